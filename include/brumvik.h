@@ -1,0 +1,256 @@
+/* brumvik: game logic of a 2D shoot-'em-up behind a plain C interface.
+
+   USAGE
+
+     #include <brumvik.h>
+
+     Enemy enemies[BRUMVIK_MAX_ENEMIES] = {0};
+     int32_t px = 380, py = 500, cooldown = 0, score = 0, lives = 3;
+
+     SeedRandom(42);                 // optional: makes the game repeatable
+     InitGameSession();
+     OrderSpawnEnemy(enemies, BRUMVIK_MAX_ENEMIES, BRUMVIK_AI_NONE, 3, 400, -30, 1);
+     for (;;) {                      // one frame
+         MovePlayerAndShoot(keys, &px, &py, 5, &cooldown, BRUMVIK_WEAPON_SPREAD);
+         UpdateGameObjects(enemies, BRUMVIK_MAX_ENEMIES, difficulty, px, py,
+                           &score, &lives, BRUMVIK_WEAPON_SPREAD);
+         GetRenderData(&invincible, pb_kind, pb_x, pb_y, eb_active, eb_x, eb_y);
+         // draw enemies[] (where active != 0) and the bullets whose kind / active != 0
+     }
+
+   The host owns the window, input, drawing, the Enemy array, the player
+   position, the fire cooldown, score and lives, and passes them in on every
+   call. The library owns the bullets of both sides, one tick counter per
+   enemy slot and the player's invulnerability counter.
+
+   The field is 800 x 600 pixels, x to the right, y downward, (0, 0) top-left.
+   Positions are whole pixels; enemy velocities are hundredths of a pixel per
+   tick, applied as position += velocity / 100 truncated toward zero.
+
+   HOST-SIDE GUARANTEES (choices this library makes where the rules are silent)
+   - A NULL pointer argument makes the call return at once, changing nothing.
+   - n_enemies above BRUMVIK_MAX_ENEMIES is treated as BRUMVIK_MAX_ENEMIES: no
+     call reads or writes beyond the first 24 records. 0 or less means "no
+     enemies".
+   - Integer arithmetic on host values that would leave the int32 range
+     (position + speed, 80 - 10 * difficulty, score + 100, lives - 1, ...)
+     saturates at INT32_MIN / INT32_MAX instead of wrapping, and so does every
+     conversion of a double to int32. Inside the range results are unchanged.
+   - Nothing allocates, logs, reads files or keeps a host pointer after a call.
+   - Calls must not overlap: the classic entry points share one built-in world.
+     Distinct BrumvikWorld objects may be used from different threads at once.
+
+   RANDOM SOURCE
+   xoshiro256** (Blackman and Vigna). SeedRandom(seed) fills its 256-bit state
+   with four successive splitmix64 outputs started from seed, and may be called
+   at any time to restart the sequence. Until it is called, the first draw
+   seeds the generator from the operating system, so unseeded games differ.
+   InitGameSession does not reseed. A double draw is (next() >> 11) * 2^-53, a
+   float draw (next() >> 40) * 2^-24. Only evading enemies (two doubles per
+   candidate move) and movement pattern 16 (two floats per teleport, x first)
+   draw.
+*/
+#ifndef BRUMVIK_H
+#define BRUMVIK_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define BRUMVIK_VERSION_MAJOR 1
+#define BRUMVIK_VERSION_MINOR 0
+#define BRUMVIK_VERSION_PATCH 0
+
+/* One macro gives every public function C linkage and default visibility. */
+#if defined(_WIN32) && defined(BRUMVIK_SHARED_BUILD)
+#define BRUMVIK_VISIBLE __declspec(dllexport)
+#elif defined(_WIN32) && defined(BRUMVIK_SHARED)
+#define BRUMVIK_VISIBLE __declspec(dllimport)
+#elif defined(__GNUC__) || defined(__clang__)
+#define BRUMVIK_VISIBLE __attribute__((visibility("default")))
+#else
+#define BRUMVIK_VISIBLE
+#endif
+
+#ifdef __cplusplus
+#define BRUMVIK_API extern "C" BRUMVIK_VISIBLE
+#else
+#define BRUMVIK_API BRUMVIK_VISIBLE
+#endif
+
+/* ---- Field and capacities ------------------------------------------------ */
+
+#define BRUMVIK_FIELD_WIDTH 800        /* pixels */
+#define BRUMVIK_FIELD_HEIGHT 600       /* pixels */
+#define BRUMVIK_PLAYER_MAX_X 760       /* the ship's x is held to 0..760 */
+#define BRUMVIK_PLAYER_MAX_Y 570       /* the ship's y is held to 0..570 */
+#define BRUMVIK_MAX_BULLETS 128        /* bullet slots per side; GetRenderData array length */
+#define BRUMVIK_MAX_ENEMIES 24         /* largest n_enemies the library processes */
+#define BRUMVIK_INVINCIBLE_TICKS 60    /* invulnerability after a hit, in MovePlayerAndShoot calls */
+
+/* ---- Input mask for MovePlayerAndShoot (any combination) ---------------- */
+
+#define BRUMVIK_KEY_LEFT 1
+#define BRUMVIK_KEY_UP 2
+#define BRUMVIK_KEY_RIGHT 4
+#define BRUMVIK_KEY_DOWN 8
+#define BRUMVIK_KEY_FIRE 16
+
+/* ---- Weapons (shot_type): volley, cooldown after it ---------------------- */
+
+#define BRUMVIK_WEAPON_SPREAD 0        /* three plain bullets fanning out; 12 ticks */
+#define BRUMVIK_WEAPON_WEAVE 1         /* two mirrored weaving bullets; 15 ticks */
+#define BRUMVIK_WEAPON_TWIN 2          /* two fast plain bullets side by side; 8 ticks */
+
+/* Player bullet kinds as GetRenderData reports them in pb_kind. */
+#define BRUMVIK_BULLET_FREE 0
+#define BRUMVIK_BULLET_PLAIN 1
+#define BRUMVIK_BULLET_WEAVE_LEFT 2
+#define BRUMVIK_BULLET_WEAVE_RIGHT 3
+
+/* ---- Behaviour numbers for OrderSpawnEnemy ------------------------------- */
+
+/* move_pattern 0..16 (others leave the velocity alone):
+   0 drift (keeps its velocity)   1 descend, then chase     2 chase the player
+   3 descend weaving              4 sweep right, bobbing    5 sweep left, bobbing
+   6 dive, then loop              7 descend, hover, retreat 8 dive, slow, retreat
+   9 diagonal from the side       10 descend, then sway     11 descend, then circle
+   12 pause, then aimed dash      13 keep velocity          14 rise from the player's column
+   15 descend, then track the player sideways             16 teleporting hoverer
+   Only enemies with move_pattern > 0 fire. */
+#define BRUMVIK_MOVE_PATTERN_COUNT 17
+
+/* ai_type: 0 never evades; 1..7 evasion profiles (3 senses bullets 160 px
+   away instead of 100); any other nonzero value evades plainly. */
+#define BRUMVIK_AI_NONE 0
+#define BRUMVIK_AI_PROFILE_COUNT 7
+
+/* shot_pattern 0..7 (others fire nothing):
+   0 ring of 8   1 fast single   2 pair        3 fan of 3
+   4 fan of 5    5 file of 3     6 cross of 4 (not aimed)   7 slow weaving bullet
+   Bullet speed is 8 + difficulty / 2 px per tick (scaled per pattern); the
+   reload is 80 - 10 * difficulty ticks, never below 30. */
+#define BRUMVIK_SHOT_PATTERN_COUNT 8
+
+/* ---- The enemy record, shared with the host ------------------------------ */
+
+/* Nine int32, 36 bytes, no padding; the host allocates and owns the array. */
+typedef struct Enemy {
+    int32_t active;       /* 0 free; nonzero present. Player bullets hit only active == 1 */
+    int32_t x;            /* pixels */
+    int32_t y;            /* pixels, downward */
+    int32_t move_pattern; /* 0..16, see above */
+    int32_t vx;           /* hundredths of a pixel per tick */
+    int32_t vy;           /* hundredths of a pixel per tick */
+    int32_t shot_timer;   /* ticks to the next shot; 20 at spawn */
+    int32_t ai_type;      /* evasion profile, 0 = never evades */
+    int32_t shot_pattern; /* 0..7, see above */
+} Enemy;
+
+#if defined(__cplusplus)
+static_assert(sizeof(Enemy) == 36, "Enemy must be 36 bytes");
+static_assert(offsetof(Enemy, x) == 4 && offsetof(Enemy, y) == 8 &&
+                  offsetof(Enemy, move_pattern) == 12 && offsetof(Enemy, vx) == 16 &&
+                  offsetof(Enemy, vy) == 20 && offsetof(Enemy, shot_timer) == 24 &&
+                  offsetof(Enemy, ai_type) == 28 && offsetof(Enemy, shot_pattern) == 32,
+              "Enemy fields must sit at their documented offsets");
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+_Static_assert(sizeof(Enemy) == 36, "Enemy must be 36 bytes");
+_Static_assert(offsetof(Enemy, x) == 4 && offsetof(Enemy, y) == 8 &&
+                   offsetof(Enemy, move_pattern) == 12 && offsetof(Enemy, vx) == 16 &&
+                   offsetof(Enemy, vy) == 20 && offsetof(Enemy, shot_timer) == 24 &&
+                   offsetof(Enemy, ai_type) == 28 && offsetof(Enemy, shot_pattern) == 32,
+               "Enemy fields must sit at their documented offsets");
+#else
+typedef char brumvik_enemy_is_36_bytes[sizeof(Enemy) == 36 ? 1 : -1];
+typedef char brumvik_enemy_offsets_hold[(offsetof(Enemy, x) == 4 && offsetof(Enemy, y) == 8 &&
+                                         offsetof(Enemy, move_pattern) == 12 &&
+                                         offsetof(Enemy, vx) == 16 && offsetof(Enemy, vy) == 20 &&
+                                         offsetof(Enemy, shot_timer) == 24 &&
+                                         offsetof(Enemy, ai_type) == 28 &&
+                                         offsetof(Enemy, shot_pattern) == 32)
+                                            ? 1
+                                            : -1];
+#endif
+
+/* ---- The classic entry points: one built-in world ------------------------ */
+
+/* Starts a game: frees every bullet slot, zeroes the 24 enemy tick counters and
+   the invulnerability counter. Does not touch the host's enemies or reseed. */
+BRUMVIK_API void InitGameSession(void);
+
+/* Writes a new enemy into the lowest slot of enemies[0..n_enemies-1] whose
+   active is 0 (active 1, vx = vy = 0, shot_timer 20) and zeroes that slot's
+   tick counter. Places nothing when every slot is taken. Note: ai_type comes
+   before move_pattern here, the reverse of the record. */
+BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
+                                 int32_t move_pattern, int32_t x, int32_t y,
+                                 int32_t shot_pattern);
+
+/* One tick of the player: moves *px, *py by speed per held direction, clamps to
+   0..760 x 0..570, counts *cooldown and the invulnerability down by one, and
+   fires the shot_type's volley when fire is held and *cooldown has reached 0.
+   A volley cut short by full bullet slots leaves *cooldown at 0. */
+BRUMVIK_API void MovePlayerAndShoot(int32_t keys, int32_t *px, int32_t *py, int32_t speed,
+                                    int32_t *cooldown, int32_t shot_type);
+
+/* One tick of the world: flies both sides' bullets, applies hits (score += 100
+   per enemy destroyed, lives -= 1 per hit on the player, at most one per tick),
+   then gives each enemy its turn: evasion or movement pattern, contact with the
+   player, firing, integration and culling beyond -100..900 x -100..700.
+   difficulty only changes enemy fire; shot_type sets the plain bullets' speed
+   (15 px per tick with BRUMVIK_WEAPON_TWIN, else 10). */
+BRUMVIK_API void UpdateGameObjects(Enemy *enemies, int32_t n_enemies, int32_t difficulty,
+                                   int32_t px, int32_t py, int32_t *score, int32_t *lives,
+                                   int32_t shot_type);
+
+/* Copies what the host draws: the invulnerability counter, and for each of the
+   128 slots per side the kind / active flag and the position (enemy bullets
+   truncated toward zero). Every array needs BRUMVIK_MAX_BULLETS entries. Free
+   slots report kind / active 0 and their last position. Changes nothing. */
+BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x,
+                               int32_t *pb_y, int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
+
+/* Restarts the random sequence from seed; the same seed and calls give the
+   same game on every build. */
+BRUMVIK_API void SeedRandom(uint64_t seed);
+
+/* ---- Worlds: independent games, one per handle --------------------------- */
+
+/* A world holds everything the classic entry points keep in their built-in
+   one: both sides' bullets, the enemy tick counters, the invulnerability
+   counter and the random generator. A new world is as the library is at load
+   (all zero, generator unseeded). One world takes one call at a time; distinct
+   worlds may be used from different threads at once. */
+typedef struct BrumvikWorld BrumvikWorld;
+
+/* Allocates a new world; NULL if memory runs out. */
+BRUMVIK_API BrumvikWorld *BrumvikCreateWorld(void);
+/* Frees a world made by BrumvikCreateWorld; NULL is ignored. */
+BRUMVIK_API void BrumvikDestroyWorld(BrumvikWorld *world);
+
+/* Bytes and alignment that BrumvikInitWorld needs, for hosts that place worlds
+   in their own memory. */
+BRUMVIK_API size_t BrumvikGetWorldSize(void);
+BRUMVIK_API size_t BrumvikGetWorldAlignment(void);
+/* Makes a fresh world in host memory of at least BrumvikGetWorldSize() bytes,
+   aligned to BrumvikGetWorldAlignment(); NULL (memory untouched) if memory is
+   NULL, too small or misaligned. Nothing to free: the memory stays the host's. */
+BRUMVIK_API BrumvikWorld *BrumvikInitWorld(void *memory, size_t size);
+
+/* The classic entry points, on a given world. A NULL world does nothing. */
+BRUMVIK_API void BrumvikInitGameSession(BrumvikWorld *world);
+BRUMVIK_API void BrumvikOrderSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
+                                        int32_t ai_type, int32_t move_pattern, int32_t x,
+                                        int32_t y, int32_t shot_pattern);
+BRUMVIK_API void BrumvikMovePlayerAndShoot(BrumvikWorld *world, int32_t keys, int32_t *px,
+                                           int32_t *py, int32_t speed, int32_t *cooldown,
+                                           int32_t shot_type);
+BRUMVIK_API void BrumvikUpdateGameObjects(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
+                                          int32_t difficulty, int32_t px, int32_t py,
+                                          int32_t *score, int32_t *lives, int32_t shot_type);
+BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invincible,
+                                      int32_t *pb_kind, int32_t *pb_x, int32_t *pb_y,
+                                      int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
+BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
+
+#endif /* BRUMVIK_H */

@@ -1,0 +1,32 @@
+# Fails unless the shared library's dynamic symbol table holds exactly the
+# functions that the export map names, and the header declares each of them.
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${nm_out}")
+set(exported)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* +[A-Za-z] +([A-Za-z_][A-Za-z0-9_]*)")
+    list(APPEND exported ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(SORT exported)
+
+file(READ ${MAP} map)
+string(REGEX MATCH "global:([^}]*)local:" _ "${map}")
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
+list(SORT expected)
+
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "exported symbols differ from the export map\n exported: ${exported}\n expected: ${expected}")
+endif()
+
+file(READ ${HEADER} header)
+foreach(fn IN LISTS expected)
+  if(NOT header MATCHES "BRUMVIK_API[^;]* \\**${fn}\\(")
+    message(FATAL_ERROR "${fn} is exported but not declared in the public header")
+  endif()
+endforeach()
+list(LENGTH exported n)
+message(STATUS "${n} exported symbols, all declared")
