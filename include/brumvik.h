@@ -253,4 +253,35 @@ BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invinc
                                       int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
 
+/* ---- Save and restore: rollback, rewind, snapshots ----------------------- */
+
+/* A saved world is BrumvikGetSaveSize() bytes, little-endian on every
+   platform: a 16-byte header (the magic "BRMV", format version as uint16,
+   uint16 zero, total size as uint32, CRC-32 of every other byte as uint32)
+   then the player bullets (128 x kind, x, y as int32, vx as IEEE double), the
+   enemy bullets (128 x active as int32, x, y, vx, vy as double, wave as
+   int32), the 24 tick counters and the invulnerability counter (int32), and
+   the random generator (four uint64 and a seeded flag as uint32). The host's
+   Enemy array, score, lives and the rest are the host's to save. */
+#define BRUMVIK_SAVE_FORMAT_VERSION 1
+
+/* Status codes of BrumvikSaveWorld and BrumvikLoadWorld. */
+#define BRUMVIK_OK 0
+#define BRUMVIK_ERROR_NULL_ARGUMENT 1   /* a world or buffer pointer was NULL */
+#define BRUMVIK_ERROR_BUFFER_TOO_SMALL 2 /* fewer bytes than BrumvikGetSaveSize() */
+#define BRUMVIK_ERROR_NOT_A_SAVE 3      /* the magic number is missing */
+#define BRUMVIK_ERROR_VERSION 4         /* saved by another format version */
+#define BRUMVIK_ERROR_TRUNCATED 5       /* shorter than the size its header records */
+#define BRUMVIK_ERROR_CORRUPT 6         /* checksum or recorded size does not match */
+#define BRUMVIK_ERROR_BAD_VALUE 7       /* intact, but holds a state no world can be in */
+
+/* Bytes a saved world takes (the same for every world of this version). */
+BRUMVIK_API size_t BrumvikGetSaveSize(void);
+/* Writes the complete state of world into buffer[0..BrumvikGetSaveSize()). */
+BRUMVIK_API int32_t BrumvikSaveWorld(const BrumvikWorld *world, void *buffer, size_t size);
+/* Restores a saved state; on any error the world is left exactly as it was. */
+BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, size_t size);
+/* A short English text for a status code; never NULL. */
+BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status);
+
 #endif /* BRUMVIK_H */
