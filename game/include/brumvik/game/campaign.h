@@ -1,0 +1,23 @@
+// The default campaign, built into the library (the same text as
+// game/campaigns/default.txt, which the build embeds).
+#ifndef BRUMVIK_GAME_CAMPAIGN_H
+#define BRUMVIK_GAME_CAMPAIGN_H
+
+#include <string_view>
+
+#include "brumvik/game/script.h"
+
+namespace brumvik::game {
+
+// The name messages and recordings give the built-in campaign.
+inline constexpr std::string_view kDefaultCampaignName = "default";
+
+// The campaign's text.
+std::string_view default_campaign_text();
+
+// The campaign, parsed (it always parses; a test makes sure).
+const Script &default_campaign();
+
+}  // namespace brumvik::game
+
+#endif

@@ -1,0 +1,157 @@
+// The reference game: everything a host keeps around the brumvik library.
+//
+// A Game owns its own BrumvikWorld, the 24-slot Enemy array, the player's
+// position, fire cooldown and weapon, score, lives (3 at the start),
+// difficulty and a running wave script. step() is one frame: it applies the
+// weapon choice of the input, calls BrumvikMovePlayerAndShoot, then
+// BrumvikUpdateGameObjects, then runs the script, and refreshes the view.
+// The game is over when lives fall to 0 or below, or when the script has
+// finished and the field is empty. Games are independent: any number may run
+// in one process, each on one thread at a time.
+//
+// Seeding: the world's random source is seeded with the game's seed before the
+// first frame, so the same script, seed, start difficulty and inputs give the
+// same game on every build.
+#ifndef BRUMVIK_GAME_GAME_H
+#define BRUMVIK_GAME_GAME_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <brumvik.h>
+
+#include "brumvik/game/script.h"
+
+namespace brumvik::game {
+
+inline constexpr int kEnemySlots = BRUMVIK_MAX_ENEMIES;
+inline constexpr int kBulletSlots = BRUMVIK_MAX_BULLETS;
+inline constexpr int kMovePatterns = BRUMVIK_MOVE_PATTERN_COUNT;
+inline constexpr int kWeapons = 3;
+inline constexpr int32_t kStartLives = 3;
+inline constexpr int32_t kStartX = 380;   // player start, bottom centre
+inline constexpr int32_t kStartY = 500;
+inline constexpr int32_t kPlayerSpeed = 6;  // pixels per held direction and frame
+inline constexpr int32_t kSlowSpeed = 3;    // with kInputSlow held
+
+// Input of one frame. The low five bits are the library's own mask; the rest
+// are the game's. Weapon bits select that weapon on the frame they are held
+// (the lowest wins if several are); kInputWeaponNext cycles spread -> weave ->
+// twin -> spread on the frame it is first pressed (held frames do nothing more).
+enum Input : uint32_t {
+  kInputLeft = BRUMVIK_KEY_LEFT,
+  kInputUp = BRUMVIK_KEY_UP,
+  kInputRight = BRUMVIK_KEY_RIGHT,
+  kInputDown = BRUMVIK_KEY_DOWN,
+  kInputFire = BRUMVIK_KEY_FIRE,
+  kInputSlow = 32,           // move at kSlowSpeed instead of kPlayerSpeed
+  kInputWeaponSpread = 64,
+  kInputWeaponWeave = 128,
+  kInputWeaponTwin = 256,
+  kInputWeaponNext = 512,
+};
+inline constexpr uint32_t kInputMask = 1023;  // every meaningful bit; others are ignored
+
+struct GameConfig {
+  uint64_t seed = 0;
+  int32_t start_difficulty = 0;
+};
+
+// Something that happened during one frame, for effects and sounds.
+struct Event {
+  enum class Kind {
+    Spawned,         // an enemy entered the field (slot, pattern, x, y)
+    SpawnRefused,    // the script spawned onto a full array: nothing placed
+    Destroyed,       // a player bullet destroyed the enemy (score + 100)
+    Rammed,          // the enemy hit the player and vanished (a life lost)
+    Escaped,         // the enemy left the field and was culled
+    PlayerHit,       // the player lost a life (x, y = player position)
+    Volley,          // the player fired (pattern = weapon)
+    WaveStarted,     // the script began a wave (slot = wave number)
+    DifficultyChanged,  // (slot = new difficulty)
+    GameOver,
+  };
+  Kind kind;
+  int32_t slot = -1;
+  int32_t pattern = -1;  // the enemy's move_pattern at spawn, or the weapon
+  int32_t x = 0, y = 0;
+};
+
+// Counts over the whole game, for summaries. Enemies are counted by the
+// move_pattern they were spawned with (patterns 1, 2 and 12 change theirs).
+struct Counts {
+  std::array<int64_t, kMovePatterns> spawned{};
+  std::array<int64_t, kMovePatterns> destroyed{};  // by player bullets
+  std::array<int64_t, kMovePatterns> rammed{};     // by contact with the player
+  std::array<int64_t, kMovePatterns> escaped{};    // culled outside the field
+  int64_t spawns_refused = 0;
+  int64_t hits_taken = 0;                           // lives lost, either way
+  std::array<int64_t, kWeapons> volleys{};          // by weapon
+  int64_t waves = 0;
+
+  int64_t total_spawned() const;
+  int64_t total_destroyed() const;
+  int64_t total_rammed() const;
+  int64_t total_escaped() const;
+  int64_t total_volleys() const;
+};
+
+// What a front end draws, as it stands after the last frame.
+struct View {
+  int64_t tick = 0;  // frames played
+  int32_t px = kStartX, py = kStartY;
+  int32_t weapon = BRUMVIK_WEAPON_SPREAD;
+  int32_t cooldown = 0;
+  int32_t lives = kStartLives;
+  int32_t score = 0;
+  int32_t difficulty = 0;
+  int32_t invincible = 0;  // frames of invulnerability left; draw the ship blinking
+  int32_t wave = 0;        // waves begun so far (0 before the first)
+  std::string wave_name;
+  bool over = false;
+  bool script_finished = false;
+  std::array<Enemy, kEnemySlots> enemies{};        // draw where active != 0
+  std::array<int32_t, kEnemySlots> spawn_pattern{};  // move_pattern each slot was spawned with
+  std::array<int32_t, kBulletSlots> pb_kind{}, pb_x{}, pb_y{};  // player bullets, kind 0 = free
+  std::array<int32_t, kBulletSlots> eb_active{}, eb_x{}, eb_y{};  // enemy bullets
+};
+
+class Game {
+ public:
+  // The game keeps its own copy of the script. Throws std::bad_alloc if no
+  // world can be made.
+  Game(const Script &script, const GameConfig &config);
+  ~Game();
+  Game(Game &&) noexcept;
+  Game &operator=(Game &&) noexcept;
+  Game(const Game &) = delete;
+  Game &operator=(const Game &) = delete;
+
+  // Plays one frame with this input; returns false (and does nothing) once the
+  // game is over.
+  bool step(uint32_t input);
+
+  bool over() const { return view_.over; }
+  const View &view() const { return view_; }
+  const Counts &counts() const { return counts_; }
+  const std::vector<Event> &events() const { return events_; }  // of the last frame
+  const std::vector<uint32_t> &inputs() const { return inputs_; }  // every frame's input so far
+  const GameConfig &config() const { return config_; }
+  const Script &script() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  GameConfig config_;
+  View view_;
+  Counts counts_;
+  std::vector<Event> events_;
+  std::vector<uint32_t> inputs_;
+};
+
+}  // namespace brumvik::game
+
+#endif

@@ -1,0 +1,85 @@
+// Wave scripts: when, where and which enemies appear, and how hard they shoot.
+//
+// A script is plain text, one command per line; '#' starts a comment that
+// runs to the end of the line, blank lines are ignored, words are separated by
+// spaces or tabs. The script keeps a clock that only `wait` moves forward.
+//
+//   name TEXT                  the campaign's title (optional, first line)
+//   wave TEXT                  a new wave begins: the wave number rises by one
+//                              and TEXT becomes the wave's name on the HUD
+//   spawn move=M ai=A shot=S x=X y=Y [count=N every=T dx=DX dy=DY]
+//                              places an enemy now with move_pattern M (0..16),
+//                              ai_type A (0..7) and shot_pattern S (0..7) at
+//                              (X, Y); with count=N, N enemies, the k-th (k from
+//                              0) T ticks after the first at (X + k*DX, Y + k*DY).
+//                              The followers arrive in the background: the next
+//                              command runs at once. A spawn onto a full enemy
+//                              array places nothing.
+//   wait T                     the next command runs T ticks later (T >= 0)
+//   wait clear [T]             the next command runs when no enemy is left on the
+//                              field and no follower is pending, or after T ticks
+//   difficulty N               sets the difficulty to N
+//   difficulty +N | -N         raises or lowers it by N
+//   repeat N | repeat forever  runs the lines up to the matching `end` N times
+//   end                        closes the innermost `repeat`
+//
+// Numbers are whole decimal numbers that fit in 32 bits. A `repeat forever`
+// must contain a `wait`, or it would never let a tick pass.
+#ifndef BRUMVIK_GAME_SCRIPT_H
+#define BRUMVIK_GAME_SCRIPT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brumvik::game {
+
+// Where a script could not be read and what was expected there.
+struct ScriptError {
+  std::string file;     // the name the text was read under
+  int line = 0;         // 1-based
+  std::string message;  // e.g. "expected a whole number for x=, got 'abc'"
+
+  // "file:line: message", the form every front end prints.
+  std::string describe() const;
+};
+
+// One command of a parsed script; the interpreter in Game runs these.
+struct ScriptCommand {
+  enum class Op { Wave, Spawn, Wait, WaitClear, SetDifficulty, AddDifficulty, Repeat, End };
+  Op op = Op::Wait;
+  int line = 0;
+  std::string text;  // wave name
+  int32_t move = 0, ai = 0, shot = 0, x = 0, y = 0;
+  int32_t count = 1, every = 0, dx = 0, dy = 0;
+  int32_t value = 0;   // wait ticks (WaitClear: limit, -1 = none), difficulty, repeat count
+  int32_t partner = -1;  // Repeat: index of its End; End: index of its Repeat
+  static constexpr int32_t kForever = -1;  // Repeat value for `repeat forever`
+};
+
+class Script {
+ public:
+  // Reads a script from text; name is what messages call it (a file path, or
+  // "default" for the built-in campaign). On failure returns false and fills
+  // *error; *out is left unchanged.
+  static bool parse(std::string_view text, std::string_view name, Script *out, ScriptError *error);
+
+  const std::string &name() const { return name_; }
+  const std::string &title() const { return title_; }   // from `name`, else empty
+  uint64_t hash() const { return hash_; }               // FNV-1a 64 of the text: its identity
+  const std::vector<ScriptCommand> &commands() const { return commands_; }
+
+ private:
+  std::string name_;
+  std::string title_;
+  uint64_t hash_ = 0;
+  std::vector<ScriptCommand> commands_;
+};
+
+// FNV-1a, 64 bit, of a text: how recordings name the script they were made with.
+uint64_t hash_script_text(std::string_view text);
+
+}  // namespace brumvik::game
+
+#endif
