@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "scripted_game.h"
+
+namespace {
+
+struct WorldDeleter {
+    void operator()(BrumvikWorld *w) const { BrumvikDestroyWorld(w); }
+};
+using WorldPtr = std::unique_ptr<BrumvikWorld, WorldDeleter>;
+
+WorldPtr seeded_world(uint64_t seed) {
+    WorldPtr w(BrumvikCreateWorld());
+    BrumvikSeedRandom(w.get(), seed);
+    return w;
+}
+
+std::vector<uint8_t> save(const BrumvikWorld *w) {
+    std::vector<uint8_t> bytes(BrumvikGetSaveSize());
+    EXPECT_EQ(BrumvikSaveWorld(w, bytes.data(), bytes.size()), BRUMVIK_OK);
+    return bytes;
+}
+
+// The rollback loop: save, run ahead, restore, run the same stretch again.
+TEST(SaveRestore, ReplayAfterRestoreIsBitIdentical) {
+    for (uint64_t seed : {1u, 77u, 2026u}) {
+        SCOPED_TRACE(seed);
+        WorldPtr w = seeded_world(seed);
+        HostState h = fresh_host();
+        play(w.get(), h, 0, 1500);
+        for (int32_t at = 1500; at < 5000; at += 1100) {
+            const std::vector<uint8_t> snapshot = save(w.get());
+            const HostState host_snapshot = h;
+            const std::vector<Observed> first = play(w.get(), h, at, at + 1100);
+            ASSERT_EQ(BrumvikLoadWorld(w.get(), snapshot.data(), snapshot.size()), BRUMVIK_OK);
+            h = host_snapshot;
+            const std::vector<Observed> second = play(w.get(), h, at, at + 1100);
+            ASSERT_TRUE(first == second) << "diverged after restoring at tick " << at;
+        }
+    }
+}
+
+TEST(SaveRestore, RestoredCopyPlaysLikeTheOriginal) {
+    WorldPtr a = seeded_world(5), b = seeded_world(999);
+    HostState h = fresh_host();
+    play(a.get(), h, 0, 2000);
+    const std::vector<uint8_t> snapshot = save(a.get());
+    ASSERT_EQ(BrumvikLoadWorld(b.get(), snapshot.data(), snapshot.size()), BRUMVIK_OK);
+    HostState ha = h, hb = h;
+    EXPECT_TRUE(play(a.get(), ha, 2000, 3000) == play(b.get(), hb, 2000, 3000));
+    EXPECT_EQ(save(a.get()), save(b.get()));
+}
+
+TEST(SaveRestore, HeaderAndSizeAreAsDocumented) {
+    WorldPtr w = seeded_world(3);
+    const std::vector<uint8_t> bytes = save(w.get());
+    ASSERT_EQ(bytes.size(), 16u + 128u * 20u + 128u * 40u + 24u * 4u + 4u + 36u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "BRMV");
+    EXPECT_EQ(bytes[4] | bytes[5] << 8, BRUMVIK_SAVE_FORMAT_VERSION);
+    EXPECT_EQ(static_cast<size_t>(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24),
+              bytes.size());
+    std::vector<uint8_t> small(bytes.size() - 1);
+    EXPECT_EQ(BrumvikSaveWorld(w.get(), small.data(), small.size()), BRUMVIK_ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(BrumvikSaveWorld(nullptr, small.data(), small.size()), BRUMVIK_ERROR_NULL_ARGUMENT);
+}
+
+// Overwrites one little-endian field and fixes up the checksum, so that only
+// the field itself is wrong.
+void put_le(std::vector<uint8_t> &b, size_t at, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) {
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+void reseal(std::vector<uint8_t> &b) {
+    const uint32_t head = crc32(b.data(), 12, 0);
+    put_le(b, 12, crc32(b.data() + 16, b.size() - 16, head), 4);
+}
+
+TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
+    WorldPtr w = seeded_world(11);
+    HostState h = fresh_host();
+    play(w.get(), h, 0, 700);
+    const std::vector<uint8_t> good = save(w.get());
+    constexpr size_t kEnemyBullets = 16 + 128 * 20;
+    constexpr size_t kInvincible = kEnemyBullets + 128 * 40 + 24 * 4;
+    constexpr size_t kSeeded = kInvincible + 4 + 32;
+
+    struct Case {
+        const char *what;
+        size_t size;
+        void (*spoil)(std::vector<uint8_t> &);
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"empty", 0, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
+        {"header only", 16, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
+        {"one byte short", good.size() - 1, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
+        {"wrong magic", good.size(), [](std::vector<uint8_t> &b) { b[0] = 'X'; }, BRUMVIK_ERROR_NOT_A_SAVE},
+        {"other version", good.size(), [](std::vector<uint8_t> &b) { put_le(b, 4, 2, 2); }, BRUMVIK_ERROR_VERSION},
+        {"flipped bit", good.size(), [](std::vector<uint8_t> &b) { b[1000] ^= 0x10; }, BRUMVIK_ERROR_CORRUPT},
+        {"wrong checksum", good.size(), [](std::vector<uint8_t> &b) { b[12] ^= 1; }, BRUMVIK_ERROR_CORRUPT},
+        {"smaller recorded size", good.size(), [](std::vector<uint8_t> &b) { put_le(b, 8, 100, 4); reseal(b); }, BRUMVIK_ERROR_CORRUPT},
+        {"bullet kind 4", good.size(), [](std::vector<uint8_t> &b) { put_le(b, 16, 4, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"enemy bullet active 2", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kEnemyBullets, 2, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"NaN position", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kEnemyBullets + 4, 0x7FF8000000000000ull, 8); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"invulnerability 61", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kInvincible, 61, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"generator stuck at zero", good.size(), [](std::vector<uint8_t> &b) { for (size_t i = 0; i < 32; ++i) b[kInvincible + 4 + i] = 0; reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"seeded flag 7", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kSeeded, 7, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        c.spoil(bad);
+        const std::vector<uint8_t> before = save(w.get());
+        EXPECT_EQ(BrumvikLoadWorld(w.get(), bad.data(), c.size), c.status);
+        EXPECT_EQ(save(w.get()), before);
+        EXPECT_STRNE(BrumvikDescribeStatus(c.status), "unknown status");
+    }
+    EXPECT_EQ(BrumvikLoadWorld(w.get(), nullptr, good.size()), BRUMVIK_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(BrumvikLoadWorld(nullptr, good.data(), good.size()), BRUMVIK_ERROR_NULL_ARGUMENT);
+    EXPECT_STREQ(BrumvikDescribeStatus(12345), "unknown status");
+    // A longer buffer holding a valid save is fine: hosts may reuse big buffers.
+    std::vector<uint8_t> roomy = good;
+    roomy.resize(good.size() + 64, 0xAB);
+    EXPECT_EQ(BrumvikLoadWorld(w.get(), roomy.data(), roomy.size()), BRUMVIK_OK);
+}
+
+TEST(SaveRestore, UnseededWorldStaysUnseededAcrossSaveAndLoad) {
+    WorldPtr fresh(BrumvikCreateWorld());
+    const std::vector<uint8_t> bytes = save(fresh.get());
+    WorldPtr other = seeded_world(8);
+    ASSERT_EQ(BrumvikLoadWorld(other.get(), bytes.data(), bytes.size()), BRUMVIK_OK);
+    EXPECT_EQ(save(other.get()), bytes);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// A seeded game through the world API with every behaviour in play: all
+// movement patterns, evasion profiles, shot patterns and weapons, and enough
+// fire to fill both bullet arrays at times.
+#ifndef BRUMVIK_TESTS_SCRIPTED_GAME_H
+#define BRUMVIK_TESTS_SCRIPTED_GAME_H
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "brumvik.h"
+
+struct HostState {
+    Enemy enemies[BRUMVIK_MAX_ENEMIES];
+    int32_t px, py, cooldown, score, lives;
+};
+
+struct Observed {
+    HostState host;
+    int32_t invincible;
+    int32_t pb_kind[128], pb_x[128], pb_y[128], eb_active[128], eb_x[128], eb_y[128];
+    bool operator==(const Observed &o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+inline HostState fresh_host() {
+    HostState h;
+    std::memset(&h, 0, sizeof h);
+    h.px = 380;
+    h.py = 500;
+    h.lives = 3;
+    return h;
+}
+
+// A null world stands for the classic entry points' built-in one.
+inline void seed(BrumvikWorld *w, uint64_t s) { w ? BrumvikSeedRandom(w, s) : SeedRandom(s); }
+inline void init(BrumvikWorld *w) { w ? BrumvikInitGameSession(w) : InitGameSession(); }
+inline void spawn(BrumvikWorld *w, Enemy *e, int32_t ai, int32_t move, int32_t x, int32_t y,
+                  int32_t shot) {
+    w ? BrumvikOrderSpawnEnemy(w, e, BRUMVIK_MAX_ENEMIES, ai, move, x, y, shot)
+      : OrderSpawnEnemy(e, BRUMVIK_MAX_ENEMIES, ai, move, x, y, shot);
+}
+
+// Inputs and spawns depend only on the tick number, so any stretch of the
+// game can be replayed from a saved state.
+inline void play_tick(BrumvikWorld *w, HostState &h, int32_t tick) {
+    const int32_t weapon = (tick / 240) % 3;
+    if (tick % 9 == 0) {
+        const int32_t k = tick / 9;
+        spawn(w, h.enemies, k % 9, k % 17, 40 + (k * 97) % 700,
+              (k % 5 == 0) ? 250 : -10 + (k % 3) * 40, k % 9);
+    }
+    const int32_t keys = BRUMVIK_KEY_FIRE | ((tick / 50) % 2 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT) |
+                         ((tick / 130) % 2 ? BRUMVIK_KEY_UP : BRUMVIK_KEY_DOWN);
+    if ((tick / 400) % 3 == 2) h.cooldown = 0;  // a host may skip the cooldown: fills the slots
+    const int32_t difficulty = (tick / 600) % 8;
+    if (w) {
+        BrumvikMovePlayerAndShoot(w, keys, &h.px, &h.py, 4, &h.cooldown, weapon);
+        BrumvikUpdateGameObjects(w, h.enemies, BRUMVIK_MAX_ENEMIES, difficulty, h.px, h.py,
+                                 &h.score, &h.lives, weapon);
+    } else {
+        MovePlayerAndShoot(keys, &h.px, &h.py, 4, &h.cooldown, weapon);
+        UpdateGameObjects(h.enemies, BRUMVIK_MAX_ENEMIES, difficulty, h.px, h.py, &h.score,
+                          &h.lives, weapon);
+    }
+}
+
+inline Observed observe(const BrumvikWorld *w, const HostState &h) {
+    Observed o;
+    std::memset(&o, 0, sizeof o);
+    o.host = h;
+    if (w) {
+        BrumvikGetRenderData(w, &o.invincible, o.pb_kind, o.pb_x, o.pb_y, o.eb_active, o.eb_x,
+                             o.eb_y);
+    } else {
+        GetRenderData(&o.invincible, o.pb_kind, o.pb_x, o.pb_y, o.eb_active, o.eb_x, o.eb_y);
+    }
+    return o;
+}
+
+// Plays ticks [from, to) and returns what was observable after each.
+inline std::vector<Observed> play(BrumvikWorld *w, HostState &h, int32_t from, int32_t to) {
+    std::vector<Observed> seen;
+    for (int32_t tick = from; tick < to; ++tick) {
+        play_tick(w, h, tick);
+        seen.push_back(observe(w, h));
+    }
+    return seen;
+}
+
+#endif
