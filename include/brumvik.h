@@ -56,9 +56,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define BRUMVIK_VERSION_MAJOR 1
-#define BRUMVIK_VERSION_MINOR 0
-#define BRUMVIK_VERSION_PATCH 0
+/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH and _STRING, generated from the build's
+   project version and installed beside this header. */
+#include "brumvik_version.h"
 
 /* One macro gives every public function C linkage and default visibility. */
 #if defined(_WIN32) && defined(BRUMVIK_SHARED_BUILD)

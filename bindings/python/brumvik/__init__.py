@@ -1,0 +1,25 @@
+"""Python binding of libbrumvik, the game logic of a 2D shoot-'em-up, over
+ctypes (standard library only).
+
+    import ctypes, brumvik
+    lib = brumvik.load()                  # or load("/path/to/libbrumvik.so.1")
+    enemies = brumvik.new_enemies()       # 24 free Enemy slots
+    px, py, cooldown = (ctypes.c_int32(v) for v in (380, 500, 0))
+    lib.seed_random(42)
+    lib.init_game_session()
+    lib.order_spawn_enemy(enemies, brumvik.AI_NONE, 3, 400, -30, 1)
+    lib.move_player_and_shoot(brumvik.KEY_FIRE, px, py, 5, cooldown, brumvik.WEAPON_SPREAD)
+
+The library is found from an explicit path, else $BRUMVIK_LIBRARY, else the
+installed location. brumvik.World runs an independent game of its own.
+"""
+
+from .constants import *  # noqa: F401,F403
+from .game import BrumvikError, Library, World, default_library
+from .library import ENVIRONMENT_VARIABLE, find_library, load_library
+from .records import Enemy, RenderData, new_enemies, new_render_data
+
+
+def load(path=None):
+    """Loads libbrumvik (see find_library) and returns its Library."""
+    return Library(path)

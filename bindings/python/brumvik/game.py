@@ -1,0 +1,131 @@
+"""Typed wrappers of the six entry points, for the built-in world (Library)
+and for worlds of their own (World).
+
+Arrays are passed whole: n_enemies is the length of the Enemy array unless
+given. The host's in/out counters (px, py, cooldown, score, lives) are
+ctypes.c_int32 objects that the calls update in place."""
+
+import ctypes
+import threading
+
+from .library import load_library
+from .records import RenderData
+
+
+class BrumvikError(Exception):
+    """A status other than BRUMVIK_OK from loading a saved world."""
+
+    def __init__(self, status, description):
+        super().__init__(f"{description} (status {status})")
+        self.status = status
+
+
+class _Game:
+    """The six entry points over a `_call(name, *args)` that supplies the world."""
+
+    def init_game_session(self):
+        self._call("InitGameSession")
+
+    def order_spawn_enemy(self, enemies, ai_type, move_pattern, x, y, shot_pattern,
+                          *, n_enemies=None):
+        """Writes a new enemy into the lowest free slot. Note ai_type before
+        move_pattern, as in the C function."""
+        count = len(enemies) if n_enemies is None else n_enemies
+        self._call("OrderSpawnEnemy", enemies, count, ai_type, move_pattern, x, y, shot_pattern)
+
+    def move_player_and_shoot(self, keys, px, py, speed, cooldown, shot_type):
+        self._call("MovePlayerAndShoot", keys, px, py, speed, cooldown, shot_type)
+
+    def update_game_objects(self, enemies, difficulty, px, py, score, lives, shot_type,
+                            *, n_enemies=None):
+        """One tick. px and py by value (ints); score and lives are c_int32."""
+        count = len(enemies) if n_enemies is None else n_enemies
+        self._call("UpdateGameObjects", enemies, count, difficulty, px, py, score, lives,
+                   shot_type)
+
+    def get_render_data(self, into=None):
+        """Fills `into` (new RenderData if None) and returns it."""
+        render = RenderData() if into is None else into
+        self._call("GetRenderData", *render.arguments())
+        return render
+
+    def seed_random(self, seed):
+        self._call("SeedRandom", seed)
+
+
+class Library(_Game):
+    """A loaded libbrumvik; its methods act on the library's built-in world."""
+
+    def __init__(self, path=None):
+        self.dll = load_library(path)
+
+    def _call(self, name, *args):
+        getattr(self.dll, name)(*args)
+
+    def describe_status(self, status):
+        return self.dll.BrumvikDescribeStatus(status).decode()
+
+
+_default = None
+_default_lock = threading.Lock()
+
+
+def default_library():
+    """The library found by find_library(), loaded once per process."""
+    global _default
+    with _default_lock:
+        if _default is None:
+            _default = Library()
+        return _default
+
+
+class World(_Game):
+    """An independent game of its own (BrumvikCreateWorld), destroyed by
+    close(), by leaving a `with` block, or when collected."""
+
+    def __init__(self, library=None):
+        self.library = library or default_library()
+        self._dll = self.library.dll
+        self._handle = self._dll.BrumvikCreateWorld()
+        if not self._handle:
+            raise MemoryError("BrumvikCreateWorld could not allocate a world")
+
+    def _call(self, name, *args):
+        getattr(self._dll, "Brumvik" + name)(self._live_handle(), *args)
+
+    def _live_handle(self):
+        if not self._handle:
+            raise ValueError("this world has been closed")
+        return self._handle
+
+    def save(self):
+        """The complete state of the world as bytes (little-endian, checksummed)."""
+        buffer = ctypes.create_string_buffer(self._dll.BrumvikGetSaveSize())
+        status = self._dll.BrumvikSaveWorld(self._live_handle(), buffer, len(buffer))
+        self._check(status)
+        return buffer.raw
+
+    def load(self, data):
+        """Restores a saved state; raises BrumvikError and leaves the world as
+        it was when the data is not a valid save."""
+        data = bytes(data)
+        self._check(self._dll.BrumvikLoadWorld(self._live_handle(), data, len(data)))
+
+    def _check(self, status):
+        if status != 0:
+            raise BrumvikError(status, self.library.describe_status(status))
+
+    def close(self):
+        if self._handle:
+            self._dll.BrumvikDestroyWorld(self._handle)
+            self._handle = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def __del__(self):
+        if getattr(self, "_handle", None):
+            self.close()

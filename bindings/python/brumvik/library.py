@@ -1,0 +1,90 @@
+"""Finding libbrumvik and declaring every exported function's prototype.
+
+Every foreign function gets its argtypes and restype, so a call with a wrong
+number or type of arguments raises ctypes.ArgumentError (or TypeError) in
+Python before anything reaches the library."""
+
+import ctypes
+import os
+from pathlib import Path
+
+from .records import Enemy
+
+ENVIRONMENT_VARIABLE = "BRUMVIK_LIBRARY"
+# The binding belongs to this ABI; the soname carries the same major version.
+SONAME = "libbrumvik.so.1"
+
+_I32 = ctypes.c_int32
+_P_I32 = ctypes.POINTER(ctypes.c_int32)
+_P_ENEMY = ctypes.POINTER(Enemy)
+
+
+class WorldHandle(ctypes.Structure):
+    """The opaque BrumvikWorld; only pointers to it cross the boundary."""
+
+
+_WORLD = ctypes.POINTER(WorldHandle)
+_SIZE = ctypes.c_size_t
+
+# name: (restype, argtypes), as in brumvik.h.
+_RENDER_ARGS = [_P_I32] * 7
+PROTOTYPES = {
+    "InitGameSession": (None, []),
+    "OrderSpawnEnemy": (None, [_P_ENEMY, _I32, _I32, _I32, _I32, _I32, _I32]),
+    "MovePlayerAndShoot": (None, [_I32, _P_I32, _P_I32, _I32, _P_I32, _I32]),
+    "UpdateGameObjects": (None, [_P_ENEMY, _I32, _I32, _I32, _I32, _P_I32, _P_I32, _I32]),
+    "GetRenderData": (None, _RENDER_ARGS),
+    "SeedRandom": (None, [ctypes.c_uint64]),
+    "BrumvikCreateWorld": (_WORLD, []),
+    "BrumvikDestroyWorld": (None, [_WORLD]),
+    "BrumvikGetWorldSize": (_SIZE, []),
+    "BrumvikGetWorldAlignment": (_SIZE, []),
+    "BrumvikInitWorld": (_WORLD, [ctypes.c_void_p, _SIZE]),
+    "BrumvikInitGameSession": (None, [_WORLD]),
+    "BrumvikOrderSpawnEnemy": (None, [_WORLD, _P_ENEMY, _I32, _I32, _I32, _I32, _I32, _I32]),
+    "BrumvikMovePlayerAndShoot": (None, [_WORLD, _I32, _P_I32, _P_I32, _I32, _P_I32, _I32]),
+    "BrumvikUpdateGameObjects": (None, [_WORLD, _P_ENEMY, _I32, _I32, _I32, _I32,
+                                        _P_I32, _P_I32, _I32]),
+    "BrumvikGetRenderData": (None, [_WORLD] + _RENDER_ARGS),
+    "BrumvikSeedRandom": (None, [_WORLD, ctypes.c_uint64]),
+    "BrumvikGetSaveSize": (_SIZE, []),
+    "BrumvikSaveWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
+    "BrumvikLoadWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
+    "BrumvikDescribeStatus": (ctypes.c_char_p, [_I32]),
+}
+
+
+def _installed_library():
+    # Installed as <prefix>/<libdir>/python3/dist-packages/brumvik: the
+    # library sits in <libdir>, three levels up.
+    return Path(__file__).resolve().parent.parents[2] / SONAME
+
+
+def find_library(path=None):
+    """The library to load: `path` if given, else $BRUMVIK_LIBRARY, else the
+    installed library (beside this package's installed location, else by
+    soname through the dynamic loader's search: LD_LIBRARY_PATH, ld.so.cache).
+    Returns a path or a name for ctypes.CDLL."""
+    if path is not None:
+        return os.fspath(path)
+    from_env = os.environ.get(ENVIRONMENT_VARIABLE)
+    if from_env:
+        return from_env
+    beside = _installed_library()
+    return str(beside) if beside.is_file() else SONAME
+
+
+def load_library(path=None):
+    """Loads libbrumvik and declares its prototypes; raises OSError naming
+    where it looked when there is no library to load."""
+    where = find_library(path)
+    try:
+        dll = ctypes.CDLL(where)
+    except OSError as error:
+        raise OSError(f"cannot load libbrumvik from {where!r} ({error}); pass a path, "
+                      f"set {ENVIRONMENT_VARIABLE} or install the library") from error
+    for name, (restype, argtypes) in PROTOTYPES.items():
+        function = getattr(dll, name)
+        function.restype = restype
+        function.argtypes = argtypes
+    return dll

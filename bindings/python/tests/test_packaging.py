@@ -1,0 +1,70 @@
+"""Finding the library, the constants against the header, the example host."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from .support import brumvik, library
+
+PYTHON_DIR = Path(__file__).resolve().parents[1]
+HEADER = PYTHON_DIR.parents[1] / "include" / "brumvik.h"
+
+
+class FindingTheLibrary(unittest.TestCase):
+    def test_explicit_path_then_environment(self):
+        env = dict(os.environ, BRUMVIK_LIBRARY="/from/env/libbrumvik.so")
+        code = ("import brumvik; print(brumvik.find_library('/given/libbrumvik.so'));"
+                "print(brumvik.find_library())")
+        out = subprocess.run([sys.executable, "-c", code], cwd=PYTHON_DIR, env=env,
+                             capture_output=True, text=True, check=True).stdout
+        self.assertEqual(out.split(), ["/given/libbrumvik.so", "/from/env/libbrumvik.so"])
+
+    def test_installed_package_finds_the_library_beside_it(self):
+        built = Path(library().dll._name)
+        with tempfile.TemporaryDirectory() as prefix:
+            libdir = Path(prefix) / "lib"
+            site = libdir / "python3" / "dist-packages"
+            shutil.copytree(PYTHON_DIR / "brumvik", site / "brumvik")
+            shutil.copy(built, libdir / brumvik.library.SONAME)
+            env = {k: v for k, v in os.environ.items() if k != "BRUMVIK_LIBRARY"}
+            env["PYTHONPATH"] = str(site)
+            code = "import brumvik; print(brumvik.load().dll._name)"
+            out = subprocess.run([sys.executable, "-c", code], cwd=prefix, env=env,
+                                 capture_output=True, text=True, check=True).stdout
+            self.assertEqual(out.strip(), str((libdir / brumvik.library.SONAME).resolve()))
+
+    def test_a_missing_library_says_where_to_point(self):
+        with self.assertRaises(OSError) as raised:
+            brumvik.load("/nonexistent/libbrumvik.so")
+        self.assertIn("BRUMVIK_LIBRARY", str(raised.exception))
+
+
+class Constants(unittest.TestCase):
+    def test_every_header_constant_has_its_value(self):
+        if not HEADER.is_file():
+            self.skipTest("no header beside the binding")
+        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+) (-?\d+)\b", HEADER.read_text(), re.M)
+        self.assertGreater(len(defines), 30)
+        for name, value in defines:
+            with self.subTest(name):
+                self.assertEqual(getattr(brumvik, name, None), int(value))
+
+
+class ExampleHost(unittest.TestCase):
+    def test_plays_headless_and_prints_the_score(self):
+        library()
+        example = PYTHON_DIR / "examples" / "headless.py"
+        runs = [subprocess.run([sys.executable, str(example), "--ticks", "300", "--seed", "3"],
+                               capture_output=True, text=True, check=True).stdout
+                for _ in range(2)]
+        self.assertRegex(runs[0], r"^ticks 300 score \d+ lives -?\d+ enemy bullets \d+$")
+        self.assertEqual(runs[0], runs[1])
+
+
+if __name__ == "__main__":
+    unittest.main()

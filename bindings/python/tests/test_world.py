@@ -1,0 +1,88 @@
+"""World objects: independence, seeding through uint64, save and load."""
+
+import unittest
+
+from .support import brumvik, counters, library
+
+TICKS = 120
+
+
+def play(game, ticks, enemies=None, seed=None):
+    """Fires and ticks `game` against evading and teleporting enemies; returns
+    everything the host can see."""
+    if seed is not None:
+        game.seed_random(seed)
+        game.init_game_session()
+    if enemies is None:
+        enemies = brumvik.new_enemies()
+        for slot, (ai, pattern) in enumerate([(1, 0), (3, 2), (5, 16), (9, 4)]):
+            game.order_spawn_enemy(enemies, ai, pattern, 150 + 150 * slot, 100, slot)
+    px, py, cooldown, score, lives = counters(380, 400, 0, 0, 3)
+    for _ in range(ticks):
+        game.move_player_and_shoot(brumvik.KEY_FIRE, px, py, 5, cooldown, brumvik.WEAPON_SPREAD)
+        game.update_game_objects(enemies, 3, px.value, py.value, score, lives, 0)
+    render = game.get_render_data()
+    return ([tuple(getattr(e, n) for n, _ in e._fields_) for e in enemies],
+            render.player_bullets(), render.enemy_bullets(), render.invincible.value,
+            score.value, lives.value)
+
+
+class Worlds(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.lib = library()
+
+    def test_same_seed_same_game_in_a_world_and_the_built_in_one(self):
+        seed = 2**64 - 3  # needs the full uint64 width
+        with brumvik.World(self.lib) as world:
+            self.assertEqual(play(world, TICKS, seed=seed), play(self.lib, TICKS, seed=seed))
+
+    def test_worlds_are_independent(self):
+        with brumvik.World(self.lib) as busy, brumvik.World(self.lib) as idle:
+            self.lib.init_game_session()
+            play(busy, 10, seed=1)
+            idle.seed_random(1)
+            self.assertEqual(idle.get_render_data().player_bullets(), [])
+            self.assertEqual(self.lib.get_render_data().player_bullets(), [])
+            self.assertNotEqual(busy.get_render_data().player_bullets(), [])
+
+    def test_load_returns_to_the_saved_moment(self):
+        with brumvik.World(self.lib) as world:
+            enemies = brumvik.new_enemies()
+            for slot in range(4):
+                world.order_spawn_enemy(enemies, slot + 1, 16, 200 + 100 * slot, 150, slot)
+            world.seed_random(99)
+            play(world, 30, enemies)
+            saved, saved_enemies = world.save(), bytes(enemies)
+            first = play(world, TICKS, enemies)
+            world.load(saved)
+            enemies = type(enemies).from_buffer_copy(saved_enemies)
+            self.assertEqual(play(world, TICKS, enemies), first)
+
+    def test_bad_saves_raise_and_leave_the_world_alone(self):
+        with brumvik.World(self.lib) as world:
+            play(world, 20, seed=5)
+            saved = world.save()
+            corrupt = bytearray(saved)
+            corrupt[-1] ^= 0xFF
+            cases = [(saved[:100], brumvik.ERROR_TRUNCATED),
+                     (b"\0" * len(saved), brumvik.ERROR_NOT_A_SAVE),
+                     (corrupt, brumvik.ERROR_CORRUPT)]
+            for data, status in cases:
+                with self.subTest(status=status):
+                    with self.assertRaises(brumvik.BrumvikError) as raised:
+                        world.load(data)
+                    self.assertEqual(raised.exception.status, status)
+                    self.assertTrue(str(raised.exception))
+                    self.assertEqual(world.save(), saved)
+
+    def test_a_closed_world_refuses_calls(self):
+        world = brumvik.World(self.lib)
+        world.close()
+        world.close()
+        with self.assertRaises(ValueError):
+            world.init_game_session()
+
+
+if __name__ == "__main__":
+    unittest.main()
