@@ -11,9 +11,11 @@ import ctypes
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-
-import brumvik  # noqa: E402
+try:
+    import brumvik
+except ImportError:  # not installed: the package beside this example
+    sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+    import brumvik
 
 SPAWN_EVERY = 25        # ticks between two enemies
 SHIP_SPEED = 5          # pixels per held direction and tick

@@ -59,8 +59,9 @@ class ExampleHost(unittest.TestCase):
     def test_plays_headless_and_prints_the_score(self):
         library()
         example = PYTHON_DIR / "examples" / "headless.py"
+        env = dict(os.environ, PYTHONPATH=str(PYTHON_DIR))
         runs = [subprocess.run([sys.executable, str(example), "--ticks", "300", "--seed", "3"],
-                               capture_output=True, text=True, check=True).stdout
+                               env=env, capture_output=True, text=True, check=True).stdout
                 for _ in range(2)]
         self.assertRegex(runs[0], r"^ticks 300 score \d+ lives -?\d+ enemy bullets \d+$")
         self.assertEqual(runs[0], runs[1])
