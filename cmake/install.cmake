@@ -4,7 +4,8 @@
 include(CMakePackageConfigHelpers)
 
 set(BRUMVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/brumvik)
-set(BRUMVIK_PYTHON_DIR ${CMAKE_INSTALL_LIBDIR}/python3/dist-packages CACHE PATH
+# Debian's place for pure-Python packages, the same on every architecture.
+set(BRUMVIK_PYTHON_DIR lib/python3/dist-packages CACHE PATH
     "Where the Python binding is installed, relative to the prefix")
 
 install(TARGETS brumvik brumvik_static EXPORT brumvikTargets
@@ -39,9 +40,17 @@ install(CODE "
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/brumvik.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
+# The installed binding finds the installed library by a path relative to
+# itself, so it keeps working wherever the prefix is moved or staged.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/python/brumvik
   DESTINATION ${BRUMVIK_PYTHON_DIR} COMPONENT python
   FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+file(RELATIVE_PATH BRUMVIK_PYTHON_TO_LIBRARY /prefix/${BRUMVIK_PYTHON_DIR}/brumvik
+     /prefix/${CMAKE_INSTALL_LIBDIR}/libbrumvik.so.${PROJECT_VERSION_MAJOR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/brumvik_location.py.in
+               ${PROJECT_BINARY_DIR}/python/_location.py @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/python/_location.py
+  DESTINATION ${BRUMVIK_PYTHON_DIR}/brumvik COMPONENT python)
 
 # cpack -G DEB: one package with the library, its header and the binding.
 set(CPACK_PACKAGE_NAME libbrumvik)
@@ -52,6 +61,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_STRIP_FILES ON)

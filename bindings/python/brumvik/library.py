@@ -11,7 +11,8 @@ from pathlib import Path
 from .records import Enemy
 
 ENVIRONMENT_VARIABLE = "BRUMVIK_LIBRARY"
-# The binding belongs to this ABI; the soname carries the same major version.
+# The prototypes below are those of this ABI, the one the soname names; the
+# tests check it against the library they are run with.
 SONAME = "libbrumvik.so.1"
 
 _I32 = ctypes.c_int32
@@ -55,23 +56,25 @@ PROTOTYPES = {
 
 
 def _installed_library():
-    # Installed as <prefix>/<libdir>/python3/dist-packages/brumvik: the
-    # library sits in <libdir>, three levels up.
-    return Path(__file__).resolve().parent.parents[2] / SONAME
+    try:
+        from ._location import LIBRARY  # written by the install
+    except ImportError:  # the source tree: no library installed beside it
+        return None
+    return (Path(__file__).resolve().parent / LIBRARY).resolve()
 
 
 def find_library(path=None):
     """The library to load: `path` if given, else $BRUMVIK_LIBRARY, else the
-    installed library (beside this package's installed location, else by
-    soname through the dynamic loader's search: LD_LIBRARY_PATH, ld.so.cache).
+    installed library (the one installed with this package, else by soname
+    through the dynamic loader's search: LD_LIBRARY_PATH, ld.so.cache).
     Returns a path or a name for ctypes.CDLL."""
     if path is not None:
         return os.fspath(path)
     from_env = os.environ.get(ENVIRONMENT_VARIABLE)
     if from_env:
         return from_env
-    beside = _installed_library()
-    return str(beside) if beside.is_file() else SONAME
+    installed = _installed_library()
+    return str(installed) if installed and installed.is_file() else SONAME
 
 
 def load_library(path=None):

@@ -24,19 +24,30 @@ class FindingTheLibrary(unittest.TestCase):
                              capture_output=True, text=True, check=True).stdout
         self.assertEqual(out.split(), ["/given/libbrumvik.so", "/from/env/libbrumvik.so"])
 
-    def test_installed_package_finds_the_library_beside_it(self):
+    def test_installed_package_finds_the_installed_library(self):
         built = Path(library().dll._name)
         with tempfile.TemporaryDirectory() as prefix:
-            libdir = Path(prefix) / "lib"
-            site = libdir / "python3" / "dist-packages"
-            shutil.copytree(PYTHON_DIR / "brumvik", site / "brumvik")
+            libdir = Path(prefix) / "lib" / "x86_64-linux-gnu"
+            package = Path(prefix) / "lib" / "python3" / "dist-packages" / "brumvik"
+            shutil.copytree(PYTHON_DIR / "brumvik", package,
+                            ignore=shutil.ignore_patterns("__pycache__"))
+            # What the install writes beside the package.
+            relative = f"../../../x86_64-linux-gnu/{brumvik.library.SONAME}"
+            (package / "_location.py").write_text(f"LIBRARY = {relative!r}\n")
+            libdir.mkdir(parents=True)
             shutil.copy(built, libdir / brumvik.library.SONAME)
             env = {k: v for k, v in os.environ.items() if k != "BRUMVIK_LIBRARY"}
-            env["PYTHONPATH"] = str(site)
+            env["PYTHONPATH"] = str(package.parent)
             code = "import brumvik; print(brumvik.load().dll._name)"
             out = subprocess.run([sys.executable, "-c", code], cwd=prefix, env=env,
                                  capture_output=True, text=True, check=True).stdout
             self.assertEqual(out.strip(), str((libdir / brumvik.library.SONAME).resolve()))
+
+    def test_binding_is_for_the_built_soname(self):
+        soname = os.environ.get("BRUMVIK_SONAME")
+        if not soname:
+            self.skipTest("set BRUMVIK_SONAME to the built library's soname")
+        self.assertEqual(brumvik.library.SONAME, soname)
 
     def test_a_missing_library_says_where_to_point(self):
         with self.assertRaises(OSError) as raised:
