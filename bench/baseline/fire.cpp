@@ -1,0 +1,97 @@
+#include "fire.h"
+
+#include <cmath>
+
+#include "saturate.h"
+
+namespace brumvik_baseline {
+namespace {
+
+constexpr int32_t kMuzzleX = 13, kMuzzleY = 20;  // relative to the enemy
+constexpr int32_t kAimX = 18, kAimY = 10;        // the middle of the player's ship
+constexpr double kBaseSpeed = 8.0;
+constexpr double kSpeedPerDifficulty = 0.5;
+constexpr int32_t kSlowestReload = 80;
+constexpr int32_t kReloadPerDifficulty = 10;
+constexpr int32_t kFastestReload = 30;
+
+// Slightly less than pi/4 and pi/2: these literals, not the library's pi.
+constexpr double kRingStep = 0.7853981633974475;
+constexpr double kCrossStep = 1.570796326794895;
+constexpr double kFileSpacing = 40.0;  // pixels between the bullets of a file
+
+struct Shot {
+    double mx, my;  // muzzle
+    double theta;   // toward the player
+    double s;       // base speed
+};
+
+int32_t bullet_count(int32_t shot_pattern) {
+    constexpr int32_t kCounts[] = {8, 1, 2, 3, 5, 3, 4, 1};
+    return kCounts[shot_pattern];
+}
+
+// Bullet k of the pattern: its heading, speed and start point.
+void aim_bullet(const Shot &shot, int32_t shot_pattern, int32_t k, Enemybullet &b) {
+    double a = shot.theta, v = shot.s;
+    double x = shot.mx, y = shot.my;
+    switch (shot_pattern) {
+        case 0: a = shot.theta + k * kRingStep; break;
+        case 1: v = shot.s * 1.2; break;
+        case 2: a = k == 0 ? shot.theta - 0.12 : shot.theta + 0.12; break;
+        case 3: a = shot.theta + (k - 1) * 0.25; break;
+        case 4: a = shot.theta + (k - 1) * 0.35; break;
+        case 5:
+            v = shot.s + 0.8;
+            x = shot.mx - (kFileSpacing * k) * std::cos(shot.theta);
+            y = shot.my - (kFileSpacing * k) * std::sin(shot.theta);
+            break;
+        case 6:
+            a = k * kCrossStep;
+            v = shot.s * 0.8;
+            break;
+        case 7: v = shot.s * 0.5; break;
+    }
+    b.active = 1;
+    b.x = x;
+    b.y = y;
+    b.vx = std::cos(a) * v;
+    b.vy = std::sin(a) * v;
+    b.wave = shot_pattern == 7 ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t reload_ticks(int32_t difficulty) {
+    const int32_t r = sat_sub(kSlowestReload, sat_mul(kReloadPerDifficulty, difficulty));
+    return r < kFastestReload ? kFastestReload : r;
+}
+
+void createenemyshot(World &world, const Enemy &e, int32_t px, int32_t py, int32_t difficulty) {
+    Shot shot;
+    shot.mx = sat_add(e.x, kMuzzleX);
+    shot.my = sat_add(e.y, kMuzzleY);
+    const double dy = sat_add(py, kAimY) - shot.my;
+    const double dx = sat_add(px, kAimX) - shot.mx;
+    shot.theta = std::atan2(dy, dx);
+    shot.s = difficulty * kSpeedPerDifficulty + kBaseSpeed;
+
+    if (e.shot_pattern < 0 || e.shot_pattern >= BRUMVIK_SHOT_PATTERN_COUNT) return;
+    const int32_t count = bullet_count(e.shot_pattern);
+    int32_t k = 0;
+    for (Enemybullet &b : world.enemy_bullets) {
+        if (k == count) break;
+        if (b.active != 0) continue;
+        aim_bullet(shot, e.shot_pattern, k++, b);
+    }
+}
+
+void shot_step(World &world, Enemy &e, int32_t px, int32_t py, int32_t difficulty) {
+    if (e.move_pattern <= 0) return;
+    e.shot_timer = sat_sub(e.shot_timer, 1);
+    if (e.shot_timer >= 1) return;
+    createenemyshot(world, e, px, py, difficulty);
+    e.shot_timer = reload_ticks(difficulty);
+}
+
+}  // namespace brumvik_baseline

@@ -1,0 +1,36 @@
+// int32 arithmetic on host-supplied values that stops at the int32 limits
+// instead of overflowing. Inside the range it is plain int32 arithmetic.
+#ifndef BRUMVIK_BASELINE_SATURATE_H
+#define BRUMVIK_BASELINE_SATURATE_H
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace brumvik_baseline {
+
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+inline int32_t clamp_to_int32(int64_t v) {
+    if (v < kInt32Min) return kInt32Min;
+    if (v > kInt32Max) return kInt32Max;
+    return static_cast<int32_t>(v);
+}
+
+inline int32_t sat_add(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} + b); }
+inline int32_t sat_sub(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} - b); }
+inline int32_t sat_mul(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} * b); }
+
+// Conversion to int32 by truncation toward zero (2.9 gives 2, -2.9 gives -2);
+// values beyond the range stop at its limits, NaN gives 0.
+inline int32_t trunc_to_int32(double v) {
+    if (v >= 2147483648.0) return kInt32Max;
+    if (v <= -2147483649.0) return kInt32Min;
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace brumvik_baseline
+
+#endif

@@ -1,0 +1,169 @@
+// The library's tick against the plain loop-by-loop baseline kept beside the
+// benchmarks: seeded games with every behaviour in play must agree exactly in
+// everything a host can observe, after every call.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "evasion.h"
+#include "scenes.h"
+#include "state.h"
+
+namespace {
+
+using scenes::BaselineGame;
+using scenes::LibraryGame;
+using scenes::Picture;
+
+// Both games side by side, fed identical calls.
+struct Pair {
+    LibraryGame lib;
+    BaselineGame base;
+    Enemy lib_enemies[BRUMVIK_MAX_ENEMIES] = {};
+    Enemy base_enemies[BRUMVIK_MAX_ENEMIES] = {};
+    int32_t lib_score = 0, base_score = 0, lib_lives = 3, base_lives = 3;
+
+    void seed(uint64_t s) {
+        lib.seed(s);
+        base.seed(s);
+    }
+    void init() {
+        lib.init();
+        base.init();
+    }
+    void spawn(int32_t n, int32_t ai, int32_t pattern, int32_t x, int32_t y, int32_t shot) {
+        lib.spawn(lib_enemies, n, ai, pattern, x, y, shot);
+        base.spawn(base_enemies, n, ai, pattern, x, y, shot);
+    }
+    void move(int32_t keys, int32_t &px, int32_t &py, int32_t speed, int32_t &cooldown,
+              int32_t shot_type) {
+        int32_t bx = px, by = py, bc = cooldown;
+        lib.move(keys, &px, &py, speed, &cooldown, shot_type);
+        base.move(keys, &bx, &by, speed, &bc, shot_type);
+        ASSERT_EQ(px, bx);
+        ASSERT_EQ(py, by);
+        ASSERT_EQ(cooldown, bc);
+    }
+    void tick(int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t shot_type) {
+        lib.tick(lib_enemies, n, difficulty, px, py, &lib_score, &lib_lives, shot_type);
+        base.tick(base_enemies, n, difficulty, px, py, &base_score, &base_lives, shot_type);
+    }
+
+    // Everything observable: the render copy, the enemy records, score, lives.
+    ::testing::AssertionResult agree() const {
+        Picture a, b;
+        a.take(lib);
+        b.take(base);
+        if (std::memcmp(&a, &b, sizeof a) != 0) return ::testing::AssertionFailure() << "render copy";
+        if (std::memcmp(lib_enemies, base_enemies, sizeof lib_enemies) != 0) {
+            for (int32_t j = 0; j < BRUMVIK_MAX_ENEMIES; ++j) {
+                const Enemy &l = lib_enemies[j], &r = base_enemies[j];
+                if (std::memcmp(&l, &r, sizeof l) != 0) {
+                    return ::testing::AssertionFailure()
+                           << "enemy " << j << ": library (" << l.x << ", " << l.y << ") v ("
+                           << l.vx << ", " << l.vy << "), baseline (" << r.x << ", " << r.y
+                           << ") v (" << r.vx << ", " << r.vy << ")";
+                }
+            }
+        }
+        if (lib_score != base_score) return ::testing::AssertionFailure() << "score";
+        if (lib_lives != base_lives) return ::testing::AssertionFailure() << "lives";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// A small host-side generator, so the script needs no draws of the library's.
+struct HostDice {
+    uint64_t state;
+    int32_t next(int32_t bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int32_t>((state >> 33) % static_cast<uint64_t>(bound));
+    }
+};
+
+// A long seeded game through every behaviour: all movement patterns and
+// evasion profiles and shot patterns (with out-of-range numbers too), all
+// weapons, every difficulty, enemies that only the host marks (active 2),
+// contact and culling, hits on both sides, and restarts.
+void play_everything(uint64_t seed, int32_t frames) {
+    Pair g;
+    g.seed(seed);
+    g.init();
+    HostDice dice{seed};
+    int32_t px = 380, py = 500, cooldown = 0, shot_type = 0, difficulty = 0;
+    int32_t evading_turns = 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        if (f % 1500 == 1499) g.init();
+        if (f % 60 == 0) shot_type = dice.next(4) - (f % 600 == 0 ? 1 : 0);  // -1..3 now and then
+        if (f % 200 == 0) difficulty = dice.next(12);
+        const int32_t n = f % 700 < 650 ? BRUMVIK_MAX_ENEMIES : dice.next(24);
+        if (f % 3 == 0) {
+            const int32_t ai = dice.next(10) - 1;         // -1..8
+            const int32_t pattern = dice.next(19) - 1;    // -1..17
+            const int32_t shot = dice.next(10) - 1;       // -1..8
+            const int32_t x = dice.next(3) == 0 ? px + dice.next(60) - 30 : dice.next(800);
+            const int32_t y = dice.next(4) == 0 ? py - 150 + dice.next(60) : dice.next(300) - 20;
+            g.spawn(n, ai, pattern, x, y, shot);
+        }
+        if (f % 97 == 0) {
+            const int32_t j = dice.next(BRUMVIK_MAX_ENEMIES);
+            if (g.lib_enemies[j].active != 0) g.lib_enemies[j].active = g.base_enemies[j].active = 2;
+        }
+        const int32_t keys = dice.next(32);
+        ASSERT_NO_FATAL_FAILURE(g.move(keys | (f % 5 == 0 ? 0 : BRUMVIK_KEY_FIRE), px, py,
+                                       1 + dice.next(8), cooldown, shot_type));
+        for (int32_t j = 0; j < n; ++j) {
+            const Enemy &e = g.lib_enemies[j];
+            evading_turns += e.active != 0 && e.ai_type != 0 && brumvik::senses_threat(*g.lib.world(), e);
+        }
+        g.tick(n, difficulty, px, py, shot_type);
+        ASSERT_TRUE(g.agree()) << "seed " << seed << ", frame " << f;
+    }
+    // The script really reached the costly and the rare paths.
+    EXPECT_GT(g.lib_score, 0);
+    EXPECT_LT(g.lib_lives, 3);
+    EXPECT_GT(evading_turns, frames / 2);
+}
+
+TEST(BaselineAgreement, SeededGamesWithEveryBehaviourAgreeAfterEveryCall) {
+    for (uint64_t seed : {1ull, 20240611ull, 0xDEADBEEFull}) {
+        ASSERT_NO_FATAL_FAILURE(play_everything(seed, 6000));
+    }
+}
+
+// The benchmarks' two scenes: the costliest tick (24 threatened profile-3
+// enemies in a crowd, both arrays full) and typical play, run on from their
+// start for a while.
+template <template <class> class Scene>
+void play_scene(int32_t frames) {
+    LibraryGame lib;
+    BaselineGame base;
+    Scene<LibraryGame> a;
+    Scene<BaselineGame> b;
+    a.build(lib, 7);
+    b.build(base, 7);
+    for (int32_t f = 0; f < frames; ++f) {
+        if constexpr (std::is_same_v<Scene<LibraryGame>, scenes::WorstScene<LibraryGame>>) {
+            a.tick(lib);
+            b.tick(base);
+        } else {
+            a.step(lib);
+            b.step(base);
+        }
+        Picture pa, pb;
+        pa.take(lib);
+        pb.take(base);
+        ASSERT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0) << "frame " << f;
+        ASSERT_EQ(std::memcmp(a.enemies, b.enemies, sizeof a.enemies), 0) << "frame " << f;
+        ASSERT_EQ(a.score, b.score);
+        ASSERT_EQ(a.lives, b.lives);
+    }
+}
+
+TEST(BaselineAgreement, BenchmarkScenesAgree) {
+    ASSERT_NO_FATAL_FAILURE(play_scene<scenes::WorstScene>(300));
+    ASSERT_NO_FATAL_FAILURE(play_scene<scenes::TypicalScene>(3000));
+}
+
+}  // namespace
