@@ -1,0 +1,217 @@
+// Drawing the field, the HUD and the title and game-over screens on an
+// 800 x 600 canvas, in the game's own coordinates.
+export const FIELD_WIDTH = 800;
+export const FIELD_HEIGHT = 600;
+
+// The ship's picture covers its position's box; the library's hit boxes lie
+// inside these (player 40 x 30, enemy 30 x 20).
+const SHIP_WIDTH = 40;
+const SHIP_HEIGHT = 30;
+const ENEMY_WIDTH = 30;
+const ENEMY_HEIGHT = 20;
+const PLAIN_BULLET = { width: 4, height: 10 };
+const ENEMY_BULLET_RADIUS = 4;
+const BLINK_FRAMES = 4;  // the ship blinks on and off this often while invulnerable
+const STAR_COUNT = 90;
+
+// One colour per movement pattern (0..16), as the enemy was spawned.
+export const PATTERN_COLOURS = [
+  '#9aa4b1', '#ff5a5a', '#ff9f1c', '#ffd23f', '#9be564', '#3ddc97', '#2ec4b6', '#36a2ff',
+  '#5c7cfa', '#a77dff', '#e26ef7', '#ff6fb5', '#ff8e72', '#c9e265', '#7fdbff', '#f4a259',
+  '#ffffff',
+];
+export const PLAYER_COLOUR = '#4cc9f0';
+export const PLAIN_BULLET_COLOUR = '#fff275';
+export const WEAVE_LEFT_COLOUR = '#72f1b8';
+export const WEAVE_RIGHT_COLOUR = '#f7a1ff';
+export const ENEMY_BULLET_COLOUR = '#ff3b3b';
+const ENEMY_BULLET_CORE = '#ffe0e0';
+const BACKGROUND = '#070b1a';
+const HUD_TEXT = '#e8ecf5';
+const HUD_DIM = '#8c96ab';
+
+export const WEAPON_NAMES = ['SPREAD', 'WEAVE', 'TWIN'];
+
+const FONT = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
+
+export class Renderer {
+  constructor(canvas) {
+    this.ctx = canvas.getContext('2d', { willReadFrequently: true });
+    this.stars = Array.from({ length: STAR_COUNT }, (_, i) => ({
+      x: (i * 7919) % FIELD_WIDTH,
+      y: (i * 104729) % FIELD_HEIGHT,
+      speed: 0.3 + ((i * 31) % 10) / 10,
+    }));
+    this.blasts = [];
+  }
+
+  // Effects from the frame's events: a burst where an enemy died or the player was hit.
+  addEvents(events) {
+    for (const e of events) {
+      if (e.kind === 'destroyed' || e.kind === 'rammed') {
+        this.blasts.push({ x: e.x + ENEMY_WIDTH / 2, y: e.y + ENEMY_HEIGHT / 2, age: 0,
+          colour: PATTERN_COLOURS[e.pattern] ?? PATTERN_COLOURS[0] });
+      } else if (e.kind === 'playerHit') {
+        this.blasts.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, age: 0,
+          colour: PLAYER_COLOUR });
+      }
+    }
+  }
+
+  background(tick) {
+    const c = this.ctx;
+    c.fillStyle = BACKGROUND;
+    c.fillRect(0, 0, FIELD_WIDTH, FIELD_HEIGHT);
+    c.fillStyle = '#3a4466';
+    for (const s of this.stars) {
+      const y = (s.y + tick * s.speed) % FIELD_HEIGHT;
+      c.fillRect(s.x, y, 2, 2);
+    }
+  }
+
+  field(view) {
+    this.background(view.tick);
+    this.enemies(view);
+    this.enemyBullets(view);
+    this.playerBullets(view);
+    if (!view.over) this.ship(view);
+    this.effects();
+    this.hud(view);
+  }
+
+  enemies(view) {
+    const c = this.ctx;
+    for (const e of view.enemies) {
+      if (e.active === 0) continue;
+      const colour = PATTERN_COLOURS[e.spawnPattern] ?? PATTERN_COLOURS[0];
+      c.fillStyle = colour;
+      c.beginPath();
+      // A wedge pointing down at the player, with swept wings.
+      c.moveTo(e.x, e.y);
+      c.lineTo(e.x + ENEMY_WIDTH, e.y);
+      c.lineTo(e.x + ENEMY_WIDTH - 6, e.y + 10);
+      c.lineTo(e.x + ENEMY_WIDTH / 2, e.y + ENEMY_HEIGHT);
+      c.lineTo(e.x + 6, e.y + 10);
+      c.closePath();
+      c.fill();
+      c.fillStyle = BACKGROUND;
+      c.fillRect(e.x + ENEMY_WIDTH / 2 - 3, e.y + 4, 6, 4);
+    }
+  }
+
+  enemyBullets(view) {
+    const c = this.ctx;
+    for (let i = 0; i < view.ebActive.length; i++) {
+      if (view.ebActive[i] === 0) continue;
+      c.fillStyle = ENEMY_BULLET_COLOUR;
+      c.beginPath();
+      c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_RADIUS, 0, Math.PI * 2);
+      c.fill();
+      c.fillStyle = ENEMY_BULLET_CORE;
+      c.fillRect(view.ebX[i] - 1, view.ebY[i] - 1, 2, 2);
+    }
+  }
+
+  playerBullets(view) {
+    const c = this.ctx;
+    for (let i = 0; i < view.pbKind.length; i++) {
+      const kind = view.pbKind[i];
+      if (kind === 0) continue;
+      const x = view.pbX[i];
+      const y = view.pbY[i];
+      if (kind === 1) {
+        c.fillStyle = PLAIN_BULLET_COLOUR;
+        c.fillRect(x, y, PLAIN_BULLET.width, PLAIN_BULLET.height);
+      } else {
+        c.fillStyle = kind === 2 ? WEAVE_LEFT_COLOUR : WEAVE_RIGHT_COLOUR;
+        c.beginPath();
+        c.ellipse(x + 2, y + 4, 3, 5, 0, 0, Math.PI * 2);
+        c.fill();
+      }
+    }
+  }
+
+  ship(view) {
+    if (view.invincible > 0 && Math.floor(view.invincible / BLINK_FRAMES) % 2 === 1) return;
+    const c = this.ctx;
+    const x = view.px;
+    const y = view.py;
+    c.fillStyle = PLAYER_COLOUR;
+    c.beginPath();
+    c.moveTo(x + SHIP_WIDTH / 2, y);
+    c.lineTo(x + SHIP_WIDTH, y + SHIP_HEIGHT);
+    c.lineTo(x + SHIP_WIDTH / 2, y + SHIP_HEIGHT - 8);
+    c.lineTo(x, y + SHIP_HEIGHT);
+    c.closePath();
+    c.fill();
+    c.fillStyle = '#ffffff';
+    c.fillRect(x + SHIP_WIDTH / 2 - 2, y + 10, 4, 8);
+  }
+
+  effects() {
+    const c = this.ctx;
+    const BLAST_FRAMES = 18;
+    this.blasts = this.blasts.filter((b) => b.age < BLAST_FRAMES);
+    for (const b of this.blasts) {
+      const t = b.age / BLAST_FRAMES;
+      c.globalAlpha = 1 - t;
+      c.strokeStyle = b.colour;
+      c.lineWidth = 3;
+      c.beginPath();
+      c.arc(b.x, b.y, 6 + 22 * t, 0, Math.PI * 2);
+      c.stroke();
+      b.age += 1;
+    }
+    c.globalAlpha = 1;
+  }
+
+  hud(view) {
+    const c = this.ctx;
+    c.fillStyle = 'rgba(7, 11, 26, 0.75)';
+    c.fillRect(0, 0, FIELD_WIDTH, 28);
+    c.font = `bold 16px ${FONT}`;
+    c.textBaseline = 'middle';
+    c.textAlign = 'left';
+    const item = (label, value, x) => {
+      c.fillStyle = HUD_DIM;
+      c.fillText(label, x, 14);
+      c.fillStyle = HUD_TEXT;
+      c.fillText(value, x + c.measureText(label).width + 6, 14);
+    };
+    item('SCORE', String(view.score).padStart(6, '0'), 10);
+    item('LIVES', '', 175);
+    c.fillStyle = PLAYER_COLOUR;
+    for (let i = 0; i < Math.min(Math.max(view.lives, 0), 8); i++) {
+      const x = 236 + i * 16;
+      c.beginPath();
+      c.moveTo(x + 6, 6);
+      c.lineTo(x + 12, 21);
+      c.lineTo(x, 21);
+      c.closePath();
+      c.fill();
+    }
+    item('DIFF', String(view.difficulty), 330);
+    item('WEAPON', WEAPON_NAMES[view.weapon] ?? '?', 420);
+    c.fillStyle = HUD_DIM;
+    c.textAlign = 'right';
+    const wave = view.wave > 0 ? `WAVE ${view.wave}  ${view.waveName}` : '';
+    c.fillText(wave.length > 26 ? `${wave.slice(0, 25)}…` : wave, FIELD_WIDTH - 10, 14);
+    c.textAlign = 'left';
+  }
+
+  // A dimmed field with lines of text in the middle: the title, pause and game-over screens.
+  overlay(lines) {
+    const c = this.ctx;
+    c.fillStyle = 'rgba(7, 11, 26, 0.72)';
+    c.fillRect(0, 28, FIELD_WIDTH, FIELD_HEIGHT - 28);
+    c.textAlign = 'center';
+    c.textBaseline = 'middle';
+    const top = FIELD_HEIGHT / 2 - (lines.length * 34) / 2;
+    lines.forEach((line, i) => {
+      c.font = `${line.big ? 'bold 44px' : '18px'} ${FONT}`;
+      c.fillStyle = line.colour ?? (line.big ? PLAYER_COLOUR : HUD_TEXT);
+      c.fillText(line.text, FIELD_WIDTH / 2, top + i * 34 + (line.big ? 0 : 8));
+    });
+    c.textAlign = 'left';
+  }
+}

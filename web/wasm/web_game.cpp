@@ -1,0 +1,111 @@
+// The page's window into the reference game: a few C functions exported from
+// the WebAssembly module. The page owns one game at a time; after every frame
+// the view is copied into a flat block of int32 that JavaScript reads in place
+// (layout in web_view.h, mirrored by site/js/engine.js).
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <brumvik/game/bot.h>
+#include <brumvik/game/campaign.h>
+#include <brumvik/game/game.h>
+#include <brumvik/game/recording.h>
+
+#include "web_view.h"
+
+#define WEB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+using brumvik::game::Bot;
+using brumvik::game::Game;
+using brumvik::game::GameConfig;
+using brumvik::game::Recording;
+using brumvik::game::View;
+
+std::unique_ptr<Game> game;
+Bot bot;
+WebView flat;
+WebEvent events[kWebMaxEvents];
+int32_t event_count = 0;
+std::string text;  // the last string handed out; valid until the next one
+
+void copy_view() {
+  const View &v = game->view();
+  flat.tick = static_cast<int32_t>(v.tick);
+  flat.px = v.px;
+  flat.py = v.py;
+  flat.weapon = v.weapon;
+  flat.cooldown = v.cooldown;
+  flat.lives = v.lives;
+  flat.score = v.score;
+  flat.difficulty = v.difficulty;
+  flat.invincible = v.invincible;
+  flat.wave = v.wave;
+  flat.over = v.over ? 1 : 0;
+  flat.script_finished = v.script_finished ? 1 : 0;
+  std::memcpy(flat.enemies, v.enemies.data(), sizeof flat.enemies);
+  std::memcpy(flat.spawn_pattern, v.spawn_pattern.data(), sizeof flat.spawn_pattern);
+  std::memcpy(flat.pb_kind, v.pb_kind.data(), sizeof flat.pb_kind);
+  std::memcpy(flat.pb_x, v.pb_x.data(), sizeof flat.pb_x);
+  std::memcpy(flat.pb_y, v.pb_y.data(), sizeof flat.pb_y);
+  std::memcpy(flat.eb_active, v.eb_active.data(), sizeof flat.eb_active);
+  std::memcpy(flat.eb_x, v.eb_x.data(), sizeof flat.eb_x);
+  std::memcpy(flat.eb_y, v.eb_y.data(), sizeof flat.eb_y);
+
+  event_count = 0;
+  for (const auto &e : game->events()) {
+    if (event_count == kWebMaxEvents) break;
+    events[event_count++] = WebEvent{static_cast<int32_t>(e.kind), e.slot, e.pattern, e.x, e.y};
+  }
+}
+
+const char *hand_out(std::string s) {
+  text = std::move(s);
+  return text.c_str();
+}
+
+}  // namespace
+
+// Starts a new game of the built-in campaign; the seed arrives as two halves
+// because it is 64 bits wide.
+WEB_EXPORT(web_new_game) void web_new_game(uint32_t seed_low, uint32_t seed_high,
+                                            int32_t difficulty) {
+  GameConfig config;
+  config.seed = (static_cast<uint64_t>(seed_high) << 32) | seed_low;
+  config.start_difficulty = difficulty;
+  game = std::make_unique<Game>(brumvik::game::default_campaign(), config);
+  bot = Bot();
+  copy_view();
+  event_count = 0;
+}
+
+// Plays one frame; 0 once the game is over (or before the first game).
+WEB_EXPORT(web_step) int32_t web_step(uint32_t input) {
+  if (!game || !game->step(input)) return 0;
+  copy_view();
+  return 1;
+}
+
+// The bot pilot's input for the next frame.
+WEB_EXPORT(web_bot_input) uint32_t web_bot_input() {
+  return game ? bot.decide(game->view()) : 0;
+}
+
+WEB_EXPORT(web_view) const WebView *web_view() { return &flat; }
+WEB_EXPORT(web_view_size) int32_t web_view_size() { return static_cast<int32_t>(sizeof flat); }
+WEB_EXPORT(web_events) const WebEvent *web_events() { return events; }
+WEB_EXPORT(web_event_count) int32_t web_event_count() { return event_count; }
+
+// Strings are NUL-terminated UTF-8, valid until the next string call.
+WEB_EXPORT(web_wave_name) const char *web_wave_name() {
+  return hand_out(game ? game->view().wave_name : std::string());
+}
+WEB_EXPORT(web_campaign_title) const char *web_campaign_title() {
+  return hand_out(brumvik::game::default_campaign().title());
+}
+// The game so far as a recording that brumvik-sim --replay plays again.
+WEB_EXPORT(web_recording) const char *web_recording() {
+  return hand_out(game ? brumvik::game::format_recording(Recording::of(*game)) : std::string());
+}
