@@ -80,6 +80,9 @@ struct Event {
   int32_t x = 0, y = 0;
 };
 
+// A short lower-case name: "spawned", "spawn-refused", "destroyed", ...
+const char *event_name(Event::Kind kind);
+
 // Counts over the whole game, for summaries. Enemies are counted by the
 // move_pattern they were spawned with (patterns 1, 2 and 12 change theirs).
 struct Counts {
@@ -144,6 +147,18 @@ class Game {
 
  private:
   struct Impl;
+  struct ScriptHooks;  // what the script may do to the game
+  void note_volley();
+  void note_losses(const std::array<Enemy, kEnemySlots> &before, int32_t score_before,
+                   int32_t lives_before);
+  void note_enemy_gone(Event::Kind kind, int slot);
+  bool field_empty() const;
+  void run_script();
+  void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y);
+  void begin_wave(const std::string &name);
+  void set_difficulty(int32_t difficulty);
+  void refresh_bullets();
+
   std::unique_ptr<Impl> impl_;
   GameConfig config_;
   View view_;

@@ -1,0 +1,61 @@
+// Runs a parsed wave script against a game, one frame at a time.
+#ifndef BRUMVIK_GAME_SCRIPT_RUNNER_H
+#define BRUMVIK_GAME_SCRIPT_RUNNER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brumvik/game/script.h"
+
+namespace brumvik::game {
+
+// What a script may do to the game that runs it.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) = 0;
+  virtual void begin_wave(const std::string &name) = 0;
+  virtual int32_t difficulty() const = 0;
+  virtual void set_difficulty(int32_t difficulty) = 0;
+  virtual bool field_empty() const = 0;
+};
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(const Script &script) : script_(script) {}
+
+  // Carries out everything due at this tick: followers of earlier spawns, then
+  // commands until one waits.
+  void run(int64_t tick, ScriptHost &host);
+
+  // No command and no follower is left.
+  bool finished() const { return pc_ >= script_.commands().size() && followers_.empty(); }
+  const Script &script() const { return script_; }
+
+ private:
+  struct Follower {
+    int64_t due;
+    int32_t move, ai, shot, x, y;
+  };
+  struct Loop {
+    size_t repeat;       // index of the Repeat command
+    int64_t remaining;   // rounds still to run after this one, or -1 forever
+  };
+
+  bool waiting(int64_t tick, const ScriptHost &host) const;
+  void execute(const ScriptCommand &command, int64_t tick, ScriptHost &host);
+  void spawn_followers(int64_t tick, ScriptHost &host);
+
+  Script script_;
+  size_t pc_ = 0;
+  std::vector<Loop> loops_;
+  std::vector<Follower> followers_;  // in the order they fall due
+  int64_t wait_until_ = 0;           // a plain wait holds the script until this tick
+  bool waiting_for_clear_ = false;
+  int64_t clear_deadline_ = -1;      // -1: wait for the field however long it takes
+};
+
+}  // namespace brumvik::game
+
+#endif

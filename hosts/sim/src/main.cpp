@@ -1,0 +1,215 @@
+// brumvik-sim: plays the reference game from the command line.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "batch.h"
+#include "brumvik/game/campaign.h"
+#include "brumvik/game/recording.h"
+#include "progress.h"
+#include "report.h"
+#include "run.h"
+
+namespace {
+
+using namespace brumvik;
+
+constexpr int kExitUsage = 2;  // bad options, script or recording: no game is run
+constexpr int kExitWrite = 1;  // an output file could not be written
+
+struct Options {
+  std::optional<uint64_t> seed;
+  std::string script_file;
+  std::vector<int32_t> difficulties;
+  std::optional<int64_t> ticks;
+  std::string replay_file, record_file, trace_file, svg_file;
+  std::optional<int64_t> at;
+  std::string summary = "text";
+  int64_t games = 0;
+  int jobs = 0;
+};
+
+struct Failure {
+  int status;
+  std::string message;
+};
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure{kExitUsage, "cannot read " + path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out.flush()) throw Failure{kExitWrite, "cannot write " + path};
+}
+
+game::Script load_script(const Options &o) {
+  if (o.script_file.empty()) return game::default_campaign();
+  game::Script script;
+  game::ScriptError error;
+  if (!game::Script::parse(read_file(o.script_file), o.script_file, &script, &error))
+    throw Failure{kExitUsage, error.describe()};
+  return script;
+}
+
+uint64_t chosen_seed(const Options &o) {
+  if (o.seed) return *o.seed;
+  std::random_device device;
+  uint64_t seed = (uint64_t{device()} << 32) ^ device();
+  std::fprintf(stderr, "brumvik-sim: no --seed given; this run uses --seed %llu\n",
+               static_cast<unsigned long long>(seed));
+  return seed;
+}
+
+std::string hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+game::Recording load_replay(const Options &o, const game::Script &script) {
+  game::Recording recording;
+  std::string error;
+  if (!game::parse_recording(read_file(o.replay_file), o.replay_file, &recording, &error))
+    throw Failure{kExitUsage, error};
+  if (recording.script_hash != script.hash())
+    throw Failure{kExitUsage, o.replay_file + ": recorded with script " + recording.script_name +
+                                  " (" + hex(recording.script_hash) + "), not " + script.name() +
+                                  " (" + hex(script.hash()) + "); pass the same --script"};
+  if (o.seed && *o.seed != recording.seed)
+    throw Failure{kExitUsage, o.replay_file + ": recorded with seed " +
+                                  std::to_string(recording.seed) + ", not " + std::to_string(*o.seed)};
+  if (!o.difficulties.empty() && o.difficulties.front() != recording.start_difficulty)
+    throw Failure{kExitUsage, o.replay_file + ": recorded at difficulty " +
+                                  std::to_string(recording.start_difficulty) + ", not " +
+                                  std::to_string(o.difficulties.front())};
+  return recording;
+}
+
+int run_single(const Options &o, const game::Script &script) {
+  if (o.difficulties.size() > 1)
+    throw Failure{kExitUsage, "several difficulties need --games"};
+  std::optional<game::Recording> replay;
+  if (!o.replay_file.empty()) replay = load_replay(o, script);
+
+  sim::RunSetup setup;
+  setup.script = &script;
+  setup.config.seed = replay ? replay->seed : chosen_seed(o);
+  setup.config.start_difficulty =
+      replay ? replay->start_difficulty : (o.difficulties.empty() ? 0 : o.difficulties.front());
+  if (o.ticks) setup.tick_limit = *o.ticks;
+  if (replay) setup.replay = &*replay;
+
+  std::ofstream trace;
+  if (!o.trace_file.empty()) {
+    trace.open(o.trace_file, std::ios::binary);
+    if (!trace) throw Failure{kExitWrite, "cannot write " + o.trace_file};
+  }
+  std::optional<game::View> picture;
+  sim::Progress progress;
+  int64_t total = replay ? static_cast<int64_t>(replay->inputs.size()) : o.ticks.value_or(0);
+  setup.on_frame = [&](const game::Game &g, uint32_t input) {
+    const game::View &v = g.view();
+    if (trace.is_open()) trace << sim::trace_line(g, input).dump() << '\n';
+    if (o.at && v.tick == *o.at) picture = v;
+    if (v.tick % 256 == 0)
+      progress.update(v.tick, total,
+                      "tick " + std::to_string(v.tick) + "  score " + std::to_string(v.score) +
+                          "  lives " + std::to_string(v.lives) + "  difficulty " +
+                          std::to_string(v.difficulty));
+  };
+  sim::RunResult result = sim::run_game(setup);
+  progress.finish();
+
+  if (trace.is_open() && !trace.flush()) throw Failure{kExitWrite, "cannot write " + o.trace_file};
+  if (!o.record_file.empty()) write_file(o.record_file, game::format_recording(result.recording));
+  if (!o.svg_file.empty()) {
+    if (o.at && !picture)
+      std::fprintf(stderr, "brumvik-sim: the game ended at tick %lld, before --at %lld; "
+                   "drawing the end\n", static_cast<long long>(result.final_view.tick),
+                   static_cast<long long>(*o.at));
+    write_file(o.svg_file, sim::field_svg(picture ? *picture : result.final_view));
+  }
+  if (o.summary == "json")
+    std::cout << sim::summary_json(result, script).dump(2) << '\n';
+  else
+    std::cout << sim::summary_text(result, script);
+  return 0;
+}
+
+int run_many(const Options &o, const game::Script &script) {
+  if (!o.replay_file.empty() || !o.record_file.empty() || !o.trace_file.empty() ||
+      !o.svg_file.empty())
+    throw Failure{kExitUsage, "--games plays many games: --replay, --record, --trace and --svg "
+                              "are for one game"};
+  uint64_t seed = chosen_seed(o);
+  std::vector<int32_t> difficulties = o.difficulties.empty() ? std::vector<int32_t>{0} : o.difficulties;
+  int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int64_t total = o.games * static_cast<int64_t>(difficulties.size());
+  sim::Progress progress;
+  auto games = sim::run_batch(script, seed, o.games, difficulties, jobs,
+                              o.ticks.value_or(sim::kDefaultTickLimit), [&](int64_t done) {
+                                progress.update(done, total, std::to_string(done) + " of " +
+                                                                 std::to_string(total) + " games");
+                              });
+  progress.finish();
+  if (o.summary == "json")
+    std::cout << sim::batch_json(games).dump(2) << '\n';
+  else
+    std::cout << "seeds " << seed << " to " << seed + static_cast<uint64_t>(o.games) - 1 << ", "
+              << script.name() << "\n" << sim::batch_text(games);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  CLI::App app{"brumvik-sim: plays the brumvik reference game without a window, by the bot "
+               "pilot or from a recording, and reports how it went."};
+  Options o;
+  app.add_option("--seed", o.seed, "seed of the random source (default: a random one, printed)");
+  app.add_option("--script", o.script_file, "wave script to play (default: the built-in campaign)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--difficulty", o.difficulties,
+                 "difficulty at the start; with --games a comma-separated list")
+      ->delimiter(',');
+  app.add_option("--ticks", o.ticks, "stop after this many ticks")->check(CLI::NonNegativeNumber);
+  auto *replay = app.add_option("--replay", o.replay_file, "play a recorded input file instead of the bot")
+      ->check(CLI::ExistingFile);
+  app.add_option("--record", o.record_file, "write the inputs, seed and script identity here");
+  app.add_option("--trace", o.trace_file, "write every tick as a line of JSON here");
+  auto *svg = app.add_option("--svg", o.svg_file, "draw the field at the end (or --at) as SVG");
+  app.add_option("--at", o.at, "tick to draw with --svg")->needs(svg)->check(CLI::NonNegativeNumber);
+  app.add_option("--summary", o.summary, "summary format at the end")
+      ->check(CLI::IsMember({"text", "json"}));
+  app.add_option("--games", o.games, "play this many games, seeds --seed, --seed + 1, ...")
+      ->check(CLI::PositiveNumber)
+      ->excludes(replay);
+  app.add_option("--jobs", o.jobs, "threads for --games (default: one per core)")
+      ->check(CLI::PositiveNumber);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp &e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError &e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+  try {
+    game::Script script = load_script(o);
+    return o.games > 0 ? run_many(o, script) : run_single(o, script);
+  } catch (const Failure &f) {
+    std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
+    return f.status;
+  }
+}

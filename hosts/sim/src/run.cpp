@@ -1,0 +1,53 @@
+#include "run.h"
+
+#include <chrono>
+
+#include "brumvik/game/bot.h"
+
+namespace brumvik::sim {
+
+const char *describe(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::GameOver: return "game over";
+    case Outcome::Cleared: return "script cleared";
+    case Outcome::TickLimit: return "tick limit";
+    case Outcome::RecordingEnded: return "recording ended";
+  }
+  return "?";
+}
+
+RunResult run_game(const RunSetup &setup) {
+  auto start = std::chrono::steady_clock::now();
+  game::Game game(*setup.script, setup.config);
+  game::Bot bot;
+  if (setup.on_frame) setup.on_frame(game, 0);
+  RunResult result;
+  result.start_difficulty = setup.config.start_difficulty;
+  while (!game.over()) {
+    int64_t tick = game.view().tick;
+    if (tick >= setup.tick_limit) {
+      result.outcome = Outcome::TickLimit;
+      break;
+    }
+    uint32_t input = 0;
+    if (setup.replay != nullptr) {
+      if (static_cast<size_t>(tick) >= setup.replay->inputs.size()) {
+        result.outcome = Outcome::RecordingEnded;
+        break;
+      }
+      input = setup.replay->inputs[static_cast<size_t>(tick)];
+    } else {
+      input = bot.decide(game.view());
+    }
+    game.step(input);
+    if (setup.on_frame) setup.on_frame(game, input);
+  }
+  if (game.over()) result.outcome = game.view().lives <= 0 ? Outcome::GameOver : Outcome::Cleared;
+  result.counts = game.counts();
+  result.final_view = game.view();
+  result.recording = game::Recording::of(game);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+}  // namespace brumvik::sim

@@ -1,0 +1,45 @@
+// One game of the simulator, and what it reports.
+#ifndef BRUMVIK_SIM_RUN_H
+#define BRUMVIK_SIM_RUN_H
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "brumvik/game/game.h"
+#include "brumvik/game/recording.h"
+#include "brumvik/game/script.h"
+
+namespace brumvik::sim {
+
+inline constexpr int64_t kFramesPerSecond = 60;
+// A run without --ticks stops here at the latest (about four and a half hours).
+inline constexpr int64_t kDefaultTickLimit = 1'000'000;
+
+enum class Outcome { GameOver, Cleared, TickLimit, RecordingEnded };
+const char *describe(Outcome outcome);
+
+struct RunSetup {
+  const game::Script *script = nullptr;
+  game::GameConfig config;
+  int64_t tick_limit = kDefaultTickLimit;
+  const game::Recording *replay = nullptr;  // play these inputs instead of the bot
+  // Called with the view after every frame (and once before the first).
+  std::function<void(const game::Game &, uint32_t input)> on_frame;
+};
+
+struct RunResult {
+  game::Counts counts;
+  game::View final_view;
+  Outcome outcome = Outcome::GameOver;
+  int32_t start_difficulty = 0;
+  double seconds = 0;  // wall-clock time of the run
+  game::Recording recording;
+};
+
+RunResult run_game(const RunSetup &setup);
+
+}  // namespace brumvik::sim
+
+#endif
