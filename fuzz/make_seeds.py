@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Writes the seed corpus of brumvik_fuzz_calls into fuzz/corpus/calls.
+
+Each seed is a short game in the fuzzer's input format (see fuzz_calls.cpp):
+an 8-byte seed, then operations, each an opcode byte and its arguments."""
+import os
+import struct
+
+INIT, SPAWN, MOVE, UPDATE, RENDER, SEED, EDIT_ENEMY, EDIT_HOST, BURST, NULL_WORLD = range(10)
+ALL_VALID = 0  # a first mask byte below 192 passes every pointer
+
+
+def u32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def in_range(v, lo):
+    """Encodes v for Input::in_range(lo, hi), for v within the range."""
+    return u32(v - lo)
+
+
+def value(v):
+    """Encodes v for Input::value(): raw int32."""
+    return bytes([3]) + u32(v)
+
+
+def n_enemies(n):
+    return bytes([2]) + in_range(n, -5) if n <= 30 else bytes([0]) + in_range(n, -5)
+
+
+def mask(bits=None):
+    return bytes([ALL_VALID]) if bits is None else bytes([255, bits])
+
+
+def spawn(ai, move, x, y, shot, n=24, bits=None):
+    return bytes([SPAWN]) + mask(bits) + n_enemies(n) + b"".join(
+        value(v) for v in (ai, move, x, y, shot))
+
+
+def move(keys, speed, shot_type, bits=None):
+    return bytes([MOVE]) + mask(bits) + value(keys) + value(speed) + value(shot_type)
+
+
+def update(difficulty, shot_type, n=24, px=None, py=None, bits=None):
+    own = px is None
+    out = bytes([UPDATE]) + mask(bits) + n_enemies(n) + value(difficulty) + bytes([1 if own else 0])
+    if not own:
+        out += value(px) + value(py)
+    return out + value(shot_type)
+
+
+def burst(length, keys, shot_type, difficulty, rapid, spawn_every, ai, mp, x, y, shot):
+    return (bytes([BURST]) + in_range(length, 1) + u32(keys) + in_range(shot_type, -1) +
+            value(difficulty) + bytes([rapid, spawn_every]) + in_range(ai, -1) +
+            in_range(mp, -1) + in_range(x, 0) + in_range(y, -30) + in_range(shot, -1))
+
+
+def edit_enemy(slot, field, v):
+    return bytes([EDIT_ENEMY]) + in_range(slot, 0) + in_range(field, 0) + value(v)
+
+
+def edit_host(which, v):
+    return bytes([EDIT_HOST, which]) + value(v)
+
+
+def render(bits=None):
+    return bytes([RENDER]) + mask(bits)
+
+
+def seed(s):
+    return struct.pack("<Q", s)
+
+
+SEEDS = {
+    "every-pattern": seed(1) + b"".join(
+        spawn(mp % 10 - 1, mp, 40 * (mp + 1), 20 + mp, mp % 10 - 1) for mp in range(-1, 18)) +
+    b"".join(burst(30, 16 | (i & 5), i % 3, i % 8, 0, 255, 3, 2, 300, 0, 1) for i in range(4)),
+    "full-bullet-arrays": seed(2) + b"".join(
+        burst(30, 16 | 8, 0, 6, 1, 1, i % 9 - 1, 7, 30 * i, 0, 0) for i in range(4)),
+    "null-pointers": seed(3) + spawn(1, 3, 100, 50, 0) + b"".join(
+        spawn(1, 3, 100, 50, 0, bits=b) + move(31, 5, 0, bits=b) + update(2, 0, bits=b) +
+        render(bits=b) for b in range(8)) + render(bits=0x7E) + bytes([NULL_WORLD]),
+    "extreme-values": seed(4) + spawn(-2147483648, 2147483647, 2147483647, -2147483648,
+                                      2147483647) +
+    spawn(2147483647, 12, -2147483648, 2147483647, -2147483648) +
+    edit_host(0, 2147483647) + move(-1, 2147483647, 0) + move(-1, -2147483648, 1) +
+    edit_host(2, -2147483648) + edit_host(3, 2147483647) + edit_host(4, -2147483648) +
+    update(-2147483648, 2, n=1000, px=2147483647, py=-2147483648) +
+    update(2147483647, 1, n=-5, px=-2147483648, py=2147483647) +
+    burst(30, 0xFFFFFFFF, 2, 2147483647, 1, 1, 8, 16, 760, 300, 8),
+    "host-edits": seed(5) + spawn(3, 2, 380, 100, 4) + spawn(7, 16, 200, 100, 5) +
+    edit_enemy(0, 0, 2) + edit_enemy(1, 4, -2147483648) + edit_enemy(1, 5, 2147483647) +
+    edit_enemy(2, 0, -7) + edit_enemy(2, 1, 2147483647) + edit_enemy(3, 0, 1) +
+    edit_enemy(3, 3, 12) + edit_enemy(4, 0, 1) + edit_enemy(4, 6, -2147483648) +
+    edit_enemy(23, 0, 1) + edit_enemy(23, 7, 3) +
+    burst(30, 16 | 1, 1, 3, 0, 9, 1, 14, 380, 0, 6) + bytes([INIT, SEED]) + seed(9) +
+    burst(30, 16 | 4, 2, -20, 1, 3, 5, 11, 500, 100, 7),
+}
+
+
+def main():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "calls")
+    os.makedirs(out, exist_ok=True)
+    for name, data in SEEDS.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
