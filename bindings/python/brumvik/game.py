@@ -20,8 +20,27 @@ class BrumvikError(Exception):
         self.status = status
 
 
+def _enemy_count(enemies, n_enemies):
+    """n_enemies, defaulting to the array's length and never beyond it."""
+    try:
+        length = len(enemies)
+    except TypeError:  # a bare pointer: the caller vouches for n_enemies
+        length = None
+    if n_enemies is None:
+        if length is None:
+            raise TypeError("pass n_enemies with an Enemy pointer")
+        return length
+    if length is not None and n_enemies > length:
+        raise ValueError(f"n_enemies {n_enemies} exceeds the array's {length} records")
+    return n_enemies
+
+
 class _Game:
-    """The six entry points over a `_call(name, *args)` that supplies the world."""
+    """The six entry points over a `_call(name, *args)` that supplies the world.
+
+    ctypes lets other Python threads run while a call is in the library, so
+    each world's calls are serialised here: the library requires that calls
+    on one world never overlap."""
 
     def init_game_session(self):
         self._call("InitGameSession")
@@ -30,7 +49,7 @@ class _Game:
                           *, n_enemies=None):
         """Writes a new enemy into the lowest free slot. Note ai_type before
         move_pattern, as in the C function."""
-        count = len(enemies) if n_enemies is None else n_enemies
+        count = _enemy_count(enemies, n_enemies)
         self._call("OrderSpawnEnemy", enemies, count, ai_type, move_pattern, x, y, shot_pattern)
 
     def move_player_and_shoot(self, keys, px, py, speed, cooldown, shot_type):
@@ -39,7 +58,7 @@ class _Game:
     def update_game_objects(self, enemies, difficulty, px, py, score, lives, shot_type,
                             *, n_enemies=None):
         """One tick. px and py by value (ints); score and lives are c_int32."""
-        count = len(enemies) if n_enemies is None else n_enemies
+        count = _enemy_count(enemies, n_enemies)
         self._call("UpdateGameObjects", enemies, count, difficulty, px, py, score, lives,
                    shot_type)
 
@@ -60,12 +79,14 @@ class Library(_Game):
         self.dll = load_library(path)
 
     def _call(self, name, *args):
-        getattr(self.dll, name)(*args)
+        with _built_in_world_lock:  # one built-in world per process
+            getattr(self.dll, name)(*args)
 
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
 
+_built_in_world_lock = threading.Lock()
 _default = None
 _default_lock = threading.Lock()
 
@@ -86,12 +107,14 @@ class World(_Game):
     def __init__(self, library=None):
         self.library = library or default_library()
         self._dll = self.library.dll
+        self._lock = threading.Lock()
         self._handle = self._dll.BrumvikCreateWorld()
         if not self._handle:
             raise MemoryError("BrumvikCreateWorld could not allocate a world")
 
     def _call(self, name, *args):
-        getattr(self._dll, "Brumvik" + name)(self._live_handle(), *args)
+        with self._lock:
+            getattr(self._dll, "Brumvik" + name)(self._live_handle(), *args)
 
     def _live_handle(self):
         if not self._handle:
@@ -101,7 +124,8 @@ class World(_Game):
     def save(self):
         """The complete state of the world as bytes (little-endian, checksummed)."""
         buffer = ctypes.create_string_buffer(self._dll.BrumvikGetSaveSize())
-        status = self._dll.BrumvikSaveWorld(self._live_handle(), buffer, len(buffer))
+        with self._lock:
+            status = self._dll.BrumvikSaveWorld(self._live_handle(), buffer, len(buffer))
         self._check(status)
         return buffer.raw
 
@@ -109,16 +133,19 @@ class World(_Game):
         """Restores a saved state; raises BrumvikError and leaves the world as
         it was when the data is not a valid save."""
         data = bytes(data)
-        self._check(self._dll.BrumvikLoadWorld(self._live_handle(), data, len(data)))
+        with self._lock:
+            status = self._dll.BrumvikLoadWorld(self._live_handle(), data, len(data))
+        self._check(status)
 
     def _check(self, status):
         if status != 0:
             raise BrumvikError(status, self.library.describe_status(status))
 
     def close(self):
-        if self._handle:
-            self._dll.BrumvikDestroyWorld(self._handle)
-            self._handle = None
+        with self._lock:
+            if self._handle:
+                self._dll.BrumvikDestroyWorld(self._handle)
+                self._handle = None
 
     def __enter__(self):
         return self

@@ -93,9 +93,16 @@ class Prototypes(unittest.TestCase):
         self.assertEqual([getattr(brumvik.Enemy, n).offset for n in names],
                          list(range(0, 36, 4)))
 
-    def test_enemy_array_above_capacity_is_refused(self):
+    def test_enemy_counts_beyond_the_array_are_refused(self):
+        enemies = brumvik.new_enemies(2)
+        score, lives = counters(0, 3)
         with self.assertRaises(ValueError):
             brumvik.new_enemies(brumvik.MAX_ENEMIES + 1)
+        with self.assertRaises(ValueError):
+            self.lib.order_spawn_enemy(enemies, 0, 0, 0, 0, 0, n_enemies=3)
+        with self.assertRaises(ValueError):
+            self.lib.update_game_objects(enemies, 0, 0, 0, score, lives, 0, n_enemies=24)
+        self.assertEqual([e.active for e in enemies], [0, 0])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """World objects: independence, seeding through uint64, save and load."""
 
+import threading
 import unittest
 
 from .support import brumvik, counters, library
@@ -75,6 +76,26 @@ class Worlds(unittest.TestCase):
                     self.assertEqual(raised.exception.status, status)
                     self.assertTrue(str(raised.exception))
                     self.assertEqual(world.save(), saved)
+
+    def test_threads_sharing_a_world_take_turns(self):
+        # ctypes runs foreign calls without the GIL; the binding must still
+        # keep calls on one world from overlapping (ThreadSanitizer sees it).
+        with brumvik.World(self.lib) as world:
+            world.seed_random(11)
+            errors = []
+
+            def host():
+                try:
+                    play(world, 40)
+                except Exception as error:  # reported below, in the main thread
+                    errors.append(error)
+
+            threads = [threading.Thread(target=host) for _ in range(4)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+            self.assertEqual(errors, [])
 
     def test_a_closed_world_refuses_calls(self):
         world = brumvik.World(self.lib)
