@@ -1,0 +1,269 @@
+// Flight of both sides' bullets and their hits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frame.h"
+#include "test_world.h"
+
+namespace {
+
+using namespace testing_support;
+using brumvik::fly_enemy_bullets;
+using brumvik::fly_player_bullets;
+using brumvik::hit_enemies;
+
+TEST(PlayerBulletFlight, WeavingBulletsMirrorEachOther) {
+    auto w = fresh_world();
+    put_player_bullet(*w, 0, 2, 100, 300);
+    put_player_bullet(*w, 1, 3, 100, 300);
+    fly_player_bullets(*w, 0);
+    // 8 cos(0.05 * 290) is about -2.84, truncated to -2.
+    EXPECT_EQ(w->player_bullets[0].x, 98);
+    EXPECT_EQ(w->player_bullets[1].x, 102);
+    EXPECT_EQ(w->player_bullets[0].y, 290);
+    EXPECT_EQ(w->player_bullets[1].y, 290);
+
+    // Over many ticks they stay symmetric about their common path.
+    for (int tick = 0; tick < 25; ++tick) {
+        fly_player_bullets(*w, 1);
+        ASSERT_EQ(w->player_bullets[0].x + w->player_bullets[1].x, 200);
+    }
+}
+
+TEST(PlayerBulletFlight, WeaveUsesTheNewHeightAndTheSteppedX) {
+    for (int32_t y : {30, 137, 250, 411, 599}) {
+        SCOPED_TRACE(y);
+        auto w = fresh_world();
+        put_player_bullet(*w, 0, 2, 400, y, 2.9);
+        fly_player_bullets(*w, 0);
+        const int32_t weave = static_cast<int32_t>(8.0 * std::cos(0.05 * (y - 10)));
+        EXPECT_EQ(w->player_bullets[0].x, 400 + 2 + weave);
+    }
+}
+
+TEST(PlayerBulletFlight, VerticalStepFollowsKindAndCurrentWeapon) {
+    struct Case {
+        int32_t kind, shot_type, dy;
+    };
+    const Case cases[] = {{1, 0, 10}, {1, 1, 10}, {1, 2, 15}, {1, 7, 10},
+                          {2, 2, 10}, {3, 2, 10}, {2, 0, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " weapon " << c.shot_type);
+        auto w = fresh_world();
+        put_player_bullet(*w, 0, c.kind, 400, 300);
+        fly_player_bullets(*w, c.shot_type);
+        EXPECT_EQ(w->player_bullets[0].y, 300 - c.dy);
+    }
+}
+
+TEST(PlayerBulletFlight, HorizontalStepIsTruncatedThenAdded) {
+    const double steps[] = {2.9, -2.9, -3.0, 3.0, 0.99, -0.99};
+    const int32_t moved[] = {2, -2, -3, 3, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(steps[i]);
+        auto w = fresh_world();
+        put_player_bullet(*w, 0, 1, 400, 300, steps[i]);
+        fly_player_bullets(*w, 0);
+        EXPECT_EQ(w->player_bullets[0].x, 400 + moved[i]);
+    }
+}
+
+TEST(PlayerBulletFlight, RemovalAtTheTopAndSidesOnly) {
+    struct Case {
+        int32_t x, y;
+        double vx;
+        bool stays;
+    };
+    const Case cases[] = {
+        {400, 9, 0.0, false}, {400, 10, 0.0, true},   {2, 300, -3.0, false},
+        {3, 300, -3.0, true}, {797, 300, 3.0, true},   {798, 300, 3.0, false},
+        {400, 5000, 0.0, true},  // no bottom edge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        auto w = fresh_world();
+        put_player_bullet(*w, 0, 1, c.x, c.y, c.vx);
+        fly_player_bullets(*w, 0);
+        EXPECT_EQ(w->player_bullets[0].kind != 0, c.stays);
+    }
+}
+
+TEST(PlayerBulletFlight, FreeAndNegativeKindsDoNotMove) {
+    auto w = fresh_world();
+    put_player_bullet(*w, 0, 0, 100, 100, 3.0);
+    put_player_bullet(*w, 1, -2, 100, 100, 3.0);
+    fly_player_bullets(*w, 0);
+    EXPECT_EQ(w->player_bullets[0].y, 100);
+    EXPECT_EQ(w->player_bullets[1].y, 100);
+    EXPECT_EQ(w->player_bullets[1].x, 100);
+}
+
+TEST(EnemyBulletFlight, StraightAndWavySteps) {
+    auto w = fresh_world();
+    put_enemy_bullet(*w, 0, 100.0, 100.0, 0.0, 4.0, 1);
+    put_enemy_bullet(*w, 1, 100.0, 100.0, 2.5, -1.25, 0);
+    put_enemy_bullet(*w, 2, 100.0, 100.0, 3.0, 4.0, 7);
+    int32_t lives = 3;
+    fly_enemy_bullets(*w, 600, 0, lives);
+
+    const auto &wavy = w->enemy_bullets[0];
+    EXPECT_EQ(wavy.wave, 2);
+    EXPECT_EQ(wavy.x, 100.0 - (std::sin(0.2) * 4.0) * 1.5);
+    EXPECT_NEAR(wavy.x, 98.8, 0.01);
+    EXPECT_EQ(wavy.y, 104.0);
+    EXPECT_EQ(wavy.vy, 4.0);
+
+    EXPECT_EQ(w->enemy_bullets[1].x, 102.5);
+    EXPECT_EQ(w->enemy_bullets[1].y, 98.75);
+    EXPECT_EQ(w->enemy_bullets[1].wave, 0);
+
+    const double s = std::sin(0.1 * 8);
+    EXPECT_EQ(w->enemy_bullets[2].x, (100.0 + 3.0) - (s * 4.0) * 1.5);
+    EXPECT_EQ(w->enemy_bullets[2].y, (100.0 + 4.0) + (s * 3.0) * 1.5);
+    EXPECT_EQ(lives, 3);
+}
+
+TEST(EnemyBulletFlight, RemovalBoundsUseTheTruncatedPosition) {
+    struct Case {
+        double x, y;
+        bool stays;
+    };
+    const Case cases[] = {
+        {-0.5, 300, true},      {-1.0, 300, false}, {800.999, 300, true}, {801.0, 300, false},
+        {400, -0.999, true},    {400, -1.0, false}, {400, 600.9, true},   {400, 601.0, false},
+        {0.0, 0.0, true},       {800.0, 600.0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        auto w = fresh_world();
+        // Start one step away: the test happens after the flight step.
+        put_enemy_bullet(*w, 0, c.x - 1.0, c.y - 2.0, 1.0, 2.0);
+        int32_t lives = 3;
+        fly_enemy_bullets(*w, -1000, -1000, lives);
+        EXPECT_EQ(w->enemy_bullets[0].active, c.stays ? 1 : 0);
+    }
+}
+
+TEST(EnemyBulletFlight, HitBoxAroundTheShip) {
+    const int32_t px = 200, py = 300;
+    struct Case {
+        int32_t dx, dy;
+        bool hits;
+    };
+    const Case cases[] = {{5, 10, false}, {6, 10, true},   {34, 10, true}, {35, 10, false},
+                          {20, 2, false}, {20, 3, true},   {20, 17, true}, {20, 18, false},
+                          {6, 3, true},   {34, 17, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "+" << c.dx << ",+" << c.dy);
+        auto w = fresh_world();
+        put_enemy_bullet(*w, 0, px + c.dx + 0.75, py + c.dy + 0.5);  // at rest
+        int32_t lives = 3;
+        fly_enemy_bullets(*w, px, py, lives);
+        EXPECT_EQ(lives, c.hits ? 2 : 3);
+        EXPECT_EQ(w->enemy_bullets[0].active, c.hits ? 0 : 1);
+        EXPECT_EQ(w->p_invincible, c.hits ? 60 : 0);
+    }
+}
+
+TEST(EnemyBulletFlight, OneHitPerTickAndNoneWhileInvulnerable) {
+    auto w = fresh_world();
+    put_enemy_bullet(*w, 3, 220.0, 310.0);
+    put_enemy_bullet(*w, 8, 221.0, 311.0);
+    int32_t lives = 0;
+    fly_enemy_bullets(*w, 200, 300, lives);
+    EXPECT_EQ(lives, -1);
+    EXPECT_EQ(w->enemy_bullets[3].active, 0);
+    EXPECT_EQ(w->enemy_bullets[8].active, 1);
+
+    w->p_invincible = 1;
+    fly_enemy_bullets(*w, 200, 300, lives);
+    EXPECT_EQ(lives, -1);
+    EXPECT_EQ(w->enemy_bullets[8].active, 1);
+}
+
+TEST(EnemyBulletFlight, ABulletLeavingTheFieldCannotHit) {
+    auto w = fresh_world();
+    put_enemy_bullet(*w, 0, 10.0, 595.0, 0.0, 10.0);  // ends at y 605, inside the box
+    int32_t lives = 3;
+    fly_enemy_bullets(*w, 0, 590, lives);
+    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(w->enemy_bullets[0].active, 0);
+}
+
+TEST(EnemyBulletFlight, OnlyActiveOneFlies) {
+    auto w = fresh_world();
+    w->enemy_bullets[0] = brumvik::Enemybullet{2, 10.0, 10.0, 1.0, 1.0, 0};
+    int32_t lives = 3;
+    fly_enemy_bullets(*w, 0, 0, lives);
+    EXPECT_EQ(w->enemy_bullets[0].x, 10.0);
+}
+
+TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
+    const int32_t ex = 300, ey = 200;
+    struct Case {
+        int32_t dx, dy;
+        bool hits;
+    };
+    const Case cases[] = {{-7, 10, true},  {37, 10, true},  {-8, 10, false}, {38, 10, false},
+                          {15, 0, false},  {15, 1, true},   {15, 19, true},  {15, 20, false},
+                          {-7, 19, true},  {37, 1, true},   {15, -1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        auto w = fresh_world();
+        Enemy enemies[1] = {enemy_at(ex, ey)};
+        put_player_bullet(*w, 0, 1, ex + c.dx, ey + c.dy);
+        int32_t score = 0;
+        hit_enemies(*w, enemies, 1, score);
+        EXPECT_EQ(enemies[0].active, c.hits ? 0 : 1);
+        EXPECT_EQ(score, c.hits ? 100 : 0);
+        EXPECT_EQ(w->player_bullets[0].kind, c.hits ? 0 : 1);
+    }
+}
+
+TEST(PlayerBulletHits, ABulletDestroysTheLowestSlotItOverlaps) {
+    auto w = fresh_world();
+    Enemy enemies[4] = {enemy_at(0, 0), enemy_at(300, 200), enemy_at(600, 0),
+                        enemy_at(305, 195)};
+    w->move_timers[1] = 33;
+    put_player_bullet(*w, 10, 1, 310, 205);
+    put_player_bullet(*w, 20, 1, 310, 205);  // the next bullet finds slot 3
+    put_player_bullet(*w, 30, 1, 310, 205);  // and nothing is left for this one
+    int32_t score = 5;
+    hit_enemies(*w, enemies, 4, score);
+    EXPECT_EQ(enemies[1].active, 0);
+    EXPECT_EQ(enemies[3].active, 0);
+    EXPECT_EQ(score, 205);
+    EXPECT_EQ(w->player_bullets[10].kind, 0);
+    EXPECT_EQ(w->player_bullets[20].kind, 0);
+    EXPECT_EQ(w->player_bullets[30].kind, 1);
+    EXPECT_EQ(w->move_timers[1], 33);  // not reset by a hit
+}
+
+TEST(PlayerBulletHits, OnlyEnemiesWithActiveOneCanBeHit) {
+    for (int32_t active : {2, -1, 0}) {
+        SCOPED_TRACE(active);
+        auto w = fresh_world();
+        Enemy enemies[1] = {enemy_at(300, 200)};
+        enemies[0].active = active;
+        put_player_bullet(*w, 0, 1, 310, 205);
+        int32_t score = 0;
+        hit_enemies(*w, enemies, 1, score);
+        EXPECT_EQ(enemies[0].active, active);
+        EXPECT_EQ(w->player_bullets[0].kind, 1);
+        EXPECT_EQ(score, 0);
+    }
+}
+
+TEST(PlayerBulletHits, BulletsRemovedInFlightHitNothing) {
+    // Through the whole tick: the bullet flies off the top before phase 3.
+    auto w = fresh_world();
+    Enemy enemies[1] = {enemy_at(300, -15)};
+    put_player_bullet(*w, 0, 1, 310, 5);
+    int32_t score = 0, lives = 3;
+    brumvik::update_game_objects(*w, {enemies, 1, 0, 0, 500, 0}, score, lives);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(enemies[0].active, 1);
+}
+
+}  // namespace
