@@ -3,6 +3,12 @@
 # file and the Python binding; and a Debian package made by `cpack -G DEB`.
 include(CMakePackageConfigHelpers)
 
+# A project that adds brumvik as a subdirectory installs only what it chooses.
+option(BRUMVIK_INSTALL "Generate brumvik's install and package rules" ${PROJECT_IS_TOP_LEVEL})
+if(NOT BRUMVIK_INSTALL)
+  return()
+endif()
+
 set(BRUMVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/brumvik)
 # Debian's place for pure-Python packages, the same on every architecture.
 set(BRUMVIK_PYTHON_DIR lib/python3/dist-packages CACHE PATH
