@@ -55,7 +55,15 @@ class FindingTheLibrary(unittest.TestCase):
         self.assertIn("BRUMVIK_LIBRARY", str(raised.exception))
 
 
-class Constants(unittest.TestCase):
+class AgainstTheHeader(unittest.TestCase):
+    def test_every_exported_function_has_a_prototype(self):
+        exports = HEADER.parents[1] / "brumvik" / "exports.map"
+        if not exports.is_file():
+            self.skipTest("no export map beside the binding")
+        text = exports.read_text()
+        names = re.findall(r"\b([A-Za-z_]\w*);", text[text.index("global:"):text.index("local:")])
+        self.assertEqual(sorted(brumvik.library.PROTOTYPES), sorted(names))
+
     def test_every_header_constant_has_its_value(self):
         if not HEADER.is_file():
             self.skipTest("no header beside the binding")
