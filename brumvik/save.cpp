@@ -8,6 +8,12 @@
 namespace brumvik {
 namespace {
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndian = true;  // the layout is the machine's own: copy, don't shuffle
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
 constexpr uint8_t kMagic[4] = {'B', 'R', 'M', 'V'};
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kChecksumAt = 12;
@@ -17,22 +23,32 @@ constexpr size_t kRandomSize = 4 * 8 + 4;
 constexpr size_t kSaveSize = kHeaderSize + kBulletSlots * (kPlayerBulletSize + kEnemyBulletSize) +
                              kEnemySlots * 4 + 4 + kRandomSize;
 
-// CRC-32 (IEEE 802.3, reflected), as zlib computes it.
-struct CrcTable {
-    uint32_t entry[256];
-    constexpr CrcTable() : entry() {
+// CRC-32 (IEEE 802.3, reflected), as zlib computes it, eight bytes a step.
+struct CrcTables {
+    uint32_t t[8][256];
+    constexpr CrcTables() : t() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entry[i] = c;
+            t[0][i] = c;
+        }
+        for (uint32_t i = 0; i < 256; ++i) {
+            for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu];
         }
     }
 };
-constexpr CrcTable kCrc;
+constexpr CrcTables kCrc;
 
-uint32_t crc32(const uint8_t *bytes, size_t n, uint32_t crc = 0) {
+uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
+    const auto &t = kCrc.t;
     crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = kCrc.entry[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
+    for (; n >= 8; n -= 8, p += 8) {
+        const uint32_t lo = crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                                   uint32_t{p[3]} << 24);
+        crc = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^
+              t[4][lo >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -57,6 +73,11 @@ class Writer {
 
   private:
     void le(uint64_t v, int n) {
+        if (kLittleEndian) {
+            std::memcpy(p_, &v, static_cast<size_t>(n));
+            p_ += n;
+            return;
+        }
         for (int i = 0; i < n; ++i) *p_++ = static_cast<uint8_t>(v >> (8 * i));
     }
     uint8_t *p_;
@@ -85,6 +106,11 @@ class Reader {
   private:
     uint64_t le(int n) {
         uint64_t v = 0;
+        if (kLittleEndian) {
+            std::memcpy(&v, p_, static_cast<size_t>(n));
+            p_ += n;
+            return v;
+        }
         for (int i = 0; i < n; ++i) v |= uint64_t{*p_++} << (8 * i);
         return v;
     }
