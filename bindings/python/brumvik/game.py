@@ -69,6 +69,9 @@ class _Game:
         return render
 
     def seed_random(self, seed):
+        """seed is a uint64; ctypes would wrap anything outside silently."""
+        if not 0 <= seed < 2**64:
+            raise ValueError(f"seed {seed} is not a uint64")
         self._call("SeedRandom", seed)
 
 

@@ -93,11 +93,14 @@ class Prototypes(unittest.TestCase):
         self.assertEqual([getattr(brumvik.Enemy, n).offset for n in names],
                          list(range(0, 36, 4)))
 
-    def test_enemy_counts_beyond_the_array_are_refused(self):
+    def test_values_ctypes_would_wrap_or_overrun_are_refused(self):
         enemies = brumvik.new_enemies(2)
         score, lives = counters(0, 3)
         with self.assertRaises(ValueError):
             brumvik.new_enemies(brumvik.MAX_ENEMIES + 1)
+        for seed in (-1, 2**64):
+            with self.assertRaises(ValueError):
+                self.lib.seed_random(seed)
         with self.assertRaises(ValueError):
             self.lib.order_spawn_enemy(enemies, 0, 0, 0, 0, 0, n_enemies=3)
         with self.assertRaises(ValueError):
