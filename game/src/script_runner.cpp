@@ -20,6 +20,7 @@ int32_t saturate(int64_t v) {
 }  // namespace
 
 void ScriptRunner::run(int64_t tick, ScriptHost &host) {
+  last_tick_ = tick;
   spawn_followers(tick, host);
   for (int done = 0; done < kCommandsPerFrame; ++done) {
     if (waiting(tick, host) || pc_ >= script_.commands().size()) return;

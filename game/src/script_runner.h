@@ -30,7 +30,9 @@ class ScriptRunner {
   void run(int64_t tick, ScriptHost &host);
 
   // No command and no follower is left.
-  bool finished() const { return pc_ >= script_.commands().size() && followers_.empty(); }
+  bool finished() const {
+    return pc_ >= script_.commands().size() && followers_.empty() && last_tick_ >= wait_until_;
+  }
   const Script &script() const { return script_; }
 
  private:
@@ -51,6 +53,7 @@ class ScriptRunner {
   size_t pc_ = 0;
   std::vector<Loop> loops_;
   std::vector<Follower> followers_;  // in the order they fall due
+  int64_t last_tick_ = 0;            // the tick of the last run
   int64_t wait_until_ = 0;           // a plain wait holds the script until this tick
   bool waiting_for_clear_ = false;
   int64_t clear_deadline_ = -1;      // -1: wait for the field however long it takes

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "brumvik/game/bot.h"
+#include "brumvik/game/campaign.h"
+#include "brumvik/game/game.h"
+
+namespace brumvik::game {
+namespace {
+
+Script script_of(std::string_view text) {
+  Script script;
+  ScriptError error;
+  EXPECT_TRUE(Script::parse(text, "test.txt", &script, &error)) << error.describe();
+  return script;
+}
+
+int active_count(const View &v) {
+  return static_cast<int>(std::count_if(v.enemies.begin(), v.enemies.end(),
+                                        [](const Enemy &e) { return e.active != 0; }));
+}
+
+// Still targets far from the player: pattern 0 keeps its zero velocity and never fires.
+constexpr const char *kStill = "move=0 ai=0 shot=0";
+
+TEST(GameScript, SpawnsFollowersOnTheirTicksWhileTheScriptGoesOn) {
+  Game game(script_of(std::string("spawn ") + kStill + " x=100 y=50 count=3 every=5 dx=50 dy=10\n"
+                      "wait 7\n"
+                      "difficulty +2\n"
+                      "spawn " + kStill + " x=600 y=60\n"),
+            GameConfig{1, 1});
+  EXPECT_EQ(active_count(game.view()), 1) << "the script runs before the first frame";
+  std::vector<int> counts;
+  for (int i = 0; i < 10; ++i) {
+    game.step(0);
+    counts.push_back(active_count(game.view()));
+  }
+  //  tick:                    1  2  3  4  5  6  7  8  9 10
+  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 2, 2, 3, 3, 3, 4}));
+  const View &v = game.view();
+  EXPECT_EQ(v.difficulty, 3);
+  EXPECT_EQ(v.enemies[1].x, 150);
+  EXPECT_EQ(v.enemies[1].y, 60);
+  EXPECT_EQ(v.enemies[2].x, 600) << "the command after the wait comes before the last follower";
+  EXPECT_EQ(v.enemies[3].x, 200);
+  EXPECT_EQ(v.enemies[3].y, 70);
+}
+
+TEST(GameScript, WavesRepeatsAndDifficultyChanges) {
+  Game game(script_of("difficulty 5\n"
+                      "repeat 3\n"
+                      "  wave Round\n"
+                      "  difficulty -1\n"
+                      "  wait 2\n"
+                      "end\n"
+                      "wave Last\n"
+                      "wait 100\n"),
+            GameConfig{1, 0});
+  EXPECT_EQ(game.view().wave, 1);
+  EXPECT_EQ(game.view().difficulty, 4);
+  for (int i = 0; i < 6; ++i) game.step(0);
+  EXPECT_EQ(game.view().wave, 4);
+  EXPECT_EQ(game.view().wave_name, "Last");
+  EXPECT_EQ(game.view().difficulty, 2);
+  EXPECT_EQ(game.counts().waves, 4);
+}
+
+TEST(GameScript, SpawnsOntoAFullArrayPlaceNothingAndAreCounted) {
+  Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10 count=30 dx=20\nwait 50\n"),
+            GameConfig{1, 0});
+  EXPECT_EQ(active_count(game.view()), kEnemySlots);
+  EXPECT_EQ(game.counts().spawned[0], kEnemySlots);
+  EXPECT_EQ(game.counts().spawns_refused, 30 - kEnemySlots);
+}
+
+TEST(GameScript, WaitClearHoldsUntilTheFieldIsEmptyOrTheLimitPasses) {
+  Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10\n"
+                      "wait clear 4\n"
+                      "wave After\n"),
+            GameConfig{1, 0});
+  for (int i = 0; i < 3; ++i) game.step(0);
+  EXPECT_EQ(game.view().wave, 0);
+  game.step(0);
+  EXPECT_EQ(game.view().wave, 1);
+}
+
+TEST(Game, EndsWhenTheScriptIsDoneAndTheFieldEmpty) {
+  Game game(script_of("wave Only\nwait 3\n"), GameConfig{1, 0});
+  int frames = 0;
+  while (game.step(0)) ++frames;
+  EXPECT_EQ(frames, 3);
+  EXPECT_TRUE(game.view().over);
+  EXPECT_EQ(game.view().lives, kStartLives);
+  EXPECT_FALSE(game.step(0)) << "an ended game plays no more frames";
+  EXPECT_EQ(game.view().tick, 3);
+}
+
+TEST(GameInput, SlowHalvesTheSpeedAndWeaponBitsChooseTheWeapon) {
+  Game game(script_of("wait 1000\n"), GameConfig{1, 0});
+  game.step(kInputLeft);
+  EXPECT_EQ(game.view().px, kStartX - kPlayerSpeed);
+  game.step(kInputLeft | kInputSlow);
+  EXPECT_EQ(game.view().px, kStartX - kPlayerSpeed - kSlowSpeed);
+
+  game.step(kInputWeaponTwin);
+  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_TWIN);
+  game.step(kInputWeaponNext);
+  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "next wraps from twin to spread";
+  game.step(kInputWeaponNext);
+  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "held, it does not cycle again";
+  game.step(0);
+  game.step(kInputWeaponNext);
+  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_WEAVE);
+  game.step(kInputWeaponSpread | kInputWeaponTwin);
+  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "the lowest selection wins";
+}
+
+// Plays the default campaign with the bot and checks the counts, frame by
+// frame, against what the library itself leaves in the game's records.
+TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
+  constexpr int32_t kReload[kWeapons] = {12, 15, 8};
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    Game game(default_campaign(), GameConfig{seed, 2});
+    Bot bot;
+    int64_t volley_frames = 0;
+    while (game.view().tick < 12000 && game.step(bot.decide(game.view()))) {
+      const View &v = game.view();
+      const Counts &c = game.counts();
+      ASSERT_EQ(int64_t{v.score}, 100 * c.total_destroyed()) << "seed " << seed << " tick " << v.tick;
+      ASSERT_EQ(int64_t{kStartLives} - v.lives, c.hits_taken);
+      ASSERT_LE(c.total_rammed(), c.hits_taken);
+      for (int p = 0; p < kMovePatterns; ++p) {
+        int64_t on_field = 0;
+        for (int i = 0; i < kEnemySlots; ++i)
+          on_field += v.enemies[static_cast<size_t>(i)].active != 0 &&
+                      v.spawn_pattern[static_cast<size_t>(i)] == p;
+        size_t q = static_cast<size_t>(p);
+        ASSERT_EQ(c.spawned[q], c.destroyed[q] + c.rammed[q] + c.escaped[q] + on_field)
+            << "pattern " << p << " tick " << v.tick;
+      }
+      if (v.cooldown == kReload[v.weapon]) ++volley_frames;
+      ASSERT_EQ(c.total_volleys(), volley_frames) << "tick " << v.tick;
+    }
+    EXPECT_GT(game.counts().total_destroyed(), 0);
+    EXPECT_GT(game.counts().total_spawned(), 20);
+  }
+}
+
+TEST(Game, SameScriptSeedDifficultyAndInputsGiveTheSameGame) {
+  Game first(default_campaign(), GameConfig{77, 1});
+  Bot bot;
+  while (first.view().tick < 3000 && first.step(bot.decide(first.view()))) {
+  }
+  Game second(default_campaign(), GameConfig{77, 1});
+  for (uint32_t input : first.inputs()) second.step(input);
+  const View &a = first.view(), &b = second.view();
+  EXPECT_EQ(a.tick, b.tick);
+  EXPECT_EQ(a.score, b.score);
+  EXPECT_EQ(a.lives, b.lives);
+  EXPECT_EQ(a.px, b.px);
+  EXPECT_EQ(a.py, b.py);
+  for (size_t i = 0; i < a.enemies.size(); ++i) {
+    EXPECT_EQ(a.enemies[i].x, b.enemies[i].x);
+    EXPECT_EQ(a.enemies[i].vx, b.enemies[i].vx);
+  }
+  EXPECT_EQ(a.eb_x, b.eb_x);
+  EXPECT_EQ(a.eb_y, b.eb_y);
+  EXPECT_EQ(a.pb_x, b.pb_x);
+}
+
+}  // namespace
+}  // namespace brumvik::game

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "brumvik/game/campaign.h"
+#include "brumvik/game/recording.h"
+
+namespace brumvik::game {
+namespace {
+
+TEST(Recording, WritesRunsCompactlyAndReadsThemBack) {
+  Recording r;
+  r.seed = 18446744073709551615ull;
+  r.start_difficulty = -2;
+  r.script_name = "default";
+  r.script_hash = 0x0123456789abcdefull;
+  r.inputs = {16, 16, 16, 0, 1023, 5, 5};
+  std::string text = format_recording(r);
+  EXPECT_EQ(text,
+            "brumvik-recording 1\n"
+            "seed 18446744073709551615\n"
+            "difficulty -2\n"
+            "script default 0123456789abcdef\n"
+            "frames 7\n"
+            "inputs\n"
+            "16*3 0 1023 5*2\n"
+            "end\n");
+  Recording back;
+  std::string error;
+  ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
+  EXPECT_EQ(back.seed, r.seed);
+  EXPECT_EQ(back.start_difficulty, r.start_difficulty);
+  EXPECT_EQ(back.script_name, r.script_name);
+  EXPECT_EQ(back.script_hash, r.script_hash);
+  EXPECT_EQ(back.inputs, r.inputs);
+}
+
+TEST(Recording, OfAGameHoldsWhatReplaysIt) {
+  Game game(default_campaign(), GameConfig{9, 3});
+  for (uint32_t i = 0; i < 40; ++i) game.step(i % 3 == 0 ? kInputFire : kInputLeft);
+  Recording r = Recording::of(game);
+  EXPECT_EQ(r.seed, 9u);
+  EXPECT_EQ(r.start_difficulty, 3);
+  EXPECT_EQ(r.script_name, "default");
+  EXPECT_EQ(r.script_hash, default_campaign().hash());
+  EXPECT_EQ(r.inputs, game.inputs());
+  EXPECT_EQ(r.inputs.size(), 40u);
+}
+
+struct BadRecording {
+  const char *text;
+  const char *message;
+};
+
+class RecordingRefuses : public ::testing::TestWithParam<BadRecording> {};
+
+TEST_P(RecordingRefuses, WithLineAndWhatWasExpected) {
+  std::string error;
+  Recording r;
+  EXPECT_FALSE(parse_recording(GetParam().text, "r.txt", &r, &error));
+  EXPECT_EQ(error, GetParam().message);
+}
+
+#define HEADER "brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKindOfBadInput, RecordingRefuses,
+    ::testing::Values(
+        BadRecording{"hello\n", "r.txt:1: expected 'brumvik-recording 1' at the start"},
+        BadRecording{"brumvik-recording 2\n", "r.txt:1: expected format version 1, got '2'"},
+        BadRecording{"brumvik-recording 1\nseed -4\n",
+                     "r.txt:2: expected a seed from 0 to 18446744073709551615, got '-4'"},
+        BadRecording{"brumvik-recording 1\nseed 1\ndifficulty 0\nscript default xyz\n",
+                     "r.txt:4: expected 16 hex digits of the script's hash, got 'xyz'"},
+        BadRecording{"brumvik-recording 1\nspeed 3\n",
+                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N or inputs, got 'speed'"},
+        BadRecording{"brumvik-recording 1\nseed 1\ninputs\n", "r.txt:3: the header lacks its 'difficulty' line"},
+        BadRecording{HEADER "frames 2\ninputs\n16*x\nend\n",
+                     "r.txt:7: expected an input mask from 0 to 1023, optionally *COUNT, got '16*x'"},
+        BadRecording{HEADER "inputs\n2048\nend\n",
+                     "r.txt:6: expected an input mask from 0 to 1023, optionally *COUNT, got '2048'"},
+        BadRecording{HEADER "frames 2\ninputs\n16*3\nend\n", "r.txt:7: more inputs than the 2 frames announced"},
+        BadRecording{HEADER "frames 4\ninputs\n16*3\nend\n", "r.txt:8: expected 4 frames of input, got 3"},
+        BadRecording{HEADER "inputs\n16\n", "r.txt:7: expected 'end' after the inputs"}));
+
+}  // namespace
+}  // namespace brumvik::game
