@@ -14,18 +14,27 @@ const ENEMY_BULLET_RADIUS = 4;
 const BLINK_FRAMES = 4;  // the ship blinks on and off this often while invulnerable
 const STAR_COUNT = 90;
 
-// One colour per movement pattern (0..16), as the enemy was spawned.
-export const PATTERN_COLOURS = [
-  '#9aa4b1', '#ff5a5a', '#ff9f1c', '#ffd23f', '#9be564', '#3ddc97', '#2ec4b6', '#36a2ff',
-  '#5c7cfa', '#a77dff', '#e26ef7', '#ff6fb5', '#ff8e72', '#c9e265', '#7fdbff', '#f4a259',
-  '#ffffff',
-];
-export const PLAYER_COLOUR = '#4cc9f0';
-export const PLAIN_BULLET_COLOUR = '#fff275';
-export const WEAVE_LEFT_COLOUR = '#72f1b8';
-export const WEAVE_RIGHT_COLOUR = '#f7a1ff';
-export const ENEMY_BULLET_COLOUR = '#ff3b3b';
-const ENEMY_BULLET_CORE = '#ffe0e0';
+// Seventeen hues around the colour wheel, one per movement pattern (as the
+// enemy was spawned), the same as brumvik-sim's pictures.
+const PATTERNS = 17;
+function patternColour(pattern) {
+  const h = ((pattern * 360) / PATTERNS % 360) / 60;
+  const s = 0.7;
+  const v = 0.95;
+  const c = v * s;
+  const x = c * (1 - Math.abs((h % 2) - 1));
+  const [r, g, b] = [[c, x, 0], [x, c, 0], [0, c, x], [0, x, c], [x, 0, c], [c, 0, x]][Math.min(Math.trunc(h), 5)];
+  const m = v - c;
+  const hex = (t) => Math.trunc((t + m) * 255).toString(16).padStart(2, '0');
+  return `#${hex(r)}${hex(g)}${hex(b)}`;
+}
+export const PATTERN_COLOURS = Array.from({ length: PATTERNS }, (_, p) => patternColour(p));
+export const PLAYER_COLOUR = '#7ddc6a';
+export const PLAIN_BULLET_COLOUR = '#ffe24a';
+export const WEAVE_LEFT_COLOUR = '#5ef2ff';
+export const WEAVE_RIGHT_COLOUR = '#a8f7ff';
+export const ENEMY_BULLET_COLOUR = '#ff3b5c';
+const ENEMY_BULLET_RIM = '#ffd0d8';
 const BACKGROUND = '#070b1a';
 const HUD_TEXT = '#e8ecf5';
 const HUD_DIM = '#8c96ab';
@@ -103,12 +112,14 @@ export class Renderer {
     const c = this.ctx;
     for (let i = 0; i < view.ebActive.length; i++) {
       if (view.ebActive[i] === 0) continue;
+      c.fillStyle = ENEMY_BULLET_RIM;
+      c.beginPath();
+      c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_RADIUS + 1, 0, Math.PI * 2);
+      c.fill();
       c.fillStyle = ENEMY_BULLET_COLOUR;
       c.beginPath();
       c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_RADIUS, 0, Math.PI * 2);
       c.fill();
-      c.fillStyle = ENEMY_BULLET_CORE;
-      c.fillRect(view.ebX[i] - 1, view.ebY[i] - 1, 2, 2);
     }
   }
 

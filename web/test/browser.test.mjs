@@ -1,0 +1,182 @@
+// The page in a real Chromium: a seeded game played from the keyboard is drawn
+// as the game says, runs at 60 frames per second, and ends with the same score
+// as brumvik-sim replaying the same inputs; the bot button plays by itself.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import {
+  ENEMY_BULLET_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
+} from '../site/js/render.js';
+import { artifacts, chromiumPath, mustExist, simSummary, site } from './paths.mjs';
+import { serve } from './server.mjs';
+
+const SEED = '20261222';
+const FRAME_MS = 1000 / 60;
+
+// Held keys, in order, each for this long, while fire stays held throughout.
+const MOVES = [
+  { keys: ['ArrowLeft'], ms: 900 },
+  { keys: ['KeyW'], ms: 300 },
+  { keys: ['ArrowRight', 'ShiftLeft'], ms: 700 },
+  { keys: ['Digit3', 'KeyD'], ms: 900 },
+  { keys: ['ArrowDown', 'ArrowLeft'], ms: 500 },
+  { keys: ['Digit2'], ms: 700 },
+];
+
+let server;
+let context;
+let page;
+const problems = [];  // page errors, console errors and requests beyond the page's own files
+
+before(async () => {
+  mustExist(path.join(site, 'index.html'), 'the built page');
+  server = await serve(site);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brumvik-chromium-'));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 900, height: 760 },
+  });
+  await context.route('**/*', (route) => {
+    const url = new URL(route.request().url());
+    if (url.origin === new URL(server.url).origin) return route.continue();
+    problems.push(`request beyond the page: ${url.href}`);
+    return route.abort();
+  });
+  page = context.pages()[0] ?? (await context.newPage());
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  fs.mkdirSync(artifacts, { recursive: true });
+});
+
+after(async () => {
+  await context?.close();
+  server?.close();
+});
+
+async function openTitle(query) {
+  await page.goto(`${server.url}${query}`);
+  await page.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+}
+
+// The view, the page's counters and the colours drawn where the game says
+// things are, all read in one task, so they belong to the same painted frame.
+function snapshot() {
+  return page.evaluate(() => {
+    const b = window.brumvik;
+    const v = b.view();
+    const ctx = document.getElementById('field').getContext('2d');
+    const hex = (x, y) => {
+      const [r, g, bl] = ctx.getImageData(x, y, 1, 1).data;
+      return `#${[r, g, bl].map((c) => c.toString(16).padStart(2, '0')).join('')}`;
+    };
+    const inside = (x, y) => x >= 0 && x < 800 && y >= 30 && y < 600;
+    const enemies = v.enemies.filter((e) => e.active !== 0).map((e) => ({
+      pattern: e.spawnPattern, x: e.x, y: e.y,
+      colour: inside(e.x + 8, e.y + 3) ? hex(e.x + 8, e.y + 3) : null,
+    }));
+    const enemyBullets = [];
+    const playerBullets = [];
+    for (let i = 0; i < 128; i++) {
+      if (v.ebActive[i] && inside(v.ebX[i], v.ebY[i])) enemyBullets.push(hex(v.ebX[i], v.ebY[i]));
+      if (v.pbKind[i] === 1 && inside(v.pbX[i] + 1, v.pbY[i] + 5)) playerBullets.push(hex(v.pbX[i] + 1, v.pbY[i] + 5));
+    }
+    return {
+      now: performance.now(), frames: b.frames, screen: b.screen, seed: b.seed, bot: b.bot,
+      tick: v.tick, score: v.score, lives: v.lives, weapon: v.weapon, invincible: v.invincible,
+      px: v.px, py: v.py, ship: hex(v.px + 20, v.py + 22), enemies, enemyBullets, playerBullets,
+      recording: b.recording(),
+    };
+  });
+}
+
+// The input masks of a recording, one per frame ("16*120" is 120 frames of 16).
+function recordedInputs(text) {
+  const body = text.split(/^inputs$/m)[1].split(/^end$/m)[0];
+  return body.trim().split(/\s+/).flatMap((token) => {
+    const [mask, count] = token.split('*').map(Number);
+    return Array(count ?? 1).fill(mask);
+  });
+}
+
+// How many samples show the colour they should.
+function matching(colours, expected) {
+  return colours.filter((c, i) => c === (typeof expected === 'function' ? expected(i) : expected)).length;
+}
+
+test('a seeded keyboard game is drawn as the game says and replays the same in brumvik-sim', async (t) => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.brumvik.screen === 'playing');
+  const start = await snapshot();
+  assert.equal(start.seed, SEED);
+
+  await page.keyboard.down('Space');
+  for (const move of MOVES) {
+    for (const key of move.keys) await page.keyboard.down(key);
+    await page.waitForTimeout(move.ms);
+    for (const key of move.keys) await page.keyboard.up(key);
+  }
+  const end = await snapshot();
+  await page.keyboard.up('Space');
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game.png') });
+
+  assert.deepEqual(problems, []);
+  assert.equal(end.screen, 'playing', 'the player should still be alive after a few seconds');
+  assert.ok(end.score > 0, `score rose (${end.score})`);
+  assert.equal(end.weapon, 1, 'the last weapon key held (2) chose weave');
+
+  // A fixed 60 Hz step: one frame per 1/60 s of page time, whatever the paint rate.
+  const expected = (end.now - start.now) / FRAME_MS;
+  const played = end.frames - start.frames;
+  assert.ok(played > expected * 0.8 && played <= expected + 2,
+    `${played} frames in ${(end.now - start.now).toFixed(0)} ms, about ${expected.toFixed(0)} expected`);
+
+  const enemies = end.enemies.filter((e) => e.colour !== null);
+  assert.ok(enemies.length > 0, 'enemies on the field');
+  const enemyHits = matching(enemies.map((e) => e.colour), (i) => PATTERN_COLOURS[enemies[i].pattern]);
+  assert.ok(enemyHits * 2 >= enemies.length && enemyHits > 0,
+    `enemies drawn in their pattern's colour: ${JSON.stringify(enemies)}`);
+  assert.ok(end.enemyBullets.length > 0, 'enemy bullets in flight');
+  assert.ok(matching(end.enemyBullets, ENEMY_BULLET_COLOUR) * 2 >= end.enemyBullets.length,
+    `enemy bullets drawn: ${end.enemyBullets}`);
+  if (end.playerBullets.length > 0) {
+    assert.ok(matching(end.playerBullets, PLAIN_BULLET_COLOUR) > 0, `player bullets drawn: ${end.playerBullets}`);
+  }
+  if (end.invincible === 0) assert.equal(end.ship, PLAYER_COLOUR, 'the ship is drawn where the game has it');
+
+  // The same seed and inputs in the native simulator.
+  const file = path.join(artifacts, `web-seed-${SEED}.rec`);
+  fs.writeFileSync(file, end.recording);
+  assert.match(end.recording, new RegExp(`^seed ${SEED}$`, 'm'));
+  const native = simSummary(['--replay', file]);
+  t.diagnostic(`page: ${played} frames in ${(end.now - start.now).toFixed(0)} ms, score ${end.score}, `
+    + `lives ${end.lives}, ${enemies.length} enemies (${enemyHits} in their colour), `
+    + `${end.enemyBullets.length} enemy and ${end.playerBullets.length} plain player bullets; `
+    + `brumvik-sim: ${native.ticks} ticks, score ${native.score}, lives ${native.lives}`);
+  assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
+    { ticks: end.tick, score: end.score, lives: end.lives });
+});
+
+test('the bot button plays a game by itself, and Escape goes back to the title', async () => {
+  await openTitle('');
+  await page.click('#watch');
+  await page.waitForTimeout(1500);
+  const s = await snapshot();
+  assert.equal(s.bot, true);
+  assert.ok(s.tick > 45 || s.screen === 'over', `the bot played ${s.tick} frames`);
+  assert.match(s.seed, /^\d+$/, 'a seed drawn from the browser');
+  assert.ok(recordedInputs(s.recording).some((mask) => (mask & 16) !== 0), 'the bot fired');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
+  assert.deepEqual(problems, []);
+});
