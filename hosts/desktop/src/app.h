@@ -1,0 +1,73 @@
+// The running program: screens, the game and whoever plays it, the fixed
+// 60 Hz timestep, drawing and the files written for automation.
+#ifndef BRUMVIK_PLAY_APP_H
+#define BRUMVIK_PLAY_APP_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "brumvik/game/bot.h"
+#include "brumvik/game/game.h"
+#include "field_art.h"
+#include "key_script.h"
+#include "keyboard.h"
+#include "options.h"
+#include "overlays.h"
+#include "session.h"
+#include "text.h"
+
+namespace brumvik::play {
+
+inline constexpr int64_t kFramesPerSecond = 60;
+
+class App {
+ public:
+  // `field` is an 800 x 600 render-target texture; every frame is drawn into
+  // it at field resolution and then scaled into the window.
+  App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *field, Text &text,
+      const KeyScript *key_script);
+
+  // Runs until the player quits or --frames have passed; the exit code.
+  int run();
+
+ private:
+  enum class Screen { Title, Playing, Paused, Over };
+
+  void handle_events();
+  void on_key(const SDL_KeyboardEvent &key);
+  void step();
+  uint32_t next_input();
+  void collect_effects();
+  void start_game();
+  void save_recording();
+  void draw_frame();
+  void present();
+  bool write_automation_files();
+  const char *screen_name() const;
+
+  Options options_;
+  Session session_;
+  SDL_Renderer *renderer_;
+  SDL_Texture *field_;
+  Text &text_;
+  const KeyScript *key_script_;
+
+  Screen screen_;
+  std::unique_ptr<game::Game> game_;
+  game::Bot bot_;
+  size_t replay_next_ = 0;
+  Ending ending_ = Ending::Defeated;
+  bool recorded_ = false;  // this game's recording is written
+  Keyboard keyboard_;
+  std::vector<Explosion> explosions_;
+  int64_t frame_ = 0;       // fixed steps run so far
+  int64_t sky_frame_ = 0;   // stands still while paused
+  bool running_ = true;
+};
+
+}  // namespace brumvik::play
+
+#endif

@@ -1,0 +1,107 @@
+// brumvik-play: the reference game in a window, played with the keyboard, by
+// the bot pilot, or from a recording.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app.h"
+
+using namespace brumvik::play;
+
+namespace {
+
+int fail(const std::string &message) {
+  std::fprintf(stderr, "brumvik-play: %s\n", message.c_str());
+  return 1;
+}
+
+bool load_key_script(const std::string &path, KeyScript *out, std::string *error) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  return out->parse(text.str(), path, error);
+}
+
+struct SdlLibraries {
+  bool ok = false;
+  SdlLibraries() {
+    ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && TTF_Init() == 0 &&
+         (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  }
+  ~SdlLibraries() {
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Options options;
+  if (auto code = parse_options(argc, argv, &options)) return *code;
+
+  Session session;
+  std::string error;
+  if (!load_session(options, &session, &error)) return fail(error);
+  KeyScript key_script;
+  if (!options.key_script_path.empty() &&
+      !load_key_script(options.key_script_path, &key_script, &error)) {
+    return fail(error);
+  }
+  std::string tried;
+  std::string font = find_font(options.font_path, &tried);
+  if (font.empty()) {
+    return fail("no font found (tried " + tried +
+                "); install fonts-dejavu-core or pass --font FILE.ttf");
+  }
+
+  SdlLibraries sdl;
+  if (!sdl.ok) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+  // Text holds textures of the renderer: it goes before the renderer does.
+  auto text = std::make_unique<Text>(font);
+  if (!text->ok()) return fail(text->error());
+
+  std::string title = "brumvik";
+  if (!session.script.title().empty()) title += " - " + session.script.title();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window *window = SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      BRUMVIK_FIELD_WIDTH * options.scale_percent / 100,
+      BRUMVIK_FIELD_HEIGHT * options.scale_percent / 100, flags);
+  if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window, BRUMVIK_FIELD_WIDTH / 4, BRUMVIK_FIELD_HEIGHT / 4);
+  SDL_Renderer *renderer = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Texture *field = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, BRUMVIK_FIELD_WIDTH,
+                                         BRUMVIK_FIELD_HEIGHT);
+  if (field == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
+
+  int code = 0;
+  {
+    App app(options, std::move(session), renderer, field, *text,
+            options.key_script_path.empty() ? nullptr : &key_script);
+    code = app.run();
+  }
+  text.reset();
+  SDL_DestroyTexture(field);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return code;
+}

@@ -1,0 +1,33 @@
+// Command-line options of brumvik-play.
+#ifndef BRUMVIK_PLAY_OPTIONS_H
+#define BRUMVIK_PLAY_OPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace brumvik::play {
+
+struct Options {
+  std::optional<uint64_t> seed;        // none: a new random seed for every game
+  std::string script_path;             // empty: the built-in campaign
+  std::optional<int32_t> difficulty;   // start difficulty, 0 unless given
+  bool bot = false;                    // the bot pilot plays
+  std::string replay_path;             // play a recording back
+  std::string record_path;             // write each game's recording here
+  std::optional<int64_t> frames;       // quit after this many frames
+  std::string screenshot_path;         // PNG of the last frame
+  std::string state_path;              // JSON of the game at the last frame
+  std::string key_script_path;         // scripted key presses
+  std::string font_path;
+  int scale_percent = 100;             // initial window size
+  bool fullscreen = false;
+};
+
+// Parses argv; returns an exit code to leave with at once (after --help, or
+// 2 after a usage error already printed), or nothing to go on.
+std::optional<int> parse_options(int argc, char **argv, Options *out);
+
+}  // namespace brumvik::play
+
+#endif

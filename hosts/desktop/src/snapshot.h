@@ -1,0 +1,29 @@
+// Saving a frame for automation: the picture as PNG and the game behind it
+// as JSON, so that a checker can compare the two.
+#ifndef BRUMVIK_PLAY_SNAPSHOT_H
+#define BRUMVIK_PLAY_SNAPSHOT_H
+
+#include <cstdint>
+#include <string>
+
+#include <SDL.h>
+
+#include "brumvik/game/game.h"
+
+namespace brumvik::play {
+
+// Saves what the renderer's current target holds; false with *error on failure.
+bool save_png(SDL_Renderer *renderer, const std::string &path, std::string *error);
+
+struct FrameState {
+  int64_t frame = 0;          // frames the program has run
+  std::string screen;         // "title", "playing", "paused", "over"
+  bool ship_drawn = false;    // false while blinking off, or with no game
+  const game::View *view = nullptr;
+};
+
+bool write_state_json(const FrameState &state, const std::string &path, std::string *error);
+
+}  // namespace brumvik::play
+
+#endif
