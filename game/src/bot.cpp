@@ -1,10 +1,200 @@
+// The bot pilot. It sees what a player sees: positions on the screen, frame
+// after frame. Motion is guessed from two frames in a row; a bullet seen for
+// the first time is taken to be aimed at the ship.
 #include "brumvik/game/bot.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 namespace brumvik::game {
+namespace {
+
+constexpr int kLookAhead = 18;            // frames tried ahead for each plan
+constexpr int kShortMove = 4;             // frames a "short" plan moves before it stops
+constexpr double kLargestStep = 30.0;     // a jump farther than this is a new object in the slot
+constexpr double kHitMargin = 3.0;        // pixels of caution around the hit boxes
+constexpr double kMarginGrowth = 0.25;    // more caution per frame ahead: guesses drift
+constexpr double kContactMargin = 6.0;
+constexpr double kCloseCall = 42.0;       // bullets nearer than this to the ship's middle cost a little
+constexpr int32_t kHomeY = 470;           // where the ship waits: room to dodge both ways
+constexpr int32_t kLowHomeY = 540;        // when enemies come low
+constexpr int32_t kTargetBelowShip = 30;  // enemies lower than py - this are no targets
+constexpr int32_t kEnemyHalfWidth = 15, kMuzzleOffset = 18;  // enemy body, ship's gun
+constexpr double kPlayerBulletSpeed = 10.0;
+constexpr int kCrowd = 4;                 // this many enemies call for the spread
+constexpr int32_t kAligned = 8;           // close enough in x for the twin gun
+
+// The library's hit boxes, relative to the player's position.
+constexpr double kBulletLeft = 5, kBulletRight = 34, kBulletTop = 2, kBulletBottom = 17;
+constexpr double kContactLeft = -29, kContactRight = 39, kContactReach = 19;
+
+struct Plan {
+  int dx, dy;   // direction per frame: -1, 0, 1
+  bool slow;
+  int frames;   // frames it moves before standing still
+};
+
+std::vector<Plan> all_plans() {
+  std::vector<Plan> plans;
+  plans.push_back({0, 0, false, 0});
+  for (int frames : {kLookAhead, kShortMove})
+    for (bool slow : {false, true})
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx != 0 || dy != 0) plans.push_back({dx, dy, slow, frames});
+  return plans;
+}
+
+uint32_t input_of(const Plan &plan) {
+  uint32_t input = 0;
+  if (plan.frames == 0) return input;
+  if (plan.dx < 0) input |= kInputLeft;
+  if (plan.dx > 0) input |= kInputRight;
+  if (plan.dy < 0) input |= kInputUp;
+  if (plan.dy > 0) input |= kInputDown;
+  if (plan.slow) input |= kInputSlow;
+  return input;
+}
+
+int32_t clamp_x(int32_t x) { return std::clamp(x, 0, BRUMVIK_PLAYER_MAX_X); }
+int32_t clamp_y(int32_t y) { return std::clamp(y, 0, BRUMVIK_PLAYER_MAX_Y); }
+
+}  // namespace
+
+void Bot::observe(const View &view) {
+  bool consecutive = previous_tick_ >= 0 && view.tick == previous_tick_ + 1;
+  double speed = 8.0 + 0.5 * view.difficulty;  // enemy bullets, as the HUD's difficulty tells
+  double aim_x = view.px + kMuzzleOffset, aim_y = view.py + 10;
+  bullets_.clear();
+  for (size_t i = 0; i < view.eb_active.size(); ++i) {
+    if (view.eb_active[i] == 0) continue;
+    Mover m{double(view.eb_x[i]), double(view.eb_y[i]), 0, 0};
+    double dx = m.x - prev_eb_x_[i], dy = m.y - prev_eb_y_[i];
+    if (consecutive && prev_eb_active_[i] != 0 && std::abs(dx) < kLargestStep &&
+        std::abs(dy) < kLargestStep) {
+      m.vx = dx;
+      m.vy = dy;
+    } else {
+      double d = std::hypot(aim_x - m.x, aim_y - m.y);
+      if (d > 0) {
+        m.vx = (aim_x - m.x) / d * speed;
+        m.vy = (aim_y - m.y) / d * speed;
+      }
+    }
+    bullets_.push_back(m);
+  }
+  enemies_.clear();
+  for (size_t i = 0; i < view.enemies.size(); ++i) {
+    const Enemy &e = view.enemies[i];
+    if (e.active == 0) continue;
+    Mover m{double(e.x), double(e.y), 0, 0};
+    const Enemy &was = prev_enemies_[i];
+    double dx = m.x - was.x, dy = m.y - was.y;
+    if (consecutive && was.active != 0 && std::abs(dx) < kLargestStep && std::abs(dy) < kLargestStep) {
+      m.vx = dx;
+      m.vy = dy;
+    }
+    enemies_.push_back(m);
+  }
+  previous_tick_ = view.tick;
+  prev_eb_active_ = view.eb_active;
+  prev_eb_x_ = view.eb_x;
+  prev_eb_y_ = view.eb_y;
+  for (size_t i = 0; i < view.enemies.size(); ++i) {
+    prev_enemies_[i].active = view.enemies[i].active;
+    prev_enemies_[i].x = view.enemies[i].x;
+    prev_enemies_[i].y = view.enemies[i].y;
+  }
+}
+
+int Bot::choose_target(const View &view) const {
+  auto usable = [&](int slot) {
+    if (slot < 0) return false;
+    const Enemy &e = view.enemies[static_cast<size_t>(slot)];
+    return e.active != 0 && e.y > -20 && e.y < view.py - kTargetBelowShip && e.x > -kEnemyHalfWidth &&
+           e.x < BRUMVIK_FIELD_WIDTH - kEnemyHalfWidth;
+  };
+  if (usable(target_)) return target_;
+  int best = -1;
+  double best_cost = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < kEnemySlots; ++i) {
+    if (!usable(i)) continue;
+    const Enemy &e = view.enemies[static_cast<size_t>(i)];
+    double cost = std::abs(e.x + kEnemyHalfWidth - (view.px + kMuzzleOffset)) + 0.3 * (view.py - e.y);
+    if (cost < best_cost) {
+      best_cost = cost;
+      best = i;
+    }
+  }
+  return best;
+}
 
 uint32_t Bot::decide(const View &view) {
-  (void)view;
-  return kInputFire;
+  observe(view);
+  target_ = choose_target(view);
+
+  int32_t want_x = view.px, want_y = kHomeY;
+  if (target_ >= 0) {
+    const Enemy &e = view.enemies[static_cast<size_t>(target_)];
+    const Mover *m = nullptr;
+    for (const Mover &c : enemies_)
+      if (c.x == e.x && c.y == e.y) m = &c;
+    double lead = (view.py - e.y) / kPlayerBulletSpeed;
+    double future_x = e.x + (m ? m->vx * lead : 0.0);
+    want_x = clamp_x(static_cast<int32_t>(future_x) + kEnemyHalfWidth - kMuzzleOffset);
+  }
+  for (const Mover &e : enemies_)
+    if (e.y > 300 && e.y < view.py) want_y = kLowHomeY;
+
+  static const std::vector<Plan> plans = all_plans();
+  double best_cost = std::numeric_limits<double>::infinity();
+  Plan best = plans.front();
+  for (const Plan &plan : plans) {
+    int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
+    int32_t x = view.px, y = view.py;
+    double danger = 0, unease = 0;
+    for (int t = 1; t <= kLookAhead; ++t) {
+      if (t <= plan.frames) {
+        x = clamp_x(x + plan.dx * step);
+        y = clamp_y(y + plan.dy * step);
+      }
+      bool shielded = view.invincible - t > 0;
+      double weight = kLookAhead + 1 - t;
+      double margin = kHitMargin + kMarginGrowth * t;
+      for (const Mover &b : bullets_) {
+        double bx = b.x + b.vx * t, by = b.y + b.vy * t;
+        if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
+            by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
+          danger += weight;
+        double d = std::hypot(bx - (x + 20), by - (y + 10));
+        if (d < kCloseCall) unease += (kCloseCall - d) / t;
+      }
+      for (const Mover &e : enemies_) {
+        double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
+        if (!shielded && ex >= x + kContactLeft - kContactMargin && ex <= x + kContactRight + kContactMargin &&
+            ey >= y - kContactReach - kContactMargin && ey <= y + kContactReach + kContactMargin)
+          danger += weight;
+      }
+    }
+    double edge = (x < 20 ? 20 - x : 0) + (x > BRUMVIK_PLAYER_MAX_X - 20 ? x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
+    double cost = danger * 10000 + unease * 2 + std::abs(x - want_x) + 0.5 * std::abs(y - want_y) + edge * 3;
+    if (cost < best_cost) {
+      best_cost = cost;
+      best = plan;
+    }
+  }
+
+  uint32_t input = input_of(best) | kInputFire;
+  int on_field = static_cast<int>(enemies_.size());
+  if (on_field >= kCrowd)
+    input |= kInputWeaponSpread;
+  else if (target_ >= 0 && std::abs(view.px - want_x) <= kAligned)
+    input |= kInputWeaponTwin;
+  else
+    input |= kInputWeaponWeave;
+  return input;
 }
 
 }  // namespace brumvik::game

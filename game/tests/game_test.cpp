@@ -119,11 +119,11 @@ TEST(GameInput, SlowHalvesTheSpeedAndWeaponBitsChooseTheWeapon) {
 // Plays the default campaign with the bot and checks the counts, frame by
 // frame, against what the library itself leaves in the game's records.
 TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
-  constexpr int32_t kReload[kWeapons] = {12, 15, 8};
   for (uint64_t seed : {1u, 2u, 3u}) {
     Game game(default_campaign(), GameConfig{seed, 2});
     Bot bot;
     int64_t volley_frames = 0;
+    int32_t cooldown_before = game.view().cooldown;
     while (game.view().tick < 12000 && game.step(bot.decide(game.view()))) {
       const View &v = game.view();
       const Counts &c = game.counts();
@@ -139,7 +139,9 @@ TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
         ASSERT_EQ(c.spawned[q], c.destroyed[q] + c.rammed[q] + c.escaped[q] + on_field)
             << "pattern " << p << " tick " << v.tick;
       }
-      if (v.cooldown == kReload[v.weapon]) ++volley_frames;
+      // Only a volley raises the cooldown; every other frame counts it down.
+      if (v.cooldown > cooldown_before) ++volley_frames;
+      cooldown_before = v.cooldown;
       ASSERT_EQ(c.total_volleys(), volley_frames) << "tick " << v.tick;
     }
     EXPECT_GT(game.counts().total_destroyed(), 0);

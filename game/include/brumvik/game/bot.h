@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "brumvik/game/game.h"
 
@@ -21,10 +22,17 @@ class Bot {
   uint32_t decide(const View &view);
 
  private:
-  bool have_previous_ = false;
+  struct Mover {  // something seen on the field, with the motion guessed for it
+    double x, y, vx, vy;
+  };
+  void observe(const View &view);
+  int choose_target(const View &view) const;
+
   int64_t previous_tick_ = -1;
   std::array<int32_t, kBulletSlots> prev_eb_active_{}, prev_eb_x_{}, prev_eb_y_{};
   std::array<Enemy, kEnemySlots> prev_enemies_{};
+  std::vector<Mover> bullets_, enemies_;
+  int target_ = -1;  // enemy slot being lined up, kept while it stays a target
 };
 
 }  // namespace brumvik::game
