@@ -147,16 +147,31 @@ void write_save(const World &w, uint8_t *out) {
 
 bool finite(double v) { return std::isfinite(v); }
 
+// A player bullet in flight lies in the field or, fresh from a volley fired at
+// the top edge, up to 15 pixels above it, and steps at most 3 pixels sideways.
+// Anything else would overflow its int32 flight.
+constexpr int32_t kHighestVolleyStart = -15;
+constexpr double kWidestVolleyStep = 3.0;
+
+bool in_flight_reach(const Bullet &b) {
+    return b.x >= 0 && b.x <= BRUMVIK_FIELD_WIDTH && b.y >= kHighestVolleyStart &&
+           b.y <= BRUMVIK_FIELD_HEIGHT && std::fabs(b.vx) <= kWidestVolleyStep;
+}
+
 // Only states the library itself can reach are accepted, so a loaded world
 // keeps every promise a running one does.
 bool holds_a_reachable_state(const World &w) {
     for (const Bullet &b : w.player_bullets) {
         if (b.kind < 0 || b.kind > 3 || !finite(b.vx)) return false;
+        if (b.kind > 0 && !in_flight_reach(b)) return false;
     }
     for (const Enemybullet &b : w.enemy_bullets) {
         if ((b.active != 0 && b.active != 1) || !finite(b.x) || !finite(b.y) || !finite(b.vx) ||
             !finite(b.vy))
             return false;
+    }
+    for (int32_t timer : w.move_timers) {
+        if (timer < 0) return false;  // counts ticks from 0 up
     }
     if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_INVINCIBLE_TICKS) return false;
     if (w.random.seeded != 0 && w.random.seeded != 1) return false;
