@@ -148,6 +148,16 @@ uint32_t Bot::decide(const View &view) {
   for (const Mover &e : enemies_)
     if (e.y > 300 && e.y < view.py) want_y = kLowHomeY;
 
+  // Only what can come near the ship within the look-ahead matters.
+  auto far_away = [&](const Mover &m) {
+    double reach = (std::abs(m.vx) + std::abs(m.vy) + kPlayerSpeed) * kLookAhead + 2 * kCloseCall;
+    return std::abs(m.x - (view.px + 20)) > reach || std::abs(m.y - (view.py + 10)) > reach;
+  };
+  bullets_.erase(std::remove_if(bullets_.begin(), bullets_.end(), far_away), bullets_.end());
+  std::vector<Mover> near_enemies = enemies_;
+  near_enemies.erase(std::remove_if(near_enemies.begin(), near_enemies.end(), far_away),
+                     near_enemies.end());
+
   static const std::vector<Plan> plans = all_plans();
   double best_cost = std::numeric_limits<double>::infinity();
   Plan best = plans.front();
@@ -168,10 +178,13 @@ uint32_t Bot::decide(const View &view) {
         if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
             by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
           danger += weight;
-        double d = std::hypot(bx - (x + 20), by - (y + 10));
-        if (d < kCloseCall) unease += (kCloseCall - d) / t;
+        double ux = bx - (x + 20), uy = by - (y + 10);
+        if (std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall) {
+          double d = std::sqrt(ux * ux + uy * uy);
+          if (d < kCloseCall) unease += (kCloseCall - d) / t;
+        }
       }
-      for (const Mover &e : enemies_) {
+      for (const Mover &e : near_enemies) {
         double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
         if (!shielded && ex >= x + kContactLeft - kContactMargin && ex <= x + kContactRight + kContactMargin &&
             ey >= y - kContactReach - kContactMargin && ey <= y + kContactReach + kContactMargin)

@@ -11,7 +11,6 @@ const char *describe(Outcome outcome) {
     case Outcome::GameOver: return "game over";
     case Outcome::Cleared: return "script cleared";
     case Outcome::TickLimit: return "tick limit";
-    case Outcome::RecordingEnded: return "recording ended";
   }
   return "?";
 }
@@ -32,7 +31,7 @@ RunResult run_game(const RunSetup &setup) {
     uint32_t input = 0;
     if (setup.replay != nullptr) {
       if (static_cast<size_t>(tick) >= setup.replay->inputs.size()) {
-        result.outcome = Outcome::RecordingEnded;
+        result.outcome = Outcome::TickLimit;
         break;
       }
       input = setup.replay->inputs[static_cast<size_t>(tick)];

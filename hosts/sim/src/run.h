@@ -17,7 +17,9 @@ inline constexpr int64_t kFramesPerSecond = 60;
 // A run without --ticks stops here at the latest (about four and a half hours).
 inline constexpr int64_t kDefaultTickLimit = 1'000'000;
 
-enum class Outcome { GameOver, Cleared, TickLimit, RecordingEnded };
+// A replay stops where its recording does, which is where the recorded run
+// stopped: at its tick limit, unless the game ended first.
+enum class Outcome { GameOver, Cleared, TickLimit };
 const char *describe(Outcome outcome);
 
 struct RunSetup {

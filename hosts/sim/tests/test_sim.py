@@ -44,9 +44,10 @@ class SimTest(unittest.TestCase):
         self.assertGreater(trace_a.count("\n"), 100)
         self.assertEqual(trace_a, trace_b)
         summary_a, summary_b = json.loads(first.stdout), json.loads(again.stdout)
-        self.assertEqual(without_speed(summary_a)["outcome"] in ("game over", "tick limit"), True)
-        summary_b["outcome"] = summary_a["outcome"]  # the replay ends with the recording
         self.assertEqual(without_speed(summary_a), without_speed(summary_b))
+        text_a = sim("--seed", 4242, "--difficulty", 2, "--ticks", 4000).stdout
+        text_b = sim("--replay", self.path("r.txt")).stdout
+        self.assertEqual(text_a.split("speed")[0], text_b.split("speed")[0])
 
     def test_trace_has_one_object_per_tick_matching_the_summary(self):
         done = sim("--seed", 7, "--ticks", 600, "--trace", self.path("t.jsonl"), "--summary", "json")
