@@ -116,6 +116,31 @@ TEST(GameInput, SlowHalvesTheSpeedAndWeaponBitsChooseTheWeapon) {
   EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "the lowest selection wins";
 }
 
+TEST(GameCounts, TellARamFromAKillFromAnEscape) {
+  // One enemy on the ship, one straight above its gun, one already leaving the field.
+  Game game(script_of(std::string("spawn ") + kStill + " x=380 y=500\n"
+                      "spawn " + kStill + " x=383 y=380\n"
+                      "spawn move=5 ai=0 shot=0 x=-50 y=100\n"
+                      "wait 1000\n"),
+            GameConfig{1, 0});
+  std::vector<Event::Kind> seen;
+  for (int i = 0; i < 200; ++i) {
+    game.step(i < 160 ? kInputFire : 0);
+    for (const Event &e : game.events())
+      if (e.kind == Event::Kind::Rammed || e.kind == Event::Kind::Destroyed ||
+          e.kind == Event::Kind::Escaped)
+        seen.push_back(e.kind);
+  }
+  const Counts &c = game.counts();
+  EXPECT_EQ(c.rammed[0], 1);
+  EXPECT_EQ(c.destroyed[0], 1);
+  EXPECT_EQ(c.escaped[5], 1) << "pattern 5 sweeps out to the left before it fires";
+  EXPECT_EQ(c.hits_taken, 1);
+  EXPECT_EQ(game.view().score, 100);
+  EXPECT_EQ(seen, (std::vector<Event::Kind>{Event::Kind::Rammed, Event::Kind::Destroyed,
+                                           Event::Kind::Escaped}));
+}
+
 // Plays the default campaign with the bot and checks the counts, frame by
 // frame, against what the library itself leaves in the game's records.
 TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
