@@ -180,3 +180,25 @@ test('the bot button plays a game by itself, and Escape goes back to the title',
   assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
   assert.deepEqual(problems, []);
 });
+
+test('an idle game ends on the game-over screen as in brumvik-sim, and Enter plays again', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  const over = await snapshot();
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
+  assert.ok(over.lives <= 0, `no lives left (${over.lives})`);
+
+  const file = path.join(artifacts, `web-idle-${SEED}.rec`);
+  fs.writeFileSync(file, over.recording);
+  const native = simSummary(['--replay', file]);
+  assert.equal(native.outcome, 'game over');
+  assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
+    { ticks: over.tick, score: over.score, lives: over.lives });
+
+  await page.waitForTimeout(200);
+  assert.equal((await snapshot()).tick, over.tick, 'nothing moves after the game is over');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.brumvik.screen === 'playing');
+  assert.deepEqual(problems, []);
+});

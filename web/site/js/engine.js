@@ -16,13 +16,13 @@ export const EVENT_KINDS = ['spawned', 'spawnRefused', 'destroyed', 'rammed', 'e
   'playerHit', 'volley', 'waveStarted', 'difficultyChanged', 'gameOver'];
 
 export class Engine {
-  static async load(url) {
+  // source: the module's address (the page), or its bytes (tests under Node).
+  static async load(source) {
     let memory = null;
-    const wasi = makeWasi(() => memory);
-    const response = await fetch(url);
-    const { instance } = await WebAssembly.instantiateStreaming(response, {
-      wasi_snapshot_preview1: wasi,
-    });
+    const imports = { wasi_snapshot_preview1: makeWasi(() => memory) };
+    const { instance } = source instanceof URL || typeof source === 'string'
+      ? await WebAssembly.instantiateStreaming(fetch(source), imports)
+      : await WebAssembly.instantiate(source, imports);
     memory = instance.exports.memory;
     instance.exports._initialize();
     return new Engine(instance.exports);
