@@ -167,7 +167,7 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     { ticks: end.tick, score: end.score, lives: end.lives });
 });
 
-test('the bot button plays a game by itself, and Escape goes back to the title', async () => {
+test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
   await openTitle('');
   await page.click('#watch');
   await page.waitForTimeout(1500);
@@ -176,6 +176,15 @@ test('the bot button plays a game by itself, and Escape goes back to the title',
   assert.ok(s.tick > 45 || s.screen === 'over', `the bot played ${s.tick} frames`);
   assert.match(s.seed, /^\d+$/, 'a seed drawn from the browser');
   assert.ok(recordedInputs(s.recording).some((mask) => (mask & 16) !== 0), 'the bot fired');
+
+  await page.keyboard.press('KeyP');
+  const paused = await snapshot();
+  await page.waitForTimeout(300);
+  assert.equal(paused.screen, 'paused');
+  assert.equal((await snapshot()).tick, paused.tick, 'a paused game stands still');
+  await page.keyboard.press('KeyP');
+  await page.waitForTimeout(300);
+  assert.ok((await snapshot()).tick > paused.tick, 'P plays on');
   await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
   assert.deepEqual(problems, []);
@@ -202,3 +211,27 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   await page.waitForFunction(() => window.brumvik.screen === 'playing');
   assert.deepEqual(problems, []);
 });
+
+// The display's refresh rate, replaced by a timer: the game must still play
+// 60 frames per second of page time.
+for (const hz of [30, 144]) {
+  test(`on a ${hz} Hz display the game still plays 60 frames per second`, async () => {
+    const display = await context.newPage();
+    await display.addInitScript((rate) => {
+      window.requestAnimationFrame = (callback) => setTimeout(() => callback(performance.now()), 1000 / rate);
+    }, hz);
+    await display.goto(server.url);
+    await display.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+    await display.click('#watch');
+    const read = () => display.evaluate(() => ({ now: performance.now(), frames: window.brumvik.frames }));
+    await display.waitForTimeout(300);
+    const first = await read();
+    await display.waitForTimeout(2000);
+    const last = await read();
+    await display.close();
+    const expected = (last.now - first.now) / FRAME_MS;
+    const played = last.frames - first.frames;
+    assert.ok(played > expected * 0.9 && played <= expected + 2,
+      `${played} frames in ${(last.now - first.now).toFixed(0)} ms at ${hz} Hz, about ${expected.toFixed(0)} expected`);
+  });
+}
