@@ -22,8 +22,8 @@ namespace {
 constexpr int32_t kSlots = BRUMVIK_MAX_ENEMIES;  // the host's array has exactly this many records
 constexpr int32_t kBullets = BRUMVIK_MAX_BULLETS;
 constexpr int32_t kMaxOpsPerInput = 400;
-constexpr int32_t kMaxTicksPerInput = 120;  // keeps one input to milliseconds
-constexpr int32_t kMaxBurst = 30;
+constexpr int32_t kMaxTicksPerInput = 320;  // keeps one input to milliseconds
+constexpr int32_t kMaxBurst = 40;
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Writes the seed corpus of brumvik_fuzz_calls into fuzz/corpus/calls.
+"""Writes the seed corpora of the fuzzers into fuzz/corpus/calls and
+fuzz/corpus/load.
 
-Each seed is a short game in the fuzzer's input format (see fuzz_calls.cpp):
-an 8-byte seed, then operations, each an opcode byte and its arguments."""
+A seed of brumvik_fuzz_calls is a short game in its input format (see
+fuzz_calls.cpp): an 8-byte seed, then operations, each an opcode byte and its
+arguments. A seed of brumvik_fuzz_load is a mode byte and edits of a real save
+(see fuzz_load.cpp)."""
 import os
 import struct
 
@@ -75,6 +78,11 @@ SEEDS = {
     "every-pattern": seed(1) + b"".join(
         spawn(mp % 10 - 1, mp, 40 * (mp + 1), 20 + mp, mp % 10 - 1) for mp in range(-1, 18)) +
     b"".join(burst(30, 16 | (i & 5), i % 3, i % 8, 0, 255, 3, 2, 300, 0, 1) for i in range(4)),
+    # Slow drifters and hoverers live long enough for every timed phase.
+    "long-game": seed(6) + spawn(7, 0, 100, 60, 6) + spawn(7, 0, 600, 80, 2) +
+    spawn(4, 7, 300, 50, 3) + spawn(2, 16, 500, 50, 7) + b"".join(
+        burst(40, 16 | (4 if i & 1 else 1), i % 3, 1, 0, 255, 7, 0, 400, 60, 4)
+        for i in range(8)),
     "full-bullet-arrays": seed(2) + b"".join(
         burst(30, 16 | 8, 0, 6, 1, 1, i % 9 - 1, 7, 30 * i, 0, 0) for i in range(4)),
     "null-pointers": seed(3) + spawn(1, 3, 100, 50, 0) + b"".join(
@@ -98,12 +106,37 @@ SEEDS = {
 }
 
 
-def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "calls")
+def edits(*pairs):
+    """(offset, byte) pairs written into a real save."""
+    return b"".join(struct.pack("<HB", at, v) for at, v in pairs)
+
+
+PLAYER_BULLETS_AT, ENEMY_BULLETS_AT = 16, 16 + 128 * 20
+TIMERS_AT = ENEMY_BULLETS_AT + 128 * 40
+
+LOAD_SEEDS = {
+    "raw-header": bytes([0]) + b"BRMV" + struct.pack("<HHII", 1, 0, 7832, 0),
+    "intact-save": bytes([1]),
+    "bullet-fields": bytes([5]) + edits((PLAYER_BULLETS_AT, 1), (PLAYER_BULLETS_AT + 7, 0x80),
+                                        (PLAYER_BULLETS_AT + 19, 0x7F),
+                                        (ENEMY_BULLETS_AT + 11, 0xFF)),
+    "counters": bytes([9]) + edits((TIMERS_AT + 3, 0x80), (TIMERS_AT + 96, 61)),
+    "short-buffer": bytes([0x82]) + edits((4, 2)) + b"\x10",
+    "stale-checksum": bytes([3]) + edits((100, 1)),
+}
+
+
+def write(folder, seeds):
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", folder)
     os.makedirs(out, exist_ok=True)
-    for name, data in SEEDS.items():
+    for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
+
+
+def main():
+    write("calls", SEEDS)
+    write("load", LOAD_SEEDS)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,9 @@
    After every call it folds everything a host can observe (the render copy,
    the enemy array, score, lives, player position and cooldown) into one
    running FNV-1a 64 hash, byte by byte in little-endian order, and prints it.
+   The same game is replayed on a world in host memory, which must show the
+   host the same, and whose saved state after every tick (every double to the
+   last bit) is folded in too.
    Every build of the library, on any compiler and optimisation level, must
    print the same hash; with --check the program also fails unless the hash
    is the recorded one below.
@@ -17,7 +20,7 @@
 #include "brumvik.h"
 
 /* Changes only with a deliberate change of behaviour, in the same commit. */
-#define GOLDEN_HASH UINT64_C(0x7f7d487b88d26fa7)
+#define GOLDEN_HASH UINT64_C(0xc8cbd61074c4b374)
 
 #define TICKS 12000
 #define SLOTS BRUMVIK_MAX_ENEMIES
@@ -42,6 +45,16 @@ static void fold_array(const int32_t *a, int n) {
     for (i = 0; i < n; ++i) fold(a[i]);
 }
 
+static uint64_t state_hash = FNV_OFFSET;
+
+static void fold_state_bytes(const unsigned char *p, size_t n) {
+    size_t i;
+    for (i = 0; i < n; ++i) {
+        state_hash ^= p[i];
+        state_hash *= FNV_PRIME;
+    }
+}
+
 struct host {
     Enemy enemies[SLOTS];
     int32_t px, py, cooldown, score, lives;
@@ -59,10 +72,77 @@ static int count_nonzero(const int32_t *a) {
     return n;
 }
 
+/* The game runs twice: on the classic entry points (world NULL), then on a
+   world in host memory, where a save also shows the library's whole state
+   to the last bit of every double. */
+static BrumvikWorld *world;
+static union {
+    long double align_long_double;
+    void *align_pointer;
+    uint64_t align_u64;
+    unsigned char bytes[1 << 16];
+} world_memory;
+static unsigned char save[1 << 14];
+static int state_unsaved;
+
+static void observe_state(void) {
+    if (BrumvikGetSaveSize() > sizeof save ||
+        BrumvikSaveWorld(world, save, sizeof save) != BRUMVIK_OK) {
+        state_unsaved = 1;
+        return;
+    }
+    fold_state_bytes(save, BrumvikGetSaveSize());
+}
+
+static void init_session(void) {
+    if (world) BrumvikInitGameSession(world);
+    else InitGameSession();
+}
+
+static void seed_random(uint64_t seed) {
+    if (world) BrumvikSeedRandom(world, seed);
+    else SeedRandom(seed);
+}
+
+static void order_spawn(int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y,
+                        int32_t shot_pattern) {
+    if (world) {
+        BrumvikOrderSpawnEnemy(world, h.enemies, SLOTS, ai_type, move_pattern, x, y,
+                               shot_pattern);
+    } else {
+        OrderSpawnEnemy(h.enemies, SLOTS, ai_type, move_pattern, x, y, shot_pattern);
+    }
+}
+
+static void move_player(int32_t keys, int32_t speed, int32_t weapon) {
+    if (world) BrumvikMovePlayerAndShoot(world, keys, &h.px, &h.py, speed, &h.cooldown, weapon);
+    else MovePlayerAndShoot(keys, &h.px, &h.py, speed, &h.cooldown, weapon);
+}
+
+static void update(int32_t n_enemies, int32_t difficulty, int32_t weapon) {
+    if (world) {
+        BrumvikUpdateGameObjects(world, h.enemies, n_enemies, difficulty, h.px, h.py, &h.score,
+                                 &h.lives, weapon);
+        observe_state();
+    } else {
+        UpdateGameObjects(h.enemies, n_enemies, difficulty, h.px, h.py, &h.score, &h.lives,
+                          weapon);
+    }
+}
+
+static void render(void) {
+    if (world) {
+        BrumvikGetRenderData(world, &h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active,
+                             h.eb_x, h.eb_y);
+    } else {
+        GetRenderData(&h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active, h.eb_x, h.eb_y);
+    }
+}
+
 /* Everything the host can see, after every call. */
 static void observe(void) {
     int i, n;
-    GetRenderData(&h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active, h.eb_x, h.eb_y);
+    render();
     fold(h.invincible);
     fold_array(h.pb_kind, BULLETS);
     fold_array(h.pb_x, BULLETS);
@@ -94,7 +174,7 @@ static void observe(void) {
 }
 
 /* The host's own dice, independent of the library's random source. */
-static uint32_t dice_state = 2463534242u;
+static uint32_t dice_state;
 
 static uint32_t dice(void) {
     dice_state ^= dice_state << 13;
@@ -120,7 +200,7 @@ static void spawn(int32_t tick) {
         y = below(100);
     }
     ++spawned;
-    OrderSpawnEnemy(h.enemies, SLOTS, ai_type, move_pattern, x, y, shot_pattern);
+    order_spawn(ai_type, move_pattern, x, y, shot_pattern);
     observe();
 }
 
@@ -160,8 +240,11 @@ static void play(void) {
     h.px = 380;
     h.py = 500;
     h.lives = 3;
-    SeedRandom(20240601u);
-    InitGameSession();
+    hash = FNV_OFFSET;
+    dice_state = 2463534242u;
+    spawned = 0;
+    seed_random(20240601u);
+    init_session();
     observe();
     for (tick = 0; tick < TICKS; ++tick) {
         int32_t weapon = weapons[(tick / 150) % 7];
@@ -169,11 +252,11 @@ static void play(void) {
         int32_t keys, speed;
 
         if (tick == 6000) {
-            InitGameSession();
+            init_session();
             observe();
         }
         if (tick == 9000) {
-            SeedRandom(777u);
+            seed_random(777u);
             observe();
         }
         host_edits(tick);
@@ -190,18 +273,37 @@ static void play(void) {
             keys = (keys & ~BRUMVIK_KEY_UP) | BRUMVIK_KEY_DOWN | BRUMVIK_KEY_FIRE;
         }
 
-        MovePlayerAndShoot(keys, &h.px, &h.py, speed, &h.cooldown, weapon);
+        move_player(keys, speed, weapon);
         observe();
-        UpdateGameObjects(h.enemies, enemy_count(tick), difficulty, h.px, h.py, &h.score,
-                          &h.lives, weapon);
+        update(enemy_count(tick), difficulty, weapon);
         observe();
     }
 }
 
 int main(int argc, char **argv) {
     int check = argc > 1 && strcmp(argv[1], "--check") == 0;
+    uint64_t seen, result;
+
+    world = NULL;
     play();
-    printf("%016llx\n", (unsigned long long)hash);
+    seen = hash;
+    world = BrumvikInitWorld(world_memory.bytes, sizeof world_memory.bytes);
+    if (world == NULL) {
+        fprintf(stderr, "BrumvikInitWorld refused %u bytes\n", (unsigned)sizeof world_memory);
+        return 1;
+    }
+    play();
+    if (hash != seen || state_unsaved) {
+        fprintf(stderr, "the game on a world differs from the classic one\n");
+        return 1;
+    }
+    /* One hash for both: what the host saw, then the world's every bit. */
+    hash = seen;
+    fold((int32_t)(uint32_t)state_hash);
+    fold((int32_t)(uint32_t)(state_hash >> 32));
+    result = hash;
+
+    printf("%016llx\n", (unsigned long long)result);
     fprintf(stderr,
             "ticks %d, enemies spawned %d, score %d, lives %d, most bullets in flight: "
             "player %d, enemy %d\n",
@@ -211,7 +313,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "the game never filled both bullet arrays\n");
         return 1;
     }
-    if (check && hash != GOLDEN_HASH) {
+    if (check && result != GOLDEN_HASH) {
         fprintf(stderr, "hash differs from the recorded %016llx: the game's behaviour changed\n",
                 (unsigned long long)GOLDEN_HASH);
         return 1;
