@@ -93,7 +93,7 @@ function snapshot() {
     return {
       now: performance.now(), frames: b.frames, screen: b.screen, seed: b.seed, bot: b.bot,
       tick: v.tick, score: v.score, lives: v.lives, weapon: v.weapon, invincible: v.invincible,
-      px: v.px, py: v.py, ship: hex(v.px + 20, v.py + 22), enemies, enemyBullets, playerBullets,
+      px: v.px, py: v.py, ship: hex(v.px + 10, v.py + 14), enemies, enemyBullets, playerBullets,
       recording: b.recording(),
     };
   });
@@ -173,6 +173,8 @@ test('the bot button plays a game by itself, P pauses it and Escape goes back to
   await page.waitForTimeout(1500);
   const s = await snapshot();
   assert.equal(s.bot, true);
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-bot.png') });
+  if (s.screen === 'playing' && s.invincible === 0) assert.equal(s.ship, PLAYER_COLOUR, 'the ship is drawn where the game has it');
   assert.ok(s.tick > 45 || s.screen === 'over', `the bot played ${s.tick} frames`);
   assert.match(s.seed, /^\d+$/, 'a seed drawn from the browser');
   assert.ok(recordedInputs(s.recording).some((mask) => (mask & 16) !== 0), 'the bot fired');

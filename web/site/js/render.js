@@ -3,10 +3,10 @@
 export const FIELD_WIDTH = 800;
 export const FIELD_HEIGHT = 600;
 
-// The ship's picture covers its position's box; the library's hit boxes lie
-// inside these (player 40 x 30, enemy 30 x 20).
+// The pictures cover their position's box; the library's hit boxes lie
+// inside these (player 40 x 20, enemy 30 x 20).
 const SHIP_WIDTH = 40;
-const SHIP_HEIGHT = 30;
+const SHIP_HEIGHT = 20;
 const ENEMY_WIDTH = 30;
 const ENEMY_HEIGHT = 20;
 const PLAIN_BULLET = { width: 4, height: 10 };
@@ -29,7 +29,9 @@ function patternColour(pattern) {
   return `#${hex(r)}${hex(g)}${hex(b)}`;
 }
 export const PATTERN_COLOURS = Array.from({ length: PATTERNS }, (_, p) => patternColour(p));
+export const UNKNOWN_PATTERN_COLOUR = '#ffffff';
 export const PLAYER_COLOUR = '#7ddc6a';
+const SHIP_FLAME = '#ff9830';
 export const PLAIN_BULLET_COLOUR = '#ffe24a';
 export const WEAVE_LEFT_COLOUR = '#5ef2ff';
 export const WEAVE_RIGHT_COLOUR = '#a8f7ff';
@@ -59,7 +61,7 @@ export class Renderer {
     for (const e of events) {
       if (e.kind === 'destroyed' || e.kind === 'rammed') {
         this.blasts.push({ x: e.x + ENEMY_WIDTH / 2, y: e.y + ENEMY_HEIGHT / 2, age: 0,
-          colour: PATTERN_COLOURS[e.pattern] ?? PATTERN_COLOURS[0] });
+          colour: PATTERN_COLOURS[e.pattern] ?? UNKNOWN_PATTERN_COLOUR });
       } else if (e.kind === 'playerHit') {
         this.blasts.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, age: 0,
           colour: PLAYER_COLOUR });
@@ -92,7 +94,7 @@ export class Renderer {
     const c = this.ctx;
     for (const e of view.enemies) {
       if (e.active === 0) continue;
-      const colour = PATTERN_COLOURS[e.spawnPattern] ?? PATTERN_COLOURS[0];
+      const colour = PATTERN_COLOURS[e.spawnPattern] ?? UNKNOWN_PATTERN_COLOUR;
       c.fillStyle = colour;
       c.beginPath();
       // A wedge pointing down at the player, with swept wings.
@@ -145,18 +147,19 @@ export class Renderer {
   ship(view) {
     if (view.invincible > 0 && Math.floor(view.invincible / BLINK_FRAMES) % 2 === 1) return;
     const c = this.ctx;
-    const x = view.px;
-    const y = view.py;
-    c.fillStyle = PLAYER_COLOUR;
-    c.beginPath();
-    c.moveTo(x + SHIP_WIDTH / 2, y);
-    c.lineTo(x + SHIP_WIDTH, y + SHIP_HEIGHT);
-    c.lineTo(x + SHIP_WIDTH / 2, y + SHIP_HEIGHT - 8);
-    c.lineTo(x, y + SHIP_HEIGHT);
-    c.closePath();
-    c.fill();
+    const polygon = (colour, corners) => {
+      c.fillStyle = colour;
+      c.beginPath();
+      corners.forEach(([x, y], i) => (i === 0 ? c.moveTo(view.px + x, view.py + y) : c.lineTo(view.px + x, view.py + y)));
+      c.closePath();
+      c.fill();
+    };
+    const flame = 4 + (view.tick % 3) * 2;
+    polygon(SHIP_FLAME, [[17, 15], [23, 15], [20, 16 + flame]]);
+    // An arrowhead with a notch in its tail.
+    polygon(PLAYER_COLOUR, [[20, 0], [40, 20], [20, 15], [0, 20]]);
     c.fillStyle = '#ffffff';
-    c.fillRect(x + SHIP_WIDTH / 2 - 2, y + 10, 4, 8);
+    c.fillRect(view.px + SHIP_WIDTH / 2 - 2, view.py + 6, 4, 6);
   }
 
   effects() {
