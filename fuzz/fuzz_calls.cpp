@@ -292,6 +292,10 @@ void do_move(Game &g, const MoveArgs &a) {
     if (!nulls) {
         EXPECT(*g.host.px >= 0 && *g.host.px <= BRUMVIK_PLAYER_MAX_X);
         EXPECT(*g.host.py >= 0 && *g.host.py <= BRUMVIK_PLAYER_MAX_Y);
+        // Counts down by one, or reloads after a complete volley from 0.
+        const int32_t was = before.scalars[2], now = *g.host.cooldown;
+        const int32_t counted = was > 0 ? was - 1 : was;
+        EXPECT(now == counted || (counted == 0 && (now == 12 || now == 15 || now == 8)));
     }
 }
 
@@ -299,6 +303,10 @@ void do_update(Game &g, const UpdateArgs &a) {
     const bool nulls = any_null(a.mask, 3);
     checked(g, nulls, [&] { update(g, a); });
     check_untouched_beyond(g, a.n);
+    for (int32_t i = 0; i < kSlots; ++i) {  // written only when an enemy is spawned
+        EXPECT(g.host.enemies[i].ai_type == before.enemies[i].ai_type);
+        EXPECT(g.host.enemies[i].shot_pattern == before.enemies[i].shot_pattern);
+    }
     if (!nulls) {
         const int64_t score_was = before.scalars[3], lives_was = before.scalars[4];
         EXPECT(*g.host.score >= score_was);
