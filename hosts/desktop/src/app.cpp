@@ -50,6 +50,7 @@ int App::run() {
       if (key_script_ != nullptr) {
         key_script_->post(frame_);
         handle_events();
+        if (!running_) break;
       }
       step();
       ++frame_;
@@ -165,9 +166,9 @@ void App::collect_effects() {
   using Kind = game::Event::Kind;
   for (const game::Event &e : game_->events()) {
     if (e.kind == Kind::Destroyed || e.kind == Kind::Rammed) {
-      explosions_.push_back({e.x + kEnemyWidth / 2, e.y + kEnemyHeight / 2});
+      explosions_.push_back({e.x + kEnemyWidth / 2, e.y + kEnemyHeight / 2, enemy_colour(e.pattern)});
     } else if (e.kind == Kind::PlayerHit) {
-      explosions_.push_back({e.x + kShipWidth / 2, e.y + kShipHeight / 2});
+      explosions_.push_back({e.x + kShipWidth / 2, e.y + kShipHeight / 2, kShip});
     }
   }
 }
@@ -186,9 +187,16 @@ void App::draw_frame() {
   if (screen_ == Screen::Title) {
     draw_stars(renderer_, sky_frame_);
     const std::string &title = session_.script.title();
-    TitleInfo info{title.empty() ? session_.script.name() : title, session_.config.start_difficulty,
-                   session_.seed_fixed ? std::to_string(session_.config.seed) : "random"};
-    draw_title(renderer_, text_, info, sky_frame_);
+    std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
+                                           : "a new seed every game";
+    draw_overlay(renderer_, text_,
+                 {{"BRUMVIK", true},
+                  {title.empty() ? session_.script.name() : title},
+                  {"difficulty " + std::to_string(session_.config.start_difficulty)},
+                  {"Enter or Space: play      Esc: quit"},
+                  {"Arrows/WASD move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
+                  {"P pause   R restart"},
+                  {seed}});
     return;
   }
   const game::View &view = game_->view();
@@ -198,8 +206,23 @@ void App::draw_frame() {
     text_.draw(renderer_, options_.bot ? "BOT PILOT" : "REPLAY", TextSize::Small, kHudDim,
                kHudRight, BRUMVIK_FIELD_HEIGHT - 22, Align::Right);
   }
-  if (screen_ == Screen::Paused) draw_pause(renderer_, text_);
-  if (screen_ == Screen::Over) draw_game_over(renderer_, text_, ending_, view.score, view.wave);
+  if (screen_ == Screen::Paused) {
+    draw_overlay(renderer_, text_, {{"PAUSED", true}, {"P to play on, R to restart, Esc to quit"}});
+  } else if (screen_ == Screen::Over) {
+    const char *headline = ending_ == Ending::Cleared       ? "CAMPAIGN CLEARED"
+                           : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
+                                                            : "GAME OVER";
+    std::optional<Rgb> colour;
+    if (ending_ == Ending::Defeated) colour = kWarning;
+    draw_overlay(renderer_, text_,
+                 {{headline, true, colour},
+                  {"final score " + std::to_string(view.score)},
+                  {"wave " + std::to_string(view.wave) + ", " + std::to_string(view.tick) +
+                   " frames, weapon " + weapon_name(view.weapon)},
+                  {"seed " + std::to_string(session_.config.seed)},
+                  {""},
+                  {"Enter or R: play again      Esc: quit"}});
+  }
 }
 
 void App::present() {
@@ -240,7 +263,7 @@ bool App::write_automation_files() {
     state.frame = frame_;
     state.screen = screen_name();
     state.view = game_ ? &game_->view() : nullptr;
-    state.ship_drawn = game_ && ship_visible(game_->view().invincible);
+    state.ship_drawn = game_ && ship_visible(game_->view());
     if (!write_state_json(state, options_.state_path, &error)) {
       std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
       ok = false;

@@ -35,6 +35,7 @@ class App {
 
  private:
   enum class Screen { Title, Playing, Paused, Over };
+  enum class Ending { Defeated, Cleared, ReplayEnded };
 
   void handle_events();
   void on_key(const SDL_KeyboardEvent &key);

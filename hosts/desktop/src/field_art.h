@@ -4,6 +4,7 @@
 #define BRUMVIK_PLAY_FIELD_ART_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <SDL.h>
@@ -30,19 +31,21 @@ struct Point {
 
 // Points whose pixel shows the object's own fill colour when nothing is drawn
 // over it: what a reader of a saved frame samples.
-inline Point ship_sample(int32_t px, int32_t py) { return {px + 20, py + 15}; }
-inline Point enemy_sample(const Enemy &e) { return {e.x + 15, e.y + 11}; }
-inline Point player_bullet_sample(int32_t x, int32_t y) { return {x + 2, y + 5}; }
-inline Point enemy_bullet_sample(int32_t x, int32_t y) { return {x, y + 3}; }
+inline Point ship_sample(int32_t px, int32_t py) { return {px + 12, py + 14}; }
+inline Point enemy_sample(const Enemy &e) { return {e.x + 15, e.y + 12}; }
+inline Point player_bullet_sample(int32_t x, int32_t y) { return {x + 2, y + 4}; }
+inline Point enemy_bullet_sample(int32_t x, int32_t y) { return {x, y}; }
 
-// The ship blinks while invulnerable: shown four frames, hidden four.
+// The ship blinks while invulnerable: shown four frames, hidden four. It is
+// gone once the game is over.
 inline constexpr int32_t kBlinkFrames = 4;
-inline bool ship_visible(int32_t invincible) {
-  return invincible <= 0 || (invincible / kBlinkFrames) % 2 == 1;
+inline bool ship_visible(const game::View &view) {
+  return !view.over && (view.invincible <= 0 || (view.invincible / kBlinkFrames) % 2 == 0);
 }
 
 struct Explosion {
   int x, y;     // centre
+  Rgb colour;   // of what blew up
   int age = 0;  // frames since it began
 };
 inline constexpr int kExplosionFrames = 18;
@@ -54,8 +57,12 @@ void draw_field(SDL_Renderer *renderer, const game::View &view,
 // Only the background, for screens without a game.
 void draw_stars(SDL_Renderer *renderer, int64_t frame);
 
-// The ship's outline at any place and scale, also for the HUD's life icons.
-void draw_ship(SDL_Renderer *renderer, int x, int y, int64_t frame, bool flame);
+// The ship with its top-left corner at (x, y), also for the title screen.
+void draw_ship(SDL_Renderer *renderer, int x, int y, int64_t frame);
+
+// A convex polygon in one colour, corners relative to (x, y).
+void fill_polygon(SDL_Renderer *renderer, int x, int y, std::initializer_list<SDL_FPoint> corners,
+                  Rgb colour);
 
 }  // namespace brumvik::play
 

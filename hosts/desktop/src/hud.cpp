@@ -1,20 +1,32 @@
 #include "hud.h"
 
+#include "field_art.h"
 #include "palette.h"
 
 namespace brumvik::play {
 
 namespace {
-// Room for the wave's name between its x and the right edge, in characters of
-// the monospaced HUD font.
-constexpr size_t kWaveChars = 24;
+
+constexpr size_t kScoreDigits = 6;
+constexpr size_t kWaveChars = 26;  // room up to the LIVES and WEAPON items
+constexpr int kMaxLifeIcons = 8;
+constexpr int kLifeIconPitch = 16;
+
+void item(SDL_Renderer *r, Text &text, const std::string &label, const std::string &value, int x,
+          Rgb value_colour = kHudText) {
+  int top = hud_text_top(text);
+  text.draw(r, label, TextSize::Hud, kHudDim, x, top);
+  text.draw(r, value, TextSize::Hud, value_colour, x + text.width(label, TextSize::Hud) + kHudValueGap,
+            top);
+}
+
 }  // namespace
 
-std::string score_text(int32_t score) { return "SCORE " + std::to_string(score); }
-
-std::string lives_text(int32_t lives) { return "LIVES " + std::to_string(lives < 0 ? 0 : lives); }
-
-std::string difficulty_text(int32_t difficulty) { return "DIFFICULTY " + std::to_string(difficulty); }
+std::string score_text(int32_t score) {
+  std::string digits = std::to_string(score);
+  if (digits.size() < kScoreDigits) digits.insert(0, kScoreDigits - digits.size(), '0');
+  return digits;
+}
 
 std::string weapon_name(int32_t weapon) {
   switch (weapon) {
@@ -25,12 +37,23 @@ std::string weapon_name(int32_t weapon) {
   }
 }
 
-std::string wave_text(int32_t wave, const std::string &name, size_t max_chars) {
-  std::string s = "WAVE " + std::to_string(wave);
-  if (!name.empty()) s += " " + name;
-  if (s.size() > max_chars) s = s.substr(0, max_chars - 1) + "~";
+std::string wave_text(int32_t wave, const std::string &name) {
+  if (wave <= 0) return "";
+  std::string s = "WAVE " + std::to_string(wave) + "  " + name;
+  // Cut by characters, not bytes, so that a name in UTF-8 stays whole.
+  size_t chars = 0, i = 0;
+  for (; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++chars == kWaveChars) break;
+  }
+  if (i < s.size()) s = s.substr(0, i) + "\u2026";
   return s;
 }
+
+int hud_score_value_x(const Text &text) {
+  return kHudScoreX + text.width("SCORE", TextSize::Hud) + kHudValueGap;
+}
+
+int hud_text_top(const Text &text) { return (kHudHeight - text.height(TextSize::Hud)) / 2; }
 
 void draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view) {
   SDL_SetRenderDrawColor(renderer, kHudBar.r, kHudBar.g, kHudBar.b, 255);
@@ -39,19 +62,15 @@ void draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view) {
   SDL_SetRenderDrawColor(renderer, kHudRule.r, kHudRule.g, kHudRule.b, 255);
   SDL_RenderDrawLine(renderer, 0, kHudHeight, BRUMVIK_FIELD_WIDTH - 1, kHudHeight);
 
-  text.draw(renderer, score_text(view.score), TextSize::Hud, kHudText, kHudScoreX, kHudTextY);
-  text.draw(renderer, lives_text(view.lives), TextSize::Hud, view.lives <= 1 ? kWarning : kHudText,
-            kHudLivesX, kHudTextY);
-  text.draw(renderer, difficulty_text(view.difficulty), TextSize::Hud, kHudText, kHudDifficultyX,
-            kHudTextY);
-  Rgb weapon_colour = view.weapon >= 0 && view.weapon < game::kWeapons
-                          ? kPlayerBullet[view.weapon == BRUMVIK_WEAPON_WEAVE ? 2 : 1]
-                          : kHudText;
-  text.draw(renderer, "WEAPON", TextSize::Hud, kHudDim, kHudWeaponX, kHudTextY);
-  text.draw(renderer, weapon_name(view.weapon), TextSize::Hud, weapon_colour,
-            kHudWeaponX + text.width("WEAPON ", TextSize::Hud), kHudTextY);
-  text.draw(renderer, wave_text(view.wave, view.wave_name, kWaveChars), TextSize::Hud, kHudText,
-            kHudRight, kHudTextY, Align::Right);
+  item(renderer, text, "SCORE", score_text(view.score), kHudScoreX);
+  item(renderer, text, "LIVES", "", kHudLivesX);
+  for (int i = 0; i < std::min(std::max(view.lives, 0), kMaxLifeIcons); ++i) {
+    fill_polygon(renderer, kHudLifeIconsX + i * kLifeIconPitch, 0, {{6, 6}, {12, 21}, {0, 21}}, kShip);
+  }
+  item(renderer, text, "DIFF", std::to_string(view.difficulty), kHudDifficultyX);
+  item(renderer, text, "WEAPON", weapon_name(view.weapon), kHudWeaponX);
+  text.draw(renderer, wave_text(view.wave, view.wave_name), TextSize::Hud, kHudDim, kHudRight,
+            hud_text_top(text), Align::Right);
 }
 
 }  // namespace brumvik::play

@@ -1,28 +1,30 @@
-// The screens around a game: title, pause and game over.
+// The screens around a game: title, pause and game over, as lines of text on
+// a dimmed field.
 #ifndef BRUMVIK_PLAY_OVERLAYS_H
 #define BRUMVIK_PLAY_OVERLAYS_H
 
-#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
+#include "palette.h"
 #include "text.h"
 
 namespace brumvik::play {
 
-struct TitleInfo {
-  std::string campaign;   // the script's title or name
-  int32_t difficulty = 0;
-  std::string seed;       // "random" or the number
+struct Line {
+  Line(std::string text_, bool big_ = false, std::optional<Rgb> colour_ = std::nullopt)
+      : text(std::move(text_)), big(big_), colour(colour_) {}
+  std::string text;
+  bool big;
+  std::optional<Rgb> colour;  // default: the ship's colour when big, else the HUD's
 };
 
-void draw_title(SDL_Renderer *renderer, Text &text, const TitleInfo &info, int64_t frame);
-void draw_pause(SDL_Renderer *renderer, Text &text);
-
-enum class Ending { Defeated, Cleared, ReplayEnded };
-void draw_game_over(SDL_Renderer *renderer, Text &text, Ending ending, int32_t score,
-                    int32_t wave);
+// Dims the field below the HUD and writes the lines centred on it.
+void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines);
 
 }  // namespace brumvik::play
 

@@ -1,9 +1,11 @@
-// The game's colours. Every object class has a fill colour of its own, used
-// nowhere else, so a frame can be read back pixel by pixel.
+// The game's colours, the same as the web page's and brumvik-sim's pictures.
+// Every object class has a fill colour of its own, so a frame can be read
+// back pixel by pixel.
 #ifndef BRUMVIK_PLAY_PALETTE_H
 #define BRUMVIK_PLAY_PALETTE_H
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include <brumvik.h>
@@ -16,60 +18,48 @@ struct Rgb {
   bool operator!=(const Rgb &o) const { return !(*this == o); }
 };
 
-inline constexpr Rgb kBackground{11, 14, 26};
-inline constexpr std::array<Rgb, 3> kStarColours{{{48, 54, 82}, {86, 94, 128}, {150, 158, 190}}};
+inline constexpr Rgb kBackground{0x07, 0x0b, 0x1a};
+inline constexpr Rgb kStar{0x3a, 0x44, 0x66};
 
-inline constexpr Rgb kShipBody{79, 195, 247};
-inline constexpr Rgb kShipCockpit{225, 245, 254};
-inline constexpr Rgb kShipFlame{255, 152, 0};
+inline constexpr Rgb kShip{0x7d, 0xdc, 0x6a};
+inline constexpr Rgb kShipCockpit{0xff, 0xff, 0xff};
+inline constexpr Rgb kShipFlame{0xff, 0x98, 0x30};
 
 // Player bullets by kind (index = BRUMVIK_BULLET_*); kind 0 is free and unused.
 inline constexpr std::array<Rgb, 4> kPlayerBullet{{
     {0, 0, 0},
-    {255, 235, 59},    // plain
-    {255, 110, 199},   // weaving to the left first
-    {124, 255, 178},   // its mirror image
+    {0xff, 0xe2, 0x4a},  // plain
+    {0x5e, 0xf2, 0xff},  // weaving, left first
+    {0xa8, 0xf7, 0xff},  // its mirror image
 }};
 
-inline constexpr Rgb kEnemyBullet{255, 61, 61};
-inline constexpr Rgb kEnemyBulletCore{255, 214, 214};
+inline constexpr Rgb kEnemyBullet{0xff, 0x3b, 0x5c};
+inline constexpr Rgb kEnemyBulletRim{0xff, 0xd0, 0xd8};
 
-// Enemies by the movement pattern they were spawned with, round the colour
-// wheel so that neighbouring patterns look different.
-inline constexpr std::array<Rgb, BRUMVIK_MOVE_PATTERN_COUNT> kEnemyByPattern{{
-    {158, 158, 158},  // 0 drift
-    {239, 134, 80},   // 1 descend, then chase
-    {244, 96, 120},   // 2 chase
-    {250, 200, 90},   // 3 descend weaving
-    {180, 220, 80},   // 4 sweep right
-    {120, 200, 110},  // 5 sweep left
-    {70, 190, 160},   // 6 dive, then loop
-    {60, 170, 210},   // 7 descend, hover, retreat
-    {110, 140, 240},  // 8 dive, slow, retreat
-    {150, 110, 230},  // 9 diagonal from the side
-    {200, 110, 220},  // 10 descend, then sway
-    {230, 120, 180},  // 11 descend, then circle
-    {205, 80, 60},    // 12 pause, then aimed dash
-    {130, 120, 100},  // 13 keep velocity
-    {100, 225, 225},  // 14 rise from below
-    {225, 170, 140},  // 15 track sideways
-    {190, 160, 255},  // 16 teleporting hoverer
-}};
-inline constexpr Rgb kEnemyEye{20, 20, 30};
-inline constexpr Rgb kEnemyUnknownPattern{255, 255, 255};
+inline constexpr Rgb kHudBar{0x07, 0x0b, 0x1a};
+inline constexpr Rgb kHudRule{0x2a, 0x30, 0x50};
+inline constexpr Rgb kHudText{0xe8, 0xec, 0xf5};
+inline constexpr Rgb kHudDim{0x8c, 0x96, 0xab};
+inline constexpr Rgb kWarning{0xff, 0x6b, 0x6b};
 
-inline constexpr Rgb kExplosion{255, 190, 90};
-
-inline constexpr Rgb kHudBar{5, 7, 15};
-inline constexpr Rgb kHudRule{42, 48, 80};
-inline constexpr Rgb kHudText{232, 236, 248};
-inline constexpr Rgb kHudDim{140, 148, 176};
-inline constexpr Rgb kTitle{255, 213, 79};
-inline constexpr Rgb kWarning{255, 120, 120};
-
-inline Rgb enemy_colour(int32_t spawn_pattern) {
-  if (spawn_pattern < 0 || spawn_pattern >= BRUMVIK_MOVE_PATTERN_COUNT) return kEnemyUnknownPattern;
-  return kEnemyByPattern[static_cast<size_t>(spawn_pattern)];
+// Seventeen hues round the colour wheel (saturation 0.7, value 0.95), one
+// per movement pattern as the enemy was spawned; white for anything else.
+inline Rgb enemy_colour(int32_t pattern) {
+  if (pattern < 0 || pattern >= BRUMVIK_MOVE_PATTERN_COUNT) return {0xff, 0xff, 0xff};
+  double h = std::fmod(pattern * 360.0 / BRUMVIK_MOVE_PATTERN_COUNT, 360.0) / 60.0;
+  double s = 0.7, v = 0.95, c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(h)) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  double m = v - c;
+  auto byte = [m](double t) { return static_cast<uint8_t>((t + m) * 255); };
+  return {byte(r), byte(g), byte(b)};
 }
 
 }  // namespace brumvik::play

@@ -17,8 +17,28 @@ constexpr const char *kUsualFonts[] = {
     "/usr/share/fonts/truetype/freefont/FreeMono.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf",
 };
-constexpr TextSize kAllSizes[] = {TextSize::Small, TextSize::Hud, TextSize::Large,
-                                  TextSize::Title};
+struct Face {
+  TextSize size;
+  int pixels;
+  bool bold;
+};
+constexpr Face kFaces[] = {{TextSize::Small, 14, false},
+                           {TextSize::Hud, 16, true},
+                           {TextSize::Line, 18, false},
+                           {TextSize::Title, 44, true}};
+
+std::string bold_variant(const std::string &path) {
+  size_t dot = path.rfind(".ttf");
+  if (dot == std::string::npos) return "";
+  std::string base = path.substr(0, dot);
+  for (const char *suffix : {"-Regular", "-Book"}) {
+    std::string s = suffix;
+    if (base.size() > s.size() && base.compare(base.size() - s.size(), s.size(), s) == 0) {
+      base.resize(base.size() - s.size());
+    }
+  }
+  return base + "-Bold.ttf";
+}
 // Beyond this many distinct strings the cache starts afresh.
 constexpr size_t kCacheLimit = 256;
 
@@ -49,13 +69,17 @@ std::string find_font(const std::string &requested, std::string *tried) {
 }
 
 Text::Text(const std::string &font_path) {
-  for (TextSize size : kAllSizes) {
-    TTF_Font *f = TTF_OpenFont(font_path.c_str(), static_cast<int>(size));
+  std::string bold_path = bold_variant(font_path);
+  bool have_bold = readable(bold_path);
+  for (const Face &face : kFaces) {
+    const std::string &path = face.bold && have_bold ? bold_path : font_path;
+    TTF_Font *f = TTF_OpenFont(path.c_str(), face.pixels);
     if (f == nullptr) {
-      error_ = "cannot open font " + font_path + ": " + TTF_GetError();
+      error_ = "cannot open font " + path + ": " + TTF_GetError();
       return;
     }
-    fonts_[static_cast<int>(size)] = f;
+    if (face.bold && !have_bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    fonts_[face.size] = f;
   }
   ok_ = true;
 }
@@ -66,7 +90,7 @@ Text::~Text() {
 }
 
 TTF_Font *Text::font(TextSize size) const {
-  auto it = fonts_.find(static_cast<int>(size));
+  auto it = fonts_.find(size);
   return it == fonts_.end() ? nullptr : it->second;
 }
 
@@ -81,6 +105,11 @@ int Text::width(const std::string &text, TextSize size) const {
   TTF_Font *f = font(size);
   if (f == nullptr || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
   return w;
+}
+
+int Text::height(TextSize size) const {
+  TTF_Font *f = font(size);
+  return f == nullptr ? 0 : TTF_FontHeight(f);
 }
 
 void Text::draw(SDL_Renderer *renderer, const std::string &text, TextSize size, Rgb colour, int x,

@@ -20,11 +20,14 @@ std::string find_font(const std::string &requested, std::string *tried);
 
 enum class Align { Left, Centre, Right };
 
-// The sizes the front end writes in, in points.
-enum class TextSize { Small = 14, Hud = 16, Large = 24, Title = 56 };
+// The faces the front end writes in: pixel sizes as on the web page, the HUD
+// and headlines in bold.
+enum class TextSize { Small, Hud, Line, Title };
 
 class Text {
  public:
+  // font_path is the regular face; a "-Bold" file beside it serves for bold,
+  // else the regular face is emboldened.
   explicit Text(const std::string &font_path);
   ~Text();
   Text(const Text &) = delete;
@@ -42,6 +45,7 @@ class Text {
   void draw(SDL_Renderer *renderer, const std::string &text, TextSize size, Rgb colour, int x,
             int y, Align align = Align::Left);
   int width(const std::string &text, TextSize size) const;
+  int height(TextSize size) const;
 
  private:
   TTF_Font *font(TextSize size) const;
@@ -52,7 +56,7 @@ class Text {
   using Key = std::tuple<std::string, int, uint32_t>;
   // HUD strings change a few times a second at most; keep their textures.
   std::map<Key, Cached> cache_;
-  std::map<int, TTF_Font *> fonts_;
+  std::map<TextSize, TTF_Font *> fonts_;
   bool ok_ = false;
   std::string error_;
 };
