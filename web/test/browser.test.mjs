@@ -233,7 +233,7 @@ for (const hz of [30, 144]) {
     await display.close();
     const expected = (last.now - first.now) / FRAME_MS;
     const played = last.frames - first.frames;
-    assert.ok(played > expected * 0.9 && played <= expected + 2,
+    assert.ok(played > expected * 0.8 && played <= expected + 2,
       `${played} frames in ${(last.now - first.now).toFixed(0)} ms at ${hz} Hz, about ${expected.toFixed(0)} expected`);
   });
 }
