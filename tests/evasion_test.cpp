@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "evasion.h"
 #include "frame.h"
@@ -155,6 +156,12 @@ std::vector<Scene> scenes() {
          1, 600, 500},
         {"marked neighbour", {{1, 398, 245, 0}}, {evader, marked}, 0, 400, 560},
         {"far player", {{1, 400, 230, 0}}, {moving}, 0, 760, 0},
+        // Targets level with the enemy: 150 above the player (5), 80 above it (7).
+        {"player 150 below", {{1, 396, 241, 0}}, {evader}, 0, 403, 350},
+        {"bullet beside, player 150 below", {{1, 250, 212, 0}}, {evader}, 0, 760, 350},
+        {"player 80 below", {{1, 396, 241, 0}}, {evader}, 0, 398, 280},
+        // Farther than any threat: the nearest-bullet term still counts.
+        {"distant bullet", {{1, 400, 1500, 0}}, {moving}, 0, 400, 500},
     };
 }
 
@@ -164,7 +171,7 @@ TEST(Evasion, MatchesTheRulesForEveryProfile) {
     for (const Scene &scene : scenes()) {
         for (int32_t ai : profiles) {
             for (int32_t t : ages) {
-                for (uint64_t seed = 0; seed < 6; ++seed) {
+                for (uint64_t seed = 0; seed < 10; ++seed) {
                     SCOPED_TRACE(testing::Message() << scene.name << ", ai " << ai << ", t " << t
                                                     << ", seed " << seed);
                     auto w = fresh_world();
@@ -230,6 +237,96 @@ TEST(Evasion, ScenesAreSensitiveToCrowdingAndMarkedEnemies) {
     }
     EXPECT_GT(marked_matters, 0);
     EXPECT_GT(crowding_matters, 0);
+}
+
+TEST(Evasion, AmongEqualRatingsTheFirstDrawnWins) {
+    // With no bullet, no neighbour and no preference every candidate rates 0.
+    for (uint64_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE(seed);
+        auto w = fresh_world();
+        brumvik::seed_random(w->random, seed);
+        auto g = reference::Xoshiro256::seeded_with(seed);
+        const double dx = (g.next_double() - 0.5) * 12.0, dy = (g.next_double() - 0.5) * 6.0;
+        Enemy e = enemy_at(400, 200, 0, /*ai_type=*/8);
+        brumvik::evade(*w, &e, 1, 0, 1, 400, 500);
+        EXPECT_EQ(e.vx, static_cast<int32_t>((dx * 0.25) * 100));
+        EXPECT_EQ(e.vy, static_cast<int32_t>((dy * 0.25) * 100));
+    }
+}
+
+// ---- Exact boundaries, with the draws chosen ---------------------------------
+
+// A generator whose first candidate moves (+3, dy), the second (-3, dy), and
+// candidates 3 to `count` more than 4 pixels to the left. The bits that the
+// draws drop are searched until the later candidates fall that way.
+brumvik::Random first_candidates(double dy, int32_t count) {
+    const double u2 = dy / 6.0 + 0.5;
+    for (uint64_t counter = 0;;) {
+        const uint64_t low = reference::splitmix64(counter);
+        const uint64_t outputs[4] = {reference::output_for_double(0.75, low),
+                                     reference::output_for_double(u2, low >> 11),
+                                     reference::output_for_double(0.25, low >> 22),
+                                     reference::output_for_double(u2, low >> 33)};
+        reference::Xoshiro256 g = reference::state_giving(outputs);
+        const reference::Xoshiro256 start = g;
+        EXPECT_EQ((g.next_double() - 0.5) * 12.0, 3.0);
+        EXPECT_EQ((g.next_double() - 0.5) * 6.0, dy);
+        EXPECT_EQ((g.next_double() - 0.5) * 12.0, -3.0);
+        EXPECT_EQ((g.next_double() - 0.5) * 6.0, dy);
+        bool rest_to_the_left = true;
+        for (int32_t k = 2; k < count; ++k) {
+            rest_to_the_left &= (g.next_double() - 0.5) * 12.0 < -4.0;
+            g.next_double();
+        }
+        if (rest_to_the_left) {
+            brumvik::Random r{};
+            std::memcpy(r.s, start.s, sizeof r.s);
+            r.seeded = 1;
+            return r;
+        }
+    }
+}
+
+// The first candidate sits exactly on a boundary; it wins (vx 75) when the
+// boundary is treated as the rules say, the second (vx -75) or a later one
+// otherwise.
+TEST(Evasion, ExactBoundariesOfTheRating) {
+    struct Case {
+        const char *name;
+        int32_t ai_type, t, px;
+        double dy;
+        int32_t bullet_x, bullet_y;  // kind 0: none
+        int32_t bullet_kind;
+        int32_t other_x, other_y;  // active 0: none
+        int32_t other_active;
+        int32_t placed = 0;  // candidates to place; 0: all of the profile's
+    };
+    const Case cases[] = {
+        // Sensing point 35 from (403, 200): not "closer than 35".
+        {"bullet at 35", 6, 1, 403, 0.0, 424, 240, 1, 0, 0, 0},
+        // Another enemy 50 from (403, 200): not "closer than 50".
+        {"neighbour at 50", 6, 1, 403, 0.0, 0, 0, 0, 403, 150, 1},
+        {"marked neighbour at 50", 6, 1, 403, 0.0, 0, 0, 0, 403, 150, 2},
+        // Profile 4 with m exactly 50 takes its close-bullet branch.
+        {"profile 4, m 50", 4, 1, 700, 0.0, 373, 252, 1, 0, 0, 0},
+        // Profile 7 at t 199 with m exactly 60 takes its third regime; the
+        // first candidate beats every other one there, wherever it lies.
+        {"profile 7, m 60", 7, 199, 403, -3.0, 367, 257, 1, 0, 0, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = fresh_world();
+        w->random = first_candidates(c.dy, c.placed ? c.placed : candidates_for(c.ai_type));
+        if (c.bullet_kind != 0) put_player_bullet(*w, 0, c.bullet_kind, c.bullet_x, c.bullet_y);
+        Enemy enemies[2] = {enemy_at(400, 200, 0, c.ai_type), enemy_at(c.other_x, c.other_y)};
+        enemies[1].active = c.other_active;
+        reference::Xoshiro256 g = reference::Xoshiro256::from(w->random);
+        const Velocity model = model_evade(*w, enemies, 2, 0, c.t, c.px, 500, g);
+        brumvik::evade(*w, enemies, 2, 0, c.t, c.px, 500);
+        EXPECT_EQ(model.vx, 75) << "the scene itself is off";
+        EXPECT_EQ(enemies[0].vx, 75);
+        EXPECT_EQ(enemies[0].vy, static_cast<int32_t>(c.dy * 25));
+    }
 }
 
 TEST(Evasion, NoCandidateAboveTheFloorKeepsTheBlendOnly) {

@@ -2,6 +2,8 @@
 // who draws from it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "frame.h"
 #include "player.h"
 #include "session.h"
@@ -52,21 +54,20 @@ TEST(Random, DrawsFollowTheGenerator) {
     }
 }
 
-// Inverse of an odd number modulo 2^64, by Newton's iteration.
-uint64_t inverse(uint64_t a) {
-    uint64_t x = a;
-    for (int i = 0; i < 6; ++i) x *= 2 - a * x;
-    return x;
-}
-
 // A state whose next output is `out`.
 brumvik::Random state_giving(uint64_t out) {
-    const uint64_t r = out * inverse(9);
+    const uint64_t outputs[4] = {out, 1, 2, 3};
+    const Xoshiro256 g = reference::state_giving(outputs);
     brumvik::Random random{};
-    random.s[1] = ((r >> 7) | (r << 57)) * inverse(5);
-    random.s[0] = 3;
+    std::memcpy(random.s, g.s, sizeof random.s);
     random.seeded = 1;
     return random;
+}
+
+TEST(ReferenceGenerator, CraftedStatesGiveTheirOutputs) {
+    const uint64_t wanted[4] = {0xC000000000000123ull, 0x8000000000000000ull, ~0ull, 42};
+    Xoshiro256 g = reference::state_giving(wanted);
+    for (uint64_t o : wanted) EXPECT_EQ(g.next(), o);
 }
 
 TEST(Random, TheLargestOutputStaysBelowOne) {

@@ -54,6 +54,38 @@ struct Xoshiro256 {
     }
 };
 
+// Inverse of an odd number modulo 2^64, by Newton's iteration.
+inline uint64_t inverse_mod_2_64(uint64_t a) {
+    uint64_t x = a;
+    for (int i = 0; i < 6; ++i) x *= 2 - a * x;
+    return x;
+}
+
+inline uint64_t rotate_right(uint64_t v, int k) { return (v >> k) | (v << (64 - k)); }
+
+// The state whose next four outputs are o[0..3]. The generator's output is a
+// bijection of s[1], and three steps of its linear update tie the next three
+// s[1] values to s[0], s[2] and s[3], which can therefore be solved for.
+inline Xoshiro256 state_giving(const uint64_t (&o)[4]) {
+    uint64_t b[4];
+    for (int i = 0; i < 4; ++i) {
+        b[i] = rotate_right(o[i] * inverse_mod_2_64(9), 7) * inverse_mod_2_64(5);
+    }
+    const uint64_t t0 = b[0] << 17, t1 = b[1] << 17;
+    Xoshiro256 g{};
+    g.s[1] = b[0];
+    g.s[0] = rotate_right(b[3] ^ b[2] ^ b[0] ^ t0 ^ t1, 45) ^ b[2] ^ t0 ^ b[0];
+    g.s[2] = b[0] ^ b[1] ^ g.s[0];
+    g.s[3] = b[2] ^ t0 ^ g.s[0];
+    return g;
+}
+
+// An output whose double draw is exactly u (a multiple of 2^-53), with
+// `low` in the 11 bits the draw drops.
+inline uint64_t output_for_double(double u, uint64_t low) {
+    return (static_cast<uint64_t>(u * 0x1.0p53) << 11) | (low & 0x7FF);
+}
+
 // How many outputs took the generator from `before` to `after`; -1 if more
 // than `limit` or never.
 inline int draws_between(const brumvik::Random &before, const brumvik::Random &after,
