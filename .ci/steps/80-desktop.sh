@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The desktop game: the README's line builds it and it starts and plays (the
+# bot, headless, two seconds); without SDL2 the build skips it and says why.
+# Its frame checks (desktop.play) run with every test in 10-test.sh.
+set -euo pipefail
+cmake --workflow --preset release >/dev/null
+shot=build/release/hosts/desktop/ci-start.png
+rm -f "$shot"
+SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+  timeout 60 build/release/hosts/desktop/brumvik-play --bot --seed 1 --frames 120 --screenshot "$shot"
+test -s "$shot"
+
+configure_log=$(cmake -S . -B build/ci-desktop-nosdl -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON \
+  -DBRUMVIK_BUILD_TESTS=OFF)
+grep -F "brumvik-play (desktop game) skipped: SDL2 not found" <<<"$configure_log"
