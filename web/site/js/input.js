@@ -18,14 +18,16 @@ const BINDINGS = {
   Tab: INPUT.weaponNext,
 };
 
+// steering() says whether the keys fly the ship just now; when they don't,
+// the browser keeps them (Tab moves the focus, arrows scroll).
 export class Keyboard {
-  constructor(target, onCommand) {
+  constructor(target, steering, onCommand) {
     this.held = new Set();
     this.tapped = 0;
     target.addEventListener('keydown', (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
       const bit = BINDINGS[event.code];
-      if (bit !== undefined) {
+      if (bit !== undefined && steering()) {
         this.held.add(event.code);
         this.tapped |= bit;
         event.preventDefault();

@@ -50,7 +50,7 @@ const app = {
   frames: 0,  // frames played since the page loaded
 };
 
-const keyboard = new Keyboard(window, command);
+const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
 
 function start(bot) {
   app.seed = app.fixedSeed ?? randomSeed();
@@ -162,6 +162,11 @@ window.addEventListener('keydown', (event) => {
   if (app.screen !== 'title' || event.repeat) return;
   if (event.code === 'Space') start(false);
   else if (event.code === 'KeyB') start(true);
+});
+
+// A game left in the background waits for its player.
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden && app.screen === 'playing' && !app.bot) app.screen = 'paused';
 });
 
 buttons.play.addEventListener('click', () => app.engine && start(false));
