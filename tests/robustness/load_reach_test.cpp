@@ -3,9 +3,12 @@
 // refused with the world left as it was. (Found by brumvik_fuzz_load.)
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "brumvik.h"
@@ -51,6 +54,8 @@ struct Edit {
     int32_t timer;  // of enemy slot 0
     bool accepted;
 };
+
+void PrintTo(const Edit &e, std::ostream *os) { *os << e.what; }
 
 class LoadReach : public ::testing::TestWithParam<Edit> {};
 
@@ -105,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"more than a volley start above the field", 1, 400, -16, 0.0, 0, false},
         Edit{"below the field", 1, 400, 601, 0.0, 0, false},
         Edit{"negative tick counter", 0, 0, 0, 0.0, -1, false},
-        Edit{"tick counter at the int32 minimum", 0, 0, 0, 0.0, kMin, false}));
+        Edit{"tick counter at the int32 minimum", 0, 0, 0, 0.0, kMin, false}),
+    [](const ::testing::TestParamInfo<Edit> &info) {
+        std::string name;
+        for (const char *c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+        return name;
+    });
 
 }  // namespace
