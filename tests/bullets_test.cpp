@@ -104,6 +104,7 @@ TEST(EnemyBulletFlight, StraightAndWavySteps) {
     put_enemy_bullet(*w, 0, 100.0, 100.0, 0.0, 4.0, 1);
     put_enemy_bullet(*w, 1, 100.0, 100.0, 2.5, -1.25, 0);
     put_enemy_bullet(*w, 2, 100.0, 100.0, 3.0, 4.0, 7);
+    put_enemy_bullet(*w, 3, 100.0, 100.0, 3.0, 4.0, -2);  // not wavy
     int32_t lives = 3;
     fly_enemy_bullets(*w, 600, 0, lives);
 
@@ -121,6 +122,9 @@ TEST(EnemyBulletFlight, StraightAndWavySteps) {
     const double s = std::sin(0.1 * 8);
     EXPECT_EQ(w->enemy_bullets[2].x, (100.0 + 3.0) - (s * 4.0) * 1.5);
     EXPECT_EQ(w->enemy_bullets[2].y, (100.0 + 4.0) + (s * 3.0) * 1.5);
+    EXPECT_EQ(w->enemy_bullets[3].x, 103.0);
+    EXPECT_EQ(w->enemy_bullets[3].y, 104.0);
+    EXPECT_EQ(w->enemy_bullets[3].wave, -2);
     EXPECT_EQ(lives, 3);
 }
 

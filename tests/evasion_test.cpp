@@ -393,6 +393,33 @@ TEST(Evasion, DrawsTwoNumbersPerCandidateAndOnlyWhenEvading) {
     }
 }
 
+TEST(Evasion, ThreatsAreSensedAfterThisTicksFlightAndHits) {
+    struct Case {
+        const char *name;
+        int32_t bullet_x, bullet_y;
+        bool shoot_down_slot_0;
+        int draws;
+    };
+    // Enemy at (400, 200); plain bullets climb 10 pixels before the test, and
+    // x 438 passes just beside its hit box.
+    const Case cases[] = {{"sensed after its step", 438, 223, false, 6},
+                          {"level after its step", 438, 222, false, 0},
+                          {"used up on another enemy first", 400, 240, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = fresh_world();
+        brumvik::seed_random(w->random, 3);
+        const brumvik::Random before = w->random;
+        Enemy enemies[2] = {enemy_at(c.shoot_down_slot_0 ? 390 : 0, 215),
+                            enemy_at(400, 200, 0, 1)};
+        put_player_bullet(*w, 0, 1, c.bullet_x, c.bullet_y);
+        int32_t score = 0, lives = 3;
+        brumvik::update_game_objects(*w, {enemies, 2, 0, 100, 550, 0}, score, lives);
+        EXPECT_EQ(reference::draws_between(before, w->random), c.draws);
+        EXPECT_EQ(score, c.shoot_down_slot_0 ? 100 : 0);
+    }
+}
+
 TEST(Evasion, ReplacesThePatternForThatTickOnly) {
     auto w = fresh_world();
     brumvik::seed_random(w->random, 2);
