@@ -21,11 +21,11 @@ const FRAME_MS = 1000 / 60;
 // Held keys, in order, each for this long, while fire stays held throughout.
 const MOVES = [
   { keys: ['ArrowLeft'], ms: 900 },
-  { keys: ['KeyW'], ms: 300 },
+  { keys: ['KeyW', 'Digit2'], ms: 300 },
   { keys: ['ArrowRight', 'ShiftLeft'], ms: 700 },
-  { keys: ['Digit3', 'KeyD'], ms: 900 },
-  { keys: ['ArrowDown', 'ArrowLeft'], ms: 500 },
-  { keys: ['Digit2'], ms: 700 },
+  { keys: ['KeyD'], ms: 900 },
+  { keys: ['KeyA'], ms: 500 },
+  { keys: ['Digit3'], ms: 700 },
 ];
 
 let server;
@@ -126,6 +126,8 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     await page.waitForTimeout(move.ms);
     for (const key of move.keys) await page.keyboard.up(key);
   }
+  // Out of the blinking after a hit, so that the ship is drawn.
+  await page.waitForFunction(() => window.brumvik.view().invincible === 0 || window.brumvik.screen !== 'playing');
   const end = await snapshot();
   await page.keyboard.up('Space');
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game.png') });
@@ -133,7 +135,7 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
   assert.deepEqual(problems, []);
   assert.equal(end.screen, 'playing', 'the player should still be alive after a few seconds');
   assert.ok(end.score > 0, `score rose (${end.score})`);
-  assert.equal(end.weapon, 1, 'the last weapon key held (2) chose weave');
+  assert.equal(end.weapon, 2, 'the last weapon key held (3) chose twin');
 
   // A fixed 60 Hz step: one frame per 1/60 s of page time, whatever the paint rate.
   const expected = (end.now - start.now) / FRAME_MS;
@@ -160,7 +162,7 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
   assert.match(end.recording, new RegExp(`^seed ${SEED}$`, 'm'));
   const native = simSummary(['--replay', file]);
   t.diagnostic(`page: ${played} frames in ${(end.now - start.now).toFixed(0)} ms, score ${end.score}, `
-    + `lives ${end.lives}, ${enemies.length} enemies (${enemyHits} in their colour), `
+    + `lives ${end.lives}, ship pixel ${end.ship}, ${enemies.length} enemies (${enemyHits} in their colour), `
     + `${end.enemyBullets.length} enemy and ${end.playerBullets.length} plain player bullets; `
     + `brumvik-sim: ${native.ticks} ticks, score ${native.score}, lives ${native.lives}`);
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
