@@ -259,15 +259,27 @@ TEST(PlayerBulletHits, OnlyEnemiesWithActiveOneCanBeHit) {
     }
 }
 
-TEST(PlayerBulletHits, BulletsRemovedInFlightHitNothing) {
-    // Through the whole tick: the bullet flies off the top before phase 3.
-    auto w = fresh_world();
-    Enemy enemies[1] = {enemy_at(300, -15)};
-    put_player_bullet(*w, 0, 1, 310, 5);
-    int32_t score = 0, lives = 3;
-    brumvik::update_game_objects(*w, {enemies, 1, 0, 0, 500, 0}, score, lives);
-    EXPECT_EQ(score, 0);
-    EXPECT_EQ(enemies[0].active, 1);
+TEST(PlayerBulletHits, HitsUseThePositionAfterFlight) {
+    struct Case {
+        const char *name;
+        int32_t enemy_y, bullet_y;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"flies into the box", 200, 225, true},      // 225 misses, 215 hits
+        {"flies out of the box", 200, 205, false},   // 205 hits, 195 misses
+        {"removed at the top first", -15, 5, false}, // -5 would hit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = fresh_world();
+        Enemy enemies[1] = {enemy_at(300, c.enemy_y)};
+        put_player_bullet(*w, 0, 1, 310, c.bullet_y);
+        int32_t score = 0, lives = 3;
+        brumvik::update_game_objects(*w, {enemies, 1, 0, 0, 500, 0}, score, lives);
+        EXPECT_EQ(score, c.hits ? 100 : 0);
+        EXPECT_EQ(enemies[0].active, c.hits ? 0 : 1);
+    }
 }
 
 }  // namespace

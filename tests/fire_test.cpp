@@ -81,6 +81,8 @@ TEST(ShotPatterns, EachPatternPlacesItsBulletsInSlotOrder) {
             SCOPED_TRACE(testing::Message() << "pattern " << pattern << " enemy " << p.ex << ","
                                             << p.ey << " difficulty " << p.difficulty);
             auto w = fresh_world();
+            // Free slots keep stale values, which every placed bullet overwrites.
+            for (auto &b : w->enemy_bullets) b = brumvik::Enemybullet{0, 9.0, 9.0, 9.0, 9.0, 5};
             put_enemy_bullet(*w, 1, 1.0, 1.0);  // taken slots are stepped over
             put_enemy_bullet(*w, 3, 1.0, 1.0);
             Enemy e = enemy_at(p.ex, p.ey, 1, 0, pattern);
