@@ -195,14 +195,18 @@ test('the bot button plays a game by itself, P pauses it and Escape goes back to
 });
 
 test('an idle game ends on the game-over screen as in brumvik-sim, and Enter plays again', async () => {
-  await openTitle(`?seed=${SEED}`);
+  // The largest seed: both 32-bit halves reach the game.
+  const seed = '18446744073709551615';
+  await openTitle(`?seed=${seed}`);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
   const over = await snapshot();
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
   assert.ok(over.lives <= 0, `no lives left (${over.lives})`);
 
-  const file = path.join(artifacts, `web-idle-${SEED}.rec`);
+  assert.equal(over.seed, seed);
+  assert.match(over.recording, new RegExp(`^seed ${seed}$`, 'm'));
+  const file = path.join(artifacts, 'web-idle.rec');
   fs.writeFileSync(file, over.recording);
   const native = simSummary(['--replay', file]);
   assert.equal(native.outcome, 'game over');
