@@ -263,6 +263,7 @@ bool App::write_automation_files() {
     state.frame = frame_;
     state.screen = screen_name();
     state.view = game_ ? &game_->view() : nullptr;
+    state.counts = game_ ? &game_->counts() : nullptr;
     state.ship_drawn = game_ && ship_visible(game_->view());
     if (!write_state_json(state, options_.state_path, &error)) {
       std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());

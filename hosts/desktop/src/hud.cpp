@@ -8,7 +8,7 @@ namespace brumvik::play {
 namespace {
 
 constexpr size_t kScoreDigits = 6;
-constexpr size_t kWaveChars = 26;  // room up to the LIVES and WEAPON items
+constexpr size_t kWaveChars = 24;  // room right of the WEAPON item
 constexpr int kMaxLifeIcons = 8;
 constexpr int kLifeIconPitch = 16;
 

@@ -36,6 +36,7 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["frame"] = state.frame;
   j["screen"] = state.screen;
   j["ship_drawn"] = state.ship_drawn;
+  if (state.counts != nullptr) j["volleys"] = state.counts->volleys;
   if (const game::View *v = state.view) {
     j["tick"] = v->tick;
     j["px"] = v->px;

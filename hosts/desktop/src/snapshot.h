@@ -20,6 +20,7 @@ struct FrameState {
   std::string screen;         // "title", "playing", "paused", "over"
   bool ship_drawn = false;    // false while blinking off, or with no game
   const game::View *view = nullptr;
+  const game::Counts *counts = nullptr;
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

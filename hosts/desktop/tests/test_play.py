@@ -52,11 +52,14 @@ class SavedFrame(unittest.TestCase):
              "--record", out("keys.rec"),
              "--screenshot", out("keys.png"), "--state-json", out("keys.json"))
         # Space on the title screen started the game in frame 0; 100 frames
-        # of Left reach the edge at x 0, then 20 frames of Shift+Right at
-        # half speed (3 px) leave the ship at x 60; Tab after weave gives twin.
+        # of A reach the edge at x 0, then 20 frames of Shift with Right or D
+        # at half speed (3 px) leave the ship at x 60; 10 frames of W (6 px)
+        # and 5 of S put it at y 470. Tab after weave gives twin.
         self.check_frame("keys", "--expect", "screen=playing", "--expect", "tick=200",
-                         "--expect", "px=60", "--expect", "py=500", "--expect", "weapon=2",
+                         "--expect", "px=60", "--expect", "py=470", "--expect", "weapon=2",
                          "--bullet-kinds", "1,2,3")
+        spread, weave, twin = load("keys.json")["volleys"]
+        self.assertTrue(spread > 0 and weave > 0 and twin > 0, (spread, weave, twin))
 
     def test_recording_plays_back_to_the_same_game(self):
         if not os.path.exists(out("keys.rec")):
