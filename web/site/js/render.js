@@ -47,7 +47,7 @@ const FONT = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace'
 
 export class Renderer {
   constructor(canvas) {
-    this.ctx = canvas.getContext('2d', { willReadFrequently: true });
+    this.ctx = canvas.getContext('2d');
     this.stars = Array.from({ length: STAR_COUNT }, (_, i) => ({
       x: (i * 7919) % FIELD_WIDTH,
       y: (i * 104729) % FIELD_HEIGHT,
