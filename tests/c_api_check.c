@@ -69,6 +69,19 @@ static void play_world(BrumvikWorld *w, Enemy *enemies, int32_t *px, int32_t *py
     }
 }
 
+/* Before any other call: everything zero. */
+static void check_state_at_load(void) {
+    struct render r;
+    int i, nonzero = 0;
+    memset(&r, 0x5A, sizeof r);
+    classic_render(&r);
+    nonzero |= r.invincible;
+    for (i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+        nonzero |= r.pb_kind[i] | r.pb_x[i] | r.pb_y[i] | r.eb_active[i] | r.eb_x[i] | r.eb_y[i];
+    }
+    CHECK(nonzero == 0);
+}
+
 static void check_classic_entry_points(void) {
     Enemy enemies[3];
     struct render r;
@@ -175,6 +188,7 @@ static void check_worlds(void) {
 
 int main(void) {
     check_layout();
+    check_state_at_load();
     check_classic_entry_points();
     check_worlds();
     if (failures != 0) {
