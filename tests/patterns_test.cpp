@@ -47,7 +47,7 @@ void check_steps(const std::vector<Step> &steps) {
         EXPECT_EQ(e.shot_timer, 11);
         EXPECT_EQ(e.ai_type, 5);
         EXPECT_EQ(e.shot_pattern, 3);
-        EXPECT_EQ(reference::draws_between(before, random), 0);  // only 16 draws
+        EXPECT_EQ(reference::draws_between(before, random), 0);  // no draw between jumps
     }
 }
 

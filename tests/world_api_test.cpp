@@ -63,8 +63,7 @@ TEST(Worlds, AWorldPlaysLikeTheClassicEntryPoints) {
     ASSERT_NE(w, nullptr);
     BrumvikSeedRandom(w, 31);
     Game classic, world;
-    bool evaded = false, scored = false;
-
+    bool scored = false;
     for (int tick = 0; tick < 600; ++tick) {
         play_classic(classic);
         play_on(w, world);
@@ -72,7 +71,7 @@ TEST(Worlds, AWorldPlaysLikeTheClassicEntryPoints) {
         ASSERT_TRUE(classic_render() == render_of(w)) << "tick " << tick;
         scored |= classic.score > 0;
     }
-    evaded = !reference::Xoshiro256::seeded_with(31).same_state(w->random);
+    const bool evaded = !reference::Xoshiro256::seeded_with(31).same_state(w->random);
     EXPECT_TRUE(scored);
     EXPECT_TRUE(evaded) << "the game should have drawn random numbers";
     BrumvikDestroyWorld(w);
