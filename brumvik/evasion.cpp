@@ -227,14 +227,14 @@ void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot, const 
 
 }  // namespace
 
-void sense_bullets(const World &world, SensedBullets &out) {
+void sense_bullets(const World &world, const SlotBits &in_play, SensedBullets &out) {
     int32_t n = 0;
-    for (const Bullet &b : world.player_bullets) {
-        if (b.kind <= 0) continue;
+    for_each_slot(in_play, [&](int32_t slot) {
+        const Bullet &b = world.player_bullets[slot];
         out.sx[n] = b.x;
         out.sy[n] = b.y - kSensorOffset;
         ++n;
-    }
+    });
     out.count = n;
     for (int32_t i = n; i < n + kSensedPadding; ++i) {
         out.sx[i] = 0.0;
@@ -269,7 +269,7 @@ bool senses_threat(const SensedBullets &bullets, const Enemy &e) {
 
 bool senses_threat(const World &world, const Enemy &e) {
     SensedBullets bullets;
-    sense_bullets(world, bullets);
+    sense_bullets(world, player_bullets_in_play(world), bullets);
     return senses_threat(bullets, e);
 }
 
@@ -330,7 +330,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
 void evade(World &world, Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
            int32_t py) {
     SensedBullets bullets;
-    sense_bullets(world, bullets);
+    sense_bullets(world, player_bullets_in_play(world), bullets);
     evade(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 
