@@ -6,7 +6,7 @@ set -euo pipefail
 cmake --workflow --preset release >/dev/null
 shot=build/release/hosts/desktop/ci-start.png
 rm -f "$shot"
-SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
   timeout 60 build/release/hosts/desktop/brumvik-play --bot --seed 1 --frames 120 --screenshot "$shot"
 test -s "$shot"
 
