@@ -49,6 +49,13 @@
    float draw (next() >> 40) * 2^-24. Only evading enemies (two doubles per
    candidate move) and movement pattern 16 (two floats per teleport, x first)
    draw.
+
+   DETERMINISM
+   Every build computes the same double-precision arithmetic (no fused
+   multiply-add, no fast-math); sin, cos, atan2 and sqrt come from the
+   platform's maths library. With the same library the game is identical bit
+   for bit; another library (another libc, a WebAssembly libc) may round a
+   rare result differently in its last bit, which very rarely shows.
 */
 #ifndef BRUMVIK_H
 #define BRUMVIK_H
@@ -210,8 +217,8 @@ BRUMVIK_API void UpdateGameObjects(Enemy *enemies, int32_t n_enemies, int32_t di
 BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x,
                                int32_t *pb_y, int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 
-/* Restarts the random sequence from seed; the same seed and calls give the
-   same game on every build. */
+/* Restarts the random sequence from seed. The same seed and calls give the
+   same game on every compiler and build type (see RANDOM SOURCE above). */
 BRUMVIK_API void SeedRandom(uint64_t seed);
 
 /* ---- Worlds: independent games, one per handle --------------------------- */
