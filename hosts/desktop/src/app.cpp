@@ -106,6 +106,7 @@ void App::on_key(const SDL_KeyboardEvent &key) {
       if (screen_ == Screen::Playing) {
         screen_ = Screen::Paused;
       } else if (screen_ == Screen::Paused) {
+        keyboard_.forget_taps();  // keys pressed during the pause are no game input
         screen_ = Screen::Playing;
       }
       break;
@@ -113,7 +114,9 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     case Command::Start:
       if (screen_ == Screen::Title) {
         start_game();
-      } else if (screen_ == Screen::Over && code == SDL_SCANCODE_RETURN) {
+      } else if (screen_ == Screen::Over &&
+                 (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) {
+        // Not Space or Z: a shot fired in the last moment must not start a game.
         start_game();
       }
       break;

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -68,6 +69,10 @@ bool load_session(const Options &options, Session *out, std::string *error) {
       *error = options.replay_path + ": recorded with another script than " + s.script.name() +
                " (its text differs)";
       return false;
+    }
+    if (options.seed || options.difficulty) {
+      std::fprintf(stderr, "brumvik-play: the seed and difficulty of %s are used\n",
+                   options.replay_path.c_str());
     }
     s.config = recording.config();
     s.seed_fixed = true;
