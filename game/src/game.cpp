@@ -218,13 +218,14 @@ void Game::run_script() {
 void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
   auto free_slot = std::find_if(view_.enemies.begin(), view_.enemies.end(),
                                 [](const Enemy &e) { return e.active == 0; });
+  // The library takes the lowest free slot, and on a full array places nothing.
+  BrumvikOrderSpawnEnemy(impl_->world.get(), view_.enemies.data(), kEnemySlots, ai, move, x, y,
+                         shot);
   if (free_slot == view_.enemies.end()) {
     ++counts_.spawns_refused;
     events_.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
     return;
   }
-  BrumvikOrderSpawnEnemy(impl_->world.get(), view_.enemies.data(), kEnemySlots, ai, move, x, y,
-                         shot);
   int slot = static_cast<int>(free_slot - view_.enemies.begin());
   view_.spawn_pattern[static_cast<size_t>(slot)] = move;
   ++counts_.spawned[static_cast<size_t>(std::clamp(move, 0, kMovePatterns - 1))];

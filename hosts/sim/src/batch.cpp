@@ -103,13 +103,13 @@ nlohmann::json batch_json(const std::vector<BatchGame> &games) {
 
 std::string batch_text(const std::vector<BatchGame> &games) {
   std::ostringstream out;
-  out << "difficulty  games  score mean (sd)  min..max        survival s mean (sd)  median  "
-         "min..max\n";
+  out << "difficulty  games   score: mean      (sd)      min      max   survival s: mean     (sd)"
+         "   median      min      max\n";
   for (const auto &[difficulty, group] : by_difficulty(games)) {
     Spread score = spread_of(scores_of(group)), time = spread_of(seconds_of(group));
     char row[200];
     std::snprintf(row, sizeof row,
-                  "%10d  %5zu  %8.0f (%5.0f)  %5.0f..%-7.0f  %10.1f (%6.1f)  %6.1f  %.1f..%.1f\n",
+                  "%10d  %5zu  %13.0f  %8.0f %8.0f %8.0f  %17.1f %8.1f %8.1f %8.1f %8.1f\n",
                   difficulty, group.size(), score.mean, score.sd, score.min, score.max, time.mean,
                   time.sd, time.median, time.min, time.max);
     out << row;
