@@ -5,15 +5,7 @@
 #include <limits>
 
 #include "saturate.h"
-
-// Wider vector units where the processor has them, picked when the library
-// is loaded; every clone does the same double-precision operations in the
-// same order, so all give identical results.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
-#define BRUMVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BRUMVIK_VECTOR_CLONES
-#endif
+#include "vector_clones.h"
 
 namespace brumvik {
 namespace {
@@ -153,12 +145,26 @@ void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoi
     const double by_nearest = std::sqrt(closest) + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
-    const double limit_squared = limit * limit;
+    Quad limit_squared;
+    broadcast(limit_squared, limit * limit);
+    // Few points are kept: mark them a quad at a time, then copy only those.
+    SlotBits kept{};
+    for (int32_t i = 0; i < padded; i += kQuad) {
+        Quad q;
+        load(q, to_enemy + i);
+        const QuadMask keep = q <= limit_squared;
+        const uint64_t bits = static_cast<uint64_t>((keep[0] & 1) | (keep[1] & 2) |
+                                                    (keep[2] & 4) | (keep[3] & 8));
+        kept.word[i / kSlotsPerWord] |= bits << (i % kSlotsPerWord);
+    }
     int32_t n = 0;
-    for (int32_t i = 0; i < bullets.count; ++i) {
-        out.sx[n] = bullets.sx[i];
-        out.sy[n] = bullets.sy[i];
-        n += to_enemy[i] <= limit_squared;
+    for (int32_t w = 0; w < kSlotWords; ++w) {
+        for (uint64_t word = kept.word[w]; word != 0; word &= word - 1) {
+            const int32_t i = w * kSlotsPerWord + lowest_set(word);
+            out.sx[n] = bullets.sx[i];
+            out.sy[n] = bullets.sy[i];
+            ++n;
+        }
     }
     out.count = n;
 }
@@ -201,24 +207,25 @@ BRUMVIK_VECTOR_CLONES
 void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot, const Candidates &c,
                    int32_t quads, double *rating) {
     Quad cx[kQuads], cy[kQuads], r[kQuads];
-    Quad below, penalty;
+    Quad below;
     broadcast(below, kCrowdSquaredBelow);
-    broadcast(penalty, kCrowdPenalty);
     for (int32_t g = 0; g < quads; ++g) {
         load(cx[g], c.cx + g * kQuad);
         load(cy[g], c.cy + g * kQuad);
         load(r[g], rating + g * kQuad);
     }
+    // Every slot runs the same arithmetic, so that no branch depends on which
+    // slots count; the evading enemy itself and free slots cost 0.
     for (int32_t j = 0; j < n_enemies; ++j) {
-        if (j == slot || enemies[j].active == 0) continue;
-        Quad ox, oy;
+        Quad ox, oy, counted;
         broadcast(ox, enemies[j].x);
         broadcast(oy, enemies[j].y);
+        broadcast(counted, j != slot && enemies[j].active != 0 ? kCrowdPenalty : 0.0);
         for (int32_t g = 0; g < quads; ++g) {
             const Quad dx = cx[g] - ox, dy = cy[g] - oy;
             const Quad q = dx * dx + dy * dy;
             Quad cost;
-            select(cost, q < below, penalty, Quad{});
+            select(cost, q < below, counted, Quad{});
             r[g] -= cost;
         }
     }
@@ -283,12 +290,14 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     const int32_t lanes = quads * kQuad;
 
     Candidates c;
+    Random random = world.random;  // a local copy stays in registers
     for (int32_t k = 0; k < n; ++k) {
-        c.dx[k] = (draw_double(world.random) - 0.5) * kReachX;
-        c.dy[k] = (draw_double(world.random) - 0.5) * kReachY;
+        c.dx[k] = (draw_double(random) - 0.5) * kReachX;
+        c.dy[k] = (draw_double(random) - 0.5) * kReachY;
         c.cx[k] = self.x + c.dx[k];
         c.cy[k] = self.y + c.dy[k];
     }
+    world.random = random;
     for (int32_t k = n; k < lanes; ++k) c.dx[k] = c.dy[k] = c.cx[k] = c.cy[k] = 0.0;
 
     NearbyPoints points;

@@ -12,8 +12,6 @@
 namespace brumvik {
 namespace {
 
-uint64_t rotl(uint64_t v, int k) { return (v << k) | (v >> (64 - k)); }
-
 uint64_t splitmix64(uint64_t &x) {
     x += 0x9E3779B97F4A7C15ull;
     uint64_t z = x;
@@ -22,7 +20,7 @@ uint64_t splitmix64(uint64_t &x) {
     return z ^ (z >> 31);
 }
 
-uint64_t seed_from_system() {
+uint64_t system_seed() {
     uint64_t seed = 0;
 #if defined(__linux__)
     if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
@@ -36,20 +34,6 @@ uint64_t seed_from_system() {
     return static_cast<uint64_t>(std::time(nullptr)) ^ reinterpret_cast<uintptr_t>(&seed);
 }
 
-uint64_t next(Random &r) {
-    if (!r.seeded) seed_random(r, seed_from_system());
-    uint64_t *s = r.s;
-    const uint64_t result = rotl(s[1] * 5, 7) * 9;
-    const uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = rotl(s[3], 45);
-    return result;
-}
-
 }  // namespace
 
 void seed_random(Random &random, uint64_t seed) {
@@ -58,9 +42,7 @@ void seed_random(Random &random, uint64_t seed) {
     random.seeded = 1;
 }
 
-double draw_double(Random &random) { return static_cast<double>(next(random) >> 11) * 0x1.0p-53; }
-
-float draw_float(Random &random) { return static_cast<float>(next(random) >> 40) * 0x1.0p-24f; }
+void seed_from_system(Random &random) { seed_random(random, system_seed()); }
 
 }  // namespace brumvik
 

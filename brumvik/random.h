@@ -14,11 +14,34 @@ struct Random {
 
 void seed_random(Random &random, uint64_t seed);
 
+// Seeds from the operating system's random source.
+void seed_from_system(Random &random);
+
+// The generator's next output; inline, as an evading enemy draws up to 48 a tick.
+inline uint64_t next_output(Random &r) {
+    if (!r.seeded) seed_from_system(r);
+    uint64_t *s = r.s;
+    const uint64_t x = s[1] * 5;
+    const uint64_t result = ((x << 7) | (x >> 57)) * 9;
+    const uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = (s[3] << 45) | (s[3] >> 19);
+    return result;
+}
+
 // Uniform in [0, 1), 53 random bits.
-double draw_double(Random &random);
+inline double draw_double(Random &random) {
+    return static_cast<double>(next_output(random) >> 11) * 0x1.0p-53;
+}
 
 // Uniform in [0, 1), 24 random bits: exact in single precision.
-float draw_float(Random &random);
+inline float draw_float(Random &random) {
+    return static_cast<float>(next_output(random) >> 40) * 0x1.0p-24f;
+}
 
 }  // namespace brumvik
 
