@@ -199,8 +199,9 @@ struct TypicalScene {
         const int32_t k = spawned++;
         const int32_t pattern = 1 + (k * 7) % 16;  // 1..16: all of them fire
         const int32_t ai = (k * 5) % 8;            // 0..7
-        constexpr int32_t kShots[] = {0, 4, 3, 6, 0, 5, 2, 7, 1, 4};  // rings and fans twice
-        const int32_t shot = kShots[k % 10];
+        // Every shot pattern, the ring and the wide fan more often than the rest.
+        constexpr int32_t kShots[] = {0, 4, 3, 0, 6, 4, 0, 5, 2, 0, 7, 4, 1, 6};
+        const int32_t shot = kShots[k % 14];
         const int32_t x = 40 + (k * 137) % 700;
         g.spawn(enemies, kEnemies, ai, pattern, x, 10 + (k % 5) * 10, shot);
     }

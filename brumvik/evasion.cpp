@@ -23,6 +23,7 @@ constexpr double kNoBulletDistance = 9999.0;
 constexpr double kCloseBulletDistance = 35.0;
 constexpr double kCloseBulletPenalty = 6000.0;
 constexpr double kBulletDistanceWeight = 5.0;
+constexpr double kCrowdDistance = 50.0;
 constexpr double kCrowdPenalty = 1500.0;
 constexpr double kWorstRating = -1e10;
 constexpr double kKeepVelocity = 0.75;
@@ -201,31 +202,36 @@ void rate_against_bullets(const NearbyPoints &points, const Candidates &c, int32
     }
 }
 
-// Each other enemy closer than 50 px costs 1500, taken off in slot order;
-// taking off 0 leaves a rating exactly as it was.
+// Each other enemy closer than 50 px costs 1500, taken off in slot order.
+// One farther than 50 px plus the reach from the enemy is farther than 50 px
+// from every candidate, and costs nothing to any.
 BRUMVIK_VECTOR_CLONES
 void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot, const Candidates &c,
                    int32_t quads, double *rating) {
+    constexpr double kCrowdReach = kCrowdDistance + kCandidateReach + kRoundingAllowance;
+    const double ex = enemies[slot].x, ey = enemies[slot].y;
     Quad cx[kQuads], cy[kQuads], r[kQuads];
-    Quad below;
+    Quad below, penalty;
     broadcast(below, kCrowdSquaredBelow);
+    broadcast(penalty, kCrowdPenalty);
     for (int32_t g = 0; g < quads; ++g) {
         load(cx[g], c.cx + g * kQuad);
         load(cy[g], c.cy + g * kQuad);
         load(r[g], rating + g * kQuad);
     }
-    // Every slot runs the same arithmetic, so that no branch depends on which
-    // slots count; the evading enemy itself and free slots cost 0.
     for (int32_t j = 0; j < n_enemies; ++j) {
-        Quad ox, oy, counted;
-        broadcast(ox, enemies[j].x);
-        broadcast(oy, enemies[j].y);
-        broadcast(counted, j != slot && enemies[j].active != 0 ? kCrowdPenalty : 0.0);
+        if (j == slot || enemies[j].active == 0) continue;
+        const double ox = enemies[j].x, oy = enemies[j].y;
+        const double apart_x = ex - ox, apart_y = ey - oy;
+        if (apart_x * apart_x + apart_y * apart_y >= kCrowdReach * kCrowdReach) continue;
+        Quad oxq, oyq;
+        broadcast(oxq, ox);
+        broadcast(oyq, oy);
         for (int32_t g = 0; g < quads; ++g) {
-            const Quad dx = cx[g] - ox, dy = cy[g] - oy;
+            const Quad dx = cx[g] - oxq, dy = cy[g] - oyq;
             const Quad q = dx * dx + dy * dy;
             Quad cost;
-            select(cost, q < below, counted, Quad{});
+            select(cost, q < below, penalty, Quad{});  // taking off 0 changes nothing
             r[g] -= cost;
         }
     }
