@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The benchmarks build and run once, briefly, so that they cannot rot; the
+# instruction counter runs a few ticks under callgrind. Nothing here judges
+# speed: the figures are only printed.
+set -euo pipefail
+build=build/ci-bench
+cmake --preset bench -B "$build" -DBRUMVIK_BUILD_HOSTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+timeout 600 "$build/bench/tick_bench" --benchmark_min_time=0.01
+timeout 600 bench/count_instructions.sh "$build" 5
