@@ -1,10 +1,13 @@
 // The bot pilot: a deterministic player that sees only what is drawn.
 //
 // Each frame it reads the View (its own ship, the enemies, both sides' bullets,
-// the HUD), estimates the bullets' motion from the previous frame, tries every
-// move (nine directions at full and half speed) over a short look-ahead, keeps
-// the safest one that also lines the ship up under a target, holds fire, and
-// picks the weapon that suits the field.
+// the HUD), estimates the bullets' and enemies' motion from the previous frame
+// (a bullet seen for the first time is taken to be aimed at the ship), tries
+// 33 plans (stand still, or each of eight directions at full or half speed,
+// held for 18 frames or for 4) over an 18-frame look-ahead, keeps the safest
+// one that also lines the gun up under a target, holds fire, and picks the
+// weapon that suits the field: spread for four or more enemies, twin when
+// lined up, weave otherwise. Same views in, same inputs out.
 #ifndef BRUMVIK_GAME_BOT_H
 #define BRUMVIK_GAME_BOT_H
 
