@@ -3,7 +3,9 @@
 // everything a host can observe, after every call.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "evasion.h"
@@ -164,6 +166,75 @@ void play_scene(int32_t frames) {
 TEST(BaselineAgreement, BenchmarkScenesAgree) {
     ASSERT_NO_FATAL_FAILURE(play_scene<scenes::WorstScene>(300));
     ASSERT_NO_FATAL_FAILURE(play_scene<scenes::TypicalScene>(3000));
+}
+
+// The distance tests compare squared distances with the smallest double whose
+// root reaches 35 or 50; around that point each must say what the root says.
+TEST(BaselineAgreement, SquaredThresholdsDecideAsTheRootDoes) {
+    const struct {
+        double radius, below;
+    } cases[] = {{35.0, brumvik::kCloseBulletSquaredBelow}, {50.0, brumvik::kCrowdSquaredBelow}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.radius);
+        double smallest = c.radius * c.radius;
+        while (std::sqrt(std::nextafter(smallest, 0.0)) >= c.radius) {
+            smallest = std::nextafter(smallest, 0.0);
+        }
+        EXPECT_EQ(c.below, smallest);
+        double q = c.below;
+        for (int32_t i = 0; i < 64; ++i) q = std::nextafter(q, 0.0);
+        for (int32_t i = 0; i < 128; ++i, q = std::nextafter(q, 1e300)) {
+            EXPECT_EQ(q < c.below, std::sqrt(q) < c.radius) << std::hexfloat << q;
+        }
+    }
+}
+
+// One evasion step on many small crowded scenes, bullets and other enemies
+// scattered within a few dozen pixels of the enemy (where the 35 and 50 px
+// tests and the choice of the nearest point are decided), also far out
+// toward the int32 limits: the library and the baseline move alike.
+TEST(BaselineAgreement, EvasionStepsAgreeOnCrowdedScenes) {
+    auto lib = std::make_unique<BrumvikWorld>();
+    auto base = std::make_unique<brumvik_baseline::World>();
+    HostDice dice{99};
+    const int32_t origins[][2] = {{400, 200}, {0, 0}, {2147480000, -2147480000},
+                                  {-2147483000, 2147483000}};
+    for (int32_t scene = 0; scene < 4000; ++scene) {
+        *lib = BrumvikWorld{};
+        *base = brumvik_baseline::World{};
+        brumvik::seed_random(lib->random, static_cast<uint64_t>(scene));
+        brumvik_baseline::seed_random(base->random, static_cast<uint64_t>(scene));
+        const int32_t *origin = origins[scene % 4];
+        const int32_t spread = 10 + dice.next(70);
+        const int32_t bullets = 1 + dice.next(scene % 3 == 0 ? 128 : 12);
+        for (int32_t i = 0; i < bullets; ++i) {
+            const int32_t slot = dice.next(BRUMVIK_MAX_BULLETS);
+            const int32_t kind = dice.next(5) - 1;  // -1..3: some not in play
+            const int32_t x = origin[0] + dice.next(2 * spread + 1) - spread;
+            const int32_t y = origin[1] + 12 + dice.next(2 * spread + 1) - spread;
+            lib->player_bullets[slot] = {kind, x, y, 0.0};
+            base->player_bullets[slot] = {kind, x, y, 0.0};
+        }
+        Enemy a[BRUMVIK_MAX_ENEMIES] = {}, b[BRUMVIK_MAX_ENEMIES] = {};
+        const int32_t n = 1 + dice.next(BRUMVIK_MAX_ENEMIES);
+        for (int32_t j = 0; j < n; ++j) {
+            a[j].active = dice.next(4);  // 0..3: free, hittable or only marked
+            a[j].x = origin[0] + dice.next(2 * spread + 1) - spread;
+            a[j].y = origin[1] + dice.next(2 * spread + 1) - spread;
+            a[j].vx = dice.next(601) - 300;
+            a[j].vy = dice.next(601) - 300;
+            a[j].ai_type = dice.next(10) - 1;
+            b[j] = a[j];
+        }
+        const int32_t slot = dice.next(n);
+        const int32_t t = 1 + dice.next(600);
+        const int32_t px = origin[0] + dice.next(401) - 200, py = origin[1] + dice.next(401);
+        brumvik::evade(*lib, a, n, slot, t, px, py);
+        brumvik_baseline::evade(*base, b, n, slot, t, px, py);
+        ASSERT_EQ(a[slot].vx, b[slot].vx) << "scene " << scene;
+        ASSERT_EQ(a[slot].vy, b[slot].vy) << "scene " << scene;
+        ASSERT_EQ(std::memcmp(lib->random.s, base->random.s, sizeof lib->random.s), 0);
+    }
 }
 
 }  // namespace
