@@ -32,13 +32,14 @@ template <class Record, class Flag>
 SlotBits slots_where(const Record (&records)[kBulletSlots], Flag test) {
     constexpr int32_t kByte = 8;
     SlotBits bits{};
-    int32_t any[kByte] = {};
-    for (int32_t i = 0; i < kBulletSlots; i += kByte) {
-        for (int32_t l = 0; l < kByte; ++l) any[l] |= records[i + l].*(Flag::field);
+    int32_t any0 = 0, any1 = 0, any2 = 0, any3 = 0;  // four chains of ORs side by side
+    for (int32_t i = 0; i < kBulletSlots; i += 4) {
+        any0 |= records[i].*(Flag::field);
+        any1 |= records[i + 1].*(Flag::field);
+        any2 |= records[i + 2].*(Flag::field);
+        any3 |= records[i + 3].*(Flag::field);
     }
-    int32_t all = 0;
-    for (int32_t a : any) all |= a;
-    if (all == 0) return bits;
+    if ((any0 | any1 | any2 | any3) == 0) return bits;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         uint64_t word = 0;
         for (int32_t i = 0; i < kSlotsPerWord; i += kByte) {
