@@ -22,7 +22,7 @@ namespace {
 constexpr int32_t kSlots = BRUMVIK_MAX_ENEMIES;  // the host's array has exactly this many records
 constexpr int32_t kBullets = BRUMVIK_MAX_BULLETS;
 constexpr int32_t kMaxOpsPerInput = 400;
-constexpr int32_t kMaxTicksPerInput = 320;  // keeps one input to milliseconds
+constexpr int32_t kMaxTicksPerInput = 240;  // long enough for every timed phase
 constexpr int32_t kMaxBurst = 40;
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();

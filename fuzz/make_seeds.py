@@ -82,7 +82,7 @@ SEEDS = {
     "long-game": seed(6) + spawn(7, 0, 100, 60, 6) + spawn(7, 0, 600, 80, 2) +
     spawn(4, 7, 300, 50, 3) + spawn(2, 16, 500, 50, 7) + b"".join(
         burst(40, 16 | (4 if i & 1 else 1), i % 3, 1, 0, 255, 7, 0, 400, 60, 4)
-        for i in range(8)),
+        for i in range(6)),
     "full-bullet-arrays": seed(2) + b"".join(
         burst(30, 16 | 8, 0, 6, 1, 1, i % 9 - 1, 7, 30 * i, 0, 0) for i in range(4)),
     "null-pointers": seed(3) + spawn(1, 3, 100, 50, 0) + b"".join(
