@@ -29,21 +29,30 @@ constexpr double kWorstRating = -1e10;
 constexpr double kKeepVelocity = 0.75;
 constexpr double kTowardBest = 0.25;
 
-// Four doubles side by side, and the lane masks (all ones or all zeros) that
-// their comparisons give. Each operation is the plain double-precision one in
-// every lane, whatever vector width the compiler maps the four lanes to.
+// Doubles side by side in a pack, and the lane masks (all ones or all zeros)
+// that their comparisons give. Each operation is the plain double-precision
+// one in every lane, so a kernel gives the same results with packs of any
+// width: pairs fill the SSE2 registers that every x86-64 has, quads the AVX2
+// ones where the processor has them.
+typedef double Pair __attribute__((vector_size(16)));
+typedef int64_t PairMask __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
 typedef int64_t QuadMask __attribute__((vector_size(32)));
-constexpr int32_t kQuad = 4;
 
-// Candidates are rated side by side, four to a quad; the spare lanes of the
-// last quad are never read back.
-constexpr int32_t kQuads = 8;
-constexpr int32_t kLanes = kQuads * kQuad;
+template <class P> struct MaskOf;
+template <> struct MaskOf<Pair> { using type = PairMask; };
+template <> struct MaskOf<Quad> { using type = QuadMask; };
+template <class P> using Mask = typename MaskOf<P>::type;
+template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
+
+// Candidates are rated side by side, a pack at a time, in a number of lanes
+// rounded up to whole quads; the spare lanes are never read back.
+constexpr int32_t kQuad = 4;
+constexpr int32_t kLanes = 32;
 constexpr int32_t kMostCandidates = 24;  // profile 3
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
-static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole quads");
+static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
 
 // No candidate lies farther than this from the enemy: sqrt(6^2 + 3^2) < 7.
 constexpr double kCandidateReach = 7.0;
@@ -53,12 +62,31 @@ constexpr double kRoundingAllowance = 1.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kUnsensed = -kInfinity;
 
-inline void load(Quad &to, const double *from) { std::memcpy(&to, from, sizeof to); }
-inline void store(double *to, const Quad &from) { std::memcpy(to, &from, sizeof from); }
-inline void broadcast(Quad &to, double v) { to = Quad{v, v, v, v}; }
+#if defined(__GNUC__) || defined(__clang__)
+#define BRUMVIK_INLINE inline __attribute__((always_inline))
+#else
+#define BRUMVIK_INLINE inline
+#endif
+
+template <class P>
+BRUMVIK_INLINE void load(P &to, const double *from) { std::memcpy(&to, from, sizeof to); }
+template <class P>
+BRUMVIK_INLINE void store(double *to, const P &from) { std::memcpy(to, &from, sizeof from); }
+template <class P>
+BRUMVIK_INLINE void broadcast(P &to, double v) {
+    for (int32_t l = 0; l < kWidth<P>; ++l) to[l] = v;
+}
 // to = where the mask is set, a; elsewhere b.
-inline void select(Quad &to, const QuadMask &mask, const Quad &a, const Quad &b) {
-    to = (Quad)(((QuadMask)a & mask) | ((QuadMask)b & ~mask));
+template <class P>
+BRUMVIK_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
+    to = (P)(((Mask<P>)a & mask) | ((Mask<P>)b & ~mask));
+}
+// Bit l set for each lane l whose mask is set.
+template <class P>
+BRUMVIK_INLINE uint64_t lane_bits(const Mask<P> &mask) {
+    uint64_t bits = 0;
+    for (int32_t l = 0; l < kWidth<P>; ++l) bits |= static_cast<uint64_t>(mask[l] & 1) << l;
+    return bits;
 }
 
 struct Candidates {
@@ -123,40 +151,39 @@ double prefer(int32_t ai_type, double rating, double cx, double cy, double m, in
 // a candidate only if it lies within 35 px plus the reach of the enemy
 // (triangle inequality, with room for rounding). The others cannot change
 // any candidate's count of close points or its nearest distance.
-BRUMVIK_VECTOR_CLONES
-void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoints &out) {
+template <class P>
+BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
+                                     NearbyPoints &out) {
     const int32_t padded = (bullets.count + kSensedPadding - 1) / kSensedPadding * kSensedPadding;
     alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
-    Quad exq, eyq, nearest;
+    P exq, eyq, nearest;
     broadcast(exq, ex);
     broadcast(eyq, ey);
     broadcast(nearest, kInfinity);
-    for (int32_t i = 0; i < padded; i += kQuad) {
-        Quad sx, sy;
+    for (int32_t i = 0; i < padded; i += kWidth<P>) {
+        P sx, sy;
         load(sx, bullets.sx + i);
         load(sy, bullets.sy + i);
-        const Quad dx = exq - sx, dy = eyq - sy;
-        const Quad q = dx * dx + dy * dy;
+        const P dx = exq - sx, dy = eyq - sy;
+        const P q = dx * dx + dy * dy;
         store(to_enemy + i, q);
         select(nearest, q < nearest, q, nearest);
     }
     double closest = kInfinity;
-    for (int32_t l = 0; l < kQuad; ++l) closest = nearest[l] < closest ? nearest[l] : closest;
+    for (int32_t l = 0; l < kWidth<P>; ++l) closest = nearest[l] < closest ? nearest[l] : closest;
 
     const double by_nearest = std::sqrt(closest) + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
-    Quad limit_squared;
+    P limit_squared;
     broadcast(limit_squared, limit * limit);
     // Few points are kept: mark them a quad at a time, then copy only those.
     SlotBits kept{};
-    for (int32_t i = 0; i < padded; i += kQuad) {
-        Quad q;
+    for (int32_t i = 0; i < padded; i += kWidth<P>) {
+        P q;
         load(q, to_enemy + i);
-        const QuadMask keep = q <= limit_squared;
-        const uint64_t bits = static_cast<uint64_t>((keep[0] & 1) | (keep[1] & 2) |
-                                                    (keep[2] & 4) | (keep[3] & 8));
-        kept.word[i / kSlotsPerWord] |= bits << (i % kSlotsPerWord);
+        const Mask<P> keep = q <= limit_squared;
+        kept.word[i / kSlotsPerWord] |= lane_bits<P>(keep) << (i % kSlotsPerWord);
     }
     int32_t n = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
@@ -170,73 +197,152 @@ void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoi
     out.count = n;
 }
 
-BRUMVIK_VECTOR_CLONES
-void rate_against_bullets(const NearbyPoints &points, const Candidates &c, int32_t quads,
-                          BulletTerm &term) {
-    Quad cx[kQuads], cy[kQuads], nearest[kQuads], close[kQuads];
-    Quad below, one;
+template <class P>
+BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
+                                            int32_t lanes, BulletTerm &term) {
+    const int32_t packs = lanes / kWidth<P>;
+    P cx[kLanes / kWidth<P>], cy[kLanes / kWidth<P>], nearest[kLanes / kWidth<P>], close[kLanes / kWidth<P>];
+    P below, one;
     broadcast(below, kCloseBulletSquaredBelow);
     broadcast(one, 1.0);
-    for (int32_t g = 0; g < quads; ++g) {
-        load(cx[g], c.cx + g * kQuad);
-        load(cy[g], c.cy + g * kQuad);
+    for (int32_t g = 0; g < packs; ++g) {
+        load(cx[g], c.cx + g * kWidth<P>);
+        load(cy[g], c.cy + g * kWidth<P>);
         broadcast(nearest[g], kInfinity);
         broadcast(close[g], 0.0);
     }
     for (int32_t i = 0; i < points.count; ++i) {
-        Quad bx, by;
+        P bx, by;
         broadcast(bx, points.sx[i]);
         broadcast(by, points.sy[i]);
-        for (int32_t g = 0; g < quads; ++g) {
-            const Quad dx = cx[g] - bx, dy = cy[g] - by;
-            const Quad q = dx * dx + dy * dy;
+        for (int32_t g = 0; g < packs; ++g) {
+            const P dx = cx[g] - bx, dy = cy[g] - by;
+            const P q = dx * dx + dy * dy;
             select(nearest[g], q < nearest[g], q, nearest[g]);
-            Quad is_close;
-            select(is_close, q < below, one, Quad{});
+            P is_close;
+            select(is_close, q < below, one, P{});
             close[g] += is_close;
         }
     }
-    for (int32_t g = 0; g < quads; ++g) {
-        store(term.nearest_squared + g * kQuad, nearest[g]);
-        store(term.close + g * kQuad, close[g]);
+    for (int32_t g = 0; g < packs; ++g) {
+        store(term.nearest_squared + g * kWidth<P>, nearest[g]);
+        store(term.close + g * kWidth<P>, close[g]);
     }
 }
 
 // Each other enemy closer than 50 px costs 1500, taken off in slot order.
 // One farther than 50 px plus the reach from the enemy is farther than 50 px
 // from every candidate, and costs nothing to any.
-BRUMVIK_VECTOR_CLONES
-void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot, const Candidates &c,
-                   int32_t quads, double *rating) {
+template <class P>
+BRUMVIK_INLINE void rate_crowding_in(const Enemy *enemies, int32_t n_enemies, int32_t slot,
+                                     const Candidates &c, int32_t lanes, double *rating) {
+    const int32_t packs = lanes / kWidth<P>;
     constexpr double kCrowdReach = kCrowdDistance + kCandidateReach + kRoundingAllowance;
     const double ex = enemies[slot].x, ey = enemies[slot].y;
-    Quad cx[kQuads], cy[kQuads], r[kQuads];
-    Quad below, penalty;
+    P cx[kLanes / kWidth<P>], cy[kLanes / kWidth<P>], r[kLanes / kWidth<P>];
+    P below, penalty;
     broadcast(below, kCrowdSquaredBelow);
     broadcast(penalty, kCrowdPenalty);
-    for (int32_t g = 0; g < quads; ++g) {
-        load(cx[g], c.cx + g * kQuad);
-        load(cy[g], c.cy + g * kQuad);
-        load(r[g], rating + g * kQuad);
+    for (int32_t g = 0; g < packs; ++g) {
+        load(cx[g], c.cx + g * kWidth<P>);
+        load(cy[g], c.cy + g * kWidth<P>);
+        load(r[g], rating + g * kWidth<P>);
     }
     for (int32_t j = 0; j < n_enemies; ++j) {
         if (j == slot || enemies[j].active == 0) continue;
         const double ox = enemies[j].x, oy = enemies[j].y;
         const double apart_x = ex - ox, apart_y = ey - oy;
         if (apart_x * apart_x + apart_y * apart_y >= kCrowdReach * kCrowdReach) continue;
-        Quad oxq, oyq;
+        P oxq, oyq;
         broadcast(oxq, ox);
         broadcast(oyq, oy);
-        for (int32_t g = 0; g < quads; ++g) {
-            const Quad dx = cx[g] - oxq, dy = cy[g] - oyq;
-            const Quad q = dx * dx + dy * dy;
-            Quad cost;
-            select(cost, q < below, penalty, Quad{});  // taking off 0 changes nothing
+        for (int32_t g = 0; g < packs; ++g) {
+            const P dx = cx[g] - oxq, dy = cy[g] - oyq;
+            const P q = dx * dx + dy * dy;
+            P cost;
+            select(cost, q < below, penalty, P{});  // taking off 0 changes nothing
             r[g] -= cost;
         }
     }
-    for (int32_t g = 0; g < quads; ++g) store(rating + g * kQuad, r[g]);
+    for (int32_t g = 0; g < packs; ++g) store(rating + g * kWidth<P>, r[g]);
 }
+
+// A pack of points at a time; the padding senses nothing.
+template <class P>
+BRUMVIK_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
+    P radius_squared, ex, ey, lowest, highest;
+    broadcast(radius_squared, e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared
+                                                               : kThreatRadiusSquared);
+    broadcast(ex, e.x);
+    broadcast(ey, e.y);
+    broadcast(lowest, kInt32Min);
+    broadcast(highest, kInt32Max);
+    for (int32_t i = 0; i < bullets.count; i += kWidth<P>) {
+        P sx, by;
+        load(sx, bullets.sx + i);
+        load(by, bullets.sy + i);
+        // The int32 difference, saturated as the host-side rules have it.
+        P dx = ex - sx;
+        select(dx, dx < lowest, lowest, dx);
+        select(dx, dx > highest, highest, dx);
+        const P dy = ey - by;
+        const Mask<P> threat = (dx * dx + dy * dy < radius_squared) & (by > ey);
+        if (lane_bits<P>(threat) != 0) return true;
+    }
+    return false;
+}
+
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE bool threat_among(const SensedBullets &bullets, const Enemy &e) {
+    return senses_threat_in<Quad>(bullets, e);
+}
+BRUMVIK_NARROW bool threat_among(const SensedBullets &bullets, const Enemy &e) {
+    return senses_threat_in<Pair>(bullets, e);
+}
+#else
+bool threat_among(const SensedBullets &bullets, const Enemy &e) {
+    return senses_threat_in<Pair>(bullets, e);
+}
+#endif
+
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE void gather_nearby(const SensedBullets &bullets, double ex, double ey,
+                                NearbyPoints &out) {
+    gather_nearby_in<Quad>(bullets, ex, ey, out);
+}
+BRUMVIK_NARROW void gather_nearby(const SensedBullets &bullets, double ex, double ey,
+                                  NearbyPoints &out) {
+    gather_nearby_in<Pair>(bullets, ex, ey, out);
+}
+BRUMVIK_WIDE void rate_against_bullets(const NearbyPoints &points, const Candidates &c,
+                                       int32_t lanes, BulletTerm &term) {
+    rate_against_bullets_in<Quad>(points, c, lanes, term);
+}
+BRUMVIK_NARROW void rate_against_bullets(const NearbyPoints &points, const Candidates &c,
+                                         int32_t lanes, BulletTerm &term) {
+    rate_against_bullets_in<Pair>(points, c, lanes, term);
+}
+BRUMVIK_WIDE void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot,
+                                const Candidates &c, int32_t lanes, double *rating) {
+    rate_crowding_in<Quad>(enemies, n_enemies, slot, c, lanes, rating);
+}
+BRUMVIK_NARROW void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot,
+                                  const Candidates &c, int32_t lanes, double *rating) {
+    rate_crowding_in<Pair>(enemies, n_enemies, slot, c, lanes, rating);
+}
+#else
+void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoints &out) {
+    gather_nearby_in<Pair>(bullets, ex, ey, out);
+}
+void rate_against_bullets(const NearbyPoints &points, const Candidates &c, int32_t lanes,
+                          BulletTerm &term) {
+    rate_against_bullets_in<Pair>(points, c, lanes, term);
+}
+void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot, const Candidates &c,
+                   int32_t lanes, double *rating) {
+    rate_crowding_in<Pair>(enemies, n_enemies, slot, c, lanes, rating);
+}
+#endif
 
 }  // namespace
 
@@ -255,29 +361,8 @@ void sense_bullets(const World &world, const SlotBits &in_play, SensedBullets &o
     }
 }
 
-// A quad of points at a time; the padding senses nothing.
-BRUMVIK_VECTOR_CLONES
 bool senses_threat(const SensedBullets &bullets, const Enemy &e) {
-    Quad radius_squared, ex, ey, lowest, highest;
-    broadcast(radius_squared, e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared
-                                                               : kThreatRadiusSquared);
-    broadcast(ex, e.x);
-    broadcast(ey, e.y);
-    broadcast(lowest, kInt32Min);
-    broadcast(highest, kInt32Max);
-    for (int32_t i = 0; i < bullets.count; i += kQuad) {
-        Quad sx, by;
-        load(sx, bullets.sx + i);
-        load(by, bullets.sy + i);
-        // The int32 difference, saturated as the host-side rules have it.
-        Quad dx = ex - sx;
-        select(dx, dx < lowest, lowest, dx);
-        select(dx, dx > highest, highest, dx);
-        const Quad dy = ey - by;
-        const QuadMask threat = (dx * dx + dy * dy < radius_squared) & (by > ey);
-        if ((threat[0] | threat[1] | threat[2] | threat[3]) != 0) return true;
-    }
-    return false;
+    return threat_among(bullets, e);
 }
 
 bool senses_threat(const World &world, const Enemy &e) {
@@ -292,8 +377,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
            int32_t slot, int32_t t, int32_t px, int32_t py) {
     Enemy &self = enemies[slot];
     const int32_t n = candidate_count(self.ai_type);
-    const int32_t quads = (n + kQuad - 1) / kQuad;
-    const int32_t lanes = quads * kQuad;
+    const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
 
     Candidates c;
     Random random = world.random;  // a local copy stays in registers
@@ -309,7 +393,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     NearbyPoints points;
     gather_nearby(bullets, self.x, self.y, points);
     BulletTerm term;
-    rate_against_bullets(points, c, quads, term);
+    rate_against_bullets(points, c, lanes, term);
 
     // Close points cost 6000 each: whole numbers far below 2^53, so one
     // product equals the repeated subtraction from 0. The nearest distance is
@@ -325,7 +409,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
             rating[k] += kBulletDistanceWeight * m[k];
         }
     }
-    rate_crowding(enemies, n_enemies, slot, c, quads, rating);
+    rate_crowding(enemies, n_enemies, slot, c, lanes, rating);
 
     double best_rating = kWorstRating;
     double bdx = 0.0, bdy = 0.0;

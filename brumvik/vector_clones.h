@@ -1,13 +1,22 @@
 // Wider vector units where the processor has them, chosen when the library
-// is loaded: the marked function is built once for AVX2 and once for any
-// x86-64. Both do the same double-precision operations in the same order,
-// so both give identical results.
+// is loaded. BRUMVIK_VECTOR_CLONES builds the marked function once for AVX2
+// and once for any x86-64; BRUMVIK_WIDE and BRUMVIK_NARROW mark two versions
+// of one function with bodies of their own (wider packs of lanes for AVX2).
+// Every version does the same double-precision operations in the same
+// order, so all give identical results. Defining BRUMVIK_NO_VECTOR_CLONES
+// builds the plain x86-64 code only, which is how that path is checked on
+// machines that have AVX2.
 #ifndef BRUMVIK_VECTOR_CLONES_H
 #define BRUMVIK_VECTOR_CLONES_H
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
+    !defined(BRUMVIK_NO_VECTOR_CLONES)
+#define BRUMVIK_VECTOR_VERSIONS 1
 #define BRUMVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define BRUMVIK_WIDE __attribute__((target("avx2")))
+#define BRUMVIK_NARROW __attribute__((target("default")))
 #else
+#define BRUMVIK_VECTOR_VERSIONS 0
 #define BRUMVIK_VECTOR_CLONES
 #endif
 
