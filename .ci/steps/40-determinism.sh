@@ -24,16 +24,21 @@ build() {  # name, C compiler, C++ compiler, flags...
 build gcc-O0 gcc g++ -O0
 build gcc-O3-native gcc g++ -O3 -march=native
 build clang-O2 clang clang++ -O2
+# What a processor without AVX2 runs: the library's plain code, no clones.
+build gcc-O2-no-clones gcc g++ -O2 -DBRUMVIK_NO_VECTOR_CLONES
+names=(gcc-O0 gcc-O3-native clang-O2 gcc-O2-no-clones)
 
 status=0
 hashes=()
-for name in gcc-O0 gcc-O3-native clang-O2; do
+for name in "${names[@]}"; do
   hash=$("$out/$name" --check) || status=1
   echo "$name: $hash"
   hashes+=("$hash")
 done
-if [ "${hashes[0]}" != "${hashes[1]}" ] || [ "${hashes[0]}" != "${hashes[2]}" ]; then
-  echo "the builds disagree: the game is not deterministic across compilers" >&2
-  exit 1
-fi
+for hash in "${hashes[@]}"; do
+  if [ "$hash" != "${hashes[0]}" ]; then
+    echo "the builds disagree: the game is not deterministic across compilers" >&2
+    exit 1
+  fi
+done
 exit $status
