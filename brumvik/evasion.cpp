@@ -1,6 +1,7 @@
 #include "evasion.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -177,7 +178,7 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
     P limit_squared;
     broadcast(limit_squared, limit * limit);
-    // Few points are kept: mark them a quad at a time, then copy only those.
+    // Few points are kept: mark them a pack at a time, then copy only those.
     SlotBits kept{};
     for (int32_t i = 0; i < padded; i += kWidth<P>) {
         P q;
@@ -201,7 +202,8 @@ template <class P>
 BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
                                             int32_t lanes, BulletTerm &term) {
     const int32_t packs = lanes / kWidth<P>;
-    P cx[kLanes / kWidth<P>], cy[kLanes / kWidth<P>], nearest[kLanes / kWidth<P>], close[kLanes / kWidth<P>];
+    constexpr std::size_t kMostPacks = static_cast<std::size_t>(kLanes / kWidth<P>);
+    P cx[kMostPacks], cy[kMostPacks], nearest[kMostPacks], close[kMostPacks];
     P below, one;
     broadcast(below, kCloseBulletSquaredBelow);
     broadcast(one, 1.0);
@@ -239,7 +241,8 @@ BRUMVIK_INLINE void rate_crowding_in(const Enemy *enemies, int32_t n_enemies, in
     const int32_t packs = lanes / kWidth<P>;
     constexpr double kCrowdReach = kCrowdDistance + kCandidateReach + kRoundingAllowance;
     const double ex = enemies[slot].x, ey = enemies[slot].y;
-    P cx[kLanes / kWidth<P>], cy[kLanes / kWidth<P>], r[kLanes / kWidth<P>];
+    constexpr std::size_t kMostPacks = static_cast<std::size_t>(kLanes / kWidth<P>);
+    P cx[kMostPacks], cy[kMostPacks], r[kMostPacks];
     P below, penalty;
     broadcast(below, kCrowdSquaredBelow);
     broadcast(penalty, kCrowdPenalty);
@@ -380,7 +383,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
 
     Candidates c;
-    Random random = world.random;  // a local copy stays in registers
+    Random random = world.random;  // a copy, not reread after each store to c
     for (int32_t k = 0; k < n; ++k) {
         c.dx[k] = (draw_double(random) - 0.5) * kReachX;
         c.dy[k] = (draw_double(random) - 0.5) * kReachY;
