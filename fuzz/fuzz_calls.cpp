@@ -346,6 +346,7 @@ enum Op : uint8_t {
     kEditHost,
     kBurst,
     kNullWorld,
+    kBadWorldMemory,
     kOpCount
 };
 
@@ -383,6 +384,23 @@ void null_world() {
         BrumvikGetRenderData(nullptr, h.invincible, h.out[0], h.out[1], h.out[2], h.out[3],
                              h.out[4], h.out[5]);
     });
+}
+
+// Memory that is NULL, too small or misaligned makes no world and stays as it was.
+alignas(BrumvikWorld) unsigned char scratch[sizeof(BrumvikWorld) + 64];
+unsigned char scratch_copy[sizeof scratch];
+
+void bad_world_memory(uint8_t offset, uint32_t shortfall) {
+    const size_t size = BrumvikGetWorldSize(), alignment = BrumvikGetWorldAlignment();
+    EXPECT(size == sizeof(BrumvikWorld) && alignment == alignof(BrumvikWorld));
+    std::memset(scratch, 0xA5, sizeof scratch);
+    std::memcpy(scratch_copy, scratch, sizeof scratch);
+    const size_t shift = offset % alignment;
+    const size_t missing = 1 + shortfall % size;
+    EXPECT(BrumvikInitWorld(nullptr, size) == nullptr);
+    EXPECT(BrumvikInitWorld(scratch, size - missing) == nullptr);
+    if (shift != 0) EXPECT(BrumvikInitWorld(scratch + shift, sizeof scratch - shift) == nullptr);
+    EXPECT(std::memcmp(scratch, scratch_copy, sizeof scratch) == 0);
 }
 
 void run(Input &in) {
@@ -454,6 +472,7 @@ void run(Input &in) {
             }
             case kBurst: burst(in, ticks); break;
             case kNullWorld: null_world(); break;
+            case kBadWorldMemory: bad_world_memory(in.byte(), in.u32()); break;
         }
         compare_games();
     }
