@@ -82,12 +82,19 @@ template <class P>
 BRUMVIK_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
     to = (P)(((Mask<P>)a & mask) | ((Mask<P>)b & ~mask));
 }
-// Bit l set for each lane l whose mask is set.
-template <class P>
-BRUMVIK_INLINE uint64_t lane_bits(const Mask<P> &mask) {
-    uint64_t bits = 0;
-    for (int32_t l = 0; l < kWidth<P>; ++l) bits |= static_cast<uint64_t>(mask[l] & 1) << l;
-    return bits;
+// Bit l set for each lane l whose mask is set: the lanes' sign bits gathered
+// by one instruction for each pair, as this runs once per pack.
+BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
+#else
+    return static_cast<uint64_t>(mask[0] & 1) | static_cast<uint64_t>(mask[1] & 1) << 1;
+#endif
+}
+BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
+BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
+    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
+    return pair_bits(low) | pair_bits(high) << 2;
 }
 
 struct Candidates {
@@ -184,7 +191,7 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
         P q;
         load(q, to_enemy + i);
         const Mask<P> keep = q <= limit_squared;
-        kept.word[i / kSlotsPerWord] |= lane_bits<P>(keep) << (i % kSlotsPerWord);
+        kept.word[i / kSlotsPerWord] |= lane_bits(keep) << (i % kSlotsPerWord);
     }
     int32_t n = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
@@ -290,7 +297,7 @@ BRUMVIK_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &
         select(dx, dx > highest, highest, dx);
         const P dy = ey - by;
         const Mask<P> threat = (dx * dx + dy * dy < radius_squared) & (by > ey);
-        if (lane_bits<P>(threat) != 0) return true;
+        if (lane_bits(threat) != 0) return true;
     }
     return false;
 }

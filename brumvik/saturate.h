@@ -25,10 +25,10 @@ inline int32_t sat_mul(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} 
 // Conversion to int32 by truncation toward zero (2.9 gives 2, -2.9 gives -2);
 // values beyond the range stop at its limits, NaN gives 0.
 inline int32_t trunc_to_int32(double v) {
+    if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);  // NaN fails both
     if (v >= 2147483648.0) return kInt32Max;
     if (v <= -2147483649.0) return kInt32Min;
-    if (std::isnan(v)) return 0;
-    return static_cast<int32_t>(v);
+    return 0;
 }
 
 }  // namespace brumvik
