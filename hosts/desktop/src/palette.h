@@ -10,6 +10,8 @@
 
 #include <brumvik.h>
 
+#include "brumvik/game/palette.h"
+
 namespace brumvik::play {
 
 struct Rgb {
@@ -42,24 +44,10 @@ inline constexpr Rgb kHudText{0xe8, 0xec, 0xf5};
 inline constexpr Rgb kHudDim{0x8c, 0x96, 0xab};
 inline constexpr Rgb kWarning{0xff, 0x6b, 0x6b};
 
-// Seventeen hues round the colour wheel (saturation 0.7, value 0.95), one
-// per movement pattern as the enemy was spawned; white for anything else.
+// The shared pattern colours; white for unknown patterns.
 inline Rgb enemy_colour(int32_t pattern) {
-  if (pattern < 0 || pattern >= BRUMVIK_MOVE_PATTERN_COUNT) return {0xff, 0xff, 0xff};
-  double h = std::fmod(pattern * 360.0 / BRUMVIK_MOVE_PATTERN_COUNT, 360.0) / 60.0;
-  double s = 0.7, v = 0.95, c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(h)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-  }
-  double m = v - c;
-  auto byte = [m](double t) { return static_cast<uint8_t>((t + m) * 255); };
-  return {byte(r), byte(g), byte(b)};
+  const game::Colour c = game::pattern_colour(pattern);
+  return {c.r, c.g, c.b};
 }
 
 }  // namespace brumvik::play

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "brumvik/game/palette.h"
 #include "report.h"
 
 namespace brumvik::sim {
@@ -14,23 +15,10 @@ constexpr int kShipWidth = 40, kShipHeight = 20;
 
 const char *const kWeaponNames[game::kWeapons] = {"spread", "weave", "twin"};
 
-// Seventeen hues around the colour wheel, one per movement pattern.
 std::string pattern_colour(int pattern) {
-  double h = std::fmod(pattern * 360.0 / game::kMovePatterns, 360.0) / 60.0;
-  double s = 0.7, v = 0.95, c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(h)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-  }
-  double m = v - c;
+  const game::Colour c = game::pattern_colour(pattern);
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>((r + m) * 255),
-                static_cast<int>((g + m) * 255), static_cast<int>((b + m) * 255));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
   return text;
 }
 
