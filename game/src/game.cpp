@@ -74,7 +74,7 @@ int64_t Counts::total_volleys() const {
 
 struct Game::Impl {
   struct WorldDeleter {
-    void operator()(BrumvikWorld *world) const { BrumvikDestroyWorld(world); }
+    void operator()(BrumvikWorld *w) const { BrumvikDestroyWorld(w); }
   };
   std::unique_ptr<BrumvikWorld, WorldDeleter> world;
   ScriptRunner runner;
