@@ -280,21 +280,19 @@ BRUMVIK_INLINE void rate_crowding_in(const Enemy *enemies, int32_t n_enemies, in
 // A pack of points at a time; the padding senses nothing.
 template <class P>
 BRUMVIK_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
-    P radius_squared, ex, ey, lowest, highest;
+    P radius_squared, ex, ey;
     broadcast(radius_squared, e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared
                                                                : kThreatRadiusSquared);
     broadcast(ex, e.x);
     broadcast(ey, e.y);
-    broadcast(lowest, kInt32Min);
-    broadcast(highest, kInt32Max);
     for (int32_t i = 0; i < bullets.count; i += kWidth<P>) {
         P sx, by;
         load(sx, bullets.sx + i);
         load(by, bullets.sy + i);
-        // The int32 difference, saturated as the host-side rules have it.
-        P dx = ex - sx;
-        select(dx, dx < lowest, lowest, dx);
-        select(dx, dx > highest, highest, dx);
+        // The rules saturate the int32 difference; that changes only
+        // differences beyond 2^31, whose squares are far outside any radius
+        // either way, so the exact one serves.
+        const P dx = ex - sx;
         const P dy = ey - by;
         const Mask<P> threat = (dx * dx + dy * dy < radius_squared) & (by > ey);
         if (lane_bits(threat) != 0) return true;
@@ -391,9 +389,10 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
 
     Candidates c;
     Random random = world.random;  // a copy, not reread after each store to c
+    if (!random.seeded) seed_from_system(random);
     for (int32_t k = 0; k < n; ++k) {
-        c.dx[k] = (draw_double(random) - 0.5) * kReachX;
-        c.dy[k] = (draw_double(random) - 0.5) * kReachY;
+        c.dx[k] = (draw_seeded_double(random) - 0.5) * kReachX;
+        c.dy[k] = (draw_seeded_double(random) - 0.5) * kReachY;
         c.cx[k] = self.x + c.dx[k];
         c.cy[k] = self.y + c.dy[k];
     }
@@ -411,13 +410,11 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     alignas(32) double rating[kLanes];
     double m[kLanes];
     for (int32_t k = 0; k < lanes; ++k) {
-        rating[k] = 0.0 - kCloseBulletPenalty * term.close[k];
-        m[k] = kNoBulletDistance;
+        const double for_close = 0.0 - kCloseBulletPenalty * term.close[k];
         const double nearest = std::sqrt(term.nearest_squared[k]);
-        if (nearest < kNoBulletDistance) {
-            m[k] = nearest;
-            rating[k] += kBulletDistanceWeight * m[k];
-        }
+        const bool near_one = nearest < kNoBulletDistance;  // written to need no branch
+        m[k] = near_one ? nearest : kNoBulletDistance;
+        rating[k] = near_one ? for_close + kBulletDistanceWeight * nearest : for_close;
     }
     rate_crowding(enemies, n_enemies, slot, c, lanes, rating);
 

@@ -18,8 +18,7 @@ void seed_random(Random &random, uint64_t seed);
 void seed_from_system(Random &random);
 
 // The generator's next output; inline, as an evading enemy draws up to 48 a tick.
-inline uint64_t next_output(Random &r) {
-    if (!r.seeded) seed_from_system(r);
+inline uint64_t next_seeded_output(Random &r) {
     uint64_t *s = r.s;
     const uint64_t x = s[1] * 5;
     const uint64_t result = ((x << 7) | (x >> 57)) * 9;
@@ -33,9 +32,18 @@ inline uint64_t next_output(Random &r) {
     return result;
 }
 
+inline uint64_t next_output(Random &r) {
+    if (!r.seeded) seed_from_system(r);
+    return next_seeded_output(r);
+}
+
 // Uniform in [0, 1), 53 random bits.
+inline double draw_seeded_double(Random &random) {
+    return static_cast<double>(next_seeded_output(random) >> 11) * 0x1.0p-53;
+}
 inline double draw_double(Random &random) {
-    return static_cast<double>(next_output(random) >> 11) * 0x1.0p-53;
+    if (!random.seeded) seed_from_system(random);
+    return draw_seeded_double(random);
 }
 
 // Uniform in [0, 1), 24 random bits: exact in single precision.
