@@ -80,7 +80,7 @@ BRUMVIK_INLINE void broadcast(P &to, double v) {
 // to = where the mask is set, a; elsewhere b.
 template <class P>
 BRUMVIK_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
-    to = (P)(((Mask<P>)a & mask) | ((Mask<P>)b & ~mask));
+    to = mask ? a : b;
 }
 // Bit l set for each lane l whose mask is set: the lanes' sign bits gathered
 // by one instruction for each pair, as this runs once per pack.
@@ -132,7 +132,7 @@ int32_t candidate_count(int32_t ai_type) {
 
 // Each profile's pull, its parts added in order; m is the candidate's distance
 // to the nearest sensing point.
-double prefer(int32_t ai_type, double rating, double cx, double cy, double m, int32_t t,
+BRUMVIK_INLINE double prefer(int32_t ai_type, double rating, double cx, double cy, double m, int32_t t,
               int32_t px, int32_t py) {
     const double to_player = std::fabs(cx - px);
     switch (ai_type) {
@@ -151,6 +151,42 @@ double prefer(int32_t ai_type, double rating, double cx, double cy, double m, in
             return (rating - to_player) - 5.0 * std::fabs(cy - 100.0);
         }
         default: return rating;
+    }
+}
+
+// The first candidate of the best rating with the profile's pull added, as
+// the offset (dx, dy) it moves by; built once per profile, so that the pull
+// is picked outside the loop.
+struct Offset {
+    double dx = 0.0, dy = 0.0;
+};
+template <int32_t Profile>
+Offset first_best_as(const Candidates &c, const double *rating, const double *m, int32_t n,
+                     int32_t t, int32_t px, int32_t py) {
+    double best_rating = kWorstRating;
+    Offset best;
+    for (int32_t k = 0; k < n; ++k) {
+        const double r = prefer(Profile, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
+        if (r > best_rating) {
+            best_rating = r;
+            best.dx = c.dx[k];
+            best.dy = c.dy[k];
+        }
+    }
+    return best;
+}
+
+Offset first_best(int32_t ai_type, const Candidates &c, const double *rating, const double *m,
+                  int32_t n, int32_t t, int32_t px, int32_t py) {
+    switch (ai_type) {
+        case 1: return first_best_as<1>(c, rating, m, n, t, px, py);
+        case 2: return first_best_as<2>(c, rating, m, n, t, px, py);
+        case 3: return first_best_as<3>(c, rating, m, n, t, px, py);
+        case 4: return first_best_as<4>(c, rating, m, n, t, px, py);
+        case 5: return first_best_as<5>(c, rating, m, n, t, px, py);
+        case 6: return first_best_as<6>(c, rating, m, n, t, px, py);
+        case 7: return first_best_as<7>(c, rating, m, n, t, px, py);
+        default: return first_best_as<0>(c, rating, m, n, t, px, py);  // no pull
     }
 }
 
@@ -418,19 +454,9 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     }
     rate_crowding(enemies, n_enemies, slot, c, lanes, rating);
 
-    double best_rating = kWorstRating;
-    double bdx = 0.0, bdy = 0.0;
-    for (int32_t k = 0; k < n; ++k) {
-        const double r = prefer(self.ai_type, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
-        if (r > best_rating) {
-            best_rating = r;
-            bdx = c.dx[k];
-            bdy = c.dy[k];
-        }
-    }
-
-    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (bdx * kTowardBest) * 100.0);
-    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (bdy * kTowardBest) * 100.0);
+    const Offset best = first_best(self.ai_type, c, rating, m, n, t, px, py);
+    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
+    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
 
 void evade(World &world, Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
