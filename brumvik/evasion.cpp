@@ -92,6 +92,15 @@ BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
 #endif
 }
 BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
+// The correctly rounded square root of each lane, two at a time (the scalar
+// root cannot be built for packs, as it may set errno).
+BRUMVIK_INLINE Pair roots(const Pair &v) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    return __builtin_ia32_sqrtpd(v);
+#else
+    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
 BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low) | pair_bits(high) << 2;
@@ -444,13 +453,23 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     // product equals the repeated subtraction from 0. The nearest distance is
     // the root of the nearest squared one, since the root is monotone.
     alignas(32) double rating[kLanes];
-    double m[kLanes];
-    for (int32_t k = 0; k < lanes; ++k) {
-        const double for_close = 0.0 - kCloseBulletPenalty * term.close[k];
-        const double nearest = std::sqrt(term.nearest_squared[k]);
-        const bool near_one = nearest < kNoBulletDistance;  // written to need no branch
-        m[k] = near_one ? nearest : kNoBulletDistance;
-        rating[k] = near_one ? for_close + kBulletDistanceWeight * nearest : for_close;
+    alignas(32) double m[kLanes];
+    Pair penalty, weight, none, zero{};
+    broadcast(penalty, kCloseBulletPenalty);
+    broadcast(weight, kBulletDistanceWeight);
+    broadcast(none, kNoBulletDistance);
+    for (int32_t k = 0; k < lanes; k += kWidth<Pair>) {
+        Pair close, nearest_squared;
+        load(close, term.close + k);
+        load(nearest_squared, term.nearest_squared + k);
+        const Pair for_close = zero - penalty * close;
+        const Pair nearest = roots(nearest_squared);
+        const PairMask near_one = nearest < none;
+        Pair mk, rk;
+        select(mk, near_one, nearest, none);
+        select(rk, near_one, for_close + weight * nearest, for_close);
+        store(m + k, mk);
+        store(rating + k, rk);
     }
     rate_crowding(enemies, n_enemies, slot, c, lanes, rating);
 
