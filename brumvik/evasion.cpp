@@ -255,15 +255,15 @@ BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Ca
                                             int32_t lanes, BulletTerm &term) {
     const int32_t packs = lanes / kWidth<P>;
     constexpr std::size_t kMostPacks = static_cast<std::size_t>(kLanes / kWidth<P>);
-    P cx[kMostPacks], cy[kMostPacks], nearest[kMostPacks], close[kMostPacks];
-    P below, one;
+    P cx[kMostPacks], cy[kMostPacks], nearest[kMostPacks];
+    Mask<P> close[kMostPacks];  // counted as whole numbers, turned to doubles at the end
+    P below;
     broadcast(below, kCloseBulletSquaredBelow);
-    broadcast(one, 1.0);
     for (int32_t g = 0; g < packs; ++g) {
         load(cx[g], c.cx + g * kWidth<P>);
         load(cy[g], c.cy + g * kWidth<P>);
         broadcast(nearest[g], kInfinity);
-        broadcast(close[g], 0.0);
+        close[g] = Mask<P>{};
     }
     for (int32_t i = 0; i < points.count; ++i) {
         P bx, by;
@@ -273,14 +273,14 @@ BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Ca
             const P dx = cx[g] - bx, dy = cy[g] - by;
             const P q = dx * dx + dy * dy;
             select(nearest[g], q < nearest[g], q, nearest[g]);
-            P is_close;
-            select(is_close, q < below, one, P{});
-            close[g] += is_close;
+            close[g] -= q < below;  // a set lane is -1
         }
     }
     for (int32_t g = 0; g < packs; ++g) {
         store(term.nearest_squared + g * kWidth<P>, nearest[g]);
-        store(term.close + g * kWidth<P>, close[g]);
+        for (int32_t l = 0; l < kWidth<P>; ++l) {
+            term.close[g * kWidth<P> + l] = static_cast<double>(close[g][l]);
+        }
     }
 }
 
