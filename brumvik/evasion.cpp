@@ -92,6 +92,12 @@ BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
 #endif
 }
 BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
+// Whether any lane's mask is set.
+BRUMVIK_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
+BRUMVIK_INLINE bool any_lane(const QuadMask &mask) {
+    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
+    return pair_bits(low | high) != 0;
+}
 // The correctly rounded square root of each lane, two at a time (the scalar
 // root cannot be built for packs, as it may set errno).
 BRUMVIK_INLINE Pair roots(const Pair &v) {
@@ -232,11 +238,20 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
     broadcast(limit_squared, limit * limit);
     // Few points are kept: mark them a pack at a time, then copy only those.
     SlotBits kept{};
-    for (int32_t i = 0; i < padded; i += kWidth<P>) {
-        P q;
-        load(q, to_enemy + i);
-        const Mask<P> keep = q <= limit_squared;
-        kept.word[i / kSlotsPerWord] |= lane_bits(keep) << (i % kSlotsPerWord);
+    for (int32_t i = 0; i < padded; i += kSensedPadding) {
+        constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
+        Mask<P> keep[static_cast<std::size_t>(kPacks)], any{};
+        for (int32_t g = 0; g < kPacks; ++g) {
+            P q;
+            load(q, to_enemy + i + g * kWidth<P>);
+            keep[g] = q <= limit_squared;
+            any |= keep[g];
+        }
+        if (!any_lane(any)) continue;  // the usual block: nothing kept
+        for (int32_t g = 0; g < kPacks; ++g) {
+            const int32_t at = i + g * kWidth<P>;
+            kept.word[at / kSlotsPerWord] |= lane_bits(keep[g]) << (at % kSlotsPerWord);
+        }
     }
     int32_t n = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
@@ -330,17 +345,22 @@ BRUMVIK_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &
                                                                : kThreatRadiusSquared);
     broadcast(ex, e.x);
     broadcast(ey, e.y);
-    for (int32_t i = 0; i < bullets.count; i += kWidth<P>) {
-        P sx, by;
-        load(sx, bullets.sx + i);
-        load(by, bullets.sy + i);
-        // The rules saturate the int32 difference; that changes only
-        // differences beyond 2^31, whose squares are far outside any radius
-        // either way, so the exact one serves.
-        const P dx = ex - sx;
-        const P dy = ey - by;
-        const Mask<P> threat = (dx * dx + dy * dy < radius_squared) & (by > ey);
-        if (lane_bits(threat) != 0) return true;
+    // A whole block of the padding's size at a time, its packs' answers
+    // joined before one test.
+    for (int32_t i = 0; i < bullets.count; i += kSensedPadding) {
+        Mask<P> threat{};
+        for (int32_t l = 0; l < kSensedPadding; l += kWidth<P>) {
+            P sx, by;
+            load(sx, bullets.sx + i + l);
+            load(by, bullets.sy + i + l);
+            // The rules saturate the int32 difference; that changes only
+            // differences beyond 2^31, whose squares are far outside any
+            // radius either way, so the exact one serves.
+            const P dx = ex - sx;
+            const P dy = ey - by;
+            threat |= (dx * dx + dy * dy < radius_squared) & (by > ey);
+        }
+        if (any_lane(threat)) return true;
     }
     return false;
 }
