@@ -92,9 +92,9 @@ BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
 #endif
 }
 BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
-// Whether any lane's mask is set.
+// Whether any lane's mask is set. Quads serve only the AVX2 versions.
 BRUMVIK_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
-BRUMVIK_INLINE bool any_lane(const QuadMask &mask) {
+[[maybe_unused]] BRUMVIK_INLINE bool any_lane(const QuadMask &mask) {
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low | high) != 0;
 }
@@ -107,7 +107,7 @@ BRUMVIK_INLINE Pair roots(const Pair &v) {
     return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
 }
-BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
+[[maybe_unused]] BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low) | pair_bits(high) << 2;
 }
