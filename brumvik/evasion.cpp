@@ -92,6 +92,10 @@ BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
 #endif
 }
 BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
+[[maybe_unused]] BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
+    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
+    return pair_bits(low) | pair_bits(high) << 2;
+}
 // Whether any lane's mask is set. Quads serve only the AVX2 versions.
 BRUMVIK_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
 [[maybe_unused]] BRUMVIK_INLINE bool any_lane(const QuadMask &mask) {
@@ -106,10 +110,6 @@ BRUMVIK_INLINE Pair roots(const Pair &v) {
 #else
     return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
-}
-[[maybe_unused]] BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
-    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
-    return pair_bits(low) | pair_bits(high) << 2;
 }
 
 struct Candidates {
