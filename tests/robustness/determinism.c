@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include "brumvik.h"
+#include "../either_world.h"
 
 /* Changes only with a deliberate change of behaviour, in the same commit. */
 #define GOLDEN_HASH UINT64_C(0xc8cbd61074c4b374)
@@ -94,49 +95,27 @@ static void observe_state(void) {
     fold_state_bytes(save, BrumvikGetSaveSize());
 }
 
-static void init_session(void) {
-    if (world) BrumvikInitGameSession(world);
-    else InitGameSession();
-}
+static void init_session(void) { either_init(world); }
 
-static void seed_random(uint64_t seed) {
-    if (world) BrumvikSeedRandom(world, seed);
-    else SeedRandom(seed);
-}
+static void seed_random(uint64_t seed) { either_seed(world, seed); }
 
 static void order_spawn(int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y,
                         int32_t shot_pattern) {
-    if (world) {
-        BrumvikOrderSpawnEnemy(world, h.enemies, SLOTS, ai_type, move_pattern, x, y,
-                               shot_pattern);
-    } else {
-        OrderSpawnEnemy(h.enemies, SLOTS, ai_type, move_pattern, x, y, shot_pattern);
-    }
+    either_spawn(world, h.enemies, SLOTS, ai_type, move_pattern, x, y, shot_pattern);
 }
 
 static void move_player(int32_t keys, int32_t speed, int32_t weapon) {
-    if (world) BrumvikMovePlayerAndShoot(world, keys, &h.px, &h.py, speed, &h.cooldown, weapon);
-    else MovePlayerAndShoot(keys, &h.px, &h.py, speed, &h.cooldown, weapon);
+    either_move(world, keys, &h.px, &h.py, speed, &h.cooldown, weapon);
 }
 
 static void update(int32_t n_enemies, int32_t difficulty, int32_t weapon) {
-    if (world) {
-        BrumvikUpdateGameObjects(world, h.enemies, n_enemies, difficulty, h.px, h.py, &h.score,
-                                 &h.lives, weapon);
-        observe_state();
-    } else {
-        UpdateGameObjects(h.enemies, n_enemies, difficulty, h.px, h.py, &h.score, &h.lives,
-                          weapon);
-    }
+    either_update(world, h.enemies, n_enemies, difficulty, h.px, h.py, &h.score, &h.lives,
+                  weapon);
+    if (world) observe_state();
 }
 
 static void render(void) {
-    if (world) {
-        BrumvikGetRenderData(world, &h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active,
-                             h.eb_x, h.eb_y);
-    } else {
-        GetRenderData(&h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active, h.eb_x, h.eb_y);
-    }
+    either_render(world, &h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active, h.eb_x, h.eb_y);
 }
 
 /* Everything the host can see, after every call. */

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "brumvik.h"
+#include "../either_world.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define UNDER_SANITIZER 1
@@ -124,43 +125,24 @@ static int count_nonzero(const int32_t *a) {
 /* The same game on the classic entry points or on a world. */
 static BrumvikWorld *world;
 
-static void init(void) {
-    if (world) BrumvikInitGameSession(world);
-    else InitGameSession();
-}
+static void init(void) { either_init(world); }
 
-static void seed(uint64_t s) {
-    if (world) BrumvikSeedRandom(world, s);
-    else SeedRandom(s);
-}
+static void seed(uint64_t s) { either_seed(world, s); }
 
 static void spawn(int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y, int32_t shot) {
-    if (world) BrumvikOrderSpawnEnemy(world, h.enemies, SLOTS, ai_type, move_pattern, x, y, shot);
-    else OrderSpawnEnemy(h.enemies, SLOTS, ai_type, move_pattern, x, y, shot);
+    either_spawn(world, h.enemies, SLOTS, ai_type, move_pattern, x, y, shot);
 }
 
 static void move(int32_t keys, int32_t shot_type) {
-    if (world) BrumvikMovePlayerAndShoot(world, keys, &h.px, &h.py, 5, &h.cooldown, shot_type);
-    else MovePlayerAndShoot(keys, &h.px, &h.py, 5, &h.cooldown, shot_type);
+    either_move(world, keys, &h.px, &h.py, 5, &h.cooldown, shot_type);
 }
 
 static void update(int32_t difficulty, int32_t shot_type) {
-    if (world) {
-        BrumvikUpdateGameObjects(world, h.enemies, SLOTS, difficulty, h.px, h.py, &h.score,
-                                 &h.lives, shot_type);
-    } else {
-        UpdateGameObjects(h.enemies, SLOTS, difficulty, h.px, h.py, &h.score, &h.lives,
-                          shot_type);
-    }
+    either_update(world, h.enemies, SLOTS, difficulty, h.px, h.py, &h.score, &h.lives, shot_type);
 }
 
 static void render(void) {
-    if (world) {
-        BrumvikGetRenderData(world, &h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active,
-                             h.eb_x, h.eb_y);
-    } else {
-        GetRenderData(&h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active, h.eb_x, h.eb_y);
-    }
+    either_render(world, &h.invincible, h.pb_kind, h.pb_x, h.pb_y, h.eb_active, h.eb_x, h.eb_y);
 }
 
 /* A game that spawns every pattern and profile, fires a volley every call

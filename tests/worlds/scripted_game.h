@@ -1,6 +1,6 @@
-// A seeded game through the world API with every behaviour in play: all
-// movement patterns, evasion profiles, shot patterns and weapons, and enough
-// fire to fill both bullet arrays at times.
+// A seeded game on a world (or, given NULL, the classic entry points) with
+// every behaviour in play: all movement patterns, evasion profiles, shot
+// patterns and weapons, and enough fire to fill both bullet arrays at times.
 #ifndef BRUMVIK_TESTS_SCRIPTED_GAME_H
 #define BRUMVIK_TESTS_SCRIPTED_GAME_H
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brumvik.h"
+#include "../either_world.h"
 
 struct HostState {
     Enemy enemies[BRUMVIK_MAX_ENEMIES];
@@ -31,49 +32,29 @@ inline HostState fresh_host() {
     return h;
 }
 
-// A null world stands for the classic entry points' built-in one.
-inline void seed(BrumvikWorld *w, uint64_t s) { w ? BrumvikSeedRandom(w, s) : SeedRandom(s); }
-inline void init(BrumvikWorld *w) { w ? BrumvikInitGameSession(w) : InitGameSession(); }
-inline void spawn(BrumvikWorld *w, Enemy *e, int32_t ai, int32_t move, int32_t x, int32_t y,
-                  int32_t shot) {
-    w ? BrumvikOrderSpawnEnemy(w, e, BRUMVIK_MAX_ENEMIES, ai, move, x, y, shot)
-      : OrderSpawnEnemy(e, BRUMVIK_MAX_ENEMIES, ai, move, x, y, shot);
-}
-
 // Inputs and spawns depend only on the tick number, so any stretch of the
 // game can be replayed from a saved state.
 inline void play_tick(BrumvikWorld *w, HostState &h, int32_t tick) {
     const int32_t weapon = (tick / 240) % 3;
     if (tick % 9 == 0) {
         const int32_t k = tick / 9;
-        spawn(w, h.enemies, k % 9, k % 17, 40 + (k * 97) % 700,
-              (k % 5 == 0) ? 250 : -10 + (k % 3) * 40, k % 9);
+        either_spawn(w, h.enemies, BRUMVIK_MAX_ENEMIES, k % 9, k % 17, 40 + (k * 97) % 700,
+                     (k % 5 == 0) ? 250 : -10 + (k % 3) * 40, k % 9);
     }
     const int32_t keys = BRUMVIK_KEY_FIRE | ((tick / 50) % 2 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT) |
                          ((tick / 130) % 2 ? BRUMVIK_KEY_UP : BRUMVIK_KEY_DOWN);
     if ((tick / 400) % 3 == 2) h.cooldown = 0;  // a host may skip the cooldown: fills the slots
     const int32_t difficulty = (tick / 600) % 8;
-    if (w) {
-        BrumvikMovePlayerAndShoot(w, keys, &h.px, &h.py, 4, &h.cooldown, weapon);
-        BrumvikUpdateGameObjects(w, h.enemies, BRUMVIK_MAX_ENEMIES, difficulty, h.px, h.py,
-                                 &h.score, &h.lives, weapon);
-    } else {
-        MovePlayerAndShoot(keys, &h.px, &h.py, 4, &h.cooldown, weapon);
-        UpdateGameObjects(h.enemies, BRUMVIK_MAX_ENEMIES, difficulty, h.px, h.py, &h.score,
-                          &h.lives, weapon);
-    }
+    either_move(w, keys, &h.px, &h.py, 4, &h.cooldown, weapon);
+    either_update(w, h.enemies, BRUMVIK_MAX_ENEMIES, difficulty, h.px, h.py, &h.score, &h.lives,
+                  weapon);
 }
 
 inline Observed observe(const BrumvikWorld *w, const HostState &h) {
     Observed o;
     std::memset(&o, 0, sizeof o);
     o.host = h;
-    if (w) {
-        BrumvikGetRenderData(w, &o.invincible, o.pb_kind, o.pb_x, o.pb_y, o.eb_active, o.eb_x,
-                             o.eb_y);
-    } else {
-        GetRenderData(&o.invincible, o.pb_kind, o.pb_x, o.pb_y, o.eb_active, o.eb_x, o.eb_y);
-    }
+    either_render(w, &o.invincible, o.pb_kind, o.pb_x, o.pb_y, o.eb_active, o.eb_x, o.eb_y);
     return o;
 }
 

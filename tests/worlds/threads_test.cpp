@@ -10,8 +10,8 @@ namespace {
 constexpr int32_t kTicks = 3000;
 
 Observed run_alone(BrumvikWorld *w, uint64_t seed) {
-    ::seed(w, seed);
-    init(w);
+    either_seed(w, seed);
+    either_init(w);
     HostState h = fresh_host();
     for (int32_t tick = 0; tick < kTicks; ++tick) play_tick(w, h, tick);
     return observe(w, h);
