@@ -36,7 +36,8 @@
      (position + speed, 80 - 10 * difficulty, score + 100, lives - 1, ...)
      saturates at INT32_MIN / INT32_MAX instead of wrapping, and so does every
      conversion of a double to int32. Inside the range results are unchanged.
-   - Nothing allocates, logs, reads files or keeps a host pointer after a call.
+   - Nothing allocates (but BrumvikCreateWorld), logs, reads files or keeps a
+     host pointer after a call.
    - Calls must not overlap: the classic entry points share one built-in world.
      Distinct BrumvikWorld objects may be used from different threads at once.
 
