@@ -14,14 +14,13 @@
 #include <vector>
 
 #include "brumvik.h"
+#include "../tests/save_bytes.h"
 #include "state.h"
 
 namespace {
 
 constexpr int32_t kSlots = BRUMVIK_MAX_ENEMIES;
 constexpr int32_t kBullets = BRUMVIK_MAX_BULLETS;
-constexpr size_t kChecksumAt = 12;
-constexpr size_t kHeaderSize = 16;
 constexpr int32_t kTicksAfterLoad = 40;
 
 [[noreturn]] void fail(const char *what) {
@@ -34,21 +33,7 @@ constexpr int32_t kTicksAfterLoad = 40;
         if (!(cond)) fail(#cond); \
     } while (0)
 
-// CRC-32 as zlib computes it, over every byte but the checksum's own four.
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) {
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
-void seal(std::vector<uint8_t> &save) {
-    uint32_t crc = crc32(save.data(), kChecksumAt, 0);
-    crc = crc32(save.data() + kHeaderSize, save.size() - kHeaderSize, crc);
-    for (int i = 0; i < 4; ++i) save[kChecksumAt + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
+using save_bytes::seal;
 
 alignas(BrumvikWorld) unsigned char world_memory[sizeof(BrumvikWorld)];
 alignas(BrumvikWorld) unsigned char source_memory[sizeof(BrumvikWorld)];

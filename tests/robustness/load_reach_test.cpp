@@ -12,39 +12,15 @@
 #include <vector>
 
 #include "brumvik.h"
+#include "../save_bytes.h"
 
 namespace {
 
-constexpr size_t kChecksumAt = 12;
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kPlayerBulletSize = 20;  // kind, x, y, vx
-constexpr size_t kEnemyBulletSize = 40;  // active, x, y, vx, vy, wave
-constexpr size_t kTimersAt =
-    kHeaderSize + BRUMVIK_MAX_BULLETS * (kPlayerBulletSize + kEnemyBulletSize);
-
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) {
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
-void put(std::vector<uint8_t> &save, size_t at, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) save[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void put_double(std::vector<uint8_t> &save, size_t at, double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    put(save, at, bits, 8);
-}
-
-void seal(std::vector<uint8_t> &save) {
-    const uint32_t head = crc32(save.data(), kChecksumAt, 0);
-    put(save, kChecksumAt, crc32(save.data() + kHeaderSize, save.size() - kHeaderSize, head), 4);
-}
+using save_bytes::kHeaderSize;
+using save_bytes::kTimersAt;
+using save_bytes::put;
+using save_bytes::put_double;
+using save_bytes::seal;
 
 struct Edit {
     const char *what;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "../save_bytes.h"
 #include "scripted_game.h"
 
 namespace {
@@ -67,34 +68,19 @@ TEST(SaveRestore, HeaderAndSizeAreAsDocumented) {
     EXPECT_EQ(BrumvikSaveWorld(nullptr, small.data(), small.size()), BRUMVIK_ERROR_NULL_ARGUMENT);
 }
 
-// Overwrites one little-endian field and fixes up the checksum, so that only
-// the field itself is wrong.
-void put_le(std::vector<uint8_t> &b, size_t at, uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) {
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
-void reseal(std::vector<uint8_t> &b) {
-    const uint32_t head = crc32(b.data(), 12, 0);
-    put_le(b, 12, crc32(b.data() + 16, b.size() - 16, head), 4);
-}
+// Edits one little-endian field and, with reseal, fixes up the checksum so
+// that only the field itself is wrong.
+using save_bytes::put;
+void reseal(std::vector<uint8_t> &b) { save_bytes::seal(b); }
 
 TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
     WorldPtr w = seeded_world(11);
     HostState h = fresh_host();
     play(w.get(), h, 0, 700);
     const std::vector<uint8_t> good = save(w.get());
-    constexpr size_t kEnemyBullets = 16 + 128 * 20;
-    constexpr size_t kInvincible = kEnemyBullets + 128 * 40 + 24 * 4;
-    constexpr size_t kSeeded = kInvincible + 4 + 32;
+    constexpr size_t kEnemyBullets = save_bytes::kEnemyBulletsAt;
+    constexpr size_t kInvincible = save_bytes::kInvincibleAt;
+    constexpr size_t kSeeded = save_bytes::kSeededAt;
 
     struct Case {
         const char *what;
@@ -107,16 +93,16 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
         {"header only", 16, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
         {"one byte short", good.size() - 1, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
         {"wrong magic", good.size(), [](std::vector<uint8_t> &b) { b[0] = 'X'; }, BRUMVIK_ERROR_NOT_A_SAVE},
-        {"other version", good.size(), [](std::vector<uint8_t> &b) { put_le(b, 4, 2, 2); }, BRUMVIK_ERROR_VERSION},
+        {"other version", good.size(), [](std::vector<uint8_t> &b) { put(b, 4, 2, 2); }, BRUMVIK_ERROR_VERSION},
         {"flipped bit", good.size(), [](std::vector<uint8_t> &b) { b[1000] ^= 0x10; }, BRUMVIK_ERROR_CORRUPT},
         {"wrong checksum", good.size(), [](std::vector<uint8_t> &b) { b[12] ^= 1; }, BRUMVIK_ERROR_CORRUPT},
-        {"smaller recorded size", good.size(), [](std::vector<uint8_t> &b) { put_le(b, 8, 100, 4); reseal(b); }, BRUMVIK_ERROR_CORRUPT},
-        {"bullet kind 4", good.size(), [](std::vector<uint8_t> &b) { put_le(b, 16, 4, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"enemy bullet active 2", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kEnemyBullets, 2, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"NaN position", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kEnemyBullets + 4, 0x7FF8000000000000ull, 8); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"invulnerability 61", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kInvincible, 61, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"smaller recorded size", good.size(), [](std::vector<uint8_t> &b) { put(b, 8, 100, 4); reseal(b); }, BRUMVIK_ERROR_CORRUPT},
+        {"bullet kind 4", good.size(), [](std::vector<uint8_t> &b) { put(b, 16, 4, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"enemy bullet active 2", good.size(), [](std::vector<uint8_t> &b) { put(b, kEnemyBullets, 2, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"NaN position", good.size(), [](std::vector<uint8_t> &b) { put(b, kEnemyBullets + 4, 0x7FF8000000000000ull, 8); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"invulnerability 61", good.size(), [](std::vector<uint8_t> &b) { put(b, kInvincible, 61, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
         {"generator stuck at zero", good.size(), [](std::vector<uint8_t> &b) { for (size_t i = 0; i < 32; ++i) b[kInvincible + 4 + i] = 0; reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"seeded flag 7", good.size(), [](std::vector<uint8_t> &b) { put_le(b, kSeeded, 7, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"seeded flag 7", good.size(), [](std::vector<uint8_t> &b) { put(b, kSeeded, 7, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
