@@ -4,7 +4,11 @@
 #ifndef BRUMVIK_SLOTS_H
 #define BRUMVIK_SLOTS_H
 
+#include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "state.h"
 
@@ -25,12 +29,27 @@ struct SlotBits {
     void clear(int32_t slot) { word[slot / kSlotsPerWord] &= ~(uint64_t{1} << (slot % kSlotsPerWord)); }
 };
 
-// Bits of the slots whose flag passes the test, eight slots to a byte so
-// that every shift is a constant. A whole array of zero flags, the usual
-// state of a quiet field, is told apart by one pass of ORs first.
+#if defined(__SSE2__)
+// Bits of four records' flags, four slots from `first`, where each flag
+// passes the test: the flags are the first int32 of each record, gathered
+// into one register and compared at once.
 template <class Record, class Flag>
-SlotBits slots_where(const Record (&records)[kBulletSlots], Flag test) {
-    constexpr int32_t kByte = 8;
+inline uint32_t four_flags(const Record *first) {
+    static_assert(sizeof(Record) >= sizeof(__m128i), "a whole register inside each record");
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + 1));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + 2));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + 3));
+    const __m128i flags =
+        _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(Flag::passes(flags))));
+}
+#endif
+
+// Bits of the slots whose flag passes the test. A whole array of zero flags,
+// the usual state of a quiet field, is told apart by one pass of ORs first.
+template <class Record, class Flag>
+SlotBits slots_where(const Record (&records)[kBulletSlots], [[maybe_unused]] Flag test) {
     SlotBits bits{};
     int32_t any0 = 0, any1 = 0, any2 = 0, any3 = 0;  // four chains of ORs side by side
     for (int32_t i = 0; i < kBulletSlots; i += 4) {
@@ -42,13 +61,16 @@ SlotBits slots_where(const Record (&records)[kBulletSlots], Flag test) {
     if ((any0 | any1 | any2 | any3) == 0) return bits;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         uint64_t word = 0;
-        for (int32_t i = 0; i < kSlotsPerWord; i += kByte) {
-            uint64_t byte = 0;
-            for (int32_t l = 0; l < kByte; ++l) {
-                byte |= uint64_t{test(records[w * kSlotsPerWord + i + l])} << l;
-            }
-            word |= byte << i;
+#if defined(__SSE2__)
+        static_assert(Flag::kFirstInRecord, "the flag leads its record");
+        for (int32_t i = 0; i < kSlotsPerWord; i += 4) {
+            word |= uint64_t{four_flags<Record, Flag>(&records[w * kSlotsPerWord + i])} << i;
         }
+#else
+        for (int32_t i = 0; i < kSlotsPerWord; ++i) {
+            word |= uint64_t{test(records[w * kSlotsPerWord + i])} << i;
+        }
+#endif
         bits.word[w] = word;
     }
     return bits;
@@ -57,10 +79,18 @@ SlotBits slots_where(const Record (&records)[kBulletSlots], Flag test) {
 struct InPlay {  // player bullets take part in a tick's work while kind > 0
     static constexpr int32_t Bullet::*field = &Bullet::kind;
     bool operator()(const Bullet &b) const { return b.kind > 0; }
+    static constexpr bool kFirstInRecord = offsetof(Bullet, kind) == 0;
+#if defined(__SSE2__)
+    static __m128i passes(__m128i kinds) { return _mm_cmpgt_epi32(kinds, _mm_setzero_si128()); }
+#endif
 };
 struct InFlight {  // enemy bullets fly while active == 1
     static constexpr int32_t Enemybullet::*field = &Enemybullet::active;
     bool operator()(const Enemybullet &b) const { return b.active == 1; }
+    static constexpr bool kFirstInRecord = offsetof(Enemybullet, active) == 0;
+#if defined(__SSE2__)
+    static __m128i passes(__m128i active) { return _mm_cmpeq_epi32(active, _mm_set1_epi32(1)); }
+#endif
 };
 
 inline SlotBits player_bullets_in_play(const World &world) {
