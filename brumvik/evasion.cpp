@@ -265,76 +265,88 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
     out.count = n;
 }
 
+// A pack of candidates at a time against every point, so that the pack's
+// sums stay in registers whatever the candidate count.
 template <class P>
 BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
                                             int32_t lanes, BulletTerm &term) {
-    const int32_t packs = lanes / kWidth<P>;
-    constexpr std::size_t kMostPacks = static_cast<std::size_t>(kLanes / kWidth<P>);
-    P cx[kMostPacks], cy[kMostPacks], nearest[kMostPacks];
-    Mask<P> close[kMostPacks];  // counted as whole numbers, turned to doubles at the end
     P below;
     broadcast(below, kCloseBulletSquaredBelow);
-    for (int32_t g = 0; g < packs; ++g) {
-        load(cx[g], c.cx + g * kWidth<P>);
-        load(cy[g], c.cy + g * kWidth<P>);
-        broadcast(nearest[g], kInfinity);
-        close[g] = Mask<P>{};
-    }
-    for (int32_t i = 0; i < points.count; ++i) {
-        P bx, by;
-        broadcast(bx, points.sx[i]);
-        broadcast(by, points.sy[i]);
-        for (int32_t g = 0; g < packs; ++g) {
-            const P dx = cx[g] - bx, dy = cy[g] - by;
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+        P cx, cy, nearest;
+        load(cx, c.cx + k);
+        load(cy, c.cy + k);
+        broadcast(nearest, kInfinity);
+        Mask<P> close{};  // counted as whole numbers, turned to doubles at the end
+        for (int32_t i = 0; i < points.count; ++i) {
+            P bx, by;
+            broadcast(bx, points.sx[i]);
+            broadcast(by, points.sy[i]);
+            const P dx = cx - bx, dy = cy - by;
             const P q = dx * dx + dy * dy;
-            select(nearest[g], q < nearest[g], q, nearest[g]);
-            close[g] -= q < below;  // a set lane is -1
+            select(nearest, q < nearest, q, nearest);
+            close -= q < below;  // a set lane is -1
         }
-    }
-    for (int32_t g = 0; g < packs; ++g) {
-        store(term.nearest_squared + g * kWidth<P>, nearest[g]);
-        for (int32_t l = 0; l < kWidth<P>; ++l) {
-            term.close[g * kWidth<P> + l] = static_cast<double>(close[g][l]);
-        }
+        store(term.nearest_squared + k, nearest);
+        for (int32_t l = 0; l < kWidth<P>; ++l) term.close[k + l] = static_cast<double>(close[l]);
     }
 }
 
 // Each other enemy closer than 50 px costs 1500, taken off in slot order.
-// One farther than 50 px plus the reach from the enemy is farther than 50 px
-// from every candidate, and costs nothing to any.
+// One farther than 50 px plus the reach from the enemy along either axis is
+// farther than 50 px from every candidate, and costs nothing to any; the
+// whole-pixel differences are exact in 64 bits.
+constexpr int64_t kCrowdReach = 58;  // 50 + 7 + 1 for rounding
+static_assert(kCrowdReach >= kCrowdDistance + kCandidateReach + kRoundingAllowance,
+              "the crowding pre-check keeps every enemy that may crowd a candidate");
+BRUMVIK_INLINE bool within_crowd_reach(int64_t apart_x, int64_t apart_y) {
+    return apart_x < kCrowdReach && -apart_x < kCrowdReach && apart_y < kCrowdReach &&
+           -apart_y < kCrowdReach;
+}
+
+// The other enemies that may crowd some candidate, in slot order.
+struct Neighbours {
+    int32_t count;
+    double x[kEnemySlots], y[kEnemySlots];
+};
+
+BRUMVIK_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, int32_t slot,
+                                      Neighbours &out) {
+    const int64_t ex = enemies[slot].x, ey = enemies[slot].y;
+    int32_t n = 0;
+    for (int32_t j = 0; j < n_enemies; ++j) {
+        if (!within_crowd_reach(ex - enemies[j].x, ey - enemies[j].y)) continue;
+        if (j == slot || enemies[j].active == 0) continue;
+        out.x[n] = enemies[j].x;
+        out.y[n] = enemies[j].y;
+        ++n;
+    }
+    out.count = n;
+}
+
 template <class P>
-BRUMVIK_INLINE void rate_crowding_in(const Enemy *enemies, int32_t n_enemies, int32_t slot,
-                                     const Candidates &c, int32_t lanes, double *rating) {
-    const int32_t packs = lanes / kWidth<P>;
-    constexpr double kCrowdReach = kCrowdDistance + kCandidateReach + kRoundingAllowance;
-    const double ex = enemies[slot].x, ey = enemies[slot].y;
-    constexpr std::size_t kMostPacks = static_cast<std::size_t>(kLanes / kWidth<P>);
-    P cx[kMostPacks], cy[kMostPacks], r[kMostPacks];
+BRUMVIK_INLINE void rate_crowding_in(const Neighbours &near, const Candidates &c, int32_t lanes,
+                                     double *rating) {
     P below, penalty;
     broadcast(below, kCrowdSquaredBelow);
     broadcast(penalty, kCrowdPenalty);
-    for (int32_t g = 0; g < packs; ++g) {
-        load(cx[g], c.cx + g * kWidth<P>);
-        load(cy[g], c.cy + g * kWidth<P>);
-        load(r[g], rating + g * kWidth<P>);
-    }
-    for (int32_t j = 0; j < n_enemies; ++j) {
-        if (j == slot || enemies[j].active == 0) continue;
-        const double ox = enemies[j].x, oy = enemies[j].y;
-        const double apart_x = ex - ox, apart_y = ey - oy;
-        if (apart_x * apart_x + apart_y * apart_y >= kCrowdReach * kCrowdReach) continue;
-        P oxq, oyq;
-        broadcast(oxq, ox);
-        broadcast(oyq, oy);
-        for (int32_t g = 0; g < packs; ++g) {
-            const P dx = cx[g] - oxq, dy = cy[g] - oyq;
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+        P cx, cy, r;
+        load(cx, c.cx + k);
+        load(cy, c.cy + k);
+        load(r, rating + k);
+        for (int32_t j = 0; j < near.count; ++j) {
+            P ox, oy;
+            broadcast(ox, near.x[j]);
+            broadcast(oy, near.y[j]);
+            const P dx = cx - ox, dy = cy - oy;
             const P q = dx * dx + dy * dy;
             P cost;
             select(cost, q < below, penalty, P{});  // taking off 0 changes nothing
-            r[g] -= cost;
+            r -= cost;
         }
+        store(rating + k, r);
     }
-    for (int32_t g = 0; g < packs; ++g) store(rating + g * kWidth<P>, r[g]);
 }
 
 // A pack of points at a time; the padding senses nothing.
@@ -395,13 +407,13 @@ BRUMVIK_NARROW void rate_against_bullets(const NearbyPoints &points, const Candi
                                          int32_t lanes, BulletTerm &term) {
     rate_against_bullets_in<Pair>(points, c, lanes, term);
 }
-BRUMVIK_WIDE void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot,
-                                const Candidates &c, int32_t lanes, double *rating) {
-    rate_crowding_in<Quad>(enemies, n_enemies, slot, c, lanes, rating);
+BRUMVIK_WIDE void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes,
+                                double *rating) {
+    rate_crowding_in<Quad>(near, c, lanes, rating);
 }
-BRUMVIK_NARROW void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot,
-                                  const Candidates &c, int32_t lanes, double *rating) {
-    rate_crowding_in<Pair>(enemies, n_enemies, slot, c, lanes, rating);
+BRUMVIK_NARROW void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes,
+                                  double *rating) {
+    rate_crowding_in<Pair>(near, c, lanes, rating);
 }
 #else
 void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoints &out) {
@@ -411,9 +423,8 @@ void rate_against_bullets(const NearbyPoints &points, const Candidates &c, int32
                           BulletTerm &term) {
     rate_against_bullets_in<Pair>(points, c, lanes, term);
 }
-void rate_crowding(const Enemy *enemies, int32_t n_enemies, int32_t slot, const Candidates &c,
-                   int32_t lanes, double *rating) {
-    rate_crowding_in<Pair>(enemies, n_enemies, slot, c, lanes, rating);
+void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes, double *rating) {
+    rate_crowding_in<Pair>(near, c, lanes, rating);
 }
 #endif
 
@@ -452,7 +463,13 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     const int32_t n = candidate_count(self.ai_type);
     const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
 
+    // The spare lanes of the last quad are rated too, so they get a value.
     Candidates c;
+    const Quad spare{};
+    store(c.dx + lanes - kQuad, spare);
+    store(c.dy + lanes - kQuad, spare);
+    store(c.cx + lanes - kQuad, spare);
+    store(c.cy + lanes - kQuad, spare);
     Random random = world.random;  // a copy, not reread after each store to c
     if (!random.seeded) seed_from_system(random);
     for (int32_t k = 0; k < n; ++k) {
@@ -462,7 +479,6 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
         c.cy[k] = self.y + c.dy[k];
     }
     world.random = random;
-    for (int32_t k = n; k < lanes; ++k) c.dx[k] = c.dy[k] = c.cx[k] = c.cy[k] = 0.0;
 
     NearbyPoints points;
     gather_nearby(bullets, self.x, self.y, points);
@@ -491,7 +507,9 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
         store(m + k, mk);
         store(rating + k, rk);
     }
-    rate_crowding(enemies, n_enemies, slot, c, lanes, rating);
+    Neighbours near;
+    gather_neighbours(enemies, n_enemies, slot, near);
+    if (near.count > 0) rate_crowding(near, c, lanes, rating);
 
     const Offset best = first_best(self.ai_type, c, rating, m, n, t, px, py);
     self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
