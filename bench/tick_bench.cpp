@@ -3,6 +3,7 @@
 // the two "Worst" lines is the speed-up of the costliest tick.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,41 @@ void Typical(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     count_calls(state);
+}
+
+// The world's tick alone, within the same typical frames: the host's other
+// calls run around it untimed. Each tick is timed by the steady clock, whose
+// own cost (ClockCost) is part of every reading.
+template <class Game>
+struct TimedTicks : Game {
+    double seconds = 0;
+    void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
+              int32_t *lives, int32_t shot_type) {
+        const auto start = std::chrono::steady_clock::now();
+        Game::tick(e, n, difficulty, px, py, score, lives, shot_type);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+template <class Game>
+void TypicalTick(benchmark::State &state) {
+    TimedTicks<Game> g;
+    TypicalPlay<TimedTicks<Game>> play(g);
+    for (auto _ : state) {
+        g.seconds = 0;
+        play.step();
+        state.SetIterationTime(g.seconds);
+    }
+    count_calls(state);
+}
+
+// Two readings of the steady clock with nothing between them.
+void ClockCost(benchmark::State &state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
 }
 
 // What a typical frame holds, averaged over one cycle (for the README).
@@ -229,6 +265,9 @@ BENCHMARK_TEMPLATE(Idle, LibraryGame)->Name("Idle/library");
 BENCHMARK_TEMPLATE(Idle, BaselineGame)->Name("Idle/baseline");
 BENCHMARK_TEMPLATE(Typical, LibraryGame)->Name("Typical/library");
 BENCHMARK_TEMPLATE(Typical, BaselineGame)->Name("Typical/baseline");
+BENCHMARK_TEMPLATE(TypicalTick, LibraryGame)->Name("TypicalTick/library")->UseManualTime();
+BENCHMARK_TEMPLATE(TypicalTick, BaselineGame)->Name("TypicalTick/baseline")->UseManualTime();
+BENCHMARK(ClockCost)->UseManualTime();
 BENCHMARK(TypicalContents)->Iterations(1);
 BENCHMARK_TEMPLATE(Worst, LibraryGame)->Name("Worst/library");
 BENCHMARK_TEMPLATE(Worst, BaselineGame)->Name("Worst/baseline");
