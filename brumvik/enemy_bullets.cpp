@@ -1,9 +1,12 @@
 #include "frame.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "saturate.h"
 #include "slots.h"
+#include "vector_clones.h"
 
 namespace brumvik {
 namespace {
@@ -15,32 +18,133 @@ constexpr double kWobbleStrength = 1.5;
 constexpr int32_t kShipHitLeft = 5, kShipHitRight = 34;  // px + 5 < x <= px + 34
 constexpr int32_t kShipHitTop = 2, kShipHitBottom = 17;  // py + 2 < y <= py + 17
 
+// A bullet's (x, y) or (vx, vy) in one SSE2 register, which every x86-64
+// has: each lane's operation is the same double-precision one.
+typedef double Pair __attribute__((vector_size(16)));
+// Four int32 lanes, and the same bits seen as floats for movmskps.
+typedef int32_t Lanes __attribute__((vector_size(16)));
+typedef float LaneBits __attribute__((vector_size(16)));
+
+static_assert(offsetof(Enemybullet, y) == offsetof(Enemybullet, x) + sizeof(double),
+              "x and y side by side");
+static_assert(offsetof(Enemybullet, vy) == offsetof(Enemybullet, vx) + sizeof(double),
+              "vx and vy side by side");
+
+Pair load_pair(const Enemybullet &b, size_t offset) {
+    Pair p;
+    std::memcpy(&p, reinterpret_cast<const unsigned char *>(&b) + offset, sizeof p);
+    return p;
+}
+
+void store_position(Enemybullet &b, const Pair &at) {
+    std::memcpy(reinterpret_cast<unsigned char *>(&b) + offsetof(Enemybullet, x), &at, sizeof at);
+}
+
+// Bit l set for each lane l whose mask is set.
+uint32_t lane_bits(const Lanes &mask) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    return static_cast<uint32_t>(__builtin_ia32_movmskps((LaneBits)mask));
+#else
+    uint32_t bits = 0;
+    for (int32_t l = 0; l < 4; ++l) bits |= static_cast<uint32_t>(mask[l] & 1) << l;
+    return bits;
+#endif
+}
+
+// The slots whose bullet flies this tick (active exactly 1), four flags
+// compared at a time.
+SlotBits bullets_in_flight(const World &world) {
+    constexpr int32_t kFour = 4;
+    SlotBits bits{};
+    for (int32_t w = 0; w < kSlotWords; ++w) {
+        const Enemybullet *slots = &world.enemy_bullets[w * kSlotsPerWord];
+        uint64_t word = 0;
+        for (int32_t i = 0; i < kSlotsPerWord; i += kFour) {
+            const Lanes active = {slots[i].active, slots[i + 1].active, slots[i + 2].active,
+                                  slots[i + 3].active};
+            word |= uint64_t{lane_bits(active == 1)} << i;
+        }
+        bits.word[w] = word;
+    }
+    return bits;
+}
+
+// A wavy bullet adds to its straight step a sideways one along (-vy, vx).
+Pair next_position(Enemybullet &b) {
+    const Pair straight =
+        load_pair(b, offsetof(Enemybullet, x)) + load_pair(b, offsetof(Enemybullet, vx));
+    if (b.wave < 1) return straight;
+    b.wave = sat_add(b.wave, 1);
+    const double s = std::sin(kWobbleFrequency * b.wave);
+    return Pair{straight[0] - (s * b.vy) * kWobbleStrength,
+                straight[1] + (s * b.vx) * kWobbleStrength};
+}
+
+// The whole-pixel position (ix, iy) is tested against the field and the
+// ship's box in one go, in the lanes (ix, iy, ix, iy): each lane must lie
+// above its low edge and not above its high edge.
+constexpr uint32_t kInField = 0b0011, kOnShip = 0b1100;
+
+struct Edges {
+    Lanes low, high;
+};
+
+// The ship's box is empty while the player is invulnerable: no int32 lies
+// above the largest one.
+Edges field_and_ship(bool vulnerable, int32_t px, int32_t py) {
+    constexpr int32_t kBelowField = -1;
+    Edges e = {{kBelowField, kBelowField, kInt32Max, kInt32Max},
+               {BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT, kInt32Max, kInt32Max}};
+    if (vulnerable) {
+        e.low[2] = sat_add(px, kShipHitLeft);
+        e.low[3] = sat_add(py, kShipHitTop);
+        e.high[2] = sat_add(px, kShipHitRight);
+        e.high[3] = sat_add(py, kShipHitBottom);
+    }
+    return e;
+}
+
+uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
+    const Lanes cell = {ix, iy, ix, iy};
+    return lane_bits(cell > e.low) & ~lane_bits(cell > e.high);
+}
+
+// The same for the usual bullet, well inside the field and off the ship,
+// from the plain conversion: it gives the truncation wherever the result
+// fits in int32 and the one value INT32_MIN, outside the field, elsewhere
+// (NaN included). Any other outcome is settled by the exact truncation.
+uint32_t where_plainly(const Pair &at, const Edges &e) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    const Lanes cell = __builtin_ia32_cvttpd2dq(at);
+    return where(cell[0], cell[1], e);
+#else
+    return where(trunc_to_int32(at[0]), trunc_to_int32(at[1]), e);
+#endif
+}
+
 }  // namespace
 
+BRUMVIK_VECTOR_CLONES
 void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
-    for_each_slot(enemy_bullets_in_flight(world), [&](int32_t slot) {
-        Enemybullet &b = world.enemy_bullets[slot];
-        double x = b.x + b.vx, y = b.y + b.vy;  // kept in registers, stored once
-        if (b.wave >= 1) {
-            b.wave = sat_add(b.wave, 1);
-            const double s = std::sin(kWobbleFrequency * b.wave);
-            x = x - (s * b.vy) * kWobbleStrength;
-            y = y + (s * b.vx) * kWobbleStrength;
+    Edges edges = field_and_ship(world.p_invincible == 0, px, py);
+    const SlotBits in_flight = bullets_in_flight(world);
+    for (int32_t w = 0; w < kSlotWords; ++w) {
+        Enemybullet *slots = &world.enemy_bullets[w * kSlotsPerWord];
+        for (uint64_t word = in_flight.word[w]; word != 0; word &= word - 1) {
+            Enemybullet &b = slots[lowest_set(word)];
+            const Pair at = next_position(b);
+            store_position(b, at);
+            if (where_plainly(at, edges) == kInField) continue;
+            const uint32_t cell = where(trunc_to_int32(at[0]), trunc_to_int32(at[1]), edges);
+            if ((cell & kInField) != kInField) {
+                b.active = 0;  // a bullet that leaves the field cannot hit
+            } else if ((cell & kOnShip) == kOnShip) {
+                b.active = 0;
+                hurt_player(world, lives);
+                edges = field_and_ship(world.p_invincible == 0, px, py);
+            }
         }
-        b.x = x;
-        b.y = y;
-        const int32_t ix = trunc_to_int32(x), iy = trunc_to_int32(y);
-        if (ix < 0 || ix > BRUMVIK_FIELD_WIDTH || iy < 0 || iy > BRUMVIK_FIELD_HEIGHT) {
-            b.active = 0;
-            return;
-        }
-        if (world.p_invincible == 0 && sat_add(px, kShipHitLeft) < ix &&
-            ix <= sat_add(px, kShipHitRight) && sat_add(py, kShipHitTop) < iy &&
-            iy <= sat_add(py, kShipHitBottom)) {
-            b.active = 0;
-            hurt_player(world, lives);
-        }
-    });
+    }
 }
 
 }  // namespace brumvik

@@ -149,6 +149,37 @@ TEST(EnemyBulletFlight, RemovalBoundsUseTheTruncatedPosition) {
     }
 }
 
+TEST(EnemyBulletFlight, PositionsBeyondInt32OrNaN) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        double x, y;
+        bool stays;
+    };
+    const Case cases[] = {
+        {nan, 300, true},  {300, nan, true},    {nan, nan, true},    // trunc gives 0
+        {inf, 300, false}, {-inf, 300, false},  {300, inf, false},   {300, -inf, false},
+        {4e9, 300, false}, {-3e9, 300, false},  {2147483648.0, 300, false},
+        {300, 1e300, false}, {300, -2147483649.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        auto w = fresh_world();
+        put_enemy_bullet(*w, 0, c.x, c.y);  // at rest
+        int32_t lives = 3;
+        fly_enemy_bullets(*w, -1000, -1000, lives);
+        EXPECT_EQ(w->enemy_bullets[0].active, c.stays ? 1 : 0);
+        EXPECT_EQ(lives, 3);
+    }
+
+    // A NaN position counts as (0, 0), which lies in a box around (-20, -10).
+    auto w = fresh_world();
+    put_enemy_bullet(*w, 0, nan, nan);
+    int32_t lives = 3;
+    fly_enemy_bullets(*w, -20, -10, lives);
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(w->enemy_bullets[0].active, 0);
+}
+
 TEST(EnemyBulletFlight, HitBoxAroundTheShip) {
     const int32_t px = 200, py = 300;
     struct Case {
