@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -69,20 +70,55 @@ SlotBits bullets_in_flight(const World &world) {
     return bits;
 }
 
+// The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
+double compute_wobble(int32_t wave) {
+    const volatile double angle = kWobbleFrequency * wave;  // never folded at compile time
+    return std::sin(angle);
+}
+
+// The same for the waves a bullet reaches in a realistic lifetime, looked
+// up: the very same expression evaluated by the same maths library, once,
+// when the library is loaded. Until then (a host's own initialisers may
+// already play) and beyond the table the sine is computed.
+constexpr int32_t kWobbleTableSize = 1024;  // lifetimes up to 1023 ticks
+double wobble_table[kWobbleTableSize];
+std::atomic<bool> wobble_table_ready{false};
+
+bool fill_wobble_table() {
+    for (int32_t wave = 0; wave < kWobbleTableSize; ++wave) wobble_table[wave] = compute_wobble(wave);
+    wobble_table_ready.store(true, std::memory_order_release);
+    return true;
+}
+[[maybe_unused]] const bool wobble_table_filled = fill_wobble_table();
+
+// The table once it is filled, else null.
+const double *wobbles() {
+    return wobble_table_ready.load(std::memory_order_acquire) ? wobble_table : nullptr;
+}
+
+double wobble(const double *table, int32_t wave) {
+    if (table != nullptr && static_cast<uint32_t>(wave) < static_cast<uint32_t>(kWobbleTableSize)) {
+        return table[wave];
+    }
+    return compute_wobble(wave);
+}
+
 // A wavy bullet adds to its straight step a sideways one along (-vy, vx).
-Pair next_position(Enemybullet &b) {
+Pair next_position(Enemybullet &b, const double *wobble_steps) {
     const Pair straight =
         load_pair(b, offsetof(Enemybullet, x)) + load_pair(b, offsetof(Enemybullet, vx));
     if (b.wave < 1) return straight;
     b.wave = sat_add(b.wave, 1);
-    const double s = std::sin(kWobbleFrequency * b.wave);
+    const double s = wobble(wobble_steps, b.wave);
     return Pair{straight[0] - (s * b.vy) * kWobbleStrength,
                 straight[1] + (s * b.vx) * kWobbleStrength};
 }
 
 // The whole-pixel position (ix, iy) is tested against the field and the
 // ship's box in one go, in the lanes (ix, iy, ix, iy): each lane must lie
-// above its low edge and not above its high edge.
+// above its low edge and not above its high edge. No high edge lies below
+// its low one, so the lanes above the high edge are among those above the
+// low one and an exclusive or leaves the lanes in between.
 constexpr uint32_t kInField = 0b0011, kOnShip = 0b1100;
 
 struct Edges {
@@ -106,7 +142,7 @@ Edges field_and_ship(bool vulnerable, int32_t px, int32_t py) {
 
 uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
     const Lanes cell = {ix, iy, ix, iy};
-    return lane_bits(cell > e.low) & ~lane_bits(cell > e.high);
+    return lane_bits((cell > e.low) ^ (cell > e.high));
 }
 
 // The same for the usual bullet, well inside the field and off the ship,
@@ -128,11 +164,12 @@ BRUMVIK_VECTOR_CLONES
 void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
     Edges edges = field_and_ship(world.p_invincible == 0, px, py);
     const SlotBits in_flight = bullets_in_flight(world);
+    const double *wobble_steps = wobbles();
     for (int32_t w = 0; w < kSlotWords; ++w) {
         Enemybullet *slots = &world.enemy_bullets[w * kSlotsPerWord];
         for (uint64_t word = in_flight.word[w]; word != 0; word &= word - 1) {
             Enemybullet &b = slots[lowest_set(word)];
-            const Pair at = next_position(b);
+            const Pair at = next_position(b, wobble_steps);
             store_position(b, at);
             if (where_plainly(at, edges) == kInField) continue;
             const uint32_t cell = where(trunc_to_int32(at[0]), trunc_to_int32(at[1]), edges);

@@ -128,6 +128,23 @@ TEST(EnemyBulletFlight, StraightAndWavySteps) {
     EXPECT_EQ(lives, 3);
 }
 
+TEST(EnemyBulletFlight, WobbleAtLongLifetimesAndTheWaveLimit) {
+    const int32_t start_waves[] = {1, 2, 517, 1021, 1022, 1023, 1024, 5000, 2147483646, 2147483647};
+    for (int32_t start : start_waves) {
+        SCOPED_TRACE(start);
+        auto w = fresh_world();
+        put_enemy_bullet(*w, 0, 300.0, 200.0, 1.75, -2.5, start);
+        int32_t lives = 3;
+        fly_enemy_bullets(*w, -1000, -1000, lives);
+        const int32_t wave = start == 2147483647 ? start : start + 1;  // stops at the limit
+        const volatile double angle = 0.1 * wave;
+        const double s = std::sin(angle);
+        EXPECT_EQ(w->enemy_bullets[0].wave, wave);
+        EXPECT_EQ(w->enemy_bullets[0].x, (300.0 + 1.75) - (s * -2.5) * 1.5);
+        EXPECT_EQ(w->enemy_bullets[0].y, (200.0 + -2.5) + (s * 1.75) * 1.5);
+    }
+}
+
 TEST(EnemyBulletFlight, RemovalBoundsUseTheTruncatedPosition) {
     struct Case {
         double x, y;
