@@ -102,6 +102,15 @@ BRUMVIK_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low | high) != 0;
 }
+// Each lane's count, below 2^52, as a double: 2^52 with the count in its
+// low bits, less 2^52.
+constexpr double kTwoTo52 = 0x1.0p52;
+template <class P>
+BRUMVIK_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
+    P two_to_52;
+    broadcast(two_to_52, kTwoTo52);
+    to = (P)(count | (Mask<P>)two_to_52) - two_to_52;
+}
 // The correctly rounded square root of each lane, two at a time (the scalar
 // root cannot be built for packs, as it may set errno).
 BRUMVIK_INLINE Pair roots(const Pair &v) {
@@ -288,7 +297,9 @@ BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Ca
             close -= q < below;  // a set lane is -1
         }
         store(term.nearest_squared + k, nearest);
-        for (int32_t l = 0; l < kWidth<P>; ++l) term.close[k + l] = static_cast<double>(close[l]);
+        P counted;
+        count_as_doubles(counted, close);
+        store(term.close + k, counted);
     }
 }
 
