@@ -51,9 +51,12 @@ template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / s
 constexpr int32_t kQuad = 4;
 constexpr int32_t kLanes = 32;
 constexpr int32_t kMostCandidates = 24;  // profile 3
+constexpr int32_t kManyCandidates = 24;
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
+constexpr int32_t kRestLane = kLanes - 1;  // never a candidate's; its move is (0, 0)
+static_assert(kRestLane >= kMostCandidates + kQuad - 1, "no candidate's pack reaches the rest lane");
 
 // No candidate lies farther than this from the enemy: sqrt(6^2 + 3^2) < 7.
 constexpr double kCandidateReach = 7.0;
@@ -141,7 +144,7 @@ struct NearbyPoints {
     double sx[kBulletSlots], sy[kBulletSlots];
 };
 
-int32_t candidate_count(int32_t ai_type) {
+constexpr int32_t candidate_count(int32_t ai_type) {
     switch (ai_type) {
         case 1: return 3;
         case 2: return 8;
@@ -187,17 +190,31 @@ struct Offset {
 template <int32_t Profile>
 Offset first_best_as(const Candidates &c, const double *rating, const double *m, int32_t n,
                      int32_t t, int32_t px, int32_t py) {
+    // Among a few candidates the best so far changes often and at random, so
+    // the choice is made without a branch (the lane kept at rest stands for
+    // no move at all). Among many it seldom changes after the first few: a
+    // branch is then well foreseen and spares the chain of choices.
     double best_rating = kWorstRating;
-    Offset best;
-    for (int32_t k = 0; k < n; ++k) {
-        const double r = prefer(Profile, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
-        if (r > best_rating) {
-            best_rating = r;
-            best.dx = c.dx[k];
-            best.dy = c.dy[k];
+    if constexpr (candidate_count(Profile) < kManyCandidates) {
+        int32_t best = kRestLane;
+        for (int32_t k = 0; k < n; ++k) {
+            const double r = prefer(Profile, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
+            const bool better = r > best_rating;
+            best_rating = better ? r : best_rating;
+            best = better ? k : best;
         }
+        return Offset{c.dx[best], c.dy[best]};
+    } else {
+        Offset best;
+        for (int32_t k = 0; k < n; ++k) {
+            const double r = prefer(Profile, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
+            if (r > best_rating) {
+                best_rating = r;
+                best = Offset{c.dx[k], c.dy[k]};
+            }
+        }
+        return best;
     }
-    return best;
 }
 
 Offset first_best(int32_t ai_type, const Candidates &c, const double *rating, const double *m,
@@ -481,6 +498,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     store(c.dy + lanes - kQuad, spare);
     store(c.cx + lanes - kQuad, spare);
     store(c.cy + lanes - kQuad, spare);
+    c.dx[kRestLane] = c.dy[kRestLane] = 0.0;
     Random random = world.random;  // a copy, not reread after each store to c
     if (!random.seeded) seed_from_system(random);
     for (int32_t k = 0; k < n; ++k) {
