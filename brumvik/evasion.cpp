@@ -291,33 +291,51 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
     out.count = n;
 }
 
-// A pack of candidates at a time against every point, so that the pack's
-// sums stay in registers whatever the candidate count.
+// Two packs of candidates at a time (then one, if one is left) against every
+// point, so that their sums stay in registers whatever the candidate count
+// and each point is read once for both.
+template <class P, int32_t Packs>
+BRUMVIK_INLINE void rate_packs_against_bullets(const NearbyPoints &points, const Candidates &c,
+                                               int32_t k, BulletTerm &term) {
+    constexpr int32_t kW = kWidth<P>;
+    P below;
+    broadcast(below, kCloseBulletSquaredBelow);
+    constexpr auto kHeld = static_cast<std::size_t>(Packs);
+    P cx[kHeld], cy[kHeld], nearest[kHeld];
+    Mask<P> close[kHeld];  // counted as whole numbers, turned to doubles at the end
+    for (int32_t g = 0; g < Packs; ++g) {
+        load(cx[g], c.cx + k + g * kW);
+        load(cy[g], c.cy + k + g * kW);
+        broadcast(nearest[g], kInfinity);
+        close[g] = Mask<P>{};
+    }
+    for (int32_t i = 0; i < points.count; ++i) {
+        P bx, by;
+        broadcast(bx, points.sx[i]);
+        broadcast(by, points.sy[i]);
+        for (int32_t g = 0; g < Packs; ++g) {
+            const P dx = cx[g] - bx, dy = cy[g] - by;
+            const P q = dx * dx + dy * dy;
+            select(nearest[g], q < nearest[g], q, nearest[g]);
+            close[g] -= q < below;  // a set lane is -1
+        }
+    }
+    for (int32_t g = 0; g < Packs; ++g) {
+        store(term.nearest_squared + k + g * kW, nearest[g]);
+        P counted;
+        count_as_doubles(counted, close[g]);
+        store(term.close + k + g * kW, counted);
+    }
+}
+
 template <class P>
 BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
                                             int32_t lanes, BulletTerm &term) {
-    P below;
-    broadcast(below, kCloseBulletSquaredBelow);
-    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
-        P cx, cy, nearest;
-        load(cx, c.cx + k);
-        load(cy, c.cy + k);
-        broadcast(nearest, kInfinity);
-        Mask<P> close{};  // counted as whole numbers, turned to doubles at the end
-        for (int32_t i = 0; i < points.count; ++i) {
-            P bx, by;
-            broadcast(bx, points.sx[i]);
-            broadcast(by, points.sy[i]);
-            const P dx = cx - bx, dy = cy - by;
-            const P q = dx * dx + dy * dy;
-            select(nearest, q < nearest, q, nearest);
-            close -= q < below;  // a set lane is -1
-        }
-        store(term.nearest_squared + k, nearest);
-        P counted;
-        count_as_doubles(counted, close);
-        store(term.close + k, counted);
+    int32_t k = 0;
+    for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
+        rate_packs_against_bullets<P, 2>(points, c, k, term);
     }
+    if (k < lanes) rate_packs_against_bullets<P, 1>(points, c, k, term);
 }
 
 // Each other enemy closer than 50 px costs 1500, taken off in slot order.
@@ -352,29 +370,44 @@ BRUMVIK_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, i
     out.count = n;
 }
 
-template <class P>
-BRUMVIK_INLINE void rate_crowding_in(const Neighbours &near, const Candidates &c, int32_t lanes,
-                                     double *rating) {
+// Two packs at a time, as against the bullets.
+template <class P, int32_t Packs>
+BRUMVIK_INLINE void rate_packs_crowding(const Neighbours &near, const Candidates &c, int32_t k,
+                                        double *rating) {
+    constexpr int32_t kW = kWidth<P>;
     P below, penalty;
     broadcast(below, kCrowdSquaredBelow);
     broadcast(penalty, kCrowdPenalty);
-    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
-        P cx, cy, r;
-        load(cx, c.cx + k);
-        load(cy, c.cy + k);
-        load(r, rating + k);
-        for (int32_t j = 0; j < near.count; ++j) {
-            P ox, oy;
-            broadcast(ox, near.x[j]);
-            broadcast(oy, near.y[j]);
-            const P dx = cx - ox, dy = cy - oy;
+    constexpr auto kHeld = static_cast<std::size_t>(Packs);
+    P cx[kHeld], cy[kHeld], r[kHeld];
+    for (int32_t g = 0; g < Packs; ++g) {
+        load(cx[g], c.cx + k + g * kW);
+        load(cy[g], c.cy + k + g * kW);
+        load(r[g], rating + k + g * kW);
+    }
+    for (int32_t j = 0; j < near.count; ++j) {
+        P ox, oy;
+        broadcast(ox, near.x[j]);
+        broadcast(oy, near.y[j]);
+        for (int32_t g = 0; g < Packs; ++g) {
+            const P dx = cx[g] - ox, dy = cy[g] - oy;
             const P q = dx * dx + dy * dy;
             P cost;
             select(cost, q < below, penalty, P{});  // taking off 0 changes nothing
-            r -= cost;
+            r[g] -= cost;
         }
-        store(rating + k, r);
     }
+    for (int32_t g = 0; g < Packs; ++g) store(rating + k + g * kW, r[g]);
+}
+
+template <class P>
+BRUMVIK_INLINE void rate_crowding_in(const Neighbours &near, const Candidates &c, int32_t lanes,
+                                     double *rating) {
+    int32_t k = 0;
+    for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
+        rate_packs_crowding<P, 2>(near, c, k, rating);
+    }
+    if (k < lanes) rate_packs_crowding<P, 1>(near, c, k, rating);
 }
 
 // A pack of points at a time; the padding senses nothing.
