@@ -84,21 +84,9 @@ struct InPlay {  // player bullets take part in a tick's work while kind > 0
     static __m128i passes(__m128i kinds) { return _mm_cmpgt_epi32(kinds, _mm_setzero_si128()); }
 #endif
 };
-struct InFlight {  // enemy bullets fly while active == 1
-    static constexpr int32_t Enemybullet::*field = &Enemybullet::active;
-    bool operator()(const Enemybullet &b) const { return b.active == 1; }
-    static constexpr bool kFirstInRecord = offsetof(Enemybullet, active) == 0;
-#if defined(__SSE2__)
-    static __m128i passes(__m128i active) { return _mm_cmpeq_epi32(active, _mm_set1_epi32(1)); }
-#endif
-};
 
 inline SlotBits player_bullets_in_play(const World &world) {
     return slots_where(world.player_bullets, InPlay{});
-}
-
-inline SlotBits enemy_bullets_in_flight(const World &world) {
-    return slots_where(world.enemy_bullets, InFlight{});
 }
 
 inline int32_t lowest_set(uint64_t word) {
