@@ -85,13 +85,14 @@ template <class P>
 BRUMVIK_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
     to = mask ? a : b;
 }
-// Bit l set for each lane l whose mask is set: the lanes' sign bits gathered
-// by one instruction for each pair, as this runs once per pack.
+// Bit l set for each lane l whose sign bit is set, as it is in a set mask:
+// the lanes' sign bits gathered by one instruction for each pair, as this
+// runs once per pack.
 BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
 #else
-    return static_cast<uint64_t>(mask[0] & 1) | static_cast<uint64_t>(mask[1] & 1) << 1;
+    return static_cast<uint64_t>(mask[0] < 0) | static_cast<uint64_t>(mask[1] < 0) << 1;
 #endif
 }
 BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
@@ -431,7 +432,10 @@ BRUMVIK_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &
             // radius either way, so the exact one serves.
             const P dx = ex - sx;
             const P dy = ey - by;
-            threat |= (dx * dx + dy * dy < radius_squared) & (by > ey);
+            // by > ey exactly when dy is negative: the difference of two
+            // whole numbers is exact and never -0, so its sign bit says it,
+            // and the sign bits are all the lane test reads.
+            threat |= (dx * dx + dy * dy < radius_squared) & (Mask<P>)dy;
         }
         if (any_lane(threat)) return true;
     }
