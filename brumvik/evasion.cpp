@@ -125,6 +125,12 @@ BRUMVIK_INLINE Pair roots(const Pair &v) {
 #endif
 }
 
+BRUMVIK_INLINE void roots_of(Pair &to, const Pair &v) { to = roots(v); }
+[[maybe_unused]] BRUMVIK_INLINE void roots_of(Quad &to, const Quad &v) {
+    const Pair low = roots(Pair{v[0], v[1]}), high = roots(Pair{v[2], v[3]});
+    to = Quad{low[0], low[1], high[0], high[1]};
+}
+
 struct Candidates {
     alignas(32) double dx[kLanes];
     alignas(32) double dy[kLanes];
@@ -132,11 +138,11 @@ struct Candidates {
     alignas(32) double cy[kLanes];
 };
 
-// Per lane: the smallest squared distance to a sensing point, and how many
-// sensing points lie closer than 35 px.
+// Per lane: the rating after the bullet term, and m, the distance to the
+// nearest sensing point.
 struct BulletTerm {
-    alignas(32) double nearest_squared[kLanes];
-    alignas(32) double close[kLanes];
+    alignas(32) double rating[kLanes];
+    alignas(32) double m[kLanes];
 };
 
 // The sensing points that can matter to any candidate of one enemy.
@@ -242,32 +248,39 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
                                      NearbyPoints &out) {
     const int32_t padded = (bullets.count + kSensedPadding - 1) / kSensedPadding * kSensedPadding;
     alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
-    P exq, eyq, nearest;
+    constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
+    constexpr auto kHeld = static_cast<std::size_t>(kPacks);
+    P exq, eyq, nearest[kHeld];
     broadcast(exq, ex);
     broadcast(eyq, ey);
-    broadcast(nearest, kInfinity);
-    for (int32_t i = 0; i < padded; i += kWidth<P>) {
-        P sx, sy;
-        load(sx, bullets.sx + i);
-        load(sy, bullets.sy + i);
-        const P dx = exq - sx, dy = eyq - sy;
-        const P q = dx * dx + dy * dy;
-        store(to_enemy + i, q);
-        select(nearest, q < nearest, q, nearest);
+    for (int32_t g = 0; g < kPacks; ++g) broadcast(nearest[g], kInfinity);
+    for (int32_t i = 0; i < padded; i += kSensedPadding) {
+        for (int32_t g = 0; g < kPacks; ++g) {
+            P sx, sy;
+            load(sx, bullets.sx + i + g * kWidth<P>);
+            load(sy, bullets.sy + i + g * kWidth<P>);
+            const P dx = exq - sx, dy = eyq - sy;
+            const P q = dx * dx + dy * dy;
+            store(to_enemy + i + g * kWidth<P>, q);
+            select(nearest[g], q < nearest[g], q, nearest[g]);
+        }
     }
     double closest = kInfinity;
-    for (int32_t l = 0; l < kWidth<P>; ++l) closest = nearest[l] < closest ? nearest[l] : closest;
+    for (int32_t g = 0; g < kPacks; ++g) {
+        for (int32_t l = 0; l < kWidth<P>; ++l) {
+            closest = nearest[g][l] < closest ? nearest[g][l] : closest;
+        }
+    }
 
     const double by_nearest = std::sqrt(closest) + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
     P limit_squared;
     broadcast(limit_squared, limit * limit);
-    // Few points are kept: mark them a pack at a time, then copy only those.
-    SlotBits kept{};
+    // Few points are kept: a block at a time, only those are copied.
+    int32_t n = 0;
     for (int32_t i = 0; i < padded; i += kSensedPadding) {
-        constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
-        Mask<P> keep[static_cast<std::size_t>(kPacks)], any{};
+        Mask<P> keep[kHeld], any{};
         for (int32_t g = 0; g < kPacks; ++g) {
             P q;
             load(q, to_enemy + i + g * kWidth<P>);
@@ -275,17 +288,12 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
             any |= keep[g];
         }
         if (!any_lane(any)) continue;  // the usual block: nothing kept
-        for (int32_t g = 0; g < kPacks; ++g) {
-            const int32_t at = i + g * kWidth<P>;
-            kept.word[at / kSlotsPerWord] |= lane_bits(keep[g]) << (at % kSlotsPerWord);
-        }
-    }
-    int32_t n = 0;
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        for (uint64_t word = kept.word[w]; word != 0; word &= word - 1) {
-            const int32_t i = w * kSlotsPerWord + lowest_set(word);
-            out.sx[n] = bullets.sx[i];
-            out.sy[n] = bullets.sy[i];
+        uint64_t kept = 0;
+        for (int32_t g = 0; g < kPacks; ++g) kept |= lane_bits(keep[g]) << (g * kWidth<P>);
+        for (; kept != 0; kept &= kept - 1) {
+            const int32_t at = i + lowest_set(kept);
+            out.sx[n] = bullets.sx[at];
+            out.sy[n] = bullets.sy[at];
             ++n;
         }
     }
@@ -321,11 +329,24 @@ BRUMVIK_INLINE void rate_packs_against_bullets(const NearbyPoints &points, const
             close[g] -= q < below;  // a set lane is -1
         }
     }
+    // Close points cost 6000 each: whole numbers far below 2^53, so one
+    // product equals the repeated subtraction from 0. The nearest distance is
+    // the root of the nearest squared one, since the root is monotone.
+    P penalty, weight, none, zero{};
+    broadcast(penalty, kCloseBulletPenalty);
+    broadcast(weight, kBulletDistanceWeight);
+    broadcast(none, kNoBulletDistance);
     for (int32_t g = 0; g < Packs; ++g) {
-        store(term.nearest_squared + k + g * kW, nearest[g]);
-        P counted;
+        P counted, m;
         count_as_doubles(counted, close[g]);
-        store(term.close + k + g * kW, counted);
+        roots_of(m, nearest[g]);
+        const P for_close = zero - penalty * counted;
+        const Mask<P> near_one = m < none;
+        P rating;
+        select(rating, near_one, for_close + weight * m, for_close);
+        select(m, near_one, m, none);
+        store(term.rating + k + g * kW, rating);
+        store(term.m + k + g * kW, m);
     }
 }
 
@@ -550,34 +571,11 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     gather_nearby(bullets, self.x, self.y, points);
     BulletTerm term;
     rate_against_bullets(points, c, lanes, term);
-
-    // Close points cost 6000 each: whole numbers far below 2^53, so one
-    // product equals the repeated subtraction from 0. The nearest distance is
-    // the root of the nearest squared one, since the root is monotone.
-    alignas(32) double rating[kLanes];
-    alignas(32) double m[kLanes];
-    Pair penalty, weight, none, zero{};
-    broadcast(penalty, kCloseBulletPenalty);
-    broadcast(weight, kBulletDistanceWeight);
-    broadcast(none, kNoBulletDistance);
-    for (int32_t k = 0; k < lanes; k += kWidth<Pair>) {
-        Pair close, nearest_squared;
-        load(close, term.close + k);
-        load(nearest_squared, term.nearest_squared + k);
-        const Pair for_close = zero - penalty * close;
-        const Pair nearest = roots(nearest_squared);
-        const PairMask near_one = nearest < none;
-        Pair mk, rk;
-        select(mk, near_one, nearest, none);
-        select(rk, near_one, for_close + weight * nearest, for_close);
-        store(m + k, mk);
-        store(rating + k, rk);
-    }
     Neighbours near;
     gather_neighbours(enemies, n_enemies, slot, near);
-    if (near.count > 0) rate_crowding(near, c, lanes, rating);
+    if (near.count > 0) rate_crowding(near, c, lanes, term.rating);
 
-    const Offset best = first_best(self.ai_type, c, rating, m, n, t, px, py);
+    const Offset best = first_best(self.ai_type, c, term.rating, term.m, n, t, px, py);
     self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
     self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
