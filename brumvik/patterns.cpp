@@ -1,5 +1,6 @@
 #include "patterns.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "saturate.h"
@@ -27,8 +28,60 @@ enum Pattern : int32_t {
     kTeleport = 16,
 };
 
-int32_t wave(double amplitude, double frequency, int32_t phase, double (*f)(double)) {
-    return trunc_to_int32(amplitude * f(frequency * phase));
+// The waving velocities, trunc(amplitude x sin or cos(frequency x phase)) of
+// a whole number of ticks. The loop's upward part is the negated product,
+// the same as a negated amplitude since IEEE products are sign-symmetric.
+enum WaveId : int32_t {
+    kWeaveAcross,   // patterns 3, 4, 5
+    kLoopAcross,    // pattern 6
+    kLoopUp,
+    kSwayAcross,    // pattern 10
+    kCircleAcross,  // pattern 11
+    kCircleDown,
+    kWaveCount
+};
+struct Wave {
+    double amplitude;
+    double frequency;  // radians per tick
+    bool sine;         // else cosine
+};
+constexpr Wave kWaves[kWaveCount] = {
+    {250.0, 0.1, true}, {500.0, 0.1, true}, {-500.0, 0.1, false},
+    {200.0, 0.05, false}, {250.0, 0.07, false}, {250.0, 0.07, true},
+};
+
+int32_t compute_wave(WaveId id, int32_t phase) {
+    const Wave &w = kWaves[id];
+    const volatile double angle = w.frequency * phase;  // never folded at compile time
+    return trunc_to_int32(w.amplitude * (w.sine ? std::sin(angle) : std::cos(angle)));
+}
+
+// The same values for the first phases, where enemies spend their lives,
+// looked up: the very same expression evaluated by the same maths library,
+// once, when the library is loaded. Until then (a host's own initialisers
+// may already play) and for later phases they are computed.
+constexpr int32_t kWaveTableSize = 1024;
+int16_t wave_tables[kWaveCount][kWaveTableSize];  // |amplitude| <= 500
+std::atomic<bool> wave_tables_ready{false};
+
+bool fill_wave_tables() {
+    for (int32_t id = 0; id < kWaveCount; ++id) {
+        for (int32_t phase = 0; phase < kWaveTableSize; ++phase) {
+            wave_tables[id][phase] = static_cast<int16_t>(compute_wave(WaveId(id), phase));
+        }
+    }
+    wave_tables_ready.store(true, std::memory_order_release);
+    return true;
+}
+[[maybe_unused]] const bool wave_tables_filled = fill_wave_tables();
+
+int32_t wave(WaveId id, int32_t phase) {
+    const uint32_t i = static_cast<uint32_t>(phase);
+    if (i < static_cast<uint32_t>(kWaveTableSize) &&
+        wave_tables_ready.load(std::memory_order_acquire)) {
+        return wave_tables[id][i];
+    }
+    return compute_wave(id, phase);
 }
 
 // Toward the player on one axis; level with it, the velocity is left alone.
@@ -61,8 +114,8 @@ void dive_and_loop(Enemy &e, int32_t t) {
         e.vx = 0;
         e.vy = 600;
     } else {
-        e.vx = wave(500.0, 0.1, t - 30, std::sin);
-        e.vy = trunc_to_int32(-(500.0 * std::cos(0.1 * (t - 30))));
+        e.vx = wave(kLoopAcross, t - 30);
+        e.vy = wave(kLoopUp, t - 30);
     }
 }
 
@@ -96,7 +149,7 @@ void descend_then_sway(Enemy &e, int32_t t) {
         e.vx = 0;
         e.vy = 300;
     } else {
-        e.vx = wave(200.0, 0.05, t - 40, std::cos);
+        e.vx = wave(kSwayAcross, t - 40);
         e.vy = 0;
     }
 }
@@ -106,8 +159,8 @@ void descend_then_circle(Enemy &e, int32_t t) {
         e.vx = 0;
         e.vy = 350;
     } else {
-        e.vx = wave(250.0, 0.07, t - 40, std::cos);
-        e.vy = wave(250.0, 0.07, t - 40, std::sin);
+        e.vx = wave(kCircleAcross, t - 40);
+        e.vy = wave(kCircleDown, t - 40);
     }
 }
 
@@ -179,16 +232,16 @@ void move_by_pattern(Random &random, Enemy &e, int32_t t, int32_t px, int32_t py
         case kDescendThenChase: descend_then_chase(e); break;
         case kChase: chase(e, px, py); break;
         case kWeaveDown:
-            e.vx = wave(250.0, 0.1, t, std::sin);
+            e.vx = wave(kWeaveAcross, t);
             e.vy = 300;
             break;
         case kSweepRight:
             e.vx = 300;
-            e.vy = wave(250.0, 0.1, t, std::sin);
+            e.vy = wave(kWeaveAcross, t);
             break;
         case kSweepLeft:
             e.vx = -300;
-            e.vy = wave(250.0, 0.1, t, std::sin);
+            e.vy = wave(kWeaveAcross, t);
             break;
         case kDiveAndLoop: dive_and_loop(e, t); break;
         case kHoverAndRetreat: hover_and_retreat(e, t); break;

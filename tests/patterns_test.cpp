@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "frame.h"
 #include "patterns.h"
@@ -99,18 +102,30 @@ TEST(Patterns, WeavesAndCurves) {
         {11, 40, 400, 100, 0, 0, 250, 0, 11, kSameX},
         {11, 41, 400, 100, 0, 0, 249, 17, 11, kSameX},
     });
-    // Whole curves against the formulas, including the negated cosine of 6.
-    for (int32_t t = 30; t < 200; ++t) {
-        SCOPED_TRACE(t);
+    // Whole curves against the formulas, including the negated cosine of 6,
+    // from early phases to phases long past any usual lifetime.
+    std::vector<int32_t> ticks;
+    for (int32_t t = 40; t < 240; ++t) ticks.push_back(t);
+    for (int32_t t = 1000; t < 1100; ++t) ticks.push_back(t);
+    for (int32_t t = INT32_MAX - 3; t < INT32_MAX; ++t) ticks.push_back(t);
+    ticks.push_back(INT32_MAX);
+    auto velocity_at = [](int32_t pattern, int32_t t) {
         brumvik::Random random{};
-        Enemy e = enemy_at(400, 100, 6);
+        Enemy e = enemy_at(400, 100, pattern);
         brumvik::move_by_pattern(random, e, t, 0, 0);
-        EXPECT_EQ(e.vx, static_cast<int32_t>(500.0 * std::sin(0.1 * (t - 30))));
-        EXPECT_EQ(e.vy, static_cast<int32_t>(-(500.0 * std::cos(0.1 * (t - 30)))));
-        e.move_pattern = 11;
-        brumvik::move_by_pattern(random, e, t + 10, 0, 0);
-        EXPECT_EQ(e.vx, static_cast<int32_t>(250.0 * std::cos(0.07 * (t - 30))));
-        EXPECT_EQ(e.vy, static_cast<int32_t>(250.0 * std::sin(0.07 * (t - 30))));
+        return std::make_pair(e.vx, e.vy);
+    };
+    for (int32_t t : ticks) {
+        SCOPED_TRACE(t);
+        const double p30 = t - 30, p40 = t - 40;
+        EXPECT_EQ(velocity_at(3, t).first, static_cast<int32_t>(250.0 * std::sin(0.1 * t)));
+        EXPECT_EQ(velocity_at(6, t),
+                  std::make_pair(static_cast<int32_t>(500.0 * std::sin(0.1 * p30)),
+                                 static_cast<int32_t>(-(500.0 * std::cos(0.1 * p30)))));
+        EXPECT_EQ(velocity_at(10, t).first, static_cast<int32_t>(200.0 * std::cos(0.05 * p40)));
+        EXPECT_EQ(velocity_at(11, t),
+                  std::make_pair(static_cast<int32_t>(250.0 * std::cos(0.07 * p40)),
+                                 static_cast<int32_t>(250.0 * std::sin(0.07 * p40))));
     }
 }
 
