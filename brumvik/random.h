@@ -37,9 +37,12 @@ inline uint64_t next_output(Random &r) {
     return next_seeded_output(r);
 }
 
-// Uniform in [0, 1), 53 random bits.
+// Uniform in [0, 1), 53 random bits. They fit a signed integer, whose
+// conversion is one instruction where an unsigned one takes several; both
+// are exact.
 inline double draw_seeded_double(Random &random) {
-    return static_cast<double>(next_seeded_output(random) >> 11) * 0x1.0p-53;
+    const int64_t bits = static_cast<int64_t>(next_seeded_output(random) >> 11);
+    return static_cast<double>(bits) * 0x1.0p-53;
 }
 inline double draw_double(Random &random) {
     if (!random.seeded) seed_from_system(random);
@@ -48,7 +51,8 @@ inline double draw_double(Random &random) {
 
 // Uniform in [0, 1), 24 random bits: exact in single precision.
 inline float draw_float(Random &random) {
-    return static_cast<float>(next_output(random) >> 40) * 0x1.0p-24f;
+    const int32_t bits = static_cast<int32_t>(next_output(random) >> 40);
+    return static_cast<float>(bits) * 0x1.0p-24f;
 }
 
 }  // namespace brumvik
