@@ -164,78 +164,108 @@ constexpr int32_t candidate_count(int32_t ai_type) {
     }
 }
 
-// Each profile's pull, its parts added in order; m is the candidate's distance
-// to the nearest sensing point.
-BRUMVIK_INLINE double prefer(int32_t ai_type, double rating, double cx, double cy, double m, int32_t t,
-              int32_t px, int32_t py) {
-    const double to_player = std::fabs(cx - px);
-    switch (ai_type) {
-        case 1: return rating + 0.5 * cy;
-        case 2: return (rating - 5.0 * to_player) + cy;
-        case 3: return (rating - std::fabs(cx - 320.0)) - std::fabs(cy - 100.0);
-        case 4:
-            if (m > 50.0) return (rating - 2.0 * to_player) + 0.5 * cy;
-            return rating - 0.2 * to_player;
-        case 5: return (rating - 3.0 * to_player) - 3.0 * std::fabs(cy - sat_sub(py, 150));
-        case 6: return (rating - 10.0 * to_player) + 2.0 * cy;
-        case 7: {
-            const int32_t r = t % 300;
-            if (r > 199) return (rating - 8.0 * to_player) - 12.0 * std::fabs(cy - sat_sub(py, 80));
-            if (m > 60.0) return (rating - 4.0 * to_player) - 8.0 * std::fabs(cy - 120.0);
-            return (rating - to_player) - 5.0 * std::fabs(cy - 100.0);
+// |v| in each lane: the sign bit cleared, as fabs does.
+template <class P>
+BRUMVIK_INLINE void magnitude(P &to, const P &v) {
+    Mask<P> no_sign{};
+    for (int32_t l = 0; l < kWidth<P>; ++l) no_sign[l] = std::numeric_limits<int64_t>::max();
+    to = (P)((Mask<P>)v & no_sign);
+}
+
+// Each profile's pull added to a pack of ratings, its parts in order; m is
+// each candidate's distance to the nearest sensing point. Where the pull
+// depends on m, both forms are made and each lane takes its own.
+template <int32_t Profile, class P>
+BRUMVIK_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_t t, int32_t px,
+                         int32_t py) {
+    P to_player, off_x, off_y;
+    magnitude(to_player, cx - static_cast<double>(px));
+    if constexpr (Profile == 1) {
+        rating = rating + 0.5 * cy;
+    } else if constexpr (Profile == 2) {
+        rating = (rating - 5.0 * to_player) + cy;
+    } else if constexpr (Profile == 3) {
+        magnitude(off_x, cx - 320.0);
+        magnitude(off_y, cy - 100.0);
+        rating = (rating - off_x) - off_y;
+    } else if constexpr (Profile == 4) {
+        select(rating, m > 50.0, (rating - 2.0 * to_player) + 0.5 * cy, rating - 0.2 * to_player);
+    } else if constexpr (Profile == 5) {
+        magnitude(off_y, cy - static_cast<double>(sat_sub(py, 150)));
+        rating = (rating - 3.0 * to_player) - 3.0 * off_y;
+    } else if constexpr (Profile == 6) {
+        rating = (rating - 10.0 * to_player) + 2.0 * cy;
+    } else if constexpr (Profile == 7) {
+        const int32_t r = t % 300;
+        if (r > 199) {
+            magnitude(off_y, cy - static_cast<double>(sat_sub(py, 80)));
+            rating = (rating - 8.0 * to_player) - 12.0 * off_y;
+        } else {
+            P far_off, near_off;
+            magnitude(far_off, cy - 120.0);
+            magnitude(near_off, cy - 100.0);
+            select(rating, m > 60.0, (rating - 4.0 * to_player) - 8.0 * far_off,
+                   (rating - to_player) - 5.0 * near_off);
         }
-        default: return rating;
+    }  // any other profile: no pull
+}
+
+template <int32_t Profile, class P>
+BRUMVIK_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t lanes, int32_t t,
+                                int32_t px, int32_t py) {
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+        P rating, cx, cy, m;
+        load(rating, term.rating + k);
+        load(cx, c.cx + k);
+        load(cy, c.cy + k);
+        load(m, term.m + k);
+        pull<Profile>(rating, cx, cy, m, t, px, py);
+        store(term.rating + k, rating);
     }
 }
 
-// The first candidate of the best rating with the profile's pull added, as
-// the offset (dx, dy) it moves by; built once per profile, so that the pull
-// is picked outside the loop.
+template <class P>
+BRUMVIK_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
+                                int32_t lanes, int32_t t, int32_t px, int32_t py) {
+    switch (ai_type) {
+        case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py);
+        case 2: return pull_all_as<2, P>(c, term, lanes, t, px, py);
+        case 3: return pull_all_as<3, P>(c, term, lanes, t, px, py);
+        case 4: return pull_all_as<4, P>(c, term, lanes, t, px, py);
+        case 5: return pull_all_as<5, P>(c, term, lanes, t, px, py);
+        case 6: return pull_all_as<6, P>(c, term, lanes, t, px, py);
+        case 7: return pull_all_as<7, P>(c, term, lanes, t, px, py);
+        default: return;  // no pull
+    }
+}
+
+// The first candidate of the best rating, as the offset (dx, dy) it moves by.
 struct Offset {
     double dx = 0.0, dy = 0.0;
 };
-template <int32_t Profile>
-Offset first_best_as(const Candidates &c, const double *rating, const double *m, int32_t n,
-                     int32_t t, int32_t px, int32_t py) {
+Offset first_best(const Candidates &c, const double *rating, int32_t n) {
     // Among a few candidates the best so far changes often and at random, so
     // the choice is made without a branch (the lane kept at rest stands for
     // no move at all). Among many it seldom changes after the first few: a
     // branch is then well foreseen and spares the chain of choices.
     double best_rating = kWorstRating;
-    if constexpr (candidate_count(Profile) < kManyCandidates) {
+    if (n < kManyCandidates) {
         int32_t best = kRestLane;
         for (int32_t k = 0; k < n; ++k) {
-            const double r = prefer(Profile, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
-            const bool better = r > best_rating;
-            best_rating = better ? r : best_rating;
+            const bool better = rating[k] > best_rating;
+            best_rating = better ? rating[k] : best_rating;
             best = better ? k : best;
         }
         return Offset{c.dx[best], c.dy[best]};
-    } else {
-        Offset best;
-        for (int32_t k = 0; k < n; ++k) {
-            const double r = prefer(Profile, rating[k], c.cx[k], c.cy[k], m[k], t, px, py);
-            if (r > best_rating) {
-                best_rating = r;
-                best = Offset{c.dx[k], c.dy[k]};
-            }
+    }
+    Offset best;
+    for (int32_t k = 0; k < n; ++k) {
+        if (rating[k] > best_rating) {
+            best_rating = rating[k];
+            best = Offset{c.dx[k], c.dy[k]};
         }
-        return best;
     }
-}
-
-Offset first_best(int32_t ai_type, const Candidates &c, const double *rating, const double *m,
-                  int32_t n, int32_t t, int32_t px, int32_t py) {
-    switch (ai_type) {
-        case 1: return first_best_as<1>(c, rating, m, n, t, px, py);
-        case 2: return first_best_as<2>(c, rating, m, n, t, px, py);
-        case 3: return first_best_as<3>(c, rating, m, n, t, px, py);
-        case 4: return first_best_as<4>(c, rating, m, n, t, px, py);
-        case 5: return first_best_as<5>(c, rating, m, n, t, px, py);
-        case 6: return first_best_as<6>(c, rating, m, n, t, px, py);
-        case 7: return first_best_as<7>(c, rating, m, n, t, px, py);
-        default: return first_best_as<0>(c, rating, m, n, t, px, py);  // no pull
-    }
+    return best;
 }
 
 // A sensing point can be some candidate's nearest only if it lies within
@@ -250,7 +280,7 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
     alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
-    P exq, eyq, nearest[kHeld];
+    P exq, eyq, nearest[kHeld] = {};
     broadcast(exq, ex);
     broadcast(eyq, ey);
     for (int32_t g = 0; g < kPacks; ++g) broadcast(nearest[g], kInfinity);
@@ -501,7 +531,19 @@ BRUMVIK_NARROW void rate_crowding(const Neighbours &near, const Candidates &c, i
                                   double *rating) {
     rate_crowding_in<Pair>(near, c, lanes, rating);
 }
+BRUMVIK_WIDE void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term, int32_t lanes,
+                           int32_t t, int32_t px, int32_t py) {
+    pull_all_in<Quad>(ai_type, c, term, lanes, t, px, py);
+}
+BRUMVIK_NARROW void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term,
+                             int32_t lanes, int32_t t, int32_t px, int32_t py) {
+    pull_all_in<Pair>(ai_type, c, term, lanes, t, px, py);
+}
 #else
+void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term, int32_t lanes, int32_t t,
+              int32_t px, int32_t py) {
+    pull_all_in<Pair>(ai_type, c, term, lanes, t, px, py);
+}
 void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoints &out) {
     gather_nearby_in<Pair>(bullets, ex, ey, out);
 }
@@ -575,7 +617,8 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
     gather_neighbours(enemies, n_enemies, slot, near);
     if (near.count > 0) rate_crowding(near, c, lanes, term.rating);
 
-    const Offset best = first_best(self.ai_type, c, term.rating, term.m, n, t, px, py);
+    pull_all(self.ai_type, c, term, lanes, t, px, py);
+    const Offset best = first_best(c, term.rating, n);
     self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
     self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
