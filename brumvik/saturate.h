@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brumvik {
 
@@ -24,11 +27,20 @@ inline int32_t sat_mul(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} 
 
 // Conversion to int32 by truncation toward zero (2.9 gives 2, -2.9 gives -2);
 // values beyond the range stop at its limits, NaN gives 0.
-inline int32_t trunc_to_int32(double v) {
+inline int32_t trunc_to_int32_slowly(double v) {
     if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);  // NaN fails both
     if (v >= 2147483648.0) return kInt32Max;
     if (v <= -2147483649.0) return kInt32Min;
     return 0;
+}
+inline int32_t trunc_to_int32(double v) {
+#if defined(__SSE2__)
+    // The processor's truncation is exact wherever it does not answer
+    // INT32_MIN, its answer for NaN and for everything beyond the range.
+    const int32_t r = _mm_cvttsd_si32(_mm_set_sd(v));
+    if (r != kInt32Min) return r;
+#endif
+    return trunc_to_int32_slowly(v);
 }
 
 }  // namespace brumvik

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "saturate.h"
 #include "test_world.h"
 
 namespace {
@@ -186,6 +187,23 @@ TEST(TooManyEnemies, NothingPastThe24thRecordIsRead) {
 #endif
 
 // ---- int32 overflow from host values saturates ------------------------------
+
+TEST(Saturation, DoubleToInt32TruncatesAndStopsAtTheLimits) {
+    struct Case {
+        double v;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {2.9, 2}, {-2.9, -2}, {-0.5, 0}, {2147483647.9, INT32_MAX}, {2147483648.0, INT32_MAX},
+        {1e300, INT32_MAX}, {INFINITY, INT32_MAX}, {-2147483648.0, INT32_MIN},
+        {-2147483648.9, INT32_MIN}, {-2147483649.0, INT32_MIN}, {-INFINITY, INT32_MIN},
+        {NAN, 0}, {-NAN, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(brumvik::trunc_to_int32(c.v), c.want) << c.v;
+        EXPECT_EQ(brumvik::trunc_to_int32_slowly(c.v), c.want) << c.v;
+    }
+}
 
 TEST(Saturation, PlayerMovement) {
     struct Case {
