@@ -78,7 +78,9 @@ template <class P>
 BRUMVIK_INLINE void store(double *to, const P &from) { std::memcpy(to, &from, sizeof from); }
 template <class P>
 BRUMVIK_INLINE void broadcast(P &to, double v) {
-    for (int32_t l = 0; l < kWidth<P>; ++l) to[l] = v;
+    P lanes{};
+    for (int32_t l = 0; l < kWidth<P>; ++l) lanes[l] = v;
+    to = lanes;
 }
 // to = where the mask is set, a; elsewhere b.
 template <class P>
@@ -280,7 +282,7 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
     alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
-    P exq, eyq, nearest[kHeld] = {};
+    P exq, eyq, nearest[kHeld];
     broadcast(exq, ex);
     broadcast(eyq, ey);
     for (int32_t g = 0; g < kPacks; ++g) broadcast(nearest[g], kInfinity);
