@@ -6,7 +6,7 @@
 #   bench/count_instructions.sh [BUILD_DIR] [TICKS]
 set -euo pipefail
 build=${1:-build/bench}
-ticks=${2:-200}
+ticks=${2:-1200}  # one cycle of the typical benchmark
 program="$build/bench/tick_count"
 [[ -x $program ]] || { echo "no $program: build the bench preset first" >&2; exit 1; }
 out=$(mktemp -d)
