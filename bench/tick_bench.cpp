@@ -3,6 +3,7 @@
 // the two "Worst" lines is the speed-up of the costliest tick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,12 @@ using scenes::BaselineGame;
 using scenes::LibraryGame;
 
 constexpr uint64_t kSeed = 20240611;
+
+// With repetitions, the fastest one is reported beside the mean and median:
+// on a shared machine others' work only ever adds time.
+double fastest(const std::vector<double> &times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 void count_calls(benchmark::State &state) {
     state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
@@ -261,21 +268,37 @@ void RenderData(benchmark::State &state) {
     count_calls(state);
 }
 
-BENCHMARK_TEMPLATE(Idle, LibraryGame)->Name("Idle/library");
-BENCHMARK_TEMPLATE(Idle, BaselineGame)->Name("Idle/baseline");
-BENCHMARK_TEMPLATE(Typical, LibraryGame)->Name("Typical/library");
-BENCHMARK_TEMPLATE(Typical, BaselineGame)->Name("Typical/baseline");
-BENCHMARK_TEMPLATE(TypicalTick, LibraryGame)->Name("TypicalTick/library")->UseManualTime();
-BENCHMARK_TEMPLATE(TypicalTick, BaselineGame)->Name("TypicalTick/baseline")->UseManualTime();
-BENCHMARK(ClockCost)->UseManualTime();
+BENCHMARK_TEMPLATE(Idle, LibraryGame)->Name("Idle/library")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Idle, BaselineGame)->Name("Idle/baseline")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Typical, LibraryGame)
+    ->Name("Typical/library")
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Typical, BaselineGame)
+    ->Name("Typical/baseline")
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(TypicalTick, LibraryGame)
+    ->Name("TypicalTick/library")
+    ->UseManualTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(TypicalTick, BaselineGame)
+    ->Name("TypicalTick/baseline")
+    ->UseManualTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(ClockCost)->UseManualTime()->ComputeStatistics("min", fastest);
 BENCHMARK(TypicalContents)->Iterations(1);
-BENCHMARK_TEMPLATE(Worst, LibraryGame)->Name("Worst/library");
-BENCHMARK_TEMPLATE(Worst, BaselineGame)->Name("Worst/baseline");
-BENCHMARK_TEMPLATE(WorstSceneCopy, LibraryGame)->Name("WorstSceneCopy/library");
-BENCHMARK_TEMPLATE(EvasionStep, LibraryGame)->Name("EvasionStep/library");
-BENCHMARK_TEMPLATE(EvasionStep, BaselineGame)->Name("EvasionStep/baseline");
-BENCHMARK(Volley);
-BENCHMARK(RenderData);
+BENCHMARK_TEMPLATE(Worst, LibraryGame)->Name("Worst/library")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Worst, BaselineGame)->Name("Worst/baseline")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(WorstSceneCopy, LibraryGame)
+    ->Name("WorstSceneCopy/library")
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(EvasionStep, LibraryGame)
+    ->Name("EvasionStep/library")
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(EvasionStep, BaselineGame)
+    ->Name("EvasionStep/baseline")
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(Volley)->ComputeStatistics("min", fastest);
+BENCHMARK(RenderData)->ComputeStatistics("min", fastest);
 
 }  // namespace
 
