@@ -51,7 +51,6 @@ template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / s
 constexpr int32_t kQuad = 4;
 constexpr int32_t kLanes = 32;
 constexpr int32_t kMostCandidates = 24;  // profile 3
-constexpr int32_t kManyCandidates = 24;
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
@@ -153,7 +152,7 @@ struct NearbyPoints {
     double sx[kBulletSlots], sy[kBulletSlots];
 };
 
-constexpr int32_t candidate_count(int32_t ai_type) {
+int32_t candidate_count(int32_t ai_type) {
     switch (ai_type) {
         case 1: return 3;
         case 2: return 8;
@@ -245,6 +244,7 @@ BRUMVIK_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm
 struct Offset {
     double dx = 0.0, dy = 0.0;
 };
+constexpr int32_t kManyCandidates = 24;  // profile 3's count: the choice keeps its branch
 Offset first_best(const Candidates &c, const double *rating, int32_t n) {
     // Among a few candidates the best so far changes often and at random, so
     // the choice is made without a branch (the lane kept at rest stands for
