@@ -11,7 +11,6 @@
 namespace brumvik {
 namespace {
 
-constexpr double kSensorOffset = 12.0;  // a bullet is sensed this far above itself
 constexpr double kThreatRadiusSquared = 10000.0;         // 100 px
 constexpr double kWideThreatRadiusSquared = 25600.0;     // 160 px, profile 3
 constexpr int32_t kWideSensingProfile = 3;
@@ -63,7 +62,6 @@ constexpr double kCandidateReach = 7.0;
 constexpr double kRoundingAllowance = 1.0;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kUnsensed = -kInfinity;
 
 #if defined(__GNUC__) || defined(__clang__)
 #define BRUMVIK_INLINE inline __attribute__((always_inline))
@@ -562,17 +560,8 @@ void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes, d
 
 void sense_bullets(const World &world, const SlotBits &in_play, SensedBullets &out) {
     int32_t n = 0;
-    for_each_slot(in_play, [&](int32_t slot) {
-        const Bullet &b = world.player_bullets[slot];
-        out.sx[n] = b.x;
-        out.sy[n] = b.y - kSensorOffset;
-        ++n;
-    });
-    out.count = n;
-    for (int32_t i = n; i < n + kSensedPadding; ++i) {
-        out.sx[i] = 0.0;
-        out.sy[i] = kUnsensed;  // level with nothing, below nothing, infinitely far
-    }
+    for_each_slot(in_play, [&](int32_t slot) { out.put(n++, world.player_bullets[slot]); });
+    out.end_at(n);
 }
 
 bool senses_threat(const SensedBullets &bullets, const Enemy &e) {

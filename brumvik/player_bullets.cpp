@@ -238,12 +238,14 @@ void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
 // this is the same as all flights first and then all hits.
 BRUMVIK_VECTOR_CLONES
 void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
-                               int32_t shot_type, int32_t &score, SlotBits &in_play) {
+                               int32_t shot_type, int32_t &score, SlotBits &in_play,
+                               SensedBullets &sensed) {
     Hittable hittable;
     hittable.take(enemies, n_enemies);
     const bool no_targets = hittable.none();
     const int8_t *weave = weave_steps();
     const int32_t plain_step = plain_bullet_step(shot_type);
+    int32_t n_sensed = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         uint64_t kept = in_play.word[w];
         for (uint64_t word = kept; word != 0; word &= word - 1) {
@@ -253,10 +255,13 @@ void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
                 (!no_targets && hittable.hit(b.x, b.y, enemies, score))) {
                 b.kind = 0;
                 kept &= ~(uint64_t{1} << bit);
+            } else {
+                sensed.put(n_sensed++, b);
             }
         }
         in_play.word[w] = kept;
     }
+    sensed.end_at(n_sensed);
 }
 
 }  // namespace
@@ -273,10 +278,13 @@ void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score
 }
 
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
-                 int32_t &score, SlotBits &in_play) {
-    if (in_play.none()) return;
+                 int32_t &score, SlotBits &in_play, SensedBullets &sensed) {
+    if (in_play.none()) {
+        sensed.end_at(0);
+        return;
+    }
     fly_and_hit_in_slot_order(world, enemies, enemy_slots_in_use(n_enemies), shot_type, score,
-                              in_play);
+                              in_play, sensed);
 }
 
 }  // namespace brumvik
