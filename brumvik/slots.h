@@ -46,11 +46,22 @@ inline uint32_t four_flags(const Record *first) {
 }
 #endif
 
-// Bits of the slots whose flag passes the test. A whole array of zero flags,
-// the usual state of a quiet field, is told apart by one pass of ORs first.
+// Bits of the slots whose flag passes the test.
 template <class Record, class Flag>
 SlotBits slots_where(const Record (&records)[kBulletSlots], [[maybe_unused]] Flag test) {
     SlotBits bits{};
+#if defined(__SSE2__)
+    static_assert(Flag::kFirstInRecord, "the flag leads its record");
+    for (int32_t w = 0; w < kSlotWords; ++w) {
+        uint64_t word = 0;
+        for (int32_t i = 0; i < kSlotsPerWord; i += 4) {
+            word |= uint64_t{four_flags<Record, Flag>(&records[w * kSlotsPerWord + i])} << i;
+        }
+        bits.word[w] = word;
+    }
+#else
+    // A whole array of zero flags, the usual state of a quiet field, is told
+    // apart by one pass of ORs first.
     int32_t any0 = 0, any1 = 0, any2 = 0, any3 = 0;  // four chains of ORs side by side
     for (int32_t i = 0; i < kBulletSlots; i += 4) {
         any0 |= records[i].*(Flag::field);
@@ -61,18 +72,12 @@ SlotBits slots_where(const Record (&records)[kBulletSlots], [[maybe_unused]] Fla
     if ((any0 | any1 | any2 | any3) == 0) return bits;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         uint64_t word = 0;
-#if defined(__SSE2__)
-        static_assert(Flag::kFirstInRecord, "the flag leads its record");
-        for (int32_t i = 0; i < kSlotsPerWord; i += 4) {
-            word |= uint64_t{four_flags<Record, Flag>(&records[w * kSlotsPerWord + i])} << i;
-        }
-#else
         for (int32_t i = 0; i < kSlotsPerWord; ++i) {
             word |= uint64_t{test(records[w * kSlotsPerWord + i])} << i;
         }
-#endif
         bits.word[w] = word;
     }
+#endif
     return bits;
 }
 
