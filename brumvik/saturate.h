@@ -21,8 +21,22 @@ inline int32_t clamp_to_int32(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// The processor's overflow flag tells the rare case: one add and one jump.
+inline int32_t sat_add(int32_t a, int32_t b) {
+    int32_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? kInt32Max : kInt32Min;
+}
+inline int32_t sat_sub(int32_t a, int32_t b) {
+    int32_t difference;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? kInt32Max : kInt32Min;
+}
+#else
 inline int32_t sat_add(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} + b); }
 inline int32_t sat_sub(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} - b); }
+#endif
 inline int32_t sat_mul(int32_t a, int32_t b) { return clamp_to_int32(int64_t{a} * b); }
 
 // Conversion to int32 by truncation toward zero (2.9 gives 2, -2.9 gives -2);

@@ -188,6 +188,28 @@ TEST(TooManyEnemies, NothingPastThe24thRecordIsRead) {
 
 // ---- int32 overflow from host values saturates ------------------------------
 
+TEST(Saturation, Int32SumsAndDifferencesStopAtTheLimits) {
+    struct Case {
+        int32_t a, b, sum, difference;
+    };
+    const Case cases[] = {
+        {5, -7, -2, 12},
+        {INT32_MAX, 1, INT32_MAX, INT32_MAX - 1},
+        {INT32_MIN, -1, INT32_MIN, INT32_MIN + 1},
+        {INT32_MAX, INT32_MAX, INT32_MAX, 0},
+        {INT32_MIN, INT32_MIN, INT32_MIN, 0},
+        {INT32_MIN, 1, INT32_MIN + 1, INT32_MIN},
+        {0, INT32_MIN, INT32_MIN, INT32_MAX},
+        {-1, INT32_MIN, INT32_MIN, INT32_MAX},
+        {INT32_MAX, -1, INT32_MAX - 1, INT32_MAX},
+        {-2, INT32_MAX, INT32_MAX - 2, INT32_MIN},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(brumvik::sat_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(brumvik::sat_sub(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+}
+
 TEST(Saturation, DoubleToInt32TruncatesAndStopsAtTheLimits) {
     struct Case {
         double v;
