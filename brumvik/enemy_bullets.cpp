@@ -1,3 +1,4 @@
+// Enemy bullets: their flight, and their hits on the ship.
 #include "frame.h"
 
 #include <atomic>
@@ -26,31 +27,23 @@ typedef double Pair __attribute__((vector_size(16)));
 typedef int32_t Lanes __attribute__((vector_size(16)));
 typedef float LaneBits __attribute__((vector_size(16)));
 
-// The helpers of the flight are built into each version of it, for its own
-// registers and instructions, whatever the optimisation level.
-#if defined(__GNUC__) || defined(__clang__)
-#define BRUMVIK_FLIGHT inline __attribute__((always_inline))
-#else
-#define BRUMVIK_FLIGHT inline
-#endif
-
 static_assert(offsetof(Enemybullet, y) == offsetof(Enemybullet, x) + sizeof(double),
               "x and y side by side");
 static_assert(offsetof(Enemybullet, vy) == offsetof(Enemybullet, vx) + sizeof(double),
               "vx and vy side by side");
 
-BRUMVIK_FLIGHT Pair load_pair(const Enemybullet &b, size_t offset) {
+BRUMVIK_ALWAYS_INLINE Pair load_pair(const Enemybullet &b, size_t offset) {
     Pair p;
     std::memcpy(&p, reinterpret_cast<const unsigned char *>(&b) + offset, sizeof p);
     return p;
 }
 
-BRUMVIK_FLIGHT void store_position(Enemybullet &b, const Pair &at) {
+BRUMVIK_ALWAYS_INLINE void store_position(Enemybullet &b, const Pair &at) {
     std::memcpy(reinterpret_cast<unsigned char *>(&b) + offsetof(Enemybullet, x), &at, sizeof at);
 }
 
 // Bit l set for each lane l whose mask is set.
-BRUMVIK_FLIGHT uint32_t lane_bits(const Lanes &mask) {
+BRUMVIK_ALWAYS_INLINE uint32_t lane_bits(const Lanes &mask) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     return static_cast<uint32_t>(__builtin_ia32_movmskps((LaneBits)mask));
 #else
@@ -62,7 +55,8 @@ BRUMVIK_FLIGHT uint32_t lane_bits(const Lanes &mask) {
 
 // Bit i set for each of sixteen lanes whose mask is set, the four packs of
 // masks narrowed to bytes so that one instruction gathers them.
-BRUMVIK_FLIGHT uint32_t sixteen_bits(const Lanes &a, const Lanes &b, const Lanes &c, const Lanes &d) {
+BRUMVIK_ALWAYS_INLINE uint32_t sixteen_bits(const Lanes &a, const Lanes &b, const Lanes &c,
+                                            const Lanes &d) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     typedef int16_t Halves __attribute__((vector_size(16)));
     typedef char Bytes __attribute__((vector_size(16)));
@@ -74,14 +68,14 @@ BRUMVIK_FLIGHT uint32_t sixteen_bits(const Lanes &a, const Lanes &b, const Lanes
 #endif
 }
 
-BRUMVIK_FLIGHT Lanes in_flight_flags(const Enemybullet *four) {
+BRUMVIK_ALWAYS_INLINE Lanes in_flight_flags(const Enemybullet *four) {
     const Lanes active = {four[0].active, four[1].active, four[2].active, four[3].active};
     return active == 1;
 }
 
 // The slots whose bullet flies this tick (active exactly 1), sixteen flags
 // at a time.
-BRUMVIK_FLIGHT SlotBits bullets_in_flight(const World &world) {
+BRUMVIK_ALWAYS_INLINE SlotBits bullets_in_flight(const World &world) {
     constexpr int32_t kFour = 4, kSixteen = 16;
     SlotBits bits{};
     for (int32_t w = 0; w < kSlotWords; ++w) {
@@ -113,7 +107,8 @@ double wobble_table[kWobbleTableSize];
 std::atomic<bool> wobble_table_ready{false};
 
 bool fill_wobble_table() {
-    for (int32_t wave = 0; wave < kWobbleTableSize; ++wave) wobble_table[wave] = compute_wobble(wave);
+    for (int32_t wave = 0; wave < kWobbleTableSize; ++wave)
+        wobble_table[wave] = compute_wobble(wave);
     wobble_table_ready.store(true, std::memory_order_release);
     return true;
 }
@@ -124,7 +119,7 @@ const double *wobbles() {
     return wobble_table_ready.load(std::memory_order_acquire) ? wobble_table : nullptr;
 }
 
-BRUMVIK_FLIGHT double wobble(const double *table, int32_t wave) {
+BRUMVIK_ALWAYS_INLINE double wobble(const double *table, int32_t wave) {
     if (table != nullptr && static_cast<uint32_t>(wave) < static_cast<uint32_t>(kWobbleTableSize)) {
         return table[wave];
     }
@@ -132,7 +127,7 @@ BRUMVIK_FLIGHT double wobble(const double *table, int32_t wave) {
 }
 
 // A wavy bullet adds to its straight step a sideways one along (-vy, vx).
-BRUMVIK_FLIGHT Pair next_position(Enemybullet &b, const double *wobble_steps) {
+BRUMVIK_ALWAYS_INLINE Pair next_position(Enemybullet &b, const double *wobble_steps) {
     const Pair straight =
         load_pair(b, offsetof(Enemybullet, x)) + load_pair(b, offsetof(Enemybullet, vx));
     if (b.wave < 1) return straight;
@@ -168,7 +163,7 @@ Edges field_and_ship(bool vulnerable, int32_t px, int32_t py) {
     return e;
 }
 
-BRUMVIK_FLIGHT uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
+BRUMVIK_ALWAYS_INLINE uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
     const Lanes cell = {ix, iy, ix, iy};
     return lane_bits((cell > e.low) ^ (cell > e.high));
 }
@@ -177,7 +172,7 @@ BRUMVIK_FLIGHT uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
 // from the plain conversion: it gives the truncation wherever the result
 // fits in int32 and the one value INT32_MIN, outside the field, elsewhere
 // (NaN included). Any other outcome is settled by the exact truncation.
-BRUMVIK_FLIGHT uint32_t where_plainly(const Pair &at, const Edges &e) {
+BRUMVIK_ALWAYS_INLINE uint32_t where_plainly(const Pair &at, const Edges &e) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     const Lanes cell = __builtin_ia32_cvttpd2dq(at);
     return where(cell[0], cell[1], e);

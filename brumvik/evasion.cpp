@@ -54,7 +54,8 @@ static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
 constexpr int32_t kRestLane = kLanes - 1;  // never a candidate's; its move is (0, 0)
-static_assert(kRestLane >= kMostCandidates + kQuad - 1, "no candidate's pack reaches the rest lane");
+static_assert(kRestLane >= kMostCandidates + kQuad - 1,
+              "no candidate's pack reaches the rest lane");
 
 // No candidate lies farther than this from the enemy: sqrt(6^2 + 3^2) < 7.
 constexpr double kCandidateReach = 7.0;
@@ -63,45 +64,39 @@ constexpr double kRoundingAllowance = 1.0;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-#if defined(__GNUC__) || defined(__clang__)
-#define BRUMVIK_INLINE inline __attribute__((always_inline))
-#else
-#define BRUMVIK_INLINE inline
-#endif
-
 template <class P>
-BRUMVIK_INLINE void load(P &to, const double *from) { std::memcpy(&to, from, sizeof to); }
+BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) { std::memcpy(&to, from, sizeof to); }
 template <class P>
-BRUMVIK_INLINE void store(double *to, const P &from) { std::memcpy(to, &from, sizeof from); }
+BRUMVIK_ALWAYS_INLINE void store(double *to, const P &from) { std::memcpy(to, &from, sizeof from); }
 template <class P>
-BRUMVIK_INLINE void broadcast(P &to, double v) {
+BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
     P lanes{};
     for (int32_t l = 0; l < kWidth<P>; ++l) lanes[l] = v;
     to = lanes;
 }
 // to = where the mask is set, a; elsewhere b.
 template <class P>
-BRUMVIK_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
+BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
     to = mask ? a : b;
 }
 // Bit l set for each lane l whose sign bit is set, as it is in a set mask:
 // the lanes' sign bits gathered by one instruction for each pair, as this
 // runs once per pack.
-BRUMVIK_INLINE uint64_t pair_bits(const PairMask &mask) {
+BRUMVIK_ALWAYS_INLINE uint64_t pair_bits(const PairMask &mask) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
 #else
     return static_cast<uint64_t>(mask[0] < 0) | static_cast<uint64_t>(mask[1] < 0) << 1;
 #endif
 }
-BRUMVIK_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
-[[maybe_unused]] BRUMVIK_INLINE uint64_t lane_bits(const QuadMask &mask) {
+BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
+[[maybe_unused]] BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const QuadMask &mask) {
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low) | pair_bits(high) << 2;
 }
 // Whether any lane's mask is set. Quads serve only the AVX2 versions.
-BRUMVIK_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
-[[maybe_unused]] BRUMVIK_INLINE bool any_lane(const QuadMask &mask) {
+BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
+[[maybe_unused]] BRUMVIK_ALWAYS_INLINE bool any_lane(const QuadMask &mask) {
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low | high) != 0;
 }
@@ -109,14 +104,14 @@ BRUMVIK_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0
 // low bits, less 2^52.
 constexpr double kTwoTo52 = 0x1.0p52;
 template <class P>
-BRUMVIK_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
+BRUMVIK_ALWAYS_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
     P two_to_52;
     broadcast(two_to_52, kTwoTo52);
     to = (P)(count | (Mask<P>)two_to_52) - two_to_52;
 }
 // The correctly rounded square root of each lane, two at a time (the scalar
 // root cannot be built for packs, as it may set errno).
-BRUMVIK_INLINE Pair roots(const Pair &v) {
+BRUMVIK_ALWAYS_INLINE Pair roots(const Pair &v) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     return __builtin_ia32_sqrtpd(v);
 #else
@@ -124,8 +119,8 @@ BRUMVIK_INLINE Pair roots(const Pair &v) {
 #endif
 }
 
-BRUMVIK_INLINE void roots_of(Pair &to, const Pair &v) { to = roots(v); }
-[[maybe_unused]] BRUMVIK_INLINE void roots_of(Quad &to, const Quad &v) {
+BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) { to = roots(v); }
+[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void roots_of(Quad &to, const Quad &v) {
     const Pair low = roots(Pair{v[0], v[1]}), high = roots(Pair{v[2], v[3]});
     to = Quad{low[0], low[1], high[0], high[1]};
 }
@@ -165,7 +160,7 @@ int32_t candidate_count(int32_t ai_type) {
 
 // |v| in each lane: the sign bit cleared, as fabs does.
 template <class P>
-BRUMVIK_INLINE void magnitude(P &to, const P &v) {
+BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
     Mask<P> no_sign{};
     for (int32_t l = 0; l < kWidth<P>; ++l) no_sign[l] = std::numeric_limits<int64_t>::max();
     to = (P)((Mask<P>)v & no_sign);
@@ -175,8 +170,8 @@ BRUMVIK_INLINE void magnitude(P &to, const P &v) {
 // each candidate's distance to the nearest sensing point. Where the pull
 // depends on m, both forms are made and each lane takes its own.
 template <int32_t Profile, class P>
-BRUMVIK_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_t t, int32_t px,
-                         int32_t py) {
+BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_t t,
+                                int32_t px, int32_t py) {
     P to_player, off_x, off_y;
     magnitude(to_player, cx - static_cast<double>(px));
     if constexpr (Profile == 1) {
@@ -210,8 +205,8 @@ BRUMVIK_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_
 }
 
 template <int32_t Profile, class P>
-BRUMVIK_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t lanes, int32_t t,
-                                int32_t px, int32_t py) {
+BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t lanes,
+                                       int32_t t, int32_t px, int32_t py) {
     for (int32_t k = 0; k < lanes; k += kWidth<P>) {
         P rating, cx, cy, m;
         load(rating, term.rating + k);
@@ -224,7 +219,7 @@ BRUMVIK_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t l
 }
 
 template <class P>
-BRUMVIK_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
+BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
                                 int32_t lanes, int32_t t, int32_t px, int32_t py) {
     switch (ai_type) {
         case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py);
@@ -274,7 +269,7 @@ Offset first_best(const Candidates &c, const double *rating, int32_t n) {
 // (triangle inequality, with room for rounding). The others cannot change
 // any candidate's count of close points or its nearest distance.
 template <class P>
-BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
+BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
                                      NearbyPoints &out) {
     const int32_t padded = (bullets.count + kSensedPadding - 1) / kSensedPadding * kSensedPadding;
     alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
@@ -334,8 +329,9 @@ BRUMVIK_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, do
 // point, so that their sums stay in registers whatever the candidate count
 // and each point is read once for both.
 template <class P, int32_t Packs>
-BRUMVIK_INLINE void rate_packs_against_bullets(const NearbyPoints &points, const Candidates &c,
-                                               int32_t k, BulletTerm &term) {
+BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points,
+                                                      const Candidates &c, int32_t k,
+                                                      BulletTerm &term) {
     constexpr int32_t kW = kWidth<P>;
     P below;
     broadcast(below, kCloseBulletSquaredBelow);
@@ -381,7 +377,7 @@ BRUMVIK_INLINE void rate_packs_against_bullets(const NearbyPoints &points, const
 }
 
 template <class P>
-BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
+BRUMVIK_ALWAYS_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
                                             int32_t lanes, BulletTerm &term) {
     int32_t k = 0;
     for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
@@ -397,7 +393,7 @@ BRUMVIK_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Ca
 constexpr int64_t kCrowdReach = 58;  // 50 + 7 + 1 for rounding
 static_assert(kCrowdReach >= kCrowdDistance + kCandidateReach + kRoundingAllowance,
               "the crowding pre-check keeps every enemy that may crowd a candidate");
-BRUMVIK_INLINE bool within_crowd_reach(int64_t apart_x, int64_t apart_y) {
+BRUMVIK_ALWAYS_INLINE bool within_crowd_reach(int64_t apart_x, int64_t apart_y) {
     return apart_x < kCrowdReach && -apart_x < kCrowdReach && apart_y < kCrowdReach &&
            -apart_y < kCrowdReach;
 }
@@ -408,7 +404,7 @@ struct Neighbours {
     double x[kEnemySlots], y[kEnemySlots];
 };
 
-BRUMVIK_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, int32_t slot,
+BRUMVIK_ALWAYS_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, int32_t slot,
                                       Neighbours &out) {
     const int64_t ex = enemies[slot].x, ey = enemies[slot].y;
     int32_t n = 0;
@@ -424,8 +420,8 @@ BRUMVIK_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, i
 
 // Two packs at a time, as against the bullets.
 template <class P, int32_t Packs>
-BRUMVIK_INLINE void rate_packs_crowding(const Neighbours &near, const Candidates &c, int32_t k,
-                                        double *rating) {
+BRUMVIK_ALWAYS_INLINE void rate_packs_crowding(const Neighbours &near, const Candidates &c,
+                                               int32_t k, double *rating) {
     constexpr int32_t kW = kWidth<P>;
     P below, penalty;
     broadcast(below, kCrowdSquaredBelow);
@@ -453,8 +449,8 @@ BRUMVIK_INLINE void rate_packs_crowding(const Neighbours &near, const Candidates
 }
 
 template <class P>
-BRUMVIK_INLINE void rate_crowding_in(const Neighbours &near, const Candidates &c, int32_t lanes,
-                                     double *rating) {
+BRUMVIK_ALWAYS_INLINE void rate_crowding_in(const Neighbours &near, const Candidates &c,
+                                            int32_t lanes, double *rating) {
     int32_t k = 0;
     for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
         rate_packs_crowding<P, 2>(near, c, k, rating);
@@ -464,7 +460,7 @@ BRUMVIK_INLINE void rate_crowding_in(const Neighbours &near, const Candidates &c
 
 // A pack of points at a time; the padding senses nothing.
 template <class P>
-BRUMVIK_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
+BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
     P radius_squared, ex, ey;
     broadcast(radius_squared, e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared
                                                                : kThreatRadiusSquared);

@@ -11,12 +11,6 @@
 namespace brumvik {
 namespace {
 
-#if defined(__GNUC__) || defined(__clang__)
-#define ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define ALWAYS_INLINE inline
-#endif
-
 // Player bullets.
 constexpr int32_t kBulletStep = 10;
 constexpr int32_t kTwinPlainStep = 15;  // plain bullets while the twin gun is in hand
@@ -67,7 +61,7 @@ int32_t weave_step(const int8_t *table, int32_t y) {
 
 // One player bullet's flight; false when it leaves the field. plain_step is
 // how far plain bullets climb with the weapon in hand.
-ALWAYS_INLINE bool fly_player_bullet(Bullet &b, int32_t plain_step, const int8_t *weave) {
+BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(Bullet &b, int32_t plain_step, const int8_t *weave) {
     int32_t x = b.x + trunc_to_int32(b.vx);
     const int32_t y = b.y - (b.kind == 1 ? plain_step : kBulletStep);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
@@ -180,7 +174,7 @@ private:
 // order, so the first lane holding a bullet is the lowest enemy slot.
 class Hittable {
 public:
-    ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
+    BRUMVIK_ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
         for (int32_t j = 0; j < n_enemies; ++j) {
             if (enemies[j].active == 1) targets_.add(j, enemies[j]);
         }
@@ -195,7 +189,7 @@ public:
 
     // Destroys the lowest enemy slot whose box holds (x, y), if any; true
     // when the bullet is used up.
-    ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
+    BRUMVIK_ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
         if (!cells_.may_hold(x, y) || !targets_.any_holds(lanes_, x, y)) return false;
         for (int32_t lane = 0; lane < targets_.count; ++lane) {
             if (!targets_.holds(lane, x, y)) continue;

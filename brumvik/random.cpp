@@ -46,7 +46,9 @@ void seed_from_system(Random &random) { seed_random(random, system_seed()); }
 
 }  // namespace brumvik
 
-BRUMVIK_API void SeedRandom(uint64_t seed) { brumvik::seed_random(brumvik::classic_world.random, seed); }
+BRUMVIK_API void SeedRandom(uint64_t seed) {
+    brumvik::seed_random(brumvik::classic_world.random, seed);
+}
 
 BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed) {
     if (world != nullptr) brumvik::seed_random(world->random, seed);

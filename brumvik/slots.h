@@ -26,7 +26,9 @@ struct SlotBits {
         for (uint64_t w : word) any |= w;
         return any == 0;
     }
-    void clear(int32_t slot) { word[slot / kSlotsPerWord] &= ~(uint64_t{1} << (slot % kSlotsPerWord)); }
+    void clear(int32_t slot) {
+        word[slot / kSlotsPerWord] &= ~(uint64_t{1} << (slot % kSlotsPerWord));
+    }
 };
 
 #if defined(__SSE2__)

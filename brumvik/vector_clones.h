@@ -22,4 +22,12 @@
 #define BRUMVIK_VECTOR_CLONES
 #endif
 
+// A helper built into each version of the function that calls it, for that
+// version's registers and instructions, whatever the optimisation level.
+#if defined(__GNUC__) || defined(__clang__)
+#define BRUMVIK_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define BRUMVIK_ALWAYS_INLINE inline
+#endif
+
 #endif
