@@ -1,6 +1,7 @@
 // Player bullets: their flight, and their hits on enemies.
 #include "frame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -145,10 +146,11 @@ constexpr int32_t kTargetLaneGroup = 8;
 class TargetCells {
 public:
     void add(int32_t left, int32_t right, int32_t top, int32_t bottom) {  // top < y <= bottom
-        if (left >= kSpan || right < 0 || top >= kSpan - 1 || bottom < 0) return;
-        const int32_t x_low = left < 0 ? 0 : left, x_high = right < kSpan ? right : kSpan - 1;
-        const int32_t y_low = top < 0 ? 0 : top + 1, y_high = bottom < kSpan ? bottom : kSpan - 1;
-        if (x_low > x_high || y_low > y_high) return;
+        // The box cut to the map; a box wholly outside it comes out empty.
+        const int32_t x_low = std::max(left, 0), x_high = std::min(right, kSpan - 1);
+        const int32_t y_low = std::min(std::max(top, -1), kSpan - 1) + 1;
+        const int32_t y_high = std::min(bottom, kSpan - 1);
+        if ((x_low > x_high) | (y_low > y_high)) return;
         // Columns x_low / 32 to x_high / 32; the top one may be the last bit.
         const uint32_t columns = (2u << (x_high >> kCellShift)) - (1u << (x_low >> kCellShift));
         // A box is less than a cell tall, so it reaches one row or two.
