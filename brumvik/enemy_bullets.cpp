@@ -23,9 +23,6 @@ constexpr int32_t kShipHitTop = 2, kShipHitBottom = 17;  // py + 2 < y <= py + 1
 // A bullet's (x, y) or (vx, vy) in one SSE2 register, which every x86-64
 // has: each lane's operation is the same double-precision one.
 typedef double Pair __attribute__((vector_size(16)));
-// Four int32 lanes, and the same bits seen as floats for movmskps.
-typedef int32_t Lanes __attribute__((vector_size(16)));
-typedef float LaneBits __attribute__((vector_size(16)));
 
 static_assert(offsetof(Enemybullet, y) == offsetof(Enemybullet, x) + sizeof(double),
               "x and y side by side");
@@ -40,56 +37,6 @@ BRUMVIK_ALWAYS_INLINE Pair load_pair(const Enemybullet &b, size_t offset) {
 
 BRUMVIK_ALWAYS_INLINE void store_position(Enemybullet &b, const Pair &at) {
     std::memcpy(reinterpret_cast<unsigned char *>(&b) + offsetof(Enemybullet, x), &at, sizeof at);
-}
-
-// Bit l set for each lane l whose mask is set.
-BRUMVIK_ALWAYS_INLINE uint32_t lane_bits(const Lanes &mask) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return static_cast<uint32_t>(__builtin_ia32_movmskps((LaneBits)mask));
-#else
-    uint32_t bits = 0;
-    for (int32_t l = 0; l < 4; ++l) bits |= static_cast<uint32_t>(mask[l] & 1) << l;
-    return bits;
-#endif
-}
-
-// Bit i set for each of sixteen lanes whose mask is set, the four packs of
-// masks narrowed to bytes so that one instruction gathers them.
-BRUMVIK_ALWAYS_INLINE uint32_t sixteen_bits(const Lanes &a, const Lanes &b, const Lanes &c,
-                                            const Lanes &d) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    typedef int16_t Halves __attribute__((vector_size(16)));
-    typedef char Bytes __attribute__((vector_size(16)));
-    const Halves ab = __builtin_ia32_packssdw128(a, b), cd = __builtin_ia32_packssdw128(c, d);
-    const Bytes all = __builtin_ia32_packsswb128(ab, cd);
-    return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(all));
-#else
-    return lane_bits(a) | lane_bits(b) << 4 | lane_bits(c) << 8 | lane_bits(d) << 12;
-#endif
-}
-
-BRUMVIK_ALWAYS_INLINE Lanes in_flight_flags(const Enemybullet *four) {
-    const Lanes active = {four[0].active, four[1].active, four[2].active, four[3].active};
-    return active == 1;
-}
-
-// The slots whose bullet flies this tick (active exactly 1), sixteen flags
-// at a time.
-BRUMVIK_ALWAYS_INLINE SlotBits bullets_in_flight(const World &world) {
-    constexpr int32_t kFour = 4, kSixteen = 16;
-    SlotBits bits{};
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        const Enemybullet *slots = &world.enemy_bullets[w * kSlotsPerWord];
-        uint64_t word = 0;
-        for (int32_t i = 0; i < kSlotsPerWord; i += kSixteen) {
-            const uint32_t flying = sixteen_bits(
-                in_flight_flags(slots + i), in_flight_flags(slots + i + kFour),
-                in_flight_flags(slots + i + 2 * kFour), in_flight_flags(slots + i + 3 * kFour));
-            word |= uint64_t{flying} << i;
-        }
-        bits.word[w] = word;
-    }
-    return bits;
 }
 
 // The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
@@ -186,7 +133,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t where_plainly(const Pair &at, const Edges &e) {
 BRUMVIK_VECTOR_CLONES
 void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
     Edges edges = field_and_ship(world.p_invincible == 0, px, py);
-    const SlotBits in_flight = bullets_in_flight(world);
+    const SlotBits in_flight = enemy_bullets_in_flight(world);
     const double *wobble_steps = wobbles();
     for (int32_t w = 0; w < kSlotWords; ++w) {
         Enemybullet *slots = &world.enemy_bullets[w * kSlotsPerWord];

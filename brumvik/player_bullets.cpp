@@ -80,22 +80,13 @@ int32_t plain_bullet_step(int32_t shot_type) {
 
 }  // namespace
 
-void fly_player_bullets(World &world, int32_t shot_type, SlotBits &in_play) {
-    if (in_play.none()) return;
+void fly_player_bullets(World &world, int32_t shot_type) {
     const int8_t *weave = weave_steps();
     const int32_t plain_step = plain_bullet_step(shot_type);
-    for_each_slot(in_play, [&](int32_t slot) {
+    for_each_slot(player_bullets_in_play(world), [&](int32_t slot) {
         Bullet &b = world.player_bullets[slot];
-        if (!fly_player_bullet(b, plain_step, weave)) {
-            b.kind = 0;
-            in_play.clear(slot);
-        }
+        if (!fly_player_bullet(b, plain_step, weave)) b.kind = 0;
     });
-}
-
-void fly_player_bullets(World &world, int32_t shot_type) {
-    SlotBits in_play = player_bullets_in_play(world);
-    fly_player_bullets(world, shot_type, in_play);
 }
 
 namespace {
@@ -213,18 +204,14 @@ private:
 // for the same vector unit as the tests they make.
 BRUMVIK_VECTOR_CLONES
 void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score,
-                       SlotBits &in_play) {
+                       const SlotBits &in_play) {
     Hittable hittable;
     hittable.take(enemies, n_enemies);
     if (hittable.none()) return;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
-            Bullet &b = world.player_bullets[slot];
-            if (hittable.hit(b.x, b.y, enemies, score)) {
-                b.kind = 0;
-                in_play.clear(slot);
-            }
+            Bullet &b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
+            if (hittable.hit(b.x, b.y, enemies, score)) b.kind = 0;
         }
     }
 }
@@ -234,7 +221,7 @@ void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
 // this is the same as all flights first and then all hits.
 BRUMVIK_VECTOR_CLONES
 void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
-                               int32_t shot_type, int32_t &score, SlotBits &in_play,
+                               int32_t shot_type, int32_t &score, const SlotBits &in_play,
                                SensedBullets &sensed) {
     Hittable hittable;
     hittable.take(enemies, n_enemies);
@@ -243,38 +230,30 @@ void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
     const int32_t plain_step = plain_bullet_step(shot_type);
     int32_t n_sensed = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
-        uint64_t kept = in_play.word[w];
-        for (uint64_t word = kept; word != 0; word &= word - 1) {
-            const int32_t bit = lowest_set(word);
-            Bullet &b = world.player_bullets[w * kSlotsPerWord + bit];
+        for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
+            Bullet &b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
             if (!fly_player_bullet(b, plain_step, weave) ||
                 (!no_targets && hittable.hit(b.x, b.y, enemies, score))) {
                 b.kind = 0;
-                kept &= ~(uint64_t{1} << bit);
             } else {
                 sensed.put(n_sensed++, b);
             }
         }
-        in_play.word[w] = kept;
     }
     sensed.end_at(n_sensed);
 }
 
 }  // namespace
 
-void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score,
-                 SlotBits &in_play) {
+void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
+    const SlotBits in_play = player_bullets_in_play(world);
     if (in_play.none()) return;
     hit_in_slot_order(world, enemies, enemy_slots_in_use(n_enemies), score, in_play);
 }
 
-void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
-    SlotBits in_play = player_bullets_in_play(world);
-    hit_enemies(world, enemies, n_enemies, score, in_play);
-}
-
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
-                 int32_t &score, SlotBits &in_play, SensedBullets &sensed) {
+                 int32_t &score, SensedBullets &sensed) {
+    const SlotBits in_play = player_bullets_in_play(world);
     if (in_play.none()) {
         sensed.end_at(0);
         return;

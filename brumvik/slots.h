@@ -11,6 +11,7 @@
 #endif
 
 #include "state.h"
+#include "vector_clones.h"
 
 namespace brumvik {
 
@@ -26,74 +27,94 @@ struct SlotBits {
         for (uint64_t w : word) any |= w;
         return any == 0;
     }
-    void clear(int32_t slot) {
-        word[slot / kSlotsPerWord] &= ~(uint64_t{1} << (slot % kSlotsPerWord));
-    }
 };
 
-#if defined(__SSE2__)
-// Bits of four records' flags, four slots from `first`, where each flag
-// passes the test: the flags are the first int32 of each record, gathered
-// into one register and compared at once.
-template <class Record, class Flag>
-inline uint32_t four_flags(const Record *first) {
-    static_assert(sizeof(Record) >= sizeof(__m128i), "a whole register inside each record");
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + 1));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + 2));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + 3));
-    const __m128i flags =
-        _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
-    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(Flag::passes(flags))));
-}
-#endif
+// Four int32 side by side, and comparison masks of them (all ones where a
+// lane passes).
+typedef int32_t Lanes __attribute__((vector_size(16)));
 
-// Bits of the slots whose flag passes the test.
-template <class Record, class Flag>
-SlotBits slots_where(const Record (&records)[kBulletSlots], [[maybe_unused]] Flag test) {
-    SlotBits bits{};
-#if defined(__SSE2__)
-    static_assert(Flag::kFirstInRecord, "the flag leads its record");
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        uint64_t word = 0;
-        for (int32_t i = 0; i < kSlotsPerWord; i += 4) {
-            word |= uint64_t{four_flags<Record, Flag>(&records[w * kSlotsPerWord + i])} << i;
-        }
-        bits.word[w] = word;
-    }
+// Bit l set for each lane l whose mask is set.
+BRUMVIK_ALWAYS_INLINE uint32_t lane_bits(const Lanes &mask) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    typedef float LaneBits __attribute__((vector_size(16)));
+    return static_cast<uint32_t>(__builtin_ia32_movmskps((LaneBits)mask));
 #else
-    // A whole array of zero flags, the usual state of a quiet field, is told
-    // apart by one pass of ORs first.
-    int32_t any0 = 0, any1 = 0, any2 = 0, any3 = 0;  // four chains of ORs side by side
-    for (int32_t i = 0; i < kBulletSlots; i += 4) {
-        any0 |= records[i].*(Flag::field);
-        any1 |= records[i + 1].*(Flag::field);
-        any2 |= records[i + 2].*(Flag::field);
-        any3 |= records[i + 3].*(Flag::field);
-    }
-    if ((any0 | any1 | any2 | any3) == 0) return bits;
+    uint32_t bits = 0;
+    for (int32_t l = 0; l < 4; ++l) bits |= static_cast<uint32_t>(mask[l] & 1) << l;
+    return bits;
+#endif
+}
+
+// Bit i set for each of sixteen lanes whose mask is set, the four packs of
+// masks narrowed to bytes so that one instruction gathers them.
+BRUMVIK_ALWAYS_INLINE uint32_t sixteen_bits(const Lanes &a, const Lanes &b, const Lanes &c,
+                                            const Lanes &d) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    typedef int16_t Halves __attribute__((vector_size(16)));
+    typedef char Bytes __attribute__((vector_size(16)));
+    const Halves ab = __builtin_ia32_packssdw128(a, b), cd = __builtin_ia32_packssdw128(c, d);
+    const Bytes all = __builtin_ia32_packsswb128(ab, cd);
+    return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(all));
+#else
+    return lane_bits(a) | lane_bits(b) << 4 | lane_bits(c) << 8 | lane_bits(d) << 12;
+#endif
+}
+
+// The flags (the leading int32) of four records side by side, tested. With
+// SSE2 the first 16 bytes of each record are loaded whole and their leading
+// lanes gathered by two unpacks.
+template <class Flag, class Record>
+BRUMVIK_ALWAYS_INLINE Lanes four_flags(const Record *r) {
+    static_assert(Flag::kFirstInRecord, "the flag leads its record");
+#if defined(__SSE2__)
+    static_assert(sizeof(Record) >= sizeof(__m128i), "a whole register inside each record");
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 1));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 2));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 3));
+    const __m128i flags = _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+    return Flag::passes((Lanes)flags);
+#else
+    return Flag::passes(Lanes{Flag::of(r[0]), Flag::of(r[1]), Flag::of(r[2]), Flag::of(r[3])});
+#endif
+}
+
+// Bits of the slots whose flag passes the test, sixteen flags at a time.
+template <class Flag, class Record>
+BRUMVIK_ALWAYS_INLINE SlotBits slots_where(const Record (&records)[kBulletSlots]) {
+    constexpr int32_t kFour = 4, kSixteen = 16;
+    SlotBits bits{};
     for (int32_t w = 0; w < kSlotWords; ++w) {
+        const Record *slots = &records[w * kSlotsPerWord];
         uint64_t word = 0;
-        for (int32_t i = 0; i < kSlotsPerWord; ++i) {
-            word |= uint64_t{test(records[w * kSlotsPerWord + i])} << i;
+        for (int32_t i = 0; i < kSlotsPerWord; i += kSixteen) {
+            const uint32_t passed = sixteen_bits(
+                four_flags<Flag>(slots + i), four_flags<Flag>(slots + i + kFour),
+                four_flags<Flag>(slots + i + 2 * kFour), four_flags<Flag>(slots + i + 3 * kFour));
+            word |= uint64_t{passed} << i;
         }
         bits.word[w] = word;
     }
-#endif
     return bits;
 }
 
 struct InPlay {  // player bullets take part in a tick's work while kind > 0
-    static constexpr int32_t Bullet::*field = &Bullet::kind;
-    bool operator()(const Bullet &b) const { return b.kind > 0; }
+    static int32_t of(const Bullet &b) { return b.kind; }
+    static Lanes passes(const Lanes &kinds) { return kinds > 0; }
     static constexpr bool kFirstInRecord = offsetof(Bullet, kind) == 0;
-#if defined(__SSE2__)
-    static __m128i passes(__m128i kinds) { return _mm_cmpgt_epi32(kinds, _mm_setzero_si128()); }
-#endif
+};
+struct InFlight {  // enemy bullets fly while active == 1
+    static int32_t of(const Enemybullet &b) { return b.active; }
+    static Lanes passes(const Lanes &active) { return active == 1; }
+    static constexpr bool kFirstInRecord = offsetof(Enemybullet, active) == 0;
 };
 
 inline SlotBits player_bullets_in_play(const World &world) {
-    return slots_where(world.player_bullets, InPlay{});
+    return slots_where<InPlay>(world.player_bullets);
+}
+
+inline SlotBits enemy_bullets_in_flight(const World &world) {
+    return slots_where<InFlight>(world.enemy_bullets);
 }
 
 inline int32_t lowest_set(uint64_t word) {
