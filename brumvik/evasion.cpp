@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "saturate.h"
+#include "slots.h"
 #include "vector_clones.h"
 
 namespace brumvik {
@@ -65,9 +66,13 @@ constexpr double kRoundingAllowance = 1.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 template <class P>
-BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) { std::memcpy(&to, from, sizeof to); }
+BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) {
+    std::memcpy(&to, from, sizeof to);
+}
 template <class P>
-BRUMVIK_ALWAYS_INLINE void store(double *to, const P &from) { std::memcpy(to, &from, sizeof from); }
+BRUMVIK_ALWAYS_INLINE void store(double *to, const P &from) {
+    std::memcpy(to, &from, sizeof from);
+}
 template <class P>
 BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
     P lanes{};
@@ -149,7 +154,7 @@ int32_t candidate_count(int32_t ai_type) {
     switch (ai_type) {
         case 1: return 3;
         case 2: return 8;
-        case 3: return 24;
+        case 3: return kMostCandidates;
         case 4: return 5;
         case 5: return 8;
         case 6: return 3;
@@ -220,7 +225,7 @@ BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, in
 
 template <class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
-                                int32_t lanes, int32_t t, int32_t px, int32_t py) {
+                                       int32_t lanes, int32_t t, int32_t px, int32_t py) {
     switch (ai_type) {
         case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py);
         case 2: return pull_all_as<2, P>(c, term, lanes, t, px, py);
@@ -237,14 +242,13 @@ BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, Bul
 struct Offset {
     double dx = 0.0, dy = 0.0;
 };
-constexpr int32_t kManyCandidates = 24;  // profile 3's count: the choice keeps its branch
 Offset first_best(const Candidates &c, const double *rating, int32_t n) {
     // Among a few candidates the best so far changes often and at random, so
     // the choice is made without a branch (the lane kept at rest stands for
     // no move at all). Among many it seldom changes after the first few: a
     // branch is then well foreseen and spares the chain of choices.
     double best_rating = kWorstRating;
-    if (n < kManyCandidates) {
+    if (n < kMostCandidates) {
         int32_t best = kRestLane;
         for (int32_t k = 0; k < n; ++k) {
             const bool better = rating[k] > best_rating;
@@ -270,7 +274,7 @@ Offset first_best(const Candidates &c, const double *rating, int32_t n) {
 // any candidate's count of close points or its nearest distance.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
-                                     NearbyPoints &out) {
+                                            NearbyPoints &out) {
     const int32_t padded = (bullets.count + kSensedPadding - 1) / kSensedPadding * kSensedPadding;
     alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
@@ -378,7 +382,7 @@ BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points
 
 template <class P>
 BRUMVIK_ALWAYS_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
-                                            int32_t lanes, BulletTerm &term) {
+                                                   int32_t lanes, BulletTerm &term) {
     int32_t k = 0;
     for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
         rate_packs_against_bullets<P, 2>(points, c, k, term);
@@ -405,7 +409,7 @@ struct Neighbours {
 };
 
 BRUMVIK_ALWAYS_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, int32_t slot,
-                                      Neighbours &out) {
+                                             Neighbours &out) {
     const int64_t ex = enemies[slot].x, ey = enemies[slot].y;
     int32_t n = 0;
     for (int32_t j = 0; j < n_enemies; ++j) {
@@ -462,8 +466,8 @@ BRUMVIK_ALWAYS_INLINE void rate_crowding_in(const Neighbours &near, const Candid
 template <class P>
 BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
     P radius_squared, ex, ey;
-    broadcast(radius_squared, e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared
-                                                               : kThreatRadiusSquared);
+    broadcast(radius_squared,
+              e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared);
     broadcast(ex, e.x);
     broadcast(ey, e.y);
     // A whole block of the padding's size at a time, its packs' answers
@@ -554,9 +558,10 @@ void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes, d
 
 }  // namespace
 
-void sense_bullets(const World &world, const SlotBits &in_play, SensedBullets &out) {
+void sense_bullets(const World &world, SensedBullets &out) {
     int32_t n = 0;
-    for_each_slot(in_play, [&](int32_t slot) { out.put(n++, world.player_bullets[slot]); });
+    for_each_slot(player_bullets_in_play(world),
+                  [&](int32_t slot) { out.put(n++, world.player_bullets[slot]); });
     out.end_at(n);
 }
 
@@ -566,7 +571,7 @@ bool senses_threat(const SensedBullets &bullets, const Enemy &e) {
 
 bool senses_threat(const World &world, const Enemy &e) {
     SensedBullets bullets;
-    sense_bullets(world, player_bullets_in_play(world), bullets);
+    sense_bullets(world, bullets);
     return senses_threat(bullets, e);
 }
 
@@ -613,7 +618,7 @@ void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n
 void evade(World &world, Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
            int32_t py) {
     SensedBullets bullets;
-    sense_bullets(world, player_bullets_in_play(world), bullets);
+    sense_bullets(world, bullets);
     evade(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 
