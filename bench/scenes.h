@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "baseline/baseline.h"
 #include "brumvik.h"
@@ -160,6 +161,30 @@ struct WorstScene {
     void tick(Game &g) {
         g.tick(enemies, kEnemies, kDifficulty, kPx, kPy, &score, &lives, kShotType);
     }
+};
+
+// The worst scene as built, put back into the world and the host's records
+// before each tick that is timed or counted: a tick from it changes it.
+template <class Game>
+class WorstReplay {
+public:
+    WorstReplay(Game &g, uint64_t seed) : g_(g), saved_(g.size()) {
+        scene.build(g, seed);
+        g.save(saved_.data());
+        start_ = scene;
+    }
+    void put_back() {
+        g_.restore(saved_.data());
+        scene = start_;
+    }
+    const void *saved() const { return saved_.data(); }
+
+    WorstScene<Game> scene;
+
+private:
+    Game &g_;
+    std::vector<unsigned char> saved_;
+    WorstScene<Game> start_;
 };
 
 // A typical stretch of play: the host keeps 12 enemy slots filled with a mix

@@ -178,16 +178,13 @@ void check_worst_scene(scenes::WorstScene<LibraryGame> scene,
 template <class Game>
 void Worst(benchmark::State &state) {
     Game g;
-    scenes::WorstScene<Game> scene;
-    scene.build(g, kSeed);
-    std::vector<unsigned char> saved(g.size());
-    g.save(saved.data());
-    if constexpr (std::is_same_v<Game, LibraryGame>) check_worst_scene(scene, saved.data());
-    const scenes::WorstScene<Game> start = scene;
+    scenes::WorstReplay<Game> replay(g, kSeed);
+    if constexpr (std::is_same_v<Game, LibraryGame>) {
+        check_worst_scene(replay.scene, replay.saved());
+    }
     for (auto _ : state) {
-        g.restore(saved.data());
-        scene = start;
-        scene.tick(g);
+        replay.put_back();
+        replay.scene.tick(g);
         benchmark::ClobberMemory();
     }
     count_calls(state);
@@ -196,14 +193,9 @@ void Worst(benchmark::State &state) {
 template <class Game>
 void WorstSceneCopy(benchmark::State &state) {
     Game g;
-    scenes::WorstScene<Game> scene;
-    scene.build(g, kSeed);
-    std::vector<unsigned char> saved(g.size());
-    g.save(saved.data());
-    const scenes::WorstScene<Game> start = scene;
+    scenes::WorstReplay<Game> replay(g, kSeed);
     for (auto _ : state) {
-        g.restore(saved.data());
-        scene = start;
+        replay.put_back();
         benchmark::ClobberMemory();
     }
     count_calls(state);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "scenes.h"
 
@@ -57,14 +56,10 @@ int run(const char *scenario, long ticks) {
     }
     if (std::strcmp(scenario, "worst") == 0) {
         Game g;
-        scenes::WorstScene<Game> scene;
-        scene.build(g, kSeed);
-        std::vector<unsigned char> saved(g.size());
-        g.save(saved.data());
-        const scenes::WorstScene<Game> start = scene;
+        scenes::WorstReplay<Game> replay(g, kSeed);
+        auto &scene = replay.scene;
         for (long i = 0; i < ticks; ++i) {
-            g.restore(saved.data());
-            scene = start;
+            replay.put_back();
             measured_tick(g, scene.enemies, scene.kEnemies, scene.kDifficulty, scene.kPx,
                           scene.kPy, &scene.score, &scene.lives, scene.kShotType);
         }

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "brumvik.h"
+#include "invariants.h"
 #include "state.h"
 
 namespace {
@@ -27,16 +28,6 @@ constexpr int32_t kMaxBurst = 40;
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
-
-[[noreturn]] void fail(const char *what) {
-    std::fprintf(stderr, "brumvik invariant broken: %s\n", what);
-    std::abort();
-}
-
-#define EXPECT(cond)                       \
-    do {                                   \
-        if (!(cond)) fail(#cond);          \
-    } while (0)
 
 // Reads the input front to back.
 class Input {

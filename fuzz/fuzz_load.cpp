@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brumvik.h"
+#include "invariants.h"
 #include "../tests/save_bytes.h"
 #include "state.h"
 
@@ -22,16 +23,6 @@ namespace {
 constexpr int32_t kSlots = BRUMVIK_MAX_ENEMIES;
 constexpr int32_t kBullets = BRUMVIK_MAX_BULLETS;
 constexpr int32_t kTicksAfterLoad = 40;
-
-[[noreturn]] void fail(const char *what) {
-    std::fprintf(stderr, "brumvik invariant broken: %s\n", what);
-    std::abort();
-}
-
-#define EXPECT(cond)              \
-    do {                          \
-        if (!(cond)) fail(#cond); \
-    } while (0)
 
 using save_bytes::seal;
 
