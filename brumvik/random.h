@@ -37,17 +37,14 @@ inline uint64_t next_output(Random &r) {
     return next_seeded_output(r);
 }
 
-// Uniform in [0, 1), 53 random bits. They fit a signed integer, whose
-// conversion is one instruction where an unsigned one takes several; both
-// are exact.
-inline double draw_seeded_double(Random &random) {
-    const int64_t bits = static_cast<int64_t>(next_seeded_output(random) >> 11);
-    return static_cast<double>(bits) * 0x1.0p-53;
+// Uniform in [0, 1), an output's top 53 bits. They fit a signed integer,
+// whose conversion is one instruction where an unsigned one takes several;
+// both are exact.
+inline double unit_double(uint64_t output) {
+    return static_cast<double>(static_cast<int64_t>(output >> 11)) * 0x1.0p-53;
 }
-inline double draw_double(Random &random) {
-    if (!random.seeded) seed_from_system(random);
-    return draw_seeded_double(random);
-}
+inline double draw_seeded_double(Random &random) { return unit_double(next_seeded_output(random)); }
+inline double draw_double(Random &random) { return unit_double(next_output(random)); }
 
 // Uniform in [0, 1), 24 random bits: exact in single precision.
 inline float draw_float(Random &random) {
