@@ -161,11 +161,11 @@ void check_worst_scene(scenes::WorstScene<LibraryGame> scene,
     std::memcpy(&world, saved, sizeof world);
     brumvik::fly_player_bullets(world, scene.kShotType);
     brumvik::hit_enemies(world, scene.enemies, scene.kEnemies, scene.score);
-    for (const brumvik::Bullet &b : world.player_bullets) {
-        if (b.kind <= 0) scene_broken("a player-bullet slot is free");
+    for (int32_t kind : world.player_bullets.kind) {
+        if (kind <= 0) scene_broken("a player-bullet slot is free");
     }
-    for (const brumvik::Enemybullet &b : world.enemy_bullets) {
-        if (b.active != 1) scene_broken("an enemy-bullet slot is free");
+    for (int32_t active : world.enemy_bullets.active) {
+        if (active != 1) scene_broken("an enemy-bullet slot is free");
     }
     for (const Enemy &e : scene.enemies) {
         if (e.active != 1 || e.ai_type != 3) scene_broken("an enemy is gone");

@@ -3,8 +3,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
 
 #include "saturate.h"
 #include "slots.h"
@@ -23,21 +21,6 @@ constexpr int32_t kShipHitTop = 2, kShipHitBottom = 17;  // py + 2 < y <= py + 1
 // A bullet's (x, y) or (vx, vy) in one SSE2 register, which every x86-64
 // has: each lane's operation is the same double-precision one.
 typedef double Pair __attribute__((vector_size(16)));
-
-static_assert(offsetof(Enemybullet, y) == offsetof(Enemybullet, x) + sizeof(double),
-              "x and y side by side");
-static_assert(offsetof(Enemybullet, vy) == offsetof(Enemybullet, vx) + sizeof(double),
-              "vx and vy side by side");
-
-BRUMVIK_ALWAYS_INLINE Pair load_pair(const Enemybullet &b, size_t offset) {
-    Pair p;
-    std::memcpy(&p, reinterpret_cast<const unsigned char *>(&b) + offset, sizeof p);
-    return p;
-}
-
-BRUMVIK_ALWAYS_INLINE void store_position(Enemybullet &b, const Pair &at) {
-    std::memcpy(reinterpret_cast<unsigned char *>(&b) + offsetof(Enemybullet, x), &at, sizeof at);
-}
 
 // The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
 double compute_wobble(int32_t wave) {
@@ -74,14 +57,13 @@ BRUMVIK_ALWAYS_INLINE double wobble(const double *table, int32_t wave) {
 }
 
 // A wavy bullet adds to its straight step a sideways one along (-vy, vx).
-BRUMVIK_ALWAYS_INLINE Pair next_position(Enemybullet &b, const double *wobble_steps) {
-    const Pair straight =
-        load_pair(b, offsetof(Enemybullet, x)) + load_pair(b, offsetof(Enemybullet, vx));
-    if (b.wave < 1) return straight;
-    b.wave = sat_add(b.wave, 1);
-    const double s = wobble(wobble_steps, b.wave);
-    return Pair{straight[0] - (s * b.vy) * kWobbleStrength,
-                straight[1] + (s * b.vx) * kWobbleStrength};
+BRUMVIK_ALWAYS_INLINE Pair next_position(EnemyBullets &b, int32_t i, const double *wobble_steps) {
+    const Pair straight = Pair{b.x[i], b.y[i]} + Pair{b.vx[i], b.vy[i]};
+    if (b.wave[i] < 1) return straight;
+    b.wave[i] = sat_add(b.wave[i], 1);
+    const double s = wobble(wobble_steps, b.wave[i]);
+    return Pair{straight[0] - (s * b.vy[i]) * kWobbleStrength,
+                straight[1] + (s * b.vx[i]) * kWobbleStrength};
 }
 
 // The whole-pixel position (ix, iy) is tested against the field and the
@@ -135,18 +117,19 @@ void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
     Edges edges = field_and_ship(world.p_invincible == 0, px, py);
     const SlotBits in_flight = enemy_bullets_in_flight(world);
     const double *wobble_steps = wobbles();
+    EnemyBullets &b = world.enemy_bullets;
     for (int32_t w = 0; w < kSlotWords; ++w) {
-        Enemybullet *slots = &world.enemy_bullets[w * kSlotsPerWord];
         for (uint64_t word = in_flight.word[w]; word != 0; word &= word - 1) {
-            Enemybullet &b = slots[lowest_set(word)];
-            const Pair at = next_position(b, wobble_steps);
-            store_position(b, at);
+            const int32_t i = w * kSlotsPerWord + lowest_set(word);
+            const Pair at = next_position(b, i, wobble_steps);
+            b.x[i] = at[0];
+            b.y[i] = at[1];
             if (where_plainly(at, edges) == kInField) continue;
             const uint32_t cell = where(trunc_to_int32(at[0]), trunc_to_int32(at[1]), edges);
             if ((cell & kInField) != kInField) {
-                b.active = 0;  // a bullet that leaves the field cannot hit
+                b.active[i] = 0;  // a bullet that leaves the field cannot hit
             } else if ((cell & kOnShip) == kOnShip) {
-                b.active = 0;
+                b.active[i] = 0;
                 hurt_player(world, lives);
                 edges = field_and_ship(world.p_invincible == 0, px, py);
             }

@@ -561,7 +561,9 @@ void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes, d
 void sense_bullets(const World &world, SensedBullets &out) {
     int32_t n = 0;
     for_each_slot(player_bullets_in_play(world),
-                  [&](int32_t slot) { out.put(n++, world.player_bullets[slot]); });
+                  [&](int32_t slot) {
+                      out.put(n++, world.player_bullets.x[slot], world.player_bullets.y[slot]);
+                  });
     out.end_at(n);
 }
 

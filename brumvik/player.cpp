@@ -33,14 +33,11 @@ int32_t clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 // Fills the lowest free slots in one forward scan; true if the whole volley fit.
 bool fire_volley(World &world, const Volley &volley, int32_t px, int32_t py) {
     int32_t placed = 0;
-    for (Bullet &b : world.player_bullets) {
-        if (placed == volley.count) break;
-        if (b.kind != 0) continue;
+    PlayerBullets &slots = world.player_bullets;
+    for (int32_t i = 0; i < kBulletSlots && placed < volley.count; ++i) {
+        if (slots.kind[i] != 0) continue;
         const VolleyBullet &v = volley.bullets[placed++];
-        b.kind = v.kind;
-        b.x = px + v.dx;
-        b.y = py + v.dy;
-        b.vx = v.vx;
+        slots[i] = Bullet{v.kind, px + v.dx, py + v.dy, v.vx};
     }
     return placed == volley.count;
 }

@@ -62,7 +62,8 @@ int32_t weave_step(const int8_t *table, int32_t y) {
 
 // One player bullet's flight; false when it leaves the field. plain_step is
 // how far plain bullets climb with the weapon in hand.
-BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(Bullet &b, int32_t plain_step, const int8_t *weave) {
+BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, int32_t plain_step,
+                                             const int8_t *weave) {
     int32_t x = b.x + trunc_to_int32(b.vx);
     const int32_t y = b.y - (b.kind == 1 ? plain_step : kBulletStep);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
@@ -84,7 +85,7 @@ void fly_player_bullets(World &world, int32_t shot_type) {
     const int8_t *weave = weave_steps();
     const int32_t plain_step = plain_bullet_step(shot_type);
     for_each_slot(player_bullets_in_play(world), [&](int32_t slot) {
-        Bullet &b = world.player_bullets[slot];
+        const PlayerBullets::Slot b = world.player_bullets[slot];
         if (!fly_player_bullet(b, plain_step, weave)) b.kind = 0;
     });
 }
@@ -210,7 +211,7 @@ void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
     if (hittable.none()) return;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            Bullet &b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
+            const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
             if (hittable.hit(b.x, b.y, enemies, score)) b.kind = 0;
         }
     }
@@ -231,12 +232,12 @@ void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
     int32_t n_sensed = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            Bullet &b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
+            const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
             if (!fly_player_bullet(b, plain_step, weave) ||
                 (!no_targets && hittable.hit(b.x, b.y, enemies, score))) {
                 b.kind = 0;
             } else {
-                sensed.put(n_sensed++, b);
+                sensed.put(n_sensed++, b.x, b.y);
             }
         }
     }

@@ -124,13 +124,15 @@ void write_save(const World &w, uint8_t *out) {
     body.u16(0);
     body.u32(static_cast<uint32_t>(kSaveSize));
     body.u32(0);  // checksum, filled in last
-    for (const Bullet &b : w.player_bullets) {
+    for (int32_t i = 0; i < kBulletSlots; ++i) {
+        const Bullet b = w.player_bullets[i];
         body.i32(b.kind);
         body.i32(b.x);
         body.i32(b.y);
         body.f64(b.vx);
     }
-    for (const Enemybullet &b : w.enemy_bullets) {
+    for (int32_t i = 0; i < kBulletSlots; ++i) {
+        const Enemybullet b = w.enemy_bullets[i];
         body.i32(b.active);
         body.f64(b.x);
         body.f64(b.y);
@@ -161,11 +163,13 @@ bool in_flight_reach(const Bullet &b) {
 // Only states the library itself can reach are accepted, so a loaded world
 // keeps every promise a running one does.
 bool holds_a_reachable_state(const World &w) {
-    for (const Bullet &b : w.player_bullets) {
+    for (int32_t i = 0; i < kBulletSlots; ++i) {
+        const Bullet b = w.player_bullets[i];
         if (b.kind < 0 || b.kind > 3 || !finite(b.vx)) return false;
         if (b.kind > 0 && !in_flight_reach(b)) return false;
     }
-    for (const Enemybullet &b : w.enemy_bullets) {
+    for (int32_t i = 0; i < kBulletSlots; ++i) {
+        const Enemybullet b = w.enemy_bullets[i];
         if ((b.active != 0 && b.active != 1) || !finite(b.x) || !finite(b.y) || !finite(b.vx) ||
             !finite(b.vy))
             return false;
@@ -183,19 +187,19 @@ bool holds_a_reachable_state(const World &w) {
 void read_body(const uint8_t *save, World &w) {
     Reader get(save);
     get.skip(kHeaderSize);
-    for (Bullet &b : w.player_bullets) {
-        b.kind = get.i32();
-        b.x = get.i32();
-        b.y = get.i32();
-        b.vx = get.f64();
+    for (int32_t i = 0; i < kBulletSlots; ++i) {
+        const int32_t kind = get.i32(), x = get.i32(), y = get.i32();
+        w.player_bullets[i] = Bullet{kind, x, y, get.f64()};
     }
-    for (Enemybullet &b : w.enemy_bullets) {
+    for (int32_t i = 0; i < kBulletSlots; ++i) {
+        Enemybullet b;
         b.active = get.i32();
         b.x = get.f64();
         b.y = get.f64();
         b.vx = get.f64();
         b.vy = get.f64();
         b.wave = get.i32();
+        w.enemy_bullets[i] = b;
     }
     for (int32_t &timer : w.move_timers) timer = get.i32();
     w.p_invincible = get.i32();

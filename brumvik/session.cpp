@@ -12,8 +12,8 @@ void init_game_session(World &world) {
     for (int32_t &timer : world.move_timers) timer = 0;
     world.p_invincible = 0;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        world.player_bullets[i].kind = 0;
-        world.enemy_bullets[i].active = 0;
+        world.player_bullets.kind[i] = 0;
+        world.enemy_bullets.active[i] = 0;
     }
 }
 
@@ -40,11 +40,11 @@ void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
 void get_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Bullet &pb = world.player_bullets[i];
+        const Bullet pb = world.player_bullets[i];
         out.pb_kind[i] = pb.kind;
         out.pb_x[i] = pb.x;
         out.pb_y[i] = pb.y;
-        const Enemybullet &eb = world.enemy_bullets[i];
+        const Enemybullet eb = world.enemy_bullets[i];
         out.eb_active[i] = eb.active;
         out.eb_x[i] = trunc_to_int32(eb.x);
         out.eb_y[i] = trunc_to_int32(eb.y);

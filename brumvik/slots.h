@@ -4,11 +4,8 @@
 #ifndef BRUMVIK_SLOTS_H
 #define BRUMVIK_SLOTS_H
 
-#include <cstddef>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 #include "state.h"
 #include "vector_clones.h"
@@ -60,32 +57,21 @@ BRUMVIK_ALWAYS_INLINE uint32_t sixteen_bits(const Lanes &a, const Lanes &b, cons
 #endif
 }
 
-// The flags (the leading int32) of four records side by side, tested. With
-// SSE2 the first 16 bytes of each record are loaded whole and their leading
-// lanes gathered by two unpacks.
-template <class Flag, class Record>
-BRUMVIK_ALWAYS_INLINE Lanes four_flags(const Record *r) {
-    static_assert(Flag::kFirstInRecord, "the flag leads its record");
-#if defined(__SSE2__)
-    static_assert(sizeof(Record) >= sizeof(__m128i), "a whole register inside each record");
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 1));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 2));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 3));
-    const __m128i flags = _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
-    return Flag::passes((Lanes)flags);
-#else
-    return Flag::passes(Lanes{Flag::of(r[0]), Flag::of(r[1]), Flag::of(r[2]), Flag::of(r[3])});
-#endif
+// Four flags side by side, tested.
+template <class Flag>
+BRUMVIK_ALWAYS_INLINE Lanes four_flags(const int32_t *flags) {
+    Lanes lanes;
+    std::memcpy(&lanes, flags, sizeof lanes);
+    return Flag::passes(lanes);
 }
 
 // Bits of the slots whose flag passes the test, sixteen flags at a time.
-template <class Flag, class Record>
-BRUMVIK_ALWAYS_INLINE SlotBits slots_where(const Record (&records)[kBulletSlots]) {
+template <class Flag>
+BRUMVIK_ALWAYS_INLINE SlotBits slots_where(const int32_t (&flags)[kBulletSlots]) {
     constexpr int32_t kFour = 4, kSixteen = 16;
     SlotBits bits{};
     for (int32_t w = 0; w < kSlotWords; ++w) {
-        const Record *slots = &records[w * kSlotsPerWord];
+        const int32_t *slots = &flags[w * kSlotsPerWord];
         uint64_t word = 0;
         for (int32_t i = 0; i < kSlotsPerWord; i += kSixteen) {
             const uint32_t passed = sixteen_bits(
@@ -99,22 +85,18 @@ BRUMVIK_ALWAYS_INLINE SlotBits slots_where(const Record (&records)[kBulletSlots]
 }
 
 struct InPlay {  // player bullets take part in a tick's work while kind > 0
-    static int32_t of(const Bullet &b) { return b.kind; }
     static Lanes passes(const Lanes &kinds) { return kinds > 0; }
-    static constexpr bool kFirstInRecord = offsetof(Bullet, kind) == 0;
 };
 struct InFlight {  // enemy bullets fly while active == 1
-    static int32_t of(const Enemybullet &b) { return b.active; }
     static Lanes passes(const Lanes &active) { return active == 1; }
-    static constexpr bool kFirstInRecord = offsetof(Enemybullet, active) == 0;
 };
 
 inline SlotBits player_bullets_in_play(const World &world) {
-    return slots_where<InPlay>(world.player_bullets);
+    return slots_where<InPlay>(world.player_bullets.kind);
 }
 
 inline SlotBits enemy_bullets_in_flight(const World &world) {
-    return slots_where<InFlight>(world.enemy_bullets);
+    return slots_where<InFlight>(world.enemy_bullets.active);
 }
 
 inline int32_t lowest_set(uint64_t word) {

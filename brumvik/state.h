@@ -32,12 +32,68 @@ struct Enemybullet {
     int32_t wave;
 };
 
+// The bullet slots are kept field by field, so that a pass over a field takes
+// several slots per vector operation. Indexing gives one slot seen as its
+// record: a copy from a const array, references to the fields otherwise.
+struct PlayerBullets {
+    int32_t kind[kBulletSlots];
+    int32_t x[kBulletSlots];
+    int32_t y[kBulletSlots];
+    double vx[kBulletSlots];
+
+    struct Slot {
+        int32_t &kind, &x, &y;
+        double &vx;
+        const Slot &operator=(const Bullet &b) const {
+            kind = b.kind;
+            x = b.x;
+            y = b.y;
+            vx = b.vx;
+            return *this;
+        }
+        operator Bullet() const { return Bullet{kind, x, y, vx}; }
+    };
+    Slot operator[](int32_t i) { return Slot{kind[i], x[i], y[i], vx[i]}; }
+    Bullet operator[](int32_t i) const { return Bullet{kind[i], x[i], y[i], vx[i]}; }
+};
+
+struct EnemyBullets {
+    int32_t active[kBulletSlots];
+    int32_t wave[kBulletSlots];
+    double x[kBulletSlots];
+    double y[kBulletSlots];
+    double vx[kBulletSlots];
+    double vy[kBulletSlots];
+
+    struct Slot {
+        int32_t &active;
+        double &x, &y, &vx, &vy;
+        int32_t &wave;
+        const Slot &operator=(const Enemybullet &b) const {
+            active = b.active;
+            x = b.x;
+            y = b.y;
+            vx = b.vx;
+            vy = b.vy;
+            wave = b.wave;
+            return *this;
+        }
+        operator Enemybullet() const { return Enemybullet{active, x, y, vx, vy, wave}; }
+    };
+    Slot operator[](int32_t i) {
+        return Slot{active[i], x[i], y[i], vx[i], vy[i], wave[i]};
+    }
+    Enemybullet operator[](int32_t i) const {
+        return Enemybullet{active[i], x[i], y[i], vx[i], vy[i], wave[i]};
+    }
+};
+
 }  // namespace brumvik
 
 // Everything the library holds between calls. All zero is the state at load.
 struct BrumvikWorld {
-    brumvik::Bullet player_bullets[brumvik::kBulletSlots];
-    brumvik::Enemybullet enemy_bullets[brumvik::kBulletSlots];
+    brumvik::PlayerBullets player_bullets;
+    brumvik::EnemyBullets enemy_bullets;
     int32_t move_timers[brumvik::kEnemySlots];
     int32_t p_invincible;
     brumvik::Random random;

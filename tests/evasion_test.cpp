@@ -79,7 +79,8 @@ double distance(double ax, double ay, double bx, double by) {
 double rating_of(const World &w, const Enemy *es, int32_t n, int32_t slot, double cx, double cy,
                  int32_t t, int32_t px, int32_t py) {
     double rating = 0, m = 9999;
-    for (const auto &b : w.player_bullets) {
+    for (int slot = 0; slot < brumvik::kBulletSlots; ++slot) {
+        const brumvik::Bullet b = w.player_bullets[slot];
         if (b.kind <= 0) continue;
         const double d = distance(cx, cy, b.x, b.y - 12.0);
         if (d < 35) rating -= 6000;

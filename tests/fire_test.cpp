@@ -82,7 +82,9 @@ TEST(ShotPatterns, EachPatternPlacesItsBulletsInSlotOrder) {
                                             << p.ey << " difficulty " << p.difficulty);
             auto w = fresh_world();
             // Free slots keep stale values, which every placed bullet overwrites.
-            for (auto &b : w->enemy_bullets) b = brumvik::Enemybullet{0, 9.0, 9.0, 9.0, 9.0, 5};
+            for (int slot = 0; slot < brumvik::kBulletSlots; ++slot) {
+                w->enemy_bullets[slot] = brumvik::Enemybullet{0, 9.0, 9.0, 9.0, 9.0, 5};
+            }
             put_enemy_bullet(*w, 1, 1.0, 1.0);  // taken slots are stepped over
             put_enemy_bullet(*w, 3, 1.0, 1.0);
             Enemy e = enemy_at(p.ex, p.ey, 1, 0, pattern);
@@ -236,7 +238,7 @@ TEST(ShotTimer, FirstShotOnTheTwentiethTickThenEveryReload) {
         const int before = count_enemy_bullets(*w);
         brumvik::update_game_objects(*w, {enemies, 1, 0, 300, 500, 0}, score, lives);
         if (count_enemy_bullets(*w) > before) fired_on.push_back(tick);
-        for (auto &b : w->enemy_bullets) b.active = 0;  // keep the count simple
+        for (int32_t &active : w->enemy_bullets.active) active = 0;  // keep the count simple
     }
     EXPECT_EQ(fired_on, (std::vector<int>{20, 100, 180}));
 }

@@ -28,11 +28,15 @@ inline void put_enemy_bullet(World &w, int slot, double x, double y, double vx =
 }
 
 inline void fill_player_bullets(World &w) {
-    for (auto &b : w.player_bullets) b = brumvik::Bullet{1, 400, 300, 0.0};
+    for (int slot = 0; slot < brumvik::kBulletSlots; ++slot) {
+        w.player_bullets[slot] = brumvik::Bullet{1, 400, 300, 0.0};
+    }
 }
 
 inline void fill_enemy_bullets(World &w) {
-    for (auto &b : w.enemy_bullets) b = brumvik::Enemybullet{1, 400.0, 300.0, 0.0, 0.0, 0};
+    for (int slot = 0; slot < brumvik::kBulletSlots; ++slot) {
+        w.enemy_bullets[slot] = brumvik::Enemybullet{1, 400.0, 300.0, 0.0, 0.0, 0};
+    }
 }
 
 inline Enemy enemy_at(int32_t x, int32_t y, int32_t move_pattern = 0, int32_t ai_type = 0,
@@ -42,13 +46,13 @@ inline Enemy enemy_at(int32_t x, int32_t y, int32_t move_pattern = 0, int32_t ai
 
 inline int count_player_bullets(const World &w) {
     int n = 0;
-    for (const auto &b : w.player_bullets) n += b.kind != 0;
+    for (int32_t kind : w.player_bullets.kind) n += kind != 0;
     return n;
 }
 
 inline int count_enemy_bullets(const World &w) {
     int n = 0;
-    for (const auto &b : w.enemy_bullets) n += b.active != 0;
+    for (int32_t active : w.enemy_bullets.active) n += active != 0;
     return n;
 }
 
