@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "saturate.h"
 #include "slots.h"
@@ -17,10 +18,6 @@ constexpr double kWobbleStrength = 1.5;
 // The ship's hit box, relative to the player's position.
 constexpr int32_t kShipHitLeft = 5, kShipHitRight = 34;  // px + 5 < x <= px + 34
 constexpr int32_t kShipHitTop = 2, kShipHitBottom = 17;  // py + 2 < y <= py + 17
-
-// A bullet's (x, y) or (vx, vy) in one SSE2 register, which every x86-64
-// has: each lane's operation is the same double-precision one.
-typedef double Pair __attribute__((vector_size(16)));
 
 // The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
 double compute_wobble(int32_t wave) {
@@ -56,16 +53,6 @@ BRUMVIK_ALWAYS_INLINE double wobble(const double *table, int32_t wave) {
     return compute_wobble(wave);
 }
 
-// A wavy bullet adds to its straight step a sideways one along (-vy, vx).
-BRUMVIK_ALWAYS_INLINE Pair next_position(EnemyBullets &b, int32_t i, const double *wobble_steps) {
-    const Pair straight = Pair{b.x[i], b.y[i]} + Pair{b.vx[i], b.vy[i]};
-    if (b.wave[i] < 1) return straight;
-    b.wave[i] = sat_add(b.wave[i], 1);
-    const double s = wobble(wobble_steps, b.wave[i]);
-    return Pair{straight[0] - (s * b.vy[i]) * kWobbleStrength,
-                straight[1] + (s * b.vx[i]) * kWobbleStrength};
-}
-
 // The whole-pixel position (ix, iy) is tested against the field and the
 // ship's box in one go, in the lanes (ix, iy, ix, iy): each lane must lie
 // above its low edge and not above its high edge. No high edge lies below
@@ -97,44 +84,282 @@ BRUMVIK_ALWAYS_INLINE uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
     return lane_bits((cell > e.low) ^ (cell > e.high));
 }
 
-// The same for the usual bullet, well inside the field and off the ship,
-// from the plain conversion: it gives the truncation wherever the result
-// fits in int32 and the one value INT32_MIN, outside the field, elsewhere
-// (NaN included). Any other outcome is settled by the exact truncation.
-BRUMVIK_ALWAYS_INLINE uint32_t where_plainly(const Pair &at, const Edges &e) {
+
+// Doubles side by side in a pack, and the lane masks (all ones or all zeros)
+// that their comparisons give. Each operation is the plain double-precision
+// one in every lane: pairs fill the SSE2 registers that every x86-64 has,
+// quads the AVX2 ones where the processor has them.
+typedef double Pair __attribute__((vector_size(16)));
+typedef int64_t PairMask __attribute__((vector_size(16)));
+typedef double Quad __attribute__((vector_size(32)));
+typedef int64_t QuadMask __attribute__((vector_size(32)));
+
+template <class P> struct MaskOf;
+template <> struct MaskOf<Pair> { using type = PairMask; };
+template <> struct MaskOf<Quad> { using type = QuadMask; };
+template <class P> using Mask = typename MaskOf<P>::type;
+template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
+
+// Slots fly in blocks of eight: a byte of the in-flight bits, whole packs of
+// either width.
+constexpr int32_t kBlockSlots = 8;
+constexpr uint64_t kBlockBits = (uint64_t{1} << kBlockSlots) - 1;
+constexpr int32_t kFour = 4;  // slots whose int32 flags fill an SSE2 register
+template <class P> constexpr int32_t kPacksPerFour = kFour / kWidth<P>;
+
+template <class P>
+BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) {
+    std::memcpy(&to, from, sizeof to);
+}
+// Out-parameters, as AVX2 packs cannot be returned from a function built
+// for any x86-64 without changing its calling convention.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
+    P lanes{};
+    for (int32_t l = 0; l < kWidth<P>; ++l) lanes[l] = v;
+    to = lanes;
+}
+
+// The operations on packs that differ by width. Those on pairs are spelled
+// out in SSE2 instructions, as GCC would otherwise form each comparison's
+// mask lane by lane; those on quads are built for AVX2 alone, so they are
+// not forced inline: the AVX2 flight inlines them.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    const Lanes cell = __builtin_ia32_cvttpd2dq(at);
-    return where(cell[0], cell[1], e);
+#define BRUMVIK_SSE2_PAIRS 1
 #else
-    return where(trunc_to_int32(at[0]), trunc_to_int32(at[1]), e);
+#define BRUMVIK_SSE2_PAIRS 0
+#endif
+
+// The masks of four slots' lanes whose active flag is 1.
+BRUMVIK_ALWAYS_INLINE void flying_lanes(PairMask (&packs)[2], const int32_t *active) {
+    const Lanes four = four_flags<InFlight>(active);
+    packs[0] = (PairMask)__builtin_shufflevector(four, four, 0, 0, 1, 1);
+    packs[1] = (PairMask)__builtin_shufflevector(four, four, 2, 2, 3, 3);
+}
+// Stores the lanes of `from` whose mask is set; the others keep their value.
+BRUMVIK_ALWAYS_INLINE void store_where(double *to, const PairMask &mask, const Pair &from) {
+    Pair kept;
+    load(kept, to);
+    const Pair lanes = (Pair)(((PairMask)from & mask) | ((PairMask)kept & ~mask));
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+// The mask of a < b.
+BRUMVIK_ALWAYS_INLINE void less(PairMask &to, const Pair &a, const Pair &b) {
+#if BRUMVIK_SSE2_PAIRS
+    to = (PairMask)__builtin_ia32_cmpltpd(a, b);
+#else
+    to = a < b;
+#endif
+}
+// Bit l set for each lane l whose mask is set.
+BRUMVIK_ALWAYS_INLINE uint32_t pack_bits(const PairMask &mask) {
+#if BRUMVIK_SSE2_PAIRS
+    return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
+#else
+    return static_cast<uint32_t>(mask[0] & 1) | static_cast<uint32_t>(mask[1] & 1) << 1;
 #endif
 }
 
-}  // namespace
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[1], const int32_t *active) {
+    // Widened before the comparison, so that the mask is one from the start.
+    Lanes four;
+    std::memcpy(&four, active, sizeof four);
+    packs[0] = (QuadMask)__builtin_ia32_pmovsxdq256(four) == 1;
+}
+BRUMVIK_WIDE inline void store_where(double *to, const QuadMask &mask, const Quad &from) {
+    typedef long long Builtin __attribute__((vector_size(32)));  // the builtin's mask type
+    __builtin_ia32_maskstorepd256((Quad *)to, (Builtin)mask, from);
+}
+BRUMVIK_WIDE inline void less(QuadMask &to, const Quad &a, const Quad &b) { to = a < b; }
+BRUMVIK_WIDE inline uint32_t pack_bits(const QuadMask &mask) {
+    return static_cast<uint32_t>(__builtin_ia32_movmskpd256((Quad)mask));
+}
+#endif
 
-BRUMVIK_VECTOR_CLONES
-void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
-    Edges edges = field_and_ship(world.p_invincible == 0, px, py);
-    const SlotBits in_flight = enemy_bullets_in_flight(world);
-    const double *wobble_steps = wobbles();
-    EnemyBullets &b = world.enemy_bullets;
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        for (uint64_t word = in_flight.word[w]; word != 0; word &= word - 1) {
-            const int32_t i = w * kSlotsPerWord + lowest_set(word);
-            const Pair at = next_position(b, i, wobble_steps);
-            b.x[i] = at[0];
-            b.y[i] = at[1];
-            if (where_plainly(at, edges) == kInField) continue;
-            const uint32_t cell = where(trunc_to_int32(at[0]), trunc_to_int32(at[1]), edges);
-            if ((cell & kInField) != kInField) {
-                b.active[i] = 0;  // a bullet that leaves the field cannot hit
-            } else if ((cell & kOnShip) == kOnShip) {
-                b.active[i] = 0;
-                hurt_player(world, lives);
-                edges = field_and_ship(world.p_invincible == 0, px, py);
-            }
+// Most bullets are settled a pack at a time from their double-precision
+// positions, by two screens whose every pass the exact rule confirms. In the
+// field: -1 < x < 801 and -1 < y < 601 give whole pixels in the field. Off
+// the ship: truncation moves a position less than a pixel, towards zero, so
+// a bullet in the field whose whole-pixel position lies on the ship's box
+// (left < ix <= right) lies strictly between left and right + 1, and the
+// same down the screen. The bullets the screens leave open (NaN among them)
+// and every wavy one are settled exactly, one by one in slot order.
+struct Screen {  // left < x < right and top < y < bottom
+    double left, right, top, bottom;
+};
+
+constexpr double kPixel = 1.0;
+constexpr Screen kField = {-kPixel, BRUMVIK_FIELD_WIDTH + kPixel, -kPixel,
+                           BRUMVIK_FIELD_HEIGHT + kPixel};
+
+Screen around_ship(int32_t px, int32_t py) {
+    return {static_cast<double>(sat_add(px, kShipHitLeft)),
+            static_cast<double>(sat_add(px, kShipHitRight)) + kPixel,
+            static_cast<double>(sat_add(py, kShipHitTop)),
+            static_cast<double>(sat_add(py, kShipHitBottom)) + kPixel};
+}
+
+// A screen's edges in every lane, set up once per tick.
+template <class P>
+struct ScreenLanes {
+    P left, right, top, bottom;
+
+    explicit ScreenLanes(const Screen &s) {
+        broadcast(left, s.left);
+        broadcast(right, s.right);
+        broadcast(top, s.top);
+        broadcast(bottom, s.bottom);
+    }
+    // Bit l set for each lane l whose (x, y) lies within.
+    BRUMVIK_ALWAYS_INLINE uint32_t within(const P &x, const P &y) const {
+        Mask<P> past_left, before_right, past_top, before_bottom;
+        less(past_left, left, x);
+        less(before_right, x, right);
+        less(past_top, top, y);
+        less(before_bottom, y, bottom);
+        return pack_bits(past_left & before_right & past_top & before_bottom);
+    }
+};
+
+struct Wavy {  // wave >= 1 makes a bullet wobble
+    static Lanes passes(const Lanes &wave) { return wave >= 1; }
+};
+
+// The straight step of the bullets in flight among four slots from `first`
+// on. Free slots keep their last position, which the host is still shown.
+// Returns the bits of the bullets the screens settle: in the field and,
+// near the ship, off its box.
+template <class P, bool kNearShip>
+BRUMVIK_ALWAYS_INLINE uint32_t step_four(EnemyBullets &b, int32_t first,
+                                         const ScreenLanes<P> &field, const ScreenLanes<P> &ship) {
+    Mask<P> in_flight[kPacksPerFour<P>];
+    flying_lanes(in_flight, b.active + first);
+    uint32_t settled = 0;
+    for (int32_t k = 0; k < kPacksPerFour<P>; ++k) {
+        const int32_t i = first + k * kWidth<P>;
+        P x, y, vx, vy;
+        load(x, b.x + i);
+        load(y, b.y + i);
+        load(vx, b.vx + i);
+        load(vy, b.vy + i);
+        x += vx;
+        y += vy;
+        store_where(b.x + i, in_flight[k], x);
+        store_where(b.y + i, in_flight[k], y);
+        uint32_t plain = field.within(x, y);
+        if (kNearShip) plain &= ~ship.within(x, y);
+        settled |= plain << (k * kWidth<P>);
+    }
+    return settled;
+}
+
+// A wavy bullet adds to its straight step, already taken, a sideways one
+// along (-vy, vx).
+void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
+    b.wave[i] = sat_add(b.wave[i], 1);
+    const double s = wobble(wobble_steps, b.wave[i]);
+    b.x[i] = b.x[i] - (s * b.vy[i]) * kWobbleStrength;
+    b.y[i] = b.y[i] + (s * b.vx[i]) * kWobbleStrength;
+}
+
+// What one tick's flight works with.
+struct Flight {
+    World &world;
+    int32_t &lives;
+    int32_t px, py;
+    const double *wobble_steps;
+    Edges edges;
+};
+
+// The exact rule for the open bullets of a block (bits `open`), in slot
+// order; true when one of them hits the ship.
+bool settle(Flight &f, int32_t first, uint32_t open) {
+    EnemyBullets &b = f.world.enemy_bullets;
+    bool hit = false;
+    for (; open != 0; open &= open - 1) {
+        const int32_t i = first + lowest_set(open);
+        if (b.wave[i] >= 1) wobble_step(b, i, f.wobble_steps);
+        const uint32_t cell = where(trunc_to_int32(b.x[i]), trunc_to_int32(b.y[i]), f.edges);
+        if ((cell & kInField) != kInField) {
+            b.active[i] = 0;  // a bullet that leaves the field cannot hit
+        } else if ((cell & kOnShip) == kOnShip) {
+            b.active[i] = 0;
+            hurt_player(f.world, f.lives);
+            f.edges = field_and_ship(f.world.p_invincible == 0, f.px, f.py);
+            hit = true;
         }
     }
+    return hit;
+}
+
+// One block with bullets in flight (bits `flying`); true when one of them
+// hits the ship.
+template <class P, bool kNearShip>
+BRUMVIK_ALWAYS_INLINE bool fly_block(Flight &f, int32_t first, uint32_t flying,
+                                     const ScreenLanes<P> &field, const ScreenLanes<P> &ship) {
+    EnemyBullets &b = f.world.enemy_bullets;
+    const uint32_t settled = step_four<P, kNearShip>(b, first, field, ship) |
+                             step_four<P, kNearShip>(b, first + kFour, field, ship) << kFour;
+    const uint32_t wavy = lane_bits(four_flags<Wavy>(b.wave + first)) |
+                          lane_bits(four_flags<Wavy>(b.wave + first + kFour)) << kFour;
+    const uint32_t open = flying & (wavy | ~settled);
+    return open != 0 && settle(f, first, open);
+}
+
+// The blocks whose bits are left in `in_flight`, in slot order, each taken
+// off as it flies, until the first hit on the ship (true) or the end.
+template <class P, bool kNearShip>
+BRUMVIK_ALWAYS_INLINE bool fly_blocks(Flight &f, SlotBits &in_flight, const ScreenLanes<P> &field,
+                                      const ScreenLanes<P> &ship) {
+    for (int32_t w = 0; w < kSlotWords; ++w) {
+        uint64_t word = in_flight.word[w];
+        while (word != 0) {
+            const int32_t at = lowest_set(word) & -kBlockSlots;
+            const uint32_t flying = static_cast<uint32_t>(word >> at & kBlockBits);
+            word &= ~(kBlockBits << at);
+            if (fly_block<P, kNearShip>(f, w * kSlotsPerWord + at, flying, field, ship)) {
+                in_flight.word[w] = word;
+                return true;
+            }
+        }
+        in_flight.word[w] = 0;
+    }
+    return false;
+}
+
+// While the player is vulnerable the screens look for the ship; after a hit
+// the player is not, and the later blocks need not.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, int32_t &lives) {
+    SlotBits in_flight = enemy_bullets_in_flight(world);
+    if (in_flight.none()) return;
+    Flight f{world, lives, px, py, wobbles(), field_and_ship(world.p_invincible == 0, px, py)};
+    const ScreenLanes<P> field(kField);
+    if (world.p_invincible == 0) {
+        const ScreenLanes<P> ship(around_ship(px, py));
+        if (!fly_blocks<P, true>(f, in_flight, field, ship)) return;
+    }
+    fly_blocks<P, false>(f, in_flight, field, field);
+}
+
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
+    fly_in_packs<Quad>(world, px, py, lives);
+}
+BRUMVIK_NARROW void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
+    fly_in_packs<Pair>(world, px, py, lives);
+}
+#else
+void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
+    fly_in_packs<Pair>(world, px, py, lives);
+}
+#endif
+
+}  // namespace
+
+void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
+    fly_all(world, px, py, lives);
 }
 
 }  // namespace brumvik

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "frame.h"
 #include "test_world.h"
@@ -218,20 +219,68 @@ TEST(EnemyBulletFlight, HitBoxAroundTheShip) {
     }
 }
 
-TEST(EnemyBulletFlight, OneHitPerTickAndNoneWhileInvulnerable) {
-    auto w = fresh_world();
-    put_enemy_bullet(*w, 3, 220.0, 310.0);
-    put_enemy_bullet(*w, 8, 221.0, 311.0);
-    int32_t lives = 0;
-    fly_enemy_bullets(*w, 200, 300, lives);
-    EXPECT_EQ(lives, -1);
-    EXPECT_EQ(w->enemy_bullets[3].active, 0);
-    EXPECT_EQ(w->enemy_bullets[8].active, 1);
+TEST(EnemyBulletFlight, HitBoxEdgesInFractionsOfAPixel) {
+    // The player at (-30, -10): the box is -25 < ix <= 4, -8 < iy <= 7, and
+    // positions just above -1 truncate to 0, inside it.
+    struct Case {
+        double x, y;
+        bool hits;
+    };
+    const Case cases[] = {{-0.5, -0.5, true}, {4.999, 7.999, true}, {5.0, 0.0, false},
+                          {0.0, 8.0, false},  {-0.999, 7.5, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        auto w = fresh_world();
+        put_enemy_bullet(*w, 0, c.x, c.y);  // at rest
+        int32_t lives = 3;
+        fly_enemy_bullets(*w, -30, -10, lives);
+        EXPECT_EQ(lives, c.hits ? 2 : 3);
+    }
+}
 
-    w->p_invincible = 1;
+TEST(EnemyBulletFlight, OneHitPerTickAndNoneWhileInvulnerable) {
+    // Bullets fly several slots at a time: the pairs lie in one pack, in one
+    // block of slots, across blocks and across words of slots.
+    struct Case {
+        int first, second;
+    };
+    const Case cases[] = {{3, 8}, {0, 1}, {2, 5}, {1, 7}, {7, 8}, {5, 60}, {63, 64}, {126, 127}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "," << c.second);
+        auto w = fresh_world();
+        put_enemy_bullet(*w, c.first, 220.0, 310.0);
+        put_enemy_bullet(*w, c.second, 221.0, 311.0);
+        int32_t lives = 0;
+        fly_enemy_bullets(*w, 200, 300, lives);
+        EXPECT_EQ(lives, -1);
+        EXPECT_EQ(w->enemy_bullets[c.first].active, 0);
+        EXPECT_EQ(w->enemy_bullets[c.second].active, 1);
+
+        w->p_invincible = 1;
+        fly_enemy_bullets(*w, 200, 300, lives);
+        EXPECT_EQ(lives, -1);
+        EXPECT_EQ(w->enemy_bullets[c.second].active, 1);
+    }
+}
+
+TEST(EnemyBulletFlight, HitsAndRemovalsAmongBulletsInOneBlock) {
+    // Slot 1 leaves the field and cannot hit, slot 2 flies on, slot 3 hits,
+    // slot 4 would hit but passes over, slot 6 wobbles onto the ship too late.
+    auto w = fresh_world();
+    put_enemy_bullet(*w, 1, 798.0, 310.0, 3.0, 0.0);
+    put_enemy_bullet(*w, 2, 100.0, 100.0, 1.0, 1.0);
+    put_enemy_bullet(*w, 3, 219.0, 309.0, 1.0, 1.0);
+    put_enemy_bullet(*w, 4, 222.0, 312.0);
+    put_enemy_bullet(*w, 6, 220.0, 300.0, 0.0, 4.0, 1);
+    int32_t lives = 3;
     fly_enemy_bullets(*w, 200, 300, lives);
-    EXPECT_EQ(lives, -1);
-    EXPECT_EQ(w->enemy_bullets[8].active, 1);
+    EXPECT_EQ(lives, 2);
+    const int32_t active[] = {0, 0, 1, 0, 1, 0, 1, 0};
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_EQ(w->enemy_bullets[slot].active, active[slot]) << slot;
+    }
+    EXPECT_EQ(w->enemy_bullets[2].x, 101.0);
+    EXPECT_EQ(w->enemy_bullets[6].wave, 2);
 }
 
 TEST(EnemyBulletFlight, ABulletLeavingTheFieldCannotHit) {
@@ -244,11 +293,24 @@ TEST(EnemyBulletFlight, ABulletLeavingTheFieldCannotHit) {
 }
 
 TEST(EnemyBulletFlight, OnlyActiveOneFlies) {
+    // Slots that do not fly keep their fields bit for bit beside ones that do.
     auto w = fresh_world();
+    const double nan = std::nan("7");
     w->enemy_bullets[0] = brumvik::Enemybullet{2, 10.0, 10.0, 1.0, 1.0, 0};
+    put_enemy_bullet(*w, 1, 50.0, 60.0, 1.0, 1.0);
+    w->enemy_bullets[2] = brumvik::Enemybullet{0, -0.0, nan, 1.0, 1.0, 3};
+    w->enemy_bullets[5] = brumvik::Enemybullet{-1, 900.0, 700.0, 1.0, 1.0, 0};
     int32_t lives = 3;
     fly_enemy_bullets(*w, 0, 0, lives);
     EXPECT_EQ(w->enemy_bullets[0].x, 10.0);
+    EXPECT_EQ(w->enemy_bullets[0].active, 2);
+    EXPECT_EQ(w->enemy_bullets[1].x, 51.0);
+    EXPECT_TRUE(std::signbit(w->enemy_bullets[2].x));
+    const double y = w->enemy_bullets[2].y;
+    EXPECT_EQ(std::memcmp(&y, &nan, sizeof y), 0);
+    EXPECT_EQ(w->enemy_bullets[2].wave, 3);
+    EXPECT_EQ(w->enemy_bullets[5].x, 900.0);
+    EXPECT_EQ(w->enemy_bullets[5].active, -1);
 }
 
 TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
