@@ -222,34 +222,59 @@ struct ScreenLanes {
     }
 };
 
-struct Wavy {  // wave >= 1 makes a bullet wobble
+// wave >= 1 makes a bullet wobble.
+struct Wavy {
     static Lanes passes(const Lanes &wave) { return wave >= 1; }
 };
+
+// Bit l set for each wavy bullet among a block's slots: from two SSE2 packs
+// of waves, or from one AVX2 pack.
+template <class P>
+struct Waves {
+    BRUMVIK_ALWAYS_INLINE static uint32_t wavy(const int32_t *wave) {
+        return lane_bits(four_flags<Wavy>(wave)) | lane_bits(four_flags<Wavy>(wave + kFour))
+                                                       << kFour;
+    }
+};
+#if BRUMVIK_VECTOR_VERSIONS
+template <>
+struct Waves<Quad> {
+    BRUMVIK_WIDE static uint32_t wavy(const int32_t *wave) {
+        typedef int32_t Eight __attribute__((vector_size(32)));
+        typedef float EightBits __attribute__((vector_size(32)));
+        Eight eight;
+        std::memcpy(&eight, wave, sizeof eight);
+        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)(eight >= 1)));
+    }
+};
+#endif
 
 // The straight step of the bullets in flight among four slots from `first`
 // on. Free slots keep their last position, which the host is still shown.
 // Returns the bits of the bullets the screens settle: in the field and,
 // near the ship, off its box.
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE uint32_t step_four(EnemyBullets &b, int32_t first,
+BRUMVIK_ALWAYS_INLINE uint32_t step_four(EnemyBullets &b, int64_t first,
                                          const ScreenLanes<P> &field, const ScreenLanes<P> &ship) {
+    double *const xs = b.x + first, *const ys = b.y + first;
+    const double *const vxs = b.vx + first, *const vys = b.vy + first;
     Mask<P> in_flight[kPacksPerFour<P>];
     flying_lanes(in_flight, b.active + first);
     uint32_t settled = 0;
     for (int32_t k = 0; k < kPacksPerFour<P>; ++k) {
-        const int32_t i = first + k * kWidth<P>;
+        const int32_t l = k * kWidth<P>;
         P x, y, vx, vy;
-        load(x, b.x + i);
-        load(y, b.y + i);
-        load(vx, b.vx + i);
-        load(vy, b.vy + i);
+        load(x, xs + l);
+        load(y, ys + l);
+        load(vx, vxs + l);
+        load(vy, vys + l);
         x += vx;
         y += vy;
-        store_where(b.x + i, in_flight[k], x);
-        store_where(b.y + i, in_flight[k], y);
+        store_where(xs + l, in_flight[k], x);
+        store_where(ys + l, in_flight[k], y);
         uint32_t plain = field.within(x, y);
         if (kNearShip) plain &= ~ship.within(x, y);
-        settled |= plain << (k * kWidth<P>);
+        settled |= plain << l;
     }
     return settled;
 }
@@ -263,84 +288,90 @@ void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
     b.y[i] = b.y[i] + (s * b.vx[i]) * kWobbleStrength;
 }
 
-// What one tick's flight works with.
-struct Flight {
-    World &world;
-    int32_t &lives;
-    int32_t px, py;
-    const double *wobble_steps;
-    Edges edges;
+// The blocks with bullets in flight, in slot order.
+class Blocks {
+public:
+    explicit Blocks(const SlotBits &in_flight) : bits_(in_flight), rest_(in_flight.word[0]) {}
+
+    // The next block's first slot and the bits of its bullets in flight;
+    // false after the last block.
+    BRUMVIK_ALWAYS_INLINE bool next(int32_t &first, uint32_t &flying) {
+        while (rest_ == 0) {
+            if (++word_ == kSlotWords) return false;
+            rest_ = bits_.word[word_];
+            at_ = word_ * kSlotsPerWord;
+        }
+        const int32_t skip = lowest_set(rest_) & -kBlockSlots;
+        rest_ >>= skip;
+        first = at_ + skip;
+        flying = static_cast<uint32_t>(rest_ & kBlockBits);
+        rest_ >>= kBlockSlots;
+        at_ = first + kBlockSlots;
+        return true;
+    }
+
+private:
+    SlotBits bits_;
+    int32_t word_ = 0;
+    uint64_t rest_;  // the bits of the current word from slot at_ on
+    int32_t at_ = 0;
 };
 
-// The exact rule for the open bullets of a block (bits `open`), in slot
-// order; true when one of them hits the ship.
-bool settle(Flight &f, int32_t first, uint32_t open) {
-    EnemyBullets &b = f.world.enemy_bullets;
-    bool hit = false;
-    for (; open != 0; open &= open - 1) {
-        const int32_t i = first + lowest_set(open);
-        if (b.wave[i] >= 1) wobble_step(b, i, f.wobble_steps);
-        const uint32_t cell = where(trunc_to_int32(b.x[i]), trunc_to_int32(b.y[i]), f.edges);
+// The straight step of every bullet in flight, block by block. Returns the
+// bullets the screens leave open: wavy ones, and those not plainly in the
+// field or, near the ship, not plainly off its box.
+template <class P, bool kNearShip>
+BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
+                                        const Screen &around) {
+    const ScreenLanes<P> field(kField), ship(around);
+    SlotBits open{};
+    Blocks blocks(in_flight);
+    int32_t first;
+    uint32_t flying;
+    while (blocks.next(first, flying)) {
+        const int64_t at = first;  // one index, whole-width, addresses every field
+        const uint32_t settled = step_four<P, kNearShip>(b, at, field, ship) |
+                                 step_four<P, kNearShip>(b, at + kFour, field, ship) << kFour;
+        const uint32_t wavy = Waves<P>::wavy(b.wave + at);
+        const uint32_t unsettled = flying & (wavy | ~settled);
+        if (unsettled != 0) {
+            open.word[first / kSlotsPerWord] |= uint64_t{unsettled} << first % kSlotsPerWord;
+        }
+    }
+    return open;
+}
+
+// The exact rule for the bullets left open, in slot order: the first on
+// the ship's box while the player is vulnerable hits, and the player is
+// then invulnerable, so that later ones pass over.
+void settle(World &world, const SlotBits &open, int32_t px, int32_t py, int32_t &lives) {
+    const double *wobble_steps = wobbles();
+    Edges edges = field_and_ship(world.p_invincible == 0, px, py);
+    EnemyBullets &b = world.enemy_bullets;
+    for_each_slot(open, [&](int32_t i) {
+        if (b.wave[i] >= 1) wobble_step(b, i, wobble_steps);
+        const uint32_t cell = where(trunc_to_int32(b.x[i]), trunc_to_int32(b.y[i]), edges);
         if ((cell & kInField) != kInField) {
             b.active[i] = 0;  // a bullet that leaves the field cannot hit
         } else if ((cell & kOnShip) == kOnShip) {
             b.active[i] = 0;
-            hurt_player(f.world, f.lives);
-            f.edges = field_and_ship(f.world.p_invincible == 0, f.px, f.py);
-            hit = true;
+            hurt_player(world, lives);
+            edges = field_and_ship(world.p_invincible == 0, px, py);
         }
-    }
-    return hit;
+    });
 }
 
-// One block with bullets in flight (bits `flying`); true when one of them
-// hits the ship.
-template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE bool fly_block(Flight &f, int32_t first, uint32_t flying,
-                                     const ScreenLanes<P> &field, const ScreenLanes<P> &ship) {
-    EnemyBullets &b = f.world.enemy_bullets;
-    const uint32_t settled = step_four<P, kNearShip>(b, first, field, ship) |
-                             step_four<P, kNearShip>(b, first + kFour, field, ship) << kFour;
-    const uint32_t wavy = lane_bits(four_flags<Wavy>(b.wave + first)) |
-                          lane_bits(four_flags<Wavy>(b.wave + first + kFour)) << kFour;
-    const uint32_t open = flying & (wavy | ~settled);
-    return open != 0 && settle(f, first, open);
-}
-
-// The blocks whose bits are left in `in_flight`, in slot order, each taken
-// off as it flies, until the first hit on the ship (true) or the end.
-template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE bool fly_blocks(Flight &f, SlotBits &in_flight, const ScreenLanes<P> &field,
-                                      const ScreenLanes<P> &ship) {
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        uint64_t word = in_flight.word[w];
-        while (word != 0) {
-            const int32_t at = lowest_set(word) & -kBlockSlots;
-            const uint32_t flying = static_cast<uint32_t>(word >> at & kBlockBits);
-            word &= ~(kBlockBits << at);
-            if (fly_block<P, kNearShip>(f, w * kSlotsPerWord + at, flying, field, ship)) {
-                in_flight.word[w] = word;
-                return true;
-            }
-        }
-        in_flight.word[w] = 0;
-    }
-    return false;
-}
-
-// While the player is vulnerable the screens look for the ship; after a hit
-// the player is not, and the later blocks need not.
+// Every bullet's flight depends on its own fields alone, so all take their
+// straight step before any is settled exactly.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, int32_t &lives) {
-    SlotBits in_flight = enemy_bullets_in_flight(world);
+    const SlotBits in_flight = enemy_bullets_in_flight(world);
     if (in_flight.none()) return;
-    Flight f{world, lives, px, py, wobbles(), field_and_ship(world.p_invincible == 0, px, py)};
-    const ScreenLanes<P> field(kField);
-    if (world.p_invincible == 0) {
-        const ScreenLanes<P> ship(around_ship(px, py));
-        if (!fly_blocks<P, true>(f, in_flight, field, ship)) return;
-    }
-    fly_blocks<P, false>(f, in_flight, field, field);
+    EnemyBullets &b = world.enemy_bullets;
+    const SlotBits open = world.p_invincible == 0
+                              ? step_all<P, true>(b, in_flight, around_ship(px, py))
+                              : step_all<P, false>(b, in_flight, kField);
+    if (!open.none()) settle(world, open, px, py, lives);
 }
 
 #if BRUMVIK_VECTOR_VERSIONS
