@@ -53,37 +53,28 @@ BRUMVIK_ALWAYS_INLINE double wobble(const double *table, int32_t wave) {
     return compute_wobble(wave);
 }
 
-// The whole-pixel position (ix, iy) is tested against the field and the
-// ship's box in one go, in the lanes (ix, iy, ix, iy): each lane must lie
-// above its low edge and not above its high edge. No high edge lies below
-// its low one, so the lanes above the high edge are among those above the
-// low one and an exclusive or leaves the lanes in between.
-constexpr uint32_t kInField = 0b0011, kOnShip = 0b1100;
+// The exact rule works on the whole-pixel position (ix, iy).
+// 0 <= ix <= 800 and 0 <= iy <= 600, each in one unsigned comparison.
+bool in_field(int32_t ix, int32_t iy) {
+    return static_cast<uint32_t>(ix) <= static_cast<uint32_t>(BRUMVIK_FIELD_WIDTH) &&
+           static_cast<uint32_t>(iy) <= static_cast<uint32_t>(BRUMVIK_FIELD_HEIGHT);
+}
 
-struct Edges {
-    Lanes low, high;
+struct ShipBox {  // left < ix <= right and top < iy <= bottom
+    int32_t left, right, top, bottom;
+
+    bool holds(int32_t ix, int32_t iy) const {
+        return left < ix && ix <= right && top < iy && iy <= bottom;
+    }
 };
 
-// The ship's box is empty while the player is invulnerable: no int32 lies
-// above the largest one.
-Edges field_and_ship(bool vulnerable, int32_t px, int32_t py) {
-    constexpr int32_t kBelowField = -1;
-    Edges e = {{kBelowField, kBelowField, kInt32Max, kInt32Max},
-               {BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT, kInt32Max, kInt32Max}};
-    if (vulnerable) {
-        e.low[2] = sat_add(px, kShipHitLeft);
-        e.low[3] = sat_add(py, kShipHitTop);
-        e.high[2] = sat_add(px, kShipHitRight);
-        e.high[3] = sat_add(py, kShipHitBottom);
-    }
-    return e;
+// The box is empty while the player is invulnerable: no int32 lies above
+// the largest one.
+ShipBox ship_box(bool vulnerable, int32_t px, int32_t py) {
+    if (!vulnerable) return {kInt32Max, kInt32Max, kInt32Max, kInt32Max};
+    return {sat_add(px, kShipHitLeft), sat_add(px, kShipHitRight), sat_add(py, kShipHitTop),
+            sat_add(py, kShipHitBottom)};
 }
-
-BRUMVIK_ALWAYS_INLINE uint32_t where(int32_t ix, int32_t iy, const Edges &e) {
-    const Lanes cell = {ix, iy, ix, iy};
-    return lane_bits((cell > e.low) ^ (cell > e.high));
-}
-
 
 // Doubles side by side in a pack, and the lane masks (all ones or all zeros)
 // that their comparisons give. Each operation is the plain double-precision
@@ -288,6 +279,46 @@ void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
     b.y[i] = b.y[i] + (s * b.vx[i]) * kWobbleStrength;
 }
 
+// The bits of the slots in flight: sixteen flags tested per SSE2 pack of
+// bits, thirty-two per AVX2 one.
+template <class P>
+struct InFlightBits {
+    BRUMVIK_ALWAYS_INLINE static SlotBits of(const World &world) {
+        return enemy_bullets_in_flight(world);
+    }
+};
+#if BRUMVIK_VECTOR_VERSIONS
+template <>
+struct InFlightBits<Quad> {
+    BRUMVIK_WIDE static SlotBits of(const World &world) {
+        typedef int32_t Eight __attribute__((vector_size(32)));
+        typedef int16_t Sixteen __attribute__((vector_size(32)));
+        typedef char ThirtyTwo __attribute__((vector_size(32)));
+        constexpr int32_t kEight = 8, kThirtyTwo = 32;
+        // The packs narrow within each half of the register; this puts the
+        // groups of four flags back in slot order.
+        const Eight in_slot_order = {0, 4, 1, 5, 2, 6, 3, 7};
+        const int32_t *active = world.enemy_bullets.active;
+        SlotBits bits{};
+        for (int32_t i = 0; i < kBulletSlots; i += kThirtyTwo) {
+            Eight a, b, c, d;
+            std::memcpy(&a, active + i, sizeof a);
+            std::memcpy(&b, active + i + kEight, sizeof b);
+            std::memcpy(&c, active + i + 2 * kEight, sizeof c);
+            std::memcpy(&d, active + i + 3 * kEight, sizeof d);
+            const Sixteen ab = __builtin_ia32_packssdw256(a == 1, b == 1);
+            const Sixteen cd = __builtin_ia32_packssdw256(c == 1, d == 1);
+            const ThirtyTwo all = __builtin_ia32_packsswb256(ab, cd);
+            const Eight ordered = __builtin_ia32_permvarsi256((Eight)all, in_slot_order);
+            const uint32_t passed =
+                static_cast<uint32_t>(__builtin_ia32_pmovmskb256((ThirtyTwo)ordered));
+            bits.word[i / kSlotsPerWord] |= uint64_t{passed} << i % kSlotsPerWord;
+        }
+        return bits;
+    }
+};
+#endif
+
 // The blocks with bullets in flight, in slot order.
 class Blocks {
 public:
@@ -346,17 +377,17 @@ BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flig
 // then invulnerable, so that later ones pass over.
 void settle(World &world, const SlotBits &open, int32_t px, int32_t py, int32_t &lives) {
     const double *wobble_steps = wobbles();
-    Edges edges = field_and_ship(world.p_invincible == 0, px, py);
+    ShipBox ship = ship_box(world.p_invincible == 0, px, py);
     EnemyBullets &b = world.enemy_bullets;
     for_each_slot(open, [&](int32_t i) {
         if (b.wave[i] >= 1) wobble_step(b, i, wobble_steps);
-        const uint32_t cell = where(trunc_to_int32(b.x[i]), trunc_to_int32(b.y[i]), edges);
-        if ((cell & kInField) != kInField) {
+        const int32_t ix = trunc_to_int32(b.x[i]), iy = trunc_to_int32(b.y[i]);
+        if (!in_field(ix, iy)) {
             b.active[i] = 0;  // a bullet that leaves the field cannot hit
-        } else if ((cell & kOnShip) == kOnShip) {
+        } else if (ship.holds(ix, iy)) {
             b.active[i] = 0;
             hurt_player(world, lives);
-            edges = field_and_ship(world.p_invincible == 0, px, py);
+            ship = ship_box(world.p_invincible == 0, px, py);
         }
     });
 }
@@ -365,7 +396,7 @@ void settle(World &world, const SlotBits &open, int32_t px, int32_t py, int32_t 
 // straight step before any is settled exactly.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, int32_t &lives) {
-    const SlotBits in_flight = enemy_bullets_in_flight(world);
+    const SlotBits in_flight = InFlightBits<P>::of(world);
     if (in_flight.none()) return;
     EnemyBullets &b = world.enemy_bullets;
     const SlotBits open = world.p_invincible == 0
