@@ -121,11 +121,14 @@ BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
 #define BRUMVIK_SSE2_PAIRS 0
 #endif
 
-// The masks of four slots' lanes whose active flag is 1.
-BRUMVIK_ALWAYS_INLINE void flying_lanes(PairMask (&packs)[2], const int32_t *active) {
-    const Lanes four = four_flags<InFlight>(active);
-    packs[0] = (PairMask)__builtin_shufflevector(four, four, 0, 0, 1, 1);
-    packs[1] = (PairMask)__builtin_shufflevector(four, four, 2, 2, 3, 3);
+// The masks of a block's lanes whose active flag is 1.
+BRUMVIK_ALWAYS_INLINE void flying_lanes(PairMask (&packs)[4], const int32_t *active) {
+#pragma GCC unroll 2
+    for (int32_t four = 0; four < 2; ++four) {
+        const Lanes flags = four_flags<InFlight>(active + 4 * four);
+        packs[2 * four] = (PairMask)__builtin_shufflevector(flags, flags, 0, 0, 1, 1);
+        packs[2 * four + 1] = (PairMask)__builtin_shufflevector(flags, flags, 2, 2, 3, 3);
+    }
 }
 // Stores the lanes of `from` whose mask is set; the others keep their value.
 BRUMVIK_ALWAYS_INLINE void store_where(double *to, const PairMask &mask, const Pair &from) {
@@ -152,11 +155,14 @@ BRUMVIK_ALWAYS_INLINE uint32_t pack_bits(const PairMask &mask) {
 }
 
 #if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[1], const int32_t *active) {
+BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[2], const int32_t *active) {
     // Widened before the comparison, so that the mask is one from the start.
-    Lanes four;
-    std::memcpy(&four, active, sizeof four);
-    packs[0] = (QuadMask)__builtin_ia32_pmovsxdq256(four) == 1;
+#pragma GCC unroll 2
+    for (int32_t four = 0; four < 2; ++four) {
+        Lanes flags;
+        std::memcpy(&flags, active + 4 * four, sizeof flags);
+        packs[four] = (QuadMask)__builtin_ia32_pmovsxdq256(flags) == 1;
+    }
 }
 BRUMVIK_WIDE inline void store_where(double *to, const QuadMask &mask, const Quad &from) {
     typedef long long Builtin __attribute__((vector_size(32)));  // the builtin's mask type
@@ -240,34 +246,115 @@ struct Waves<Quad> {
 };
 #endif
 
-// The straight step of the bullets in flight among four slots from `first`
-// on. Free slots keep their last position, which the host is still shown.
-// Returns the bits of the bullets the screens settle: in the field and,
-// near the ship, off its box.
-template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE uint32_t step_four(EnemyBullets &b, int64_t first,
-                                         const ScreenLanes<P> &field, const ScreenLanes<P> &ship) {
-    double *const xs = b.x + first, *const ys = b.y + first;
-    const double *const vxs = b.vx + first, *const vys = b.vy + first;
-    Mask<P> in_flight[kPacksPerFour<P>];
-    flying_lanes(in_flight, b.active + first);
-    uint32_t settled = 0;
-    for (int32_t k = 0; k < kPacksPerFour<P>; ++k) {
-        const int32_t l = k * kWidth<P>;
-        P x, y, vx, vy;
-        load(x, xs + l);
-        load(y, ys + l);
-        load(vx, vxs + l);
-        load(vy, vys + l);
-        x += vx;
-        y += vy;
-        store_where(xs + l, in_flight[k], x);
-        store_where(ys + l, in_flight[k], y);
-        uint32_t plain = field.within(x, y);
-        if (kNearShip) plain &= ~ship.within(x, y);
-        settled |= plain << l;
+// The screens of one tick, as packs of either width. Pairs screen in
+// double precision, as above.
+template <class P>
+class Screens {
+public:
+    static constexpr size_t kPacks = kBlockSlots / kWidth<P>;
+
+    Screens(int32_t px, int32_t py) : field_(kField), ship_(around_ship(px, py)) {}
+
+    // The bits of a block's bullets the screens settle.
+    template <bool kNearShip>
+    BRUMVIK_ALWAYS_INLINE uint32_t settled(const P (&x)[kPacks], const P (&y)[kPacks]) const {
+        uint32_t settled = 0;
+#pragma GCC unroll 4
+        for (size_t k = 0; k < kPacks; ++k) {
+            uint32_t plain = field_.within(x[k], y[k]);
+            if (kNearShip) plain &= ~ship_.within(x[k], y[k]);
+            settled |= plain << (k * kWidth<P>);
+        }
+        return settled;
     }
-    return settled;
+
+private:
+    ScreenLanes<P> field_, ship_;
+};
+
+#if BRUMVIK_VECTOR_VERSIONS
+// Quads screen the whole-pixel positions of a block's eight bullets at once.
+// The conversion truncates exactly wherever it does not give INT32_MIN (its
+// answer for NaN and beyond the int32 range), which lies outside the field;
+// so these screens settle a bullet just as the exact rule would. A range
+// low <= v <= low + span is one unsigned comparison of v - low with span.
+template <>
+class Screens<Quad> {
+public:
+    static constexpr size_t kPacks = kBlockSlots / kWidth<Quad>;
+
+    Screens(int32_t px, int32_t py) {
+        const ShipBox box = ship_box(true, px, py);
+        // A box at the int32 limit holds nothing; a range beyond the field
+        // holds no bullet in it.
+        constexpr int32_t kBeyondField = 2 * BRUMVIK_FIELD_WIDTH;
+        const bool empty = box.left == kInt32Max || box.top == kInt32Max;
+        const uint32_t left = static_cast<uint32_t>(box.left) + 1;
+        const uint32_t top = static_cast<uint32_t>(box.top) + 1;
+        for (int32_t l = 0; l < kBlockSlots; ++l) {
+            across_[l] = BRUMVIK_FIELD_WIDTH;
+            down_[l] = BRUMVIK_FIELD_HEIGHT;
+            ship_left_[l] = empty ? kBeyondField : left;
+            ship_across_[l] = empty ? 0 : static_cast<uint32_t>(box.right) - left;
+            ship_top_[l] = empty ? kBeyondField : top;
+            ship_down_[l] = empty ? 0 : static_cast<uint32_t>(box.bottom) - top;
+        }
+    }
+
+    template <bool kNearShip>
+    BRUMVIK_WIDE uint32_t settled(const Quad (&x)[kPacks], const Quad (&y)[kPacks]) const {
+        typedef float EightBits __attribute__((vector_size(32)));
+        const Unsigned ix = whole(x), iy = whole(y);
+        Eight plain = up_to(ix, across_) & up_to(iy, down_);
+        if (kNearShip) plain &= ~(up_to(ix - ship_left_, ship_across_) &
+                                  up_to(iy - ship_top_, ship_down_));
+        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)plain));
+    }
+
+private:
+    typedef int32_t Eight __attribute__((vector_size(32)));
+    typedef uint32_t Unsigned __attribute__((vector_size(32)));  // wraps, as the ranges need
+
+    BRUMVIK_WIDE static Unsigned whole(const Quad (&v)[kPacks]) {
+        const Lanes low = __builtin_ia32_cvttpd2dq256(v[0]);
+        const Lanes high = __builtin_ia32_cvttpd2dq256(v[1]);
+        // The low half widened as it stands, then the high half put above it.
+        return (Unsigned)__builtin_ia32_vinsertf128_si256(__builtin_ia32_si256_si(low), high, 1);
+    }
+    // The mask of v <= limit.
+    BRUMVIK_WIDE static Eight up_to(const Unsigned &v, const Unsigned &limit) {
+        return (Unsigned)__builtin_ia32_pminud256((Eight)v, (Eight)limit) == v;
+    }
+
+    Unsigned across_, down_, ship_left_, ship_across_, ship_top_, ship_down_;
+};
+#endif
+
+// The straight step of the bullets in flight among a block's slots from
+// `first` on. Free slots keep their last position, which the host is still
+// shown. Returns the bits of the bullets the screens settle.
+template <class P, bool kNearShip>
+BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemyBullets &b, int64_t first,
+                                          const Screens<P> &screens) {
+    constexpr size_t kPacks = Screens<P>::kPacks;
+    Mask<P> in_flight[kPacks];
+    flying_lanes(in_flight, b.active + first);
+    P x[kPacks], y[kPacks];
+    // Unrolled, so that the packs stay in registers.
+#pragma GCC unroll 4
+    for (size_t k = 0; k < kPacks; ++k) {
+        const int64_t i = first + static_cast<int64_t>(k) * kWidth<P>;
+        P vx, vy;
+        load(x[k], b.x + i);
+        load(y[k], b.y + i);
+        load(vx, b.vx + i);
+        load(vy, b.vy + i);
+        x[k] += vx;
+        y[k] += vy;
+        store_where(b.x + i, in_flight[k], x[k]);
+        store_where(b.y + i, in_flight[k], y[k]);
+    }
+    return screens.template settled<kNearShip>(x, y);
 }
 
 // A wavy bullet adds to its straight step, already taken, a sideways one
@@ -326,7 +413,7 @@ public:
 
     // The next block's first slot and the bits of its bullets in flight;
     // false after the last block.
-    BRUMVIK_ALWAYS_INLINE bool next(int32_t &first, uint32_t &flying) {
+    BRUMVIK_ALWAYS_INLINE bool next(int64_t &first, uint32_t &flying) {
         while (rest_ == 0) {
             if (++word_ == kSlotWords) return false;
             rest_ = bits_.word[word_];
@@ -345,7 +432,7 @@ private:
     SlotBits bits_;
     int32_t word_ = 0;
     uint64_t rest_;  // the bits of the current word from slot at_ on
-    int32_t at_ = 0;
+    int64_t at_ = 0;  // whole-width, as it indexes every field
 };
 
 // The straight step of every bullet in flight, block by block. Returns the
@@ -353,17 +440,14 @@ private:
 // field or, near the ship, not plainly off its box.
 template <class P, bool kNearShip>
 BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
-                                        const Screen &around) {
-    const ScreenLanes<P> field(kField), ship(around);
+                                        const Screens<P> &screens) {
     SlotBits open{};
     Blocks blocks(in_flight);
-    int32_t first;
+    int64_t first;
     uint32_t flying;
     while (blocks.next(first, flying)) {
-        const int64_t at = first;  // one index, whole-width, addresses every field
-        const uint32_t settled = step_four<P, kNearShip>(b, at, field, ship) |
-                                 step_four<P, kNearShip>(b, at + kFour, field, ship) << kFour;
-        const uint32_t wavy = Waves<P>::wavy(b.wave + at);
+        const uint32_t settled = step_block<P, kNearShip>(b, first, screens);
+        const uint32_t wavy = Waves<P>::wavy(b.wave + first);
         const uint32_t unsettled = flying & (wavy | ~settled);
         if (unsettled != 0) {
             open.word[first / kSlotsPerWord] |= uint64_t{unsettled} << first % kSlotsPerWord;
@@ -399,9 +483,9 @@ BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, in
     const SlotBits in_flight = InFlightBits<P>::of(world);
     if (in_flight.none()) return;
     EnemyBullets &b = world.enemy_bullets;
-    const SlotBits open = world.p_invincible == 0
-                              ? step_all<P, true>(b, in_flight, around_ship(px, py))
-                              : step_all<P, false>(b, in_flight, kField);
+    const Screens<P> screens(px, py);
+    const SlotBits open = world.p_invincible == 0 ? step_all<P, true>(b, in_flight, screens)
+                                                  : step_all<P, false>(b, in_flight, screens);
     if (!open.none()) settle(world, open, px, py, lives);
 }
 

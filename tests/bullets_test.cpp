@@ -238,6 +238,32 @@ TEST(EnemyBulletFlight, HitBoxEdgesInFractionsOfAPixel) {
     }
 }
 
+TEST(EnemyBulletFlight, HitBoxAtTheFieldEdgesAndTheInt32Limits) {
+    const int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Case {
+        int32_t px, py;
+        double x, y;
+        bool hits;
+    };
+    const Case cases[] = {
+        {790, 590, 800.5, 600.5, true}, {790, 590, 801.0, 600.5, false},
+        {-34, -17, 0.5, 0.5, true},     {-35, -17, 0.5, 0.5, false},
+        {kMax, 0, 400.0, 10.0, false},  {kMax - 10, 0, 400.0, 10.0, false},
+        {kMin, kMin, 0.0, 0.0, false},  {0, kMax, 10.0, 10.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.px << "," << c.py << " " << c.x << "," << c.y);
+        auto w = fresh_world();
+        // The bullet among others that stay, in one block of slots.
+        for (int slot = 0; slot < 8; ++slot) put_enemy_bullet(*w, slot, 400.0, 300.0 + slot);
+        put_enemy_bullet(*w, 5, c.x, c.y);
+        int32_t lives = 3;
+        fly_enemy_bullets(*w, c.px, c.py, lives);
+        EXPECT_EQ(lives, c.hits ? 2 : 3);
+        EXPECT_EQ(count_enemy_bullets(*w), c.hits || c.x > 800.0 ? 7 : 8);
+    }
+}
+
 TEST(EnemyBulletFlight, OneHitPerTickAndNoneWhileInvulnerable) {
     // Bullets fly several slots at a time: the pairs lie in one pack, in one
     // block of slots, across blocks and across words of slots.
