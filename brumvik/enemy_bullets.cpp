@@ -91,10 +91,9 @@ template <> struct MaskOf<Quad> { using type = QuadMask; };
 template <class P> using Mask = typename MaskOf<P>::type;
 template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
 
-// Slots fly in blocks of eight: a byte of the in-flight bits, whole packs of
-// either width.
-constexpr int32_t kBlockSlots = 8;
-constexpr uint64_t kBlockBits = (uint64_t{1} << kBlockSlots) - 1;
+// Slots fly in blocks: eight for pairs, sixteen for quads, so that the work
+// of a block is spread over more bullets where a pack holds more of them.
+template <class P> constexpr int32_t kBlockSlots = 4 * kWidth<P>;
 constexpr int32_t kFour = 4;  // slots whose int32 flags fill an SSE2 register
 template <class P> constexpr int32_t kPacksPerFour = kFour / kWidth<P>;
 
@@ -155,10 +154,10 @@ BRUMVIK_ALWAYS_INLINE uint32_t pack_bits(const PairMask &mask) {
 }
 
 #if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[2], const int32_t *active) {
+BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[4], const int32_t *active) {
     // Widened before the comparison, so that the mask is one from the start.
-#pragma GCC unroll 2
-    for (int32_t four = 0; four < 2; ++four) {
+#pragma GCC unroll 4
+    for (int32_t four = 0; four < 4; ++four) {
         Lanes flags;
         std::memcpy(&flags, active + 4 * four, sizeof flags);
         packs[four] = (QuadMask)__builtin_ia32_pmovsxdq256(flags) == 1;
@@ -229,6 +228,7 @@ struct Wavy {
 template <class P>
 struct Waves {
     BRUMVIK_ALWAYS_INLINE static uint32_t wavy(const int32_t *wave) {
+        static_assert(kBlockSlots<P> == 2 * kFour, "two packs of waves");
         return lane_bits(four_flags<Wavy>(wave)) | lane_bits(four_flags<Wavy>(wave + kFour))
                                                        << kFour;
     }
@@ -239,9 +239,14 @@ struct Waves<Quad> {
     BRUMVIK_WIDE static uint32_t wavy(const int32_t *wave) {
         typedef int32_t Eight __attribute__((vector_size(32)));
         typedef float EightBits __attribute__((vector_size(32)));
-        Eight eight;
-        std::memcpy(&eight, wave, sizeof eight);
-        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)(eight >= 1)));
+        constexpr int32_t kEight = 8;
+        static_assert(kBlockSlots<Quad> == 2 * kEight, "two packs of waves");
+        Eight low, high;
+        std::memcpy(&low, wave, sizeof low);
+        std::memcpy(&high, wave + kEight, sizeof high);
+        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)(low >= 1))) |
+               static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)(high >= 1)))
+                   << kEight;
     }
 };
 #endif
@@ -251,7 +256,7 @@ struct Waves<Quad> {
 template <class P>
 class Screens {
 public:
-    static constexpr size_t kPacks = kBlockSlots / kWidth<P>;
+    static constexpr size_t kPacks = kBlockSlots<P> / kWidth<P>;  // four
 
     Screens(int32_t px, int32_t py) : field_(kField), ship_(around_ship(px, py)) {}
 
@@ -281,7 +286,7 @@ private:
 template <>
 class Screens<Quad> {
 public:
-    static constexpr size_t kPacks = kBlockSlots / kWidth<Quad>;
+    static constexpr size_t kPacks = kBlockSlots<Quad> / kWidth<Quad>;
 
     Screens(int32_t px, int32_t py) {
         const ShipBox box = ship_box(true, px, py);
@@ -291,7 +296,7 @@ public:
         const bool empty = box.left == kInt32Max || box.top == kInt32Max;
         const uint32_t left = static_cast<uint32_t>(box.left) + 1;
         const uint32_t top = static_cast<uint32_t>(box.top) + 1;
-        for (int32_t l = 0; l < kBlockSlots; ++l) {
+        for (int32_t l = 0; l < kEight; ++l) {
             across_[l] = BRUMVIK_FIELD_WIDTH;
             down_[l] = BRUMVIK_FIELD_HEIGHT;
             ship_left_[l] = empty ? kBeyondField : left;
@@ -303,21 +308,28 @@ public:
 
     template <bool kNearShip>
     BRUMVIK_WIDE uint32_t settled(const Quad (&x)[kPacks], const Quad (&y)[kPacks]) const {
-        typedef float EightBits __attribute__((vector_size(32)));
-        const Unsigned ix = whole(x), iy = whole(y);
-        Eight plain = up_to(ix, across_) & up_to(iy, down_);
-        if (kNearShip) plain &= ~(up_to(ix - ship_left_, ship_across_) &
-                                  up_to(iy - ship_top_, ship_down_));
-        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)plain));
+        return settled_eight<kNearShip>(x[0], x[1], y[0], y[1]) |
+               settled_eight<kNearShip>(x[2], x[3], y[2], y[3]) << kEight;
     }
 
 private:
     typedef int32_t Eight __attribute__((vector_size(32)));
     typedef uint32_t Unsigned __attribute__((vector_size(32)));  // wraps, as the ranges need
+    static constexpr int32_t kEight = 8;
 
-    BRUMVIK_WIDE static Unsigned whole(const Quad (&v)[kPacks]) {
-        const Lanes low = __builtin_ia32_cvttpd2dq256(v[0]);
-        const Lanes high = __builtin_ia32_cvttpd2dq256(v[1]);
+    template <bool kNearShip>
+    BRUMVIK_WIDE uint32_t settled_eight(const Quad &x_low, const Quad &x_high, const Quad &y_low,
+                                        const Quad &y_high) const {
+        typedef float EightBits __attribute__((vector_size(32)));
+        const Unsigned ix = whole(x_low, x_high), iy = whole(y_low, y_high);
+        Eight plain = up_to(ix, across_) & up_to(iy, down_);
+        if (kNearShip) plain &= ~(up_to(ix - ship_left_, ship_across_) &
+                                  up_to(iy - ship_top_, ship_down_));
+        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)plain));
+    }
+    BRUMVIK_WIDE static Unsigned whole(const Quad &low_lanes, const Quad &high_lanes) {
+        const Lanes low = __builtin_ia32_cvttpd2dq256(low_lanes);
+        const Lanes high = __builtin_ia32_cvttpd2dq256(high_lanes);
         // The low half widened as it stands, then the high half put above it.
         return (Unsigned)__builtin_ia32_vinsertf128_si256(__builtin_ia32_si256_si(low), high, 1);
     }
@@ -407,6 +419,7 @@ struct InFlightBits<Quad> {
 #endif
 
 // The blocks with bullets in flight, in slot order.
+template <class P>
 class Blocks {
 public:
     explicit Blocks(const SlotBits &in_flight) : bits_(in_flight), rest_(in_flight.word[0]) {}
@@ -419,16 +432,20 @@ public:
             rest_ = bits_.word[word_];
             at_ = word_ * kSlotsPerWord;
         }
-        const int32_t skip = lowest_set(rest_) & -kBlockSlots;
+        const int32_t skip = lowest_set(rest_) & -kSlots;
         rest_ >>= skip;
         first = at_ + skip;
-        flying = static_cast<uint32_t>(rest_ & kBlockBits);
-        rest_ >>= kBlockSlots;
-        at_ = first + kBlockSlots;
+        flying = static_cast<uint32_t>(rest_ & kBits);
+        rest_ >>= kSlots;
+        at_ = first + kSlots;
         return true;
     }
 
 private:
+    static constexpr int32_t kSlots = kBlockSlots<P>;
+    static constexpr uint64_t kBits = (uint64_t{1} << kSlots) - 1;
+    static_assert(kSlotsPerWord % kSlots == 0, "no block spans two words");
+
     SlotBits bits_;
     int32_t word_ = 0;
     uint64_t rest_;  // the bits of the current word from slot at_ on
@@ -442,7 +459,7 @@ template <class P, bool kNearShip>
 BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
                                         const Screens<P> &screens) {
     SlotBits open{};
-    Blocks blocks(in_flight);
+    Blocks<P> blocks(in_flight);
     int64_t first;
     uint32_t flying;
     while (blocks.next(first, flying)) {

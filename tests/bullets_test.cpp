@@ -270,7 +270,8 @@ TEST(EnemyBulletFlight, OneHitPerTickAndNoneWhileInvulnerable) {
     struct Case {
         int first, second;
     };
-    const Case cases[] = {{3, 8}, {0, 1}, {2, 5}, {1, 7}, {7, 8}, {5, 60}, {63, 64}, {126, 127}};
+    const Case cases[] = {{3, 8},   {0, 1},   {2, 5},   {1, 7},    {7, 8},
+                          {15, 16}, {5, 60},  {63, 64}, {126, 127}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << "," << c.second);
         auto w = fresh_world();
