@@ -296,14 +296,12 @@ public:
         const bool empty = box.left == kInt32Max || box.top == kInt32Max;
         const uint32_t left = static_cast<uint32_t>(box.left) + 1;
         const uint32_t top = static_cast<uint32_t>(box.top) + 1;
-        for (int32_t l = 0; l < kEight; ++l) {
-            across_[l] = BRUMVIK_FIELD_WIDTH;
-            down_[l] = BRUMVIK_FIELD_HEIGHT;
-            ship_left_[l] = empty ? kBeyondField : left;
-            ship_across_[l] = empty ? 0 : static_cast<uint32_t>(box.right) - left;
-            ship_top_[l] = empty ? kBeyondField : top;
-            ship_down_[l] = empty ? 0 : static_cast<uint32_t>(box.bottom) - top;
-        }
+        across_ = Unsigned{} + BRUMVIK_FIELD_WIDTH;
+        down_ = Unsigned{} + BRUMVIK_FIELD_HEIGHT;
+        ship_left_ = Unsigned{} + (empty ? kBeyondField : left);
+        ship_across_ = Unsigned{} + (empty ? 0 : static_cast<uint32_t>(box.right) - left);
+        ship_top_ = Unsigned{} + (empty ? kBeyondField : top);
+        ship_down_ = Unsigned{} + (empty ? 0 : static_cast<uint32_t>(box.bottom) - top);
     }
 
     template <bool kNearShip>
