@@ -95,7 +95,6 @@ template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / s
 // of a block is spread over more bullets where a pack holds more of them.
 template <class P> constexpr int32_t kBlockSlots = 4 * kWidth<P>;
 constexpr int32_t kFour = 4;  // slots whose int32 flags fill an SSE2 register
-template <class P> constexpr int32_t kPacksPerFour = kFour / kWidth<P>;
 
 template <class P>
 BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) {
