@@ -166,14 +166,10 @@ BRUMVIK_WIDE inline void store_where(double *to, const QuadMask &mask, const Qua
     typedef long long Builtin __attribute__((vector_size(32)));  // the builtin's mask type
     __builtin_ia32_maskstorepd256((Quad *)to, (Builtin)mask, from);
 }
-BRUMVIK_WIDE inline void less(QuadMask &to, const Quad &a, const Quad &b) { to = a < b; }
-BRUMVIK_WIDE inline uint32_t pack_bits(const QuadMask &mask) {
-    return static_cast<uint32_t>(__builtin_ia32_movmskpd256((Quad)mask));
-}
 #endif
 
-// Most bullets are settled a pack at a time from their double-precision
-// positions, by two screens whose every pass the exact rule confirms. In the
+// Most bullets are settled a pack at a time by screens whose every pass the
+// exact rule confirms. Pairs screen the double-precision positions. In the
 // field: -1 < x < 801 and -1 < y < 601 give whole pixels in the field. Off
 // the ship: truncation moves a position less than a pixel, towards zero, so
 // a bullet in the field whose whole-pixel position lies on the ship's box
@@ -222,8 +218,8 @@ struct Wavy {
     static Lanes passes(const Lanes &wave) { return wave >= 1; }
 };
 
-// Bit l set for each wavy bullet among a block's slots: from two SSE2 packs
-// of waves, or from one AVX2 pack.
+// Bit l set for each wavy bullet among a block's slots: from two packs of
+// waves, SSE2 or AVX2 ones.
 template <class P>
 struct Waves {
     BRUMVIK_ALWAYS_INLINE static uint32_t wavy(const int32_t *wave) {
