@@ -40,10 +40,14 @@ typedef int64_t PairMask __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
 typedef int64_t QuadMask __attribute__((vector_size(32)));
 
+typedef uint64_t PairBits __attribute__((vector_size(16)));
+typedef uint64_t QuadBits __attribute__((vector_size(32)));
+
 template <class P> struct MaskOf;
-template <> struct MaskOf<Pair> { using type = PairMask; };
-template <> struct MaskOf<Quad> { using type = QuadMask; };
+template <> struct MaskOf<Pair> { using type = PairMask; using bits = PairBits; };
+template <> struct MaskOf<Quad> { using type = QuadMask; using bits = QuadBits; };
 template <class P> using Mask = typename MaskOf<P>::type;
+template <class P> using Bits = typename MaskOf<P>::bits;  // shifted without the sign
 template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
 
 // Candidates are rated side by side, a pack at a time, in a number of lanes
@@ -128,6 +132,34 @@ BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) { to = roots(v); }
 [[maybe_unused]] BRUMVIK_ALWAYS_INLINE void roots_of(Quad &to, const Quad &v) {
     const Pair low = roots(Pair{v[0], v[1]}), high = roots(Pair{v[2], v[3]});
     to = Quad{low[0], low[1], high[0], high[1]};
+}
+
+// The generator is serial: its outputs for all candidates are drawn first,
+// the first of each pair across, the second down, and then turned into
+// candidates a pack at a time.
+struct Draws {
+    alignas(32) uint64_t across[kLanes];
+    alignas(32) uint64_t down[kLanes];
+};
+
+// u - 0.5 in each lane, for u the unit double of the lane's output, exactly
+// as the scalar subtraction gives it: u's 53 bits are a top bit and 52 below,
+// 0.5 + below * 2^-53 is the double with those 52 as its fraction, and u - 0.5
+// is that less 1.0 where the top bit is 0, less 0.5 where it is 1. Each
+// difference is exact, as u - 0.5 itself is.
+constexpr int kUnitShift = 11;  // an output's top 53 bits make the unit double
+constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
+constexpr uint64_t kTopBit = uint64_t{1} << 52;
+constexpr uint64_t kHalfBits = 0x3fe0000000000000;  // 0.5
+constexpr uint64_t kOneBits = 0x3ff0000000000000;   // 1.0; less kTopBit, 0.5
+template <class P>
+BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *outputs) {
+    Bits<P> out;
+    std::memcpy(&out, outputs, sizeof out);
+    const Bits<P> unit = out >> kUnitShift;
+    const Bits<P> from_half = (unit & kFractionBits) | kHalfBits;
+    const Bits<P> less = kOneBits - (unit & kTopBit);
+    to = (P)from_half - (P)less;
 }
 
 struct Candidates {
@@ -506,53 +538,81 @@ bool threat_among(const SensedBullets &bullets, const Enemy &e) {
 }
 #endif
 
+// The candidates drawn for the enemy at (x, y): dx, dy, cx, cy of every lane,
+// the spare ones of the last quad from zero outputs.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void draw_candidates(Random &random, int32_t n, int32_t lanes, int32_t x,
+                                           int32_t y, Candidates &c) {
+    Draws draws;
+    const QuadBits none{};
+    std::memcpy(draws.across + lanes - kQuad, &none, sizeof none);
+    std::memcpy(draws.down + lanes - kQuad, &none, sizeof none);
+    for (int32_t k = 0; k < n; ++k) {
+        draws.across[k] = next_seeded_output(random);
+        draws.down[k] = next_seeded_output(random);
+    }
+    P ex, ey, reach_x, reach_y;
+    broadcast(ex, x);
+    broadcast(ey, y);
+    broadcast(reach_x, kReachX);
+    broadcast(reach_y, kReachY);
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+        P across, down;
+        centred_units(across, draws.across + k);
+        centred_units(down, draws.down + k);
+        const P dx = across * reach_x, dy = down * reach_y;
+        store(c.dx + k, dx);
+        store(c.dy + k, dy);
+        store(c.cx + k, ex + dx);
+        store(c.cy + k, ey + dy);
+    }
+}
+
+// Draws every candidate, rates them all (bullets, then crowding, then the
+// profile's preference), keeps the first of the best, and blends.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, Enemy *enemies,
+                                    int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
+                                    int32_t py) {
+    Enemy &self = enemies[slot];
+    const int32_t n = candidate_count(self.ai_type);
+    const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
+
+    Candidates c;
+    c.dx[kRestLane] = c.dy[kRestLane] = 0.0;
+    Random random = world.random;  // a copy, not reread after each store to c
+    if (!random.seeded) seed_from_system(random);
+    draw_candidates<P>(random, n, lanes, self.x, self.y, c);
+    world.random = random;
+
+    NearbyPoints points;
+    gather_nearby_in<P>(bullets, self.x, self.y, points);
+    BulletTerm term;
+    rate_against_bullets_in<P>(points, c, lanes, term);
+    Neighbours near;
+    gather_neighbours(enemies, n_enemies, slot, near);
+    if (near.count > 0) rate_crowding_in<P>(near, c, lanes, term.rating);
+
+    pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py);
+    const Offset best = first_best(c, term.rating, n);
+    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
+    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
+}
+
 #if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE void gather_nearby(const SensedBullets &bullets, double ex, double ey,
-                                NearbyPoints &out) {
-    gather_nearby_in<Quad>(bullets, ex, ey, out);
+BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
+                             int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_in<Quad>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
-BRUMVIK_NARROW void gather_nearby(const SensedBullets &bullets, double ex, double ey,
-                                  NearbyPoints &out) {
-    gather_nearby_in<Pair>(bullets, ex, ey, out);
-}
-BRUMVIK_WIDE void rate_against_bullets(const NearbyPoints &points, const Candidates &c,
-                                       int32_t lanes, BulletTerm &term) {
-    rate_against_bullets_in<Quad>(points, c, lanes, term);
-}
-BRUMVIK_NARROW void rate_against_bullets(const NearbyPoints &points, const Candidates &c,
-                                         int32_t lanes, BulletTerm &term) {
-    rate_against_bullets_in<Pair>(points, c, lanes, term);
-}
-BRUMVIK_WIDE void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes,
-                                double *rating) {
-    rate_crowding_in<Quad>(near, c, lanes, rating);
-}
-BRUMVIK_NARROW void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes,
-                                  double *rating) {
-    rate_crowding_in<Pair>(near, c, lanes, rating);
-}
-BRUMVIK_WIDE void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term, int32_t lanes,
-                           int32_t t, int32_t px, int32_t py) {
-    pull_all_in<Quad>(ai_type, c, term, lanes, t, px, py);
-}
-BRUMVIK_NARROW void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term,
-                             int32_t lanes, int32_t t, int32_t px, int32_t py) {
-    pull_all_in<Pair>(ai_type, c, term, lanes, t, px, py);
+BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
+                               int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
+                               int32_t py) {
+    evade_in<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #else
-void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term, int32_t lanes, int32_t t,
-              int32_t px, int32_t py) {
-    pull_all_in<Pair>(ai_type, c, term, lanes, t, px, py);
-}
-void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoints &out) {
-    gather_nearby_in<Pair>(bullets, ex, ey, out);
-}
-void rate_against_bullets(const NearbyPoints &points, const Candidates &c, int32_t lanes,
-                          BulletTerm &term) {
-    rate_against_bullets_in<Pair>(points, c, lanes, term);
-}
-void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes, double *rating) {
-    rate_crowding_in<Pair>(near, c, lanes, rating);
+void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
+                int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_in<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #endif
 
@@ -577,44 +637,9 @@ bool senses_threat(const World &world, const Enemy &e) {
     return senses_threat(bullets, e);
 }
 
-// Draws every candidate, rates them all (bullets, then crowding, then the
-// profile's preference), keeps the first of the best, and blends.
 void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
            int32_t slot, int32_t t, int32_t px, int32_t py) {
-    Enemy &self = enemies[slot];
-    const int32_t n = candidate_count(self.ai_type);
-    const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
-
-    // The spare lanes of the last quad are rated too, so they get a value.
-    Candidates c;
-    const Quad spare{};
-    store(c.dx + lanes - kQuad, spare);
-    store(c.dy + lanes - kQuad, spare);
-    store(c.cx + lanes - kQuad, spare);
-    store(c.cy + lanes - kQuad, spare);
-    c.dx[kRestLane] = c.dy[kRestLane] = 0.0;
-    Random random = world.random;  // a copy, not reread after each store to c
-    if (!random.seeded) seed_from_system(random);
-    for (int32_t k = 0; k < n; ++k) {
-        c.dx[k] = (draw_seeded_double(random) - 0.5) * kReachX;
-        c.dy[k] = (draw_seeded_double(random) - 0.5) * kReachY;
-        c.cx[k] = self.x + c.dx[k];
-        c.cy[k] = self.y + c.dy[k];
-    }
-    world.random = random;
-
-    NearbyPoints points;
-    gather_nearby(bullets, self.x, self.y, points);
-    BulletTerm term;
-    rate_against_bullets(points, c, lanes, term);
-    Neighbours near;
-    gather_neighbours(enemies, n_enemies, slot, near);
-    if (near.count > 0) rate_crowding(near, c, lanes, term.rating);
-
-    pull_all(self.ai_type, c, term, lanes, t, px, py);
-    const Offset best = first_best(c, term.rating, n);
-    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
-    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
+    evade_with(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 
 void evade(World &world, Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
