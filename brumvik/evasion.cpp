@@ -58,9 +58,6 @@ constexpr int32_t kMostCandidates = 24;  // profile 3
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
-constexpr int32_t kRestLane = kLanes - 1;  // never a candidate's; its move is (0, 0)
-static_assert(kRestLane >= kMostCandidates + kQuad - 1,
-              "no candidate's pack reaches the rest lane");
 
 // No candidate lies farther than this from the enemy: sqrt(6^2 + 3^2) < 7.
 constexpr double kCandidateReach = 7.0;
@@ -271,32 +268,39 @@ BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, Bul
 }
 
 // The first candidate of the best rating, as the offset (dx, dy) it moves by.
+// The ratings are finite, so the first rating strictly above all before it
+// and above the floor is the first lane equal to the greatest, if that lies
+// above the floor; without one the offset stays (0, 0). Spare lanes are set
+// below every rating first.
 struct Offset {
     double dx = 0.0, dy = 0.0;
 };
-Offset first_best(const Candidates &c, const double *rating, int32_t n) {
-    // Among a few candidates the best so far changes often and at random, so
-    // the choice is made without a branch (the lane kept at rest stands for
-    // no move at all). Among many it seldom changes after the first few: a
-    // branch is then well foreseen and spares the chain of choices.
-    double best_rating = kWorstRating;
-    if (n < kMostCandidates) {
-        int32_t best = kRestLane;
-        for (int32_t k = 0; k < n; ++k) {
-            const bool better = rating[k] > best_rating;
-            best_rating = better ? rating[k] : best_rating;
-            best = better ? k : best;
-        }
-        return Offset{c.dx[best], c.dy[best]};
+template <class P>
+BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, double *rating, int32_t n,
+                                        int32_t lanes) {
+    for (int32_t k = n; k < lanes; ++k) rating[k] = -kInfinity;
+    P top;
+    broadcast(top, -kInfinity);
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+        P r;
+        load(r, rating + k);
+        select(top, r > top, r, top);
     }
-    Offset best;
-    for (int32_t k = 0; k < n; ++k) {
-        if (rating[k] > best_rating) {
-            best_rating = rating[k];
-            best = Offset{c.dx[k], c.dy[k]};
-        }
+    double best = top[0];
+    for (int32_t l = 1; l < kWidth<P>; ++l) best = top[l] > best ? top[l] : best;
+    if (!(best > kWorstRating)) return Offset{};
+    P best_lanes;
+    broadcast(best_lanes, best);
+    int32_t k = 0;
+    uint64_t equal = 0;
+    for (;; k += kWidth<P>) {
+        P r;
+        load(r, rating + k);
+        equal = lane_bits(r == best_lanes);
+        if (equal != 0) break;
     }
-    return best;
+    const int32_t first = k + lowest_set(equal);
+    return Offset{c.dx[first], c.dy[first]};
 }
 
 // A sensing point can be some candidate's nearest only if it lies within
@@ -579,7 +583,6 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
     const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
 
     Candidates c;
-    c.dx[kRestLane] = c.dy[kRestLane] = 0.0;
     Random random = world.random;  // a copy, not reread after each store to c
     if (!random.seeded) seed_from_system(random);
     draw_candidates<P>(random, n, lanes, self.x, self.y, c);
@@ -594,7 +597,7 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
     if (near.count > 0) rate_crowding_in<P>(near, c, lanes, term.rating);
 
     pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py);
-    const Offset best = first_best(c, term.rating, n);
+    const Offset best = first_best<P>(c, term.rating, n, lanes);
     self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
     self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
