@@ -100,12 +100,19 @@ BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bit
     const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
     return pair_bits(low) | pair_bits(high) << 2;
 }
-// Whether any lane's mask is set. Quads serve only the AVX2 versions.
+// Whether any lane's mask is set. Quads serve only the AVX2 versions, where
+// one instruction tests a quad's sign bits, or those set in both of two.
+// (Built for AVX2 alone, they cannot be forced inline into the templates
+// that serve both widths, but are inlined into the AVX2 versions.)
 BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE bool any_lane(const QuadMask &mask) {
-    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
-    return pair_bits(low | high) != 0;
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline bool any_lane(const QuadMask &mask) {
+    return __builtin_ia32_vtestzpd256((Quad)mask, (Quad)mask) == 0;
 }
+BRUMVIK_WIDE inline bool any_lane_in_both(const QuadMask &mask, const Quad &signs) {
+    return __builtin_ia32_vtestzpd256((Quad)mask, signs) == 0;
+}
+#endif
 // Each lane's count, below 2^52, as a double: 2^52 with the count in its
 // low bits, less 2^52.
 constexpr double kTwoTo52 = 0x1.0p52;
@@ -498,7 +505,52 @@ BRUMVIK_ALWAYS_INLINE void rate_crowding_in(const Neighbours &near, const Candid
     if (k < lanes) rate_packs_crowding<P, 1>(near, c, k, rating);
 }
 
-// A pack of points at a time; the padding senses nothing.
+// Whether a point of the block from i threatens the enemy at (ex, ey). The
+// rules saturate the int32 difference of x; that changes only differences
+// beyond 2^31, whose squares are far outside any radius either way, so the
+// exact one serves. A sensing point lies below the enemy exactly when dy is
+// negative: the difference of two whole numbers is exact and never -0, so
+// its sign bit says it, and the sign bits are all the lane tests read.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void threat_lanes(const SensedBullets &bullets, int32_t at, const P &ex,
+                                        const P &ey, const P &radius_squared, Mask<P> &inside,
+                                        P &dy) {
+    P sx, by;
+    load(sx, bullets.sx + at);
+    load(by, bullets.sy + at);
+    const P dx = ex - sx;
+    dy = ey - by;
+    inside = dx * dx + dy * dy < radius_squared;
+}
+// Pairs are joined over the block before one test;
+BRUMVIK_ALWAYS_INLINE bool block_threatens(const SensedBullets &bullets, int32_t i,
+                                           const Pair &ex, const Pair &ey,
+                                           const Pair &radius_squared) {
+    PairMask threat{};
+    for (int32_t l = 0; l < kSensedPadding; l += kWidth<Pair>) {
+        PairMask inside;
+        Pair dy;
+        threat_lanes(bullets, i + l, ex, ey, radius_squared, inside, dy);
+        threat |= inside & (PairMask)dy;
+    }
+    return any_lane(threat);
+}
+// a quad is tested as it comes, by one instruction.
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline bool block_threatens(const SensedBullets &bullets, int32_t i,
+                                         const Quad &ex, const Quad &ey,
+                                         const Quad &radius_squared) {
+    for (int32_t l = 0; l < kSensedPadding; l += kQuad) {
+        QuadMask inside;
+        Quad dy;
+        threat_lanes(bullets, i + l, ex, ey, radius_squared, inside, dy);
+        if (any_lane_in_both(inside, dy)) return true;
+    }
+    return false;
+}
+#endif
+
+// A block of the padding's size at a time; the padding senses nothing.
 template <class P>
 BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
     P radius_squared, ex, ey;
@@ -506,25 +558,8 @@ BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const 
               e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared);
     broadcast(ex, e.x);
     broadcast(ey, e.y);
-    // A whole block of the padding's size at a time, its packs' answers
-    // joined before one test.
     for (int32_t i = 0; i < bullets.count; i += kSensedPadding) {
-        Mask<P> threat{};
-        for (int32_t l = 0; l < kSensedPadding; l += kWidth<P>) {
-            P sx, by;
-            load(sx, bullets.sx + i + l);
-            load(by, bullets.sy + i + l);
-            // The rules saturate the int32 difference; that changes only
-            // differences beyond 2^31, whose squares are far outside any
-            // radius either way, so the exact one serves.
-            const P dx = ex - sx;
-            const P dy = ey - by;
-            // by > ey exactly when dy is negative: the difference of two
-            // whole numbers is exact and never -0, so its sign bit says it,
-            // and the sign bits are all the lane test reads.
-            threat |= (dx * dx + dy * dy < radius_squared) & (Mask<P>)dy;
-        }
-        if (any_lane(threat)) return true;
+        if (block_threatens(bullets, i, ex, ey, radius_squared)) return true;
     }
     return false;
 }
