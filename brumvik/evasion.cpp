@@ -435,15 +435,14 @@ BRUMVIK_ALWAYS_INLINE void rate_against_bullets_in(const NearbyPoints &points, c
 
 // Each other enemy closer than 50 px costs 1500, taken off in slot order.
 // One farther than 50 px plus the reach from the enemy along either axis is
-// farther than 50 px from every candidate, and costs nothing to any; the
-// whole-pixel differences are exact in 64 bits.
-constexpr int64_t kCrowdReach = 58;  // 50 + 7 + 1 for rounding
+// farther than 50 px from every candidate, and costs nothing to any. The
+// pre-check takes the differences modulo 2^32, which may also keep an enemy
+// some 2^32 px away: the exact distances cost it nothing either.
+constexpr uint32_t kCrowdReach = 58;  // 50 + 7 + 1 for rounding; |apart| < 58 is kept
 static_assert(kCrowdReach >= kCrowdDistance + kCandidateReach + kRoundingAllowance,
               "the crowding pre-check keeps every enemy that may crowd a candidate");
-BRUMVIK_ALWAYS_INLINE bool within_crowd_reach(int64_t apart_x, int64_t apart_y) {
-    return apart_x < kCrowdReach && -apart_x < kCrowdReach && apart_y < kCrowdReach &&
-           -apart_y < kCrowdReach;
-}
+// |apart| < reach exactly when apart + (reach - 1) lies in [0, 2 reach - 1).
+constexpr uint32_t kCrowdOffset = kCrowdReach - 1, kCrowdSpan = 2 * kCrowdReach - 1;
 
 // The other enemies that may crowd some candidate, in slot order.
 struct Neighbours {
@@ -453,13 +452,16 @@ struct Neighbours {
 
 BRUMVIK_ALWAYS_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, int32_t slot,
                                              Neighbours &out) {
-    const int64_t ex = enemies[slot].x, ey = enemies[slot].y;
+    const Enemy *self = enemies + slot;
+    const uint32_t from_x = kCrowdOffset - static_cast<uint32_t>(self->x);
+    const uint32_t from_y = kCrowdOffset - static_cast<uint32_t>(self->y);
     int32_t n = 0;
-    for (int32_t j = 0; j < n_enemies; ++j) {
-        if (!within_crowd_reach(ex - enemies[j].x, ey - enemies[j].y)) continue;
-        if (j == slot || enemies[j].active == 0) continue;
-        out.x[n] = enemies[j].x;
-        out.y[n] = enemies[j].y;
+    for (const Enemy *other = enemies; other != enemies + n_enemies; ++other) {
+        if (static_cast<uint32_t>(other->x) + from_x >= kCrowdSpan) continue;
+        if (static_cast<uint32_t>(other->y) + from_y >= kCrowdSpan) continue;
+        if (other == self || other->active == 0) continue;
+        out.x[n] = other->x;
+        out.y[n] = other->y;
         ++n;
     }
     out.count = n;
