@@ -86,26 +86,26 @@ BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const 
     to = mask ? a : b;
 }
 // Bit l set for each lane l whose sign bit is set, as it is in a set mask:
-// the lanes' sign bits gathered by one instruction for each pair, as this
-// runs once per pack.
-BRUMVIK_ALWAYS_INLINE uint64_t pair_bits(const PairMask &mask) {
+// the lanes' sign bits gathered by one instruction for each pack.
+BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
 #else
     return static_cast<uint64_t>(mask[0] < 0) | static_cast<uint64_t>(mask[1] < 0) << 1;
 #endif
 }
-BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const QuadMask &mask) {
-    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
-    return pair_bits(low) | pair_bits(high) << 2;
-}
-// Whether any lane's mask is set. Quads serve only the AVX2 versions, where
-// one instruction tests a quad's sign bits, or those set in both of two.
-// (Built for AVX2 alone, they cannot be forced inline into the templates
-// that serve both widths, but are inlined into the AVX2 versions.)
-BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
+// Whether any lane's mask is set.
+BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return lane_bits(mask) != 0; }
+
+// Quads serve only the AVX2 versions, where one instruction does for a
+// quad what the pairs' do for a pair, and one tests the sign bits set in
+// both of two quads. (Built for AVX2 alone, these cannot be forced inline
+// into the templates that serve both widths, but are inlined into the AVX2
+// versions that use them.)
 #if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline uint64_t lane_bits(const QuadMask &mask) {
+    return static_cast<uint32_t>(__builtin_ia32_movmskpd256((Quad)mask));
+}
 BRUMVIK_WIDE inline bool any_lane(const QuadMask &mask) {
     return __builtin_ia32_vtestzpd256((Quad)mask, (Quad)mask) == 0;
 }
@@ -122,20 +122,29 @@ BRUMVIK_ALWAYS_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
     broadcast(two_to_52, kTwoTo52);
     to = (P)(count | (Mask<P>)two_to_52) - two_to_52;
 }
-// The correctly rounded square root of each lane, two at a time (the scalar
-// root cannot be built for packs, as it may set errno).
-BRUMVIK_ALWAYS_INLINE Pair roots(const Pair &v) {
+// The correctly rounded square root of each lane (the scalar root cannot be
+// built for packs, as it may set errno).
+BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return __builtin_ia32_sqrtpd(v);
+    to = __builtin_ia32_sqrtpd(v);
 #else
-    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+    to = Pair{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
 }
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline void roots_of(Quad &to, const Quad &v) { to = __builtin_ia32_sqrtpd256(v); }
+#endif
 
-BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) { to = roots(v); }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void roots_of(Quad &to, const Quad &v) {
-    const Pair low = roots(Pair{v[0], v[1]}), high = roots(Pair{v[2], v[3]});
-    to = Quad{low[0], low[1], high[0], high[1]};
+// The smallest lane of a pack, in both lanes of a pair.
+BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Pair &v) {
+    const Pair swapped = {v[1], v[0]};
+    select(to, swapped < v, swapped, v);
+}
+[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Quad &v) {
+    const Pair low = {v[0], v[1]}, high = {v[2], v[3]};
+    Pair lower;
+    select(lower, high < low, high, low);
+    smallest_lane(to, lower);
 }
 
 // The generator is serial: its outputs for all candidates are drawn first,
@@ -337,14 +346,14 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
             select(nearest[g], q < nearest[g], q, nearest[g]);
         }
     }
-    double closest = kInfinity;
-    for (int32_t g = 0; g < kPacks; ++g) {
-        for (int32_t l = 0; l < kWidth<P>; ++l) {
-            closest = nearest[g][l] < closest ? nearest[g][l] : closest;
-        }
+    for (int32_t g = 1; g < kPacks; ++g) {
+        select(nearest[0], nearest[g] < nearest[0], nearest[g], nearest[0]);
     }
+    Pair closest;
+    smallest_lane(closest, nearest[0]);
+    roots_of(closest, closest);
 
-    const double by_nearest = std::sqrt(closest) + 2.0 * kCandidateReach + kRoundingAllowance;
+    const double by_nearest = closest[0] + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
     P limit_squared;
