@@ -147,13 +147,31 @@ BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Pair &v) {
     smallest_lane(to, lower);
 }
 
-// The generator is serial: its outputs for all candidates are drawn first,
+// The generator is serial: its steps for all candidates are taken first,
 // the first of each pair across, the second down, and then turned into
-// candidates a pack at a time.
+// candidates a pack at a time. Quads scramble the steps' words into outputs
+// themselves, with shifts and sums for the products (mod 2^64, as the
+// scalar ones); pairs have the scalar scrambling do it.
+template <class P> constexpr bool kScramblesInPacks = kWidth<P> >= kQuad;
 struct Draws {
     alignas(32) uint64_t across[kLanes];
     alignas(32) uint64_t down[kLanes];
 };
+
+template <class P>
+BRUMVIK_ALWAYS_INLINE uint64_t next_draw(Random &random) {
+    if constexpr (kScramblesInPacks<P>) return next_seeded_word(random);
+    return next_seeded_output(random);
+}
+template <class P>
+BRUMVIK_ALWAYS_INLINE void outputs_of(Bits<P> &to, const uint64_t *draws) {
+    std::memcpy(&to, draws, sizeof to);
+    if constexpr (kScramblesInPacks<P>) {
+        const Bits<P> x = to + (to << 2);        // * 5
+        const Bits<P> turned = x << 7 | x >> 57;
+        to = turned + (turned << 3);             // * 9
+    }
+}
 
 // u - 0.5 in each lane, for u the unit double of the lane's output, exactly
 // as the scalar subtraction gives it: u's 53 bits are a top bit and 52 below,
@@ -166,9 +184,9 @@ constexpr uint64_t kTopBit = uint64_t{1} << 52;
 constexpr uint64_t kHalfBits = 0x3fe0000000000000;  // 0.5
 constexpr uint64_t kOneBits = 0x3ff0000000000000;   // 1.0; less kTopBit, 0.5
 template <class P>
-BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *outputs) {
+BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *draws) {
     Bits<P> out;
-    std::memcpy(&out, outputs, sizeof out);
+    outputs_of<P>(out, draws);
     const Bits<P> unit = out >> kUnitShift;
     const Bits<P> from_half = (unit & kFractionBits) | kHalfBits;
     const Bits<P> less = kOneBits - (unit & kTopBit);
@@ -598,8 +616,8 @@ BRUMVIK_ALWAYS_INLINE void draw_candidates(Random &random, int32_t n, int32_t la
     std::memcpy(draws.across + lanes - kQuad, &none, sizeof none);
     std::memcpy(draws.down + lanes - kQuad, &none, sizeof none);
     for (int32_t k = 0; k < n; ++k) {
-        draws.across[k] = next_seeded_output(random);
-        draws.down[k] = next_seeded_output(random);
+        draws.across[k] = next_draw<P>(random);
+        draws.down[k] = next_draw<P>(random);
     }
     P ex, ey, reach_x, reach_y;
     broadcast(ex, x);
