@@ -193,6 +193,12 @@ BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *draws) {
     to = (P)from_half - (P)less;
 }
 
+// The points sensed, with their padding up to a whole block.
+BRUMVIK_ALWAYS_INLINE int32_t padded_count(int32_t count) {
+    static_assert((kSensedPadding & (kSensedPadding - 1)) == 0, "blocks of a power of two");
+    return (count + kSensedPadding - 1) & -kSensedPadding;
+}
+
 struct Candidates {
     alignas(32) double dx[kLanes];
     alignas(32) double dy[kLanes];
@@ -345,8 +351,11 @@ BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, double *rating, int
 template <class P>
 BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
                                             NearbyPoints &out) {
-    const int32_t padded = (bullets.count + kSensedPadding - 1) / kSensedPadding * kSensedPadding;
-    alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
+    // The squared distances are screened two blocks at a time; a last lone
+    // block is followed by one that keeps nothing.
+    constexpr int32_t kScreened = 2 * kSensedPadding;
+    const int32_t padded = padded_count(bullets.count);
+    alignas(32) double to_enemy[kBulletSlots + kScreened];
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
     P exq, eyq, nearest[kHeld];
@@ -376,11 +385,15 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
     P limit_squared;
     broadcast(limit_squared, limit * limit);
-    // Few points are kept: a block at a time, only those are copied.
+    P none;
+    broadcast(none, kInfinity);
+    for (int32_t g = 0; g < kPacks; ++g) store(to_enemy + padded + g * kWidth<P>, none);
+    // Few points are kept: only those are copied.
+    constexpr int32_t kScreenPacks = kScreened / kWidth<P>;
     int32_t n = 0;
-    for (int32_t i = 0; i < padded; i += kSensedPadding) {
-        Mask<P> keep[kHeld], any{};
-        for (int32_t g = 0; g < kPacks; ++g) {
+    for (int32_t i = 0; i < padded; i += kScreened) {
+        Mask<P> keep[static_cast<std::size_t>(kScreenPacks)], any{};
+        for (int32_t g = 0; g < kScreenPacks; ++g) {
             P q;
             load(q, to_enemy + i + g * kWidth<P>);
             keep[g] = q <= limit_squared;
@@ -388,7 +401,7 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
         }
         if (!any_lane(any)) continue;  // the usual block: nothing kept
         uint64_t kept = 0;
-        for (int32_t g = 0; g < kPacks; ++g) kept |= lane_bits(keep[g]) << (g * kWidth<P>);
+        for (int32_t g = 0; g < kScreenPacks; ++g) kept |= lane_bits(keep[g]) << (g * kWidth<P>);
         for (; kept != 0; kept &= kept - 1) {
             const int32_t at = i + lowest_set(kept);
             out.sx[n] = bullets.sx[at];
