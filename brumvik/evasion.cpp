@@ -412,22 +412,27 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
     out.count = n;
 }
 
-// Two packs of candidates at a time (then one, if one is left) against every
-// point, so that their sums stay in registers whatever the candidate count
-// and each point is read once for both.
+// Several packs of candidates at a time against every point, so that their
+// sums stay in registers whatever the candidate count and each point is read
+// once for all. Beyond two packs the candidates are read from memory with
+// each point: the difference is then taken the other way round, which
+// negates it exactly and leaves its square as it was.
 template <class P, int32_t Packs>
 BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points,
                                                       const Candidates &c, int32_t k,
                                                       BulletTerm &term) {
     constexpr int32_t kW = kWidth<P>;
+    constexpr bool kHeldInRegisters = Packs <= 2;
     P below;
     broadcast(below, kCloseBulletSquaredBelow);
     constexpr auto kHeld = static_cast<std::size_t>(Packs);
     P cx[kHeld], cy[kHeld], nearest[kHeld];
     Mask<P> close[kHeld];  // counted as whole numbers, turned to doubles at the end
     for (int32_t g = 0; g < Packs; ++g) {
-        load(cx[g], c.cx + k + g * kW);
-        load(cy[g], c.cy + k + g * kW);
+        if constexpr (kHeldInRegisters) {
+            load(cx[g], c.cx + k + g * kW);
+            load(cy[g], c.cy + k + g * kW);
+        }
         broadcast(nearest[g], kInfinity);
         close[g] = Mask<P>{};
     }
@@ -436,7 +441,17 @@ BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points
         broadcast(bx, points.sx[i]);
         broadcast(by, points.sy[i]);
         for (int32_t g = 0; g < Packs; ++g) {
-            const P dx = cx[g] - bx, dy = cy[g] - by;
+            P dx, dy;
+            if constexpr (kHeldInRegisters) {
+                dx = cx[g] - bx;
+                dy = cy[g] - by;
+            } else {
+                P from_x, from_y;
+                load(from_x, c.cx + k + g * kW);
+                load(from_y, c.cy + k + g * kW);
+                dx = bx - from_x;
+                dy = by - from_y;
+            }
             const P q = dx * dx + dy * dy;
             select(nearest[g], q < nearest[g], q, nearest[g]);
             close[g] -= q < below;  // a set lane is -1
@@ -466,7 +481,14 @@ BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points
 template <class P>
 BRUMVIK_ALWAYS_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
                                                    int32_t lanes, BulletTerm &term) {
+    // Quads four at a time (AVX2 has the registers for their sums), pairs
+    // and then a quad left over two at a time, a last one alone.
     int32_t k = 0;
+    if constexpr (kWidth<P> == kQuad) {
+        for (; k + 4 * kQuad <= lanes; k += 4 * kQuad) {
+            rate_packs_against_bullets<P, 4>(points, c, k, term);
+        }
+    }
     for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
         rate_packs_against_bullets<P, 2>(points, c, k, term);
     }
