@@ -278,9 +278,11 @@ BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m,
     }  // any other profile: no pull
 }
 
+// The pulls are the last part of the rating, so each pack's greatest is
+// taken on the way.
 template <int32_t Profile, class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t lanes,
-                                       int32_t t, int32_t px, int32_t py) {
+                                       int32_t t, int32_t px, int32_t py, P &top) {
     for (int32_t k = 0; k < lanes; k += kWidth<P>) {
         P rating, cx, cy, m;
         load(rating, term.rating + k);
@@ -289,43 +291,44 @@ BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, in
         load(m, term.m + k);
         pull<Profile>(rating, cx, cy, m, t, px, py);
         store(term.rating + k, rating);
+        select(top, rating > top, rating, top);
     }
 }
 
+// The greatest rating of each lane over the packs.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
-                                       int32_t lanes, int32_t t, int32_t px, int32_t py) {
+                                       int32_t lanes, int32_t t, int32_t px, int32_t py,
+                                       P &top) {
+    broadcast(top, -kInfinity);
     switch (ai_type) {
-        case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py);
-        case 2: return pull_all_as<2, P>(c, term, lanes, t, px, py);
-        case 3: return pull_all_as<3, P>(c, term, lanes, t, px, py);
-        case 4: return pull_all_as<4, P>(c, term, lanes, t, px, py);
-        case 5: return pull_all_as<5, P>(c, term, lanes, t, px, py);
-        case 6: return pull_all_as<6, P>(c, term, lanes, t, px, py);
-        case 7: return pull_all_as<7, P>(c, term, lanes, t, px, py);
-        default: return;  // no pull
+        case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py, top);
+        case 2: return pull_all_as<2, P>(c, term, lanes, t, px, py, top);
+        case 3: return pull_all_as<3, P>(c, term, lanes, t, px, py, top);
+        case 4: return pull_all_as<4, P>(c, term, lanes, t, px, py, top);
+        case 5: return pull_all_as<5, P>(c, term, lanes, t, px, py, top);
+        case 6: return pull_all_as<6, P>(c, term, lanes, t, px, py, top);
+        case 7: return pull_all_as<7, P>(c, term, lanes, t, px, py, top);
+        default:  // no pull
+            for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+                P rating;
+                load(rating, term.rating + k);
+                select(top, rating > top, rating, top);
+            }
     }
 }
 
-// The first candidate of the best rating, as the offset (dx, dy) it moves by.
-// The ratings are finite, so the first rating strictly above all before it
-// and above the floor is the first lane equal to the greatest, if that lies
-// above the floor; without one the offset stays (0, 0). Spare lanes are set
-// below every rating first.
+// The first candidate of the best rating, as the offset (dx, dy) it moves by,
+// from top, each lane's greatest rating. The ratings are finite, so the
+// first rating strictly above all before it and above the floor is the first
+// lane equal to the greatest, if that lies above the floor; without one the
+// offset stays (0, 0). Spare lanes lie below every rating (see below_all).
 struct Offset {
     double dx = 0.0, dy = 0.0;
 };
 template <class P>
-BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, double *rating, int32_t n,
-                                        int32_t lanes) {
-    for (int32_t k = n; k < lanes; ++k) rating[k] = -kInfinity;
-    P top;
-    broadcast(top, -kInfinity);
-    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
-        P r;
-        load(r, rating + k);
-        select(top, r > top, r, top);
-    }
+BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, const double *rating,
+                                        const P &top) {
     double best = top[0];
     for (int32_t l = 1; l < kWidth<P>; ++l) best = top[l] > best ? top[l] : best;
     if (!(best > kWorstRating)) return Offset{};
@@ -341,6 +344,12 @@ BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, double *rating, int
     }
     const int32_t first = k + lowest_set(equal);
     return Offset{c.dx[first], c.dy[first]};
+}
+
+// Spare lanes rated -inf stay there whatever the crowding and the pull take
+// off or add (finite amounts), and so never count as the best.
+BRUMVIK_ALWAYS_INLINE void below_all(double *rating, int32_t n, int32_t lanes) {
+    for (int32_t k = n; k < lanes; ++k) rating[k] = -kInfinity;
 }
 
 // A sensing point can be some candidate's nearest only if it lies within
@@ -691,12 +700,14 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
     gather_nearby_in<P>(bullets, self.x, self.y, points);
     BulletTerm term;
     rate_against_bullets_in<P>(points, c, lanes, term);
+    below_all(term.rating, n, lanes);
     Neighbours near;
     gather_neighbours(enemies, n_enemies, slot, near);
     if (near.count > 0) rate_crowding_in<P>(near, c, lanes, term.rating);
 
-    pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py);
-    const Offset best = first_best<P>(c, term.rating, n, lanes);
+    P top;
+    pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py, top);
+    const Offset best = first_best<P>(c, term.rating, top);
     self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
     self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
