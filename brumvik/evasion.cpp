@@ -278,8 +278,8 @@ BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m,
     }  // any other profile: no pull
 }
 
-// The pulls are the last part of the rating, so each pack's greatest is
-// taken on the way.
+// The pulls are the last part of the rating, so each lane's greatest over
+// the packs is taken on the way.
 template <int32_t Profile, class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t lanes,
                                        int32_t t, int32_t px, int32_t py, P &top) {
