@@ -40,10 +40,14 @@ typedef int64_t PairMask __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
 typedef int64_t QuadMask __attribute__((vector_size(32)));
 
+typedef uint64_t PairBits __attribute__((vector_size(16)));
+typedef uint64_t QuadBits __attribute__((vector_size(32)));
+
 template <class P> struct MaskOf;
-template <> struct MaskOf<Pair> { using type = PairMask; };
-template <> struct MaskOf<Quad> { using type = QuadMask; };
+template <> struct MaskOf<Pair> { using type = PairMask; using bits = PairBits; };
+template <> struct MaskOf<Quad> { using type = QuadMask; using bits = QuadBits; };
 template <class P> using Mask = typename MaskOf<P>::type;
+template <class P> using Bits = typename MaskOf<P>::bits;  // shifted without the sign
 template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
 
 // Candidates are rated side by side, a pack at a time, in a number of lanes
@@ -54,9 +58,6 @@ constexpr int32_t kMostCandidates = 24;  // profile 3
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
-constexpr int32_t kRestLane = kLanes - 1;  // never a candidate's; its move is (0, 0)
-static_assert(kRestLane >= kMostCandidates + kQuad - 1,
-              "no candidate's pack reaches the rest lane");
 
 // No candidate lies farther than this from the enemy: sqrt(6^2 + 3^2) < 7.
 constexpr double kCandidateReach = 7.0;
@@ -85,26 +86,33 @@ BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const 
     to = mask ? a : b;
 }
 // Bit l set for each lane l whose sign bit is set, as it is in a set mask:
-// the lanes' sign bits gathered by one instruction for each pair, as this
-// runs once per pack.
-BRUMVIK_ALWAYS_INLINE uint64_t pair_bits(const PairMask &mask) {
+// the lanes' sign bits gathered by one instruction for each pack.
+BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
 #else
     return static_cast<uint64_t>(mask[0] < 0) | static_cast<uint64_t>(mask[1] < 0) << 1;
 #endif
 }
-BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) { return pair_bits(mask); }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const QuadMask &mask) {
-    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
-    return pair_bits(low) | pair_bits(high) << 2;
+// Whether any lane's mask is set.
+BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return lane_bits(mask) != 0; }
+
+// Quads serve only the AVX2 versions, where one instruction does for a
+// quad what the pairs' do for a pair, and one tests the sign bits set in
+// both of two quads. (Built for AVX2 alone, these cannot be forced inline
+// into the templates that serve both widths, but are inlined into the AVX2
+// versions that use them.)
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline uint64_t lane_bits(const QuadMask &mask) {
+    return static_cast<uint32_t>(__builtin_ia32_movmskpd256((Quad)mask));
 }
-// Whether any lane's mask is set. Quads serve only the AVX2 versions.
-BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return pair_bits(mask) != 0; }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE bool any_lane(const QuadMask &mask) {
-    const PairMask low = {mask[0], mask[1]}, high = {mask[2], mask[3]};
-    return pair_bits(low | high) != 0;
+BRUMVIK_WIDE inline bool any_lane(const QuadMask &mask) {
+    return __builtin_ia32_vtestzpd256((Quad)mask, (Quad)mask) == 0;
 }
+BRUMVIK_WIDE inline bool any_lane_in_both(const QuadMask &mask, const Quad &signs) {
+    return __builtin_ia32_vtestzpd256((Quad)mask, signs) == 0;
+}
+#endif
 // Each lane's count, below 2^52, as a double: 2^52 with the count in its
 // low bits, less 2^52.
 constexpr double kTwoTo52 = 0x1.0p52;
@@ -114,20 +122,81 @@ BRUMVIK_ALWAYS_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
     broadcast(two_to_52, kTwoTo52);
     to = (P)(count | (Mask<P>)two_to_52) - two_to_52;
 }
-// The correctly rounded square root of each lane, two at a time (the scalar
-// root cannot be built for packs, as it may set errno).
-BRUMVIK_ALWAYS_INLINE Pair roots(const Pair &v) {
+// The correctly rounded square root of each lane (the scalar root cannot be
+// built for packs, as it may set errno).
+BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return __builtin_ia32_sqrtpd(v);
+    to = __builtin_ia32_sqrtpd(v);
 #else
-    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+    to = Pair{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
 }
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline void roots_of(Quad &to, const Quad &v) { to = __builtin_ia32_sqrtpd256(v); }
+#endif
 
-BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) { to = roots(v); }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void roots_of(Quad &to, const Quad &v) {
-    const Pair low = roots(Pair{v[0], v[1]}), high = roots(Pair{v[2], v[3]});
-    to = Quad{low[0], low[1], high[0], high[1]};
+// The smallest lane of a pack, in both lanes of a pair.
+BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Pair &v) {
+    const Pair swapped = {v[1], v[0]};
+    select(to, swapped < v, swapped, v);
+}
+[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Quad &v) {
+    const Pair low = {v[0], v[1]}, high = {v[2], v[3]};
+    Pair lower;
+    select(lower, high < low, high, low);
+    smallest_lane(to, lower);
+}
+
+// The generator is serial: its steps for all candidates are taken first,
+// the first of each pair across, the second down, and then turned into
+// candidates a pack at a time. Quads scramble the steps' words into outputs
+// themselves, with shifts and sums for the products (mod 2^64, as the
+// scalar ones); pairs have the scalar scrambling do it.
+template <class P> constexpr bool kScramblesInPacks = kWidth<P> >= kQuad;
+struct Draws {
+    alignas(32) uint64_t across[kLanes];
+    alignas(32) uint64_t down[kLanes];
+};
+
+template <class P>
+BRUMVIK_ALWAYS_INLINE uint64_t next_draw(Random &random) {
+    if constexpr (kScramblesInPacks<P>) return next_seeded_word(random);
+    return next_seeded_output(random);
+}
+template <class P>
+BRUMVIK_ALWAYS_INLINE void outputs_of(Bits<P> &to, const uint64_t *draws) {
+    std::memcpy(&to, draws, sizeof to);
+    if constexpr (kScramblesInPacks<P>) {
+        const Bits<P> x = to + (to << 2);        // * 5
+        const Bits<P> turned = x << 7 | x >> 57;
+        to = turned + (turned << 3);             // * 9
+    }
+}
+
+// u - 0.5 in each lane, for u the unit double of the lane's output, exactly
+// as the scalar subtraction gives it: u's 53 bits are a top bit and 52 below,
+// 0.5 + below * 2^-53 is the double with those 52 as its fraction, and u - 0.5
+// is that less 1.0 where the top bit is 0, less 0.5 where it is 1. Each
+// difference is exact, as u - 0.5 itself is.
+constexpr int kUnitShift = 11;  // an output's top 53 bits make the unit double
+constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
+constexpr uint64_t kTopBit = uint64_t{1} << 52;
+constexpr uint64_t kHalfBits = 0x3fe0000000000000;  // 0.5
+constexpr uint64_t kOneBits = 0x3ff0000000000000;   // 1.0; less kTopBit, 0.5
+template <class P>
+BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *draws) {
+    Bits<P> out;
+    outputs_of<P>(out, draws);
+    const Bits<P> unit = out >> kUnitShift;
+    const Bits<P> from_half = (unit & kFractionBits) | kHalfBits;
+    const Bits<P> less = kOneBits - (unit & kTopBit);
+    to = (P)from_half - (P)less;
+}
+
+// The points sensed, with their padding up to a whole block.
+BRUMVIK_ALWAYS_INLINE int32_t padded_count(int32_t count) {
+    static_assert((kSensedPadding & (kSensedPadding - 1)) == 0, "blocks of a power of two");
+    return (count + kSensedPadding - 1) & -kSensedPadding;
 }
 
 struct Candidates {
@@ -209,9 +278,11 @@ BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m,
     }  // any other profile: no pull
 }
 
+// The pulls are the last part of the rating, so each lane's greatest over
+// the packs is taken on the way.
 template <int32_t Profile, class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, int32_t lanes,
-                                       int32_t t, int32_t px, int32_t py) {
+                                       int32_t t, int32_t px, int32_t py, P &top) {
     for (int32_t k = 0; k < lanes; k += kWidth<P>) {
         P rating, cx, cy, m;
         load(rating, term.rating + k);
@@ -220,51 +291,65 @@ BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, in
         load(m, term.m + k);
         pull<Profile>(rating, cx, cy, m, t, px, py);
         store(term.rating + k, rating);
+        select(top, rating > top, rating, top);
     }
 }
 
+// The greatest rating of each lane over the packs.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
-                                       int32_t lanes, int32_t t, int32_t px, int32_t py) {
+                                       int32_t lanes, int32_t t, int32_t px, int32_t py,
+                                       P &top) {
+    broadcast(top, -kInfinity);
     switch (ai_type) {
-        case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py);
-        case 2: return pull_all_as<2, P>(c, term, lanes, t, px, py);
-        case 3: return pull_all_as<3, P>(c, term, lanes, t, px, py);
-        case 4: return pull_all_as<4, P>(c, term, lanes, t, px, py);
-        case 5: return pull_all_as<5, P>(c, term, lanes, t, px, py);
-        case 6: return pull_all_as<6, P>(c, term, lanes, t, px, py);
-        case 7: return pull_all_as<7, P>(c, term, lanes, t, px, py);
-        default: return;  // no pull
+        case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py, top);
+        case 2: return pull_all_as<2, P>(c, term, lanes, t, px, py, top);
+        case 3: return pull_all_as<3, P>(c, term, lanes, t, px, py, top);
+        case 4: return pull_all_as<4, P>(c, term, lanes, t, px, py, top);
+        case 5: return pull_all_as<5, P>(c, term, lanes, t, px, py, top);
+        case 6: return pull_all_as<6, P>(c, term, lanes, t, px, py, top);
+        case 7: return pull_all_as<7, P>(c, term, lanes, t, px, py, top);
+        default:  // no pull
+            for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+                P rating;
+                load(rating, term.rating + k);
+                select(top, rating > top, rating, top);
+            }
     }
 }
 
-// The first candidate of the best rating, as the offset (dx, dy) it moves by.
+// The first candidate of the best rating, as the offset (dx, dy) it moves by,
+// from top, each lane's greatest rating. The ratings are finite, so the
+// first rating strictly above all before it and above the floor is the first
+// lane equal to the greatest, if that lies above the floor; without one the
+// offset stays (0, 0). Spare lanes lie below every rating (see below_all).
 struct Offset {
     double dx = 0.0, dy = 0.0;
 };
-Offset first_best(const Candidates &c, const double *rating, int32_t n) {
-    // Among a few candidates the best so far changes often and at random, so
-    // the choice is made without a branch (the lane kept at rest stands for
-    // no move at all). Among many it seldom changes after the first few: a
-    // branch is then well foreseen and spares the chain of choices.
-    double best_rating = kWorstRating;
-    if (n < kMostCandidates) {
-        int32_t best = kRestLane;
-        for (int32_t k = 0; k < n; ++k) {
-            const bool better = rating[k] > best_rating;
-            best_rating = better ? rating[k] : best_rating;
-            best = better ? k : best;
-        }
-        return Offset{c.dx[best], c.dy[best]};
+template <class P>
+BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, const double *rating,
+                                        const P &top) {
+    double best = top[0];
+    for (int32_t l = 1; l < kWidth<P>; ++l) best = top[l] > best ? top[l] : best;
+    if (!(best > kWorstRating)) return Offset{};
+    P best_lanes;
+    broadcast(best_lanes, best);
+    int32_t k = 0;
+    uint64_t equal = 0;
+    for (;; k += kWidth<P>) {
+        P r;
+        load(r, rating + k);
+        equal = lane_bits(r == best_lanes);
+        if (equal != 0) break;
     }
-    Offset best;
-    for (int32_t k = 0; k < n; ++k) {
-        if (rating[k] > best_rating) {
-            best_rating = rating[k];
-            best = Offset{c.dx[k], c.dy[k]};
-        }
-    }
-    return best;
+    const int32_t first = k + lowest_set(equal);
+    return Offset{c.dx[first], c.dy[first]};
+}
+
+// Spare lanes rated -inf stay there whatever the crowding and the pull take
+// off or add (finite amounts), and so never count as the best.
+BRUMVIK_ALWAYS_INLINE void below_all(double *rating, int32_t n, int32_t lanes) {
+    for (int32_t k = n; k < lanes; ++k) rating[k] = -kInfinity;
 }
 
 // A sensing point can be some candidate's nearest only if it lies within
@@ -275,8 +360,11 @@ Offset first_best(const Candidates &c, const double *rating, int32_t n) {
 template <class P>
 BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
                                             NearbyPoints &out) {
-    const int32_t padded = (bullets.count + kSensedPadding - 1) / kSensedPadding * kSensedPadding;
-    alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
+    // The squared distances are screened two blocks at a time; a last lone
+    // block is followed by one that keeps nothing.
+    constexpr int32_t kScreened = 2 * kSensedPadding;
+    const int32_t padded = padded_count(bullets.count);
+    alignas(32) double to_enemy[kBulletSlots + kScreened];
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
     P exq, eyq, nearest[kHeld];
@@ -294,23 +382,27 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
             select(nearest[g], q < nearest[g], q, nearest[g]);
         }
     }
-    double closest = kInfinity;
-    for (int32_t g = 0; g < kPacks; ++g) {
-        for (int32_t l = 0; l < kWidth<P>; ++l) {
-            closest = nearest[g][l] < closest ? nearest[g][l] : closest;
-        }
+    for (int32_t g = 1; g < kPacks; ++g) {
+        select(nearest[0], nearest[g] < nearest[0], nearest[g], nearest[0]);
     }
+    Pair closest;
+    smallest_lane(closest, nearest[0]);
+    roots_of(closest, closest);
 
-    const double by_nearest = std::sqrt(closest) + 2.0 * kCandidateReach + kRoundingAllowance;
+    const double by_nearest = closest[0] + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
     P limit_squared;
     broadcast(limit_squared, limit * limit);
-    // Few points are kept: a block at a time, only those are copied.
+    P none;
+    broadcast(none, kInfinity);
+    for (int32_t g = 0; g < kPacks; ++g) store(to_enemy + padded + g * kWidth<P>, none);
+    // Few points are kept: only those are copied.
+    constexpr int32_t kScreenPacks = kScreened / kWidth<P>;
     int32_t n = 0;
-    for (int32_t i = 0; i < padded; i += kSensedPadding) {
-        Mask<P> keep[kHeld], any{};
-        for (int32_t g = 0; g < kPacks; ++g) {
+    for (int32_t i = 0; i < padded; i += kScreened) {
+        Mask<P> keep[static_cast<std::size_t>(kScreenPacks)], any{};
+        for (int32_t g = 0; g < kScreenPacks; ++g) {
             P q;
             load(q, to_enemy + i + g * kWidth<P>);
             keep[g] = q <= limit_squared;
@@ -318,7 +410,7 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
         }
         if (!any_lane(any)) continue;  // the usual block: nothing kept
         uint64_t kept = 0;
-        for (int32_t g = 0; g < kPacks; ++g) kept |= lane_bits(keep[g]) << (g * kWidth<P>);
+        for (int32_t g = 0; g < kScreenPacks; ++g) kept |= lane_bits(keep[g]) << (g * kWidth<P>);
         for (; kept != 0; kept &= kept - 1) {
             const int32_t at = i + lowest_set(kept);
             out.sx[n] = bullets.sx[at];
@@ -329,22 +421,27 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
     out.count = n;
 }
 
-// Two packs of candidates at a time (then one, if one is left) against every
-// point, so that their sums stay in registers whatever the candidate count
-// and each point is read once for both.
+// Several packs of candidates at a time against every point, so that their
+// sums stay in registers whatever the candidate count and each point is read
+// once for all. Beyond two packs the candidates are read from memory with
+// each point: the difference is then taken the other way round, which
+// negates it exactly and leaves its square as it was.
 template <class P, int32_t Packs>
 BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points,
                                                       const Candidates &c, int32_t k,
                                                       BulletTerm &term) {
     constexpr int32_t kW = kWidth<P>;
+    constexpr bool kHeldInRegisters = Packs <= 2;
     P below;
     broadcast(below, kCloseBulletSquaredBelow);
     constexpr auto kHeld = static_cast<std::size_t>(Packs);
     P cx[kHeld], cy[kHeld], nearest[kHeld];
     Mask<P> close[kHeld];  // counted as whole numbers, turned to doubles at the end
     for (int32_t g = 0; g < Packs; ++g) {
-        load(cx[g], c.cx + k + g * kW);
-        load(cy[g], c.cy + k + g * kW);
+        if constexpr (kHeldInRegisters) {
+            load(cx[g], c.cx + k + g * kW);
+            load(cy[g], c.cy + k + g * kW);
+        }
         broadcast(nearest[g], kInfinity);
         close[g] = Mask<P>{};
     }
@@ -353,7 +450,17 @@ BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points
         broadcast(bx, points.sx[i]);
         broadcast(by, points.sy[i]);
         for (int32_t g = 0; g < Packs; ++g) {
-            const P dx = cx[g] - bx, dy = cy[g] - by;
+            P dx, dy;
+            if constexpr (kHeldInRegisters) {
+                dx = cx[g] - bx;
+                dy = cy[g] - by;
+            } else {
+                P from_x, from_y;
+                load(from_x, c.cx + k + g * kW);
+                load(from_y, c.cy + k + g * kW);
+                dx = bx - from_x;
+                dy = by - from_y;
+            }
             const P q = dx * dx + dy * dy;
             select(nearest[g], q < nearest[g], q, nearest[g]);
             close[g] -= q < below;  // a set lane is -1
@@ -383,7 +490,14 @@ BRUMVIK_ALWAYS_INLINE void rate_packs_against_bullets(const NearbyPoints &points
 template <class P>
 BRUMVIK_ALWAYS_INLINE void rate_against_bullets_in(const NearbyPoints &points, const Candidates &c,
                                                    int32_t lanes, BulletTerm &term) {
+    // Quads four at a time (AVX2 has the registers for their sums), pairs
+    // and then a quad left over two at a time, a last one alone.
     int32_t k = 0;
+    if constexpr (kWidth<P> == kQuad) {
+        for (; k + 4 * kQuad <= lanes; k += 4 * kQuad) {
+            rate_packs_against_bullets<P, 4>(points, c, k, term);
+        }
+    }
     for (; k + 2 * kWidth<P> <= lanes; k += 2 * kWidth<P>) {
         rate_packs_against_bullets<P, 2>(points, c, k, term);
     }
@@ -392,15 +506,14 @@ BRUMVIK_ALWAYS_INLINE void rate_against_bullets_in(const NearbyPoints &points, c
 
 // Each other enemy closer than 50 px costs 1500, taken off in slot order.
 // One farther than 50 px plus the reach from the enemy along either axis is
-// farther than 50 px from every candidate, and costs nothing to any; the
-// whole-pixel differences are exact in 64 bits.
-constexpr int64_t kCrowdReach = 58;  // 50 + 7 + 1 for rounding
+// farther than 50 px from every candidate, and costs nothing to any. The
+// pre-check takes the differences modulo 2^32, which may also keep an enemy
+// some 2^32 px away: the exact distances cost it nothing either.
+constexpr uint32_t kCrowdReach = 58;  // 50 + 7 + 1 for rounding; |apart| < 58 is kept
 static_assert(kCrowdReach >= kCrowdDistance + kCandidateReach + kRoundingAllowance,
               "the crowding pre-check keeps every enemy that may crowd a candidate");
-BRUMVIK_ALWAYS_INLINE bool within_crowd_reach(int64_t apart_x, int64_t apart_y) {
-    return apart_x < kCrowdReach && -apart_x < kCrowdReach && apart_y < kCrowdReach &&
-           -apart_y < kCrowdReach;
-}
+// |apart| < reach exactly when apart + (reach - 1) lies in [0, 2 reach - 1).
+constexpr uint32_t kCrowdOffset = kCrowdReach - 1, kCrowdSpan = 2 * kCrowdReach - 1;
 
 // The other enemies that may crowd some candidate, in slot order.
 struct Neighbours {
@@ -410,13 +523,16 @@ struct Neighbours {
 
 BRUMVIK_ALWAYS_INLINE void gather_neighbours(const Enemy *enemies, int32_t n_enemies, int32_t slot,
                                              Neighbours &out) {
-    const int64_t ex = enemies[slot].x, ey = enemies[slot].y;
+    const Enemy *self = enemies + slot;
+    const uint32_t from_x = kCrowdOffset - static_cast<uint32_t>(self->x);
+    const uint32_t from_y = kCrowdOffset - static_cast<uint32_t>(self->y);
     int32_t n = 0;
-    for (int32_t j = 0; j < n_enemies; ++j) {
-        if (!within_crowd_reach(ex - enemies[j].x, ey - enemies[j].y)) continue;
-        if (j == slot || enemies[j].active == 0) continue;
-        out.x[n] = enemies[j].x;
-        out.y[n] = enemies[j].y;
+    for (const Enemy *other = enemies; other != enemies + n_enemies; ++other) {
+        if (static_cast<uint32_t>(other->x) + from_x >= kCrowdSpan) continue;
+        if (static_cast<uint32_t>(other->y) + from_y >= kCrowdSpan) continue;
+        if (other == self || other->active == 0) continue;
+        out.x[n] = other->x;
+        out.y[n] = other->y;
         ++n;
     }
     out.count = n;
@@ -462,7 +578,52 @@ BRUMVIK_ALWAYS_INLINE void rate_crowding_in(const Neighbours &near, const Candid
     if (k < lanes) rate_packs_crowding<P, 1>(near, c, k, rating);
 }
 
-// A pack of points at a time; the padding senses nothing.
+// Whether a point of the block from i threatens the enemy at (ex, ey). The
+// rules saturate the int32 difference of x; that changes only differences
+// beyond 2^31, whose squares are far outside any radius either way, so the
+// exact one serves. A sensing point lies below the enemy exactly when dy is
+// negative: the difference of two whole numbers is exact and never -0, so
+// its sign bit says it, and the sign bits are all the lane tests read.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void threat_lanes(const SensedBullets &bullets, int32_t at, const P &ex,
+                                        const P &ey, const P &radius_squared, Mask<P> &inside,
+                                        P &dy) {
+    P sx, by;
+    load(sx, bullets.sx + at);
+    load(by, bullets.sy + at);
+    const P dx = ex - sx;
+    dy = ey - by;
+    inside = dx * dx + dy * dy < radius_squared;
+}
+// Pairs are joined over the block before one test;
+BRUMVIK_ALWAYS_INLINE bool block_threatens(const SensedBullets &bullets, int32_t i,
+                                           const Pair &ex, const Pair &ey,
+                                           const Pair &radius_squared) {
+    PairMask threat{};
+    for (int32_t l = 0; l < kSensedPadding; l += kWidth<Pair>) {
+        PairMask inside;
+        Pair dy;
+        threat_lanes(bullets, i + l, ex, ey, radius_squared, inside, dy);
+        threat |= inside & (PairMask)dy;
+    }
+    return any_lane(threat);
+}
+// a quad is tested as it comes, by one instruction.
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE inline bool block_threatens(const SensedBullets &bullets, int32_t i,
+                                         const Quad &ex, const Quad &ey,
+                                         const Quad &radius_squared) {
+    for (int32_t l = 0; l < kSensedPadding; l += kQuad) {
+        QuadMask inside;
+        Quad dy;
+        threat_lanes(bullets, i + l, ex, ey, radius_squared, inside, dy);
+        if (any_lane_in_both(inside, dy)) return true;
+    }
+    return false;
+}
+#endif
+
+// A block of the padding's size at a time; the padding senses nothing.
 template <class P>
 BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
     P radius_squared, ex, ey;
@@ -470,25 +631,8 @@ BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const 
               e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared);
     broadcast(ex, e.x);
     broadcast(ey, e.y);
-    // A whole block of the padding's size at a time, its packs' answers
-    // joined before one test.
     for (int32_t i = 0; i < bullets.count; i += kSensedPadding) {
-        Mask<P> threat{};
-        for (int32_t l = 0; l < kSensedPadding; l += kWidth<P>) {
-            P sx, by;
-            load(sx, bullets.sx + i + l);
-            load(by, bullets.sy + i + l);
-            // The rules saturate the int32 difference; that changes only
-            // differences beyond 2^31, whose squares are far outside any
-            // radius either way, so the exact one serves.
-            const P dx = ex - sx;
-            const P dy = ey - by;
-            // by > ey exactly when dy is negative: the difference of two
-            // whole numbers is exact and never -0, so its sign bit says it,
-            // and the sign bits are all the lane test reads.
-            threat |= (dx * dx + dy * dy < radius_squared) & (Mask<P>)dy;
-        }
-        if (any_lane(threat)) return true;
+        if (block_threatens(bullets, i, ex, ey, radius_squared)) return true;
     }
     return false;
 }
@@ -506,53 +650,82 @@ bool threat_among(const SensedBullets &bullets, const Enemy &e) {
 }
 #endif
 
+// The candidates drawn for the enemy at (x, y): dx, dy, cx, cy of every lane,
+// the spare ones of the last quad from zero outputs.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void draw_candidates(Random &random, int32_t n, int32_t lanes, int32_t x,
+                                           int32_t y, Candidates &c) {
+    Draws draws;
+    const QuadBits none{};
+    std::memcpy(draws.across + lanes - kQuad, &none, sizeof none);
+    std::memcpy(draws.down + lanes - kQuad, &none, sizeof none);
+    for (int32_t k = 0; k < n; ++k) {
+        draws.across[k] = next_draw<P>(random);
+        draws.down[k] = next_draw<P>(random);
+    }
+    P ex, ey, reach_x, reach_y;
+    broadcast(ex, x);
+    broadcast(ey, y);
+    broadcast(reach_x, kReachX);
+    broadcast(reach_y, kReachY);
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
+        P across, down;
+        centred_units(across, draws.across + k);
+        centred_units(down, draws.down + k);
+        const P dx = across * reach_x, dy = down * reach_y;
+        store(c.dx + k, dx);
+        store(c.dy + k, dy);
+        store(c.cx + k, ex + dx);
+        store(c.cy + k, ey + dy);
+    }
+}
+
+// Draws every candidate, rates them all (bullets, then crowding, then the
+// profile's preference), keeps the first of the best, and blends.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, Enemy *enemies,
+                                    int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
+                                    int32_t py) {
+    Enemy &self = enemies[slot];
+    const int32_t n = candidate_count(self.ai_type);
+    const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
+
+    Candidates c;
+    Random random = world.random;  // a copy, not reread after each store to c
+    if (!random.seeded) seed_from_system(random);
+    draw_candidates<P>(random, n, lanes, self.x, self.y, c);
+    world.random = random;
+
+    NearbyPoints points;
+    gather_nearby_in<P>(bullets, self.x, self.y, points);
+    BulletTerm term;
+    rate_against_bullets_in<P>(points, c, lanes, term);
+    below_all(term.rating, n, lanes);
+    Neighbours near;
+    gather_neighbours(enemies, n_enemies, slot, near);
+    if (near.count > 0) rate_crowding_in<P>(near, c, lanes, term.rating);
+
+    P top;
+    pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py, top);
+    const Offset best = first_best<P>(c, term.rating, top);
+    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
+    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
+}
+
 #if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE void gather_nearby(const SensedBullets &bullets, double ex, double ey,
-                                NearbyPoints &out) {
-    gather_nearby_in<Quad>(bullets, ex, ey, out);
+BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
+                             int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_in<Quad>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
-BRUMVIK_NARROW void gather_nearby(const SensedBullets &bullets, double ex, double ey,
-                                  NearbyPoints &out) {
-    gather_nearby_in<Pair>(bullets, ex, ey, out);
-}
-BRUMVIK_WIDE void rate_against_bullets(const NearbyPoints &points, const Candidates &c,
-                                       int32_t lanes, BulletTerm &term) {
-    rate_against_bullets_in<Quad>(points, c, lanes, term);
-}
-BRUMVIK_NARROW void rate_against_bullets(const NearbyPoints &points, const Candidates &c,
-                                         int32_t lanes, BulletTerm &term) {
-    rate_against_bullets_in<Pair>(points, c, lanes, term);
-}
-BRUMVIK_WIDE void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes,
-                                double *rating) {
-    rate_crowding_in<Quad>(near, c, lanes, rating);
-}
-BRUMVIK_NARROW void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes,
-                                  double *rating) {
-    rate_crowding_in<Pair>(near, c, lanes, rating);
-}
-BRUMVIK_WIDE void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term, int32_t lanes,
-                           int32_t t, int32_t px, int32_t py) {
-    pull_all_in<Quad>(ai_type, c, term, lanes, t, px, py);
-}
-BRUMVIK_NARROW void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term,
-                             int32_t lanes, int32_t t, int32_t px, int32_t py) {
-    pull_all_in<Pair>(ai_type, c, term, lanes, t, px, py);
+BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
+                               int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
+                               int32_t py) {
+    evade_in<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #else
-void pull_all(int32_t ai_type, const Candidates &c, BulletTerm &term, int32_t lanes, int32_t t,
-              int32_t px, int32_t py) {
-    pull_all_in<Pair>(ai_type, c, term, lanes, t, px, py);
-}
-void gather_nearby(const SensedBullets &bullets, double ex, double ey, NearbyPoints &out) {
-    gather_nearby_in<Pair>(bullets, ex, ey, out);
-}
-void rate_against_bullets(const NearbyPoints &points, const Candidates &c, int32_t lanes,
-                          BulletTerm &term) {
-    rate_against_bullets_in<Pair>(points, c, lanes, term);
-}
-void rate_crowding(const Neighbours &near, const Candidates &c, int32_t lanes, double *rating) {
-    rate_crowding_in<Pair>(near, c, lanes, rating);
+void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
+                int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_in<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #endif
 
@@ -577,44 +750,9 @@ bool senses_threat(const World &world, const Enemy &e) {
     return senses_threat(bullets, e);
 }
 
-// Draws every candidate, rates them all (bullets, then crowding, then the
-// profile's preference), keeps the first of the best, and blends.
 void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
            int32_t slot, int32_t t, int32_t px, int32_t py) {
-    Enemy &self = enemies[slot];
-    const int32_t n = candidate_count(self.ai_type);
-    const int32_t lanes = (n + kQuad - 1) / kQuad * kQuad;
-
-    // The spare lanes of the last quad are rated too, so they get a value.
-    Candidates c;
-    const Quad spare{};
-    store(c.dx + lanes - kQuad, spare);
-    store(c.dy + lanes - kQuad, spare);
-    store(c.cx + lanes - kQuad, spare);
-    store(c.cy + lanes - kQuad, spare);
-    c.dx[kRestLane] = c.dy[kRestLane] = 0.0;
-    Random random = world.random;  // a copy, not reread after each store to c
-    if (!random.seeded) seed_from_system(random);
-    for (int32_t k = 0; k < n; ++k) {
-        c.dx[k] = (draw_seeded_double(random) - 0.5) * kReachX;
-        c.dy[k] = (draw_seeded_double(random) - 0.5) * kReachY;
-        c.cx[k] = self.x + c.dx[k];
-        c.cy[k] = self.y + c.dy[k];
-    }
-    world.random = random;
-
-    NearbyPoints points;
-    gather_nearby(bullets, self.x, self.y, points);
-    BulletTerm term;
-    rate_against_bullets(points, c, lanes, term);
-    Neighbours near;
-    gather_neighbours(enemies, n_enemies, slot, near);
-    if (near.count > 0) rate_crowding(near, c, lanes, term.rating);
-
-    pull_all(self.ai_type, c, term, lanes, t, px, py);
-    const Offset best = first_best(c, term.rating, n);
-    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
-    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
+    evade_with(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 
 void evade(World &world, Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,

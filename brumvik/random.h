@@ -17,11 +17,11 @@ void seed_random(Random &random, uint64_t seed);
 // Seeds from the operating system's random source.
 void seed_from_system(Random &random);
 
-// The generator's next output; inline, as an evading enemy draws up to 48 a tick.
-inline uint64_t next_seeded_output(Random &r) {
+// One step of the generator, inline, as an evading enemy draws up to 48 a
+// tick. It answers the word that this step's output is scrambled from.
+inline uint64_t next_seeded_word(Random &r) {
     uint64_t *s = r.s;
-    const uint64_t x = s[1] * 5;
-    const uint64_t result = ((x << 7) | (x >> 57)) * 9;
+    const uint64_t word = s[1];
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];
     s[3] ^= s[1];
@@ -29,8 +29,13 @@ inline uint64_t next_seeded_output(Random &r) {
     s[0] ^= s[3];
     s[2] ^= t;
     s[3] = (s[3] << 45) | (s[3] >> 19);
-    return result;
+    return word;
 }
+inline uint64_t scrambled(uint64_t word) {
+    const uint64_t x = word * 5;
+    return ((x << 7) | (x >> 57)) * 9;
+}
+inline uint64_t next_seeded_output(Random &r) { return scrambled(next_seeded_word(r)); }
 
 inline uint64_t next_output(Random &r) {
     if (!r.seeded) seed_from_system(r);

@@ -163,6 +163,11 @@ std::vector<Scene> scenes() {
         {"player 80 below", {{1, 396, 241, 0}}, {evader}, 0, 398, 280},
         // Farther than any threat: the nearest-bullet term still counts.
         {"distant bullet", {{1, 400, 1500, 0}}, {moving}, 0, 400, 500},
+        // Slot 1 lies 2^32 - 47 px to the left: 47 px to the right modulo 2^32.
+        {"neighbours across the int32 range",
+         {{1, 2147483642, 240, 0}},
+         {enemy_at(2147483640, 200), enemy_at(-2147483609, 200), enemy_at(2147483593, 200)},
+         0, 2147483000, 500},
     };
 }
 
