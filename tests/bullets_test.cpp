@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "frame.h"
 #include "test_world.h"
@@ -32,7 +33,8 @@ TEST(PlayerBulletFlight, WeavingBulletsMirrorEachOther) {
 }
 
 TEST(PlayerBulletFlight, WeaveUsesTheNewHeightAndTheSteppedX) {
-    for (int32_t y : {30, 137, 250, 411, 599}) {
+    // Down to a volley fired at the top edge, and far below any field.
+    for (int32_t y : {-15, 30, 137, 250, 411, 599, 5000}) {
         SCOPED_TRACE(y);
         auto w = fresh_world();
         put_player_bullet(*w, 0, 2, 400, y, 2.9);
@@ -58,9 +60,10 @@ TEST(PlayerBulletFlight, VerticalStepFollowsKindAndCurrentWeapon) {
 }
 
 TEST(PlayerBulletFlight, HorizontalStepIsTruncatedThenAdded) {
-    const double steps[] = {2.9, -2.9, -3.0, 3.0, 0.99, -0.99};
-    const int32_t moved[] = {2, -2, -3, 3, 0, 0};
-    for (int i = 0; i < 6; ++i) {
+    // NaN and steps beyond the int32 range follow the saturating conversion.
+    const double steps[] = {2.9, -2.9, -3.0, 3.0, 0.99, -0.99, std::nan(""), -1e300};
+    const int32_t moved[] = {2, -2, -3, 3, 0, 0, 0, INT32_MIN};
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(steps[i]);
         auto w = fresh_world();
         put_player_bullet(*w, 0, 1, 400, 300, steps[i]);
@@ -290,6 +293,30 @@ TEST(PlayerBulletHits, ABulletDestroysTheLowestSlotItOverlaps) {
     EXPECT_EQ(w->player_bullets[20].kind, 0);
     EXPECT_EQ(w->player_bullets[30].kind, 1);
     EXPECT_EQ(w->move_timers[1], 33);  // not reset by a hit
+}
+
+TEST(PlayerBulletHits, NeighbouringSlotsHitInSlotOrderAndTheRestAreSensed) {
+    // Slots 4 to 9 lie in two packs of slots; 5 to 8 all fly into both boxes.
+    auto w = fresh_world();
+    Enemy enemies[2] = {enemy_at(300, 200), enemy_at(305, 195)};
+    put_player_bullet(*w, 4, 1, 500, 300);
+    for (int slot = 5; slot <= 8; ++slot) put_player_bullet(*w, slot, 1, 310, 215);
+    put_player_bullet(*w, 9, 2, 100, 300);
+    int32_t score = 0;
+    brumvik::SensedBullets sensed;
+    brumvik::fly_and_hit(*w, enemies, 2, 0, score, sensed);
+    EXPECT_EQ(score, 200);
+    EXPECT_EQ(enemies[0].active, 0);
+    EXPECT_EQ(enemies[1].active, 0);
+    const int32_t kinds[] = {1, 0, 0, 1, 1, 2};
+    for (int slot = 4; slot <= 9; ++slot) EXPECT_EQ(w->player_bullets[slot].kind, kinds[slot - 4]);
+    // The survivors' sensing points, 12 px above them, in slot order.
+    ASSERT_EQ(sensed.count, 4);
+    const double sx[] = {500, 310, 310, 98}, sy[] = {278, 193, 193, 278};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sensed.sx[i], sx[i]);
+        EXPECT_EQ(sensed.sy[i], sy[i]);
+    }
 }
 
 TEST(PlayerBulletHits, OnlyEnemiesWithActiveOneCanBeHit) {
