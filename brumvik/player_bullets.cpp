@@ -296,13 +296,11 @@ BRUMVIK_ALWAYS_INLINE void store(int32_t *to, const Ints &from) {
 }
 
 // Each lane raised to lo, or lowered to hi, where it lies beyond.
-template <class Ints>
-BRUMVIK_ALWAYS_INLINE void at_least(Ints &v, int32_t lo) {
-    v = v < lo ? Ints{} + lo : v;
+BRUMVIK_WIDE void at_least(Eight &v, int32_t lo) {
+    v = (Eight)_mm256_max_epi32((__m256i)v, _mm256_set1_epi32(lo));
 }
-template <class Ints>
-BRUMVIK_ALWAYS_INLINE void at_most(Ints &v, int32_t hi) {
-    v = v > hi ? Ints{} + hi : v;
+BRUMVIK_WIDE void at_most(Eight &v, int32_t hi) {
+    v = (Eight)_mm256_min_epi32((__m256i)v, _mm256_set1_epi32(hi));
 }
 
 // The boxes of the enemy slots, side by side: lane j is slot j, and a bullet
@@ -368,9 +366,17 @@ public:
         cell_[row_low] |= columns;
         cell_[row_high] |= columns;
     }
+    bool may_hold(int32_t x, int32_t y) const {
+        return (cell_[cell_of(y)] >> cell_of(x) & 1u) != 0;
+    }
     const uint32_t *rows() const { return cell_; }  // bit c of row r: the cell c across, r down
 
 private:
+    // A position's row or column.
+    static int32_t cell_of(int32_t v) {
+        return std::min(std::max((v >> kCellShift) + kBorder, 0), kLastCell);
+    }
+
     uint32_t cell_[kCellsAcross];
     static_assert(kEnemyHitBottom < (1 << kCellShift), "a hit box spans at most two rows");
 };
@@ -383,8 +389,8 @@ BRUMVIK_ALWAYS_INLINE void to_cells(Ints &v) {
     at_most(v, TargetCells::kLastCell);
 }
 
-// The enemies that player bullets can hit, taken when the first bullet might
-// hit one, and the test of one bullet against them. Most bullets hit
+// The enemies that player bullets can hit, taken before the first bullet's
+// hit, and the test of one bullet against them. Most bullets hit
 // nothing; all boxes are tested at once for those. Lanes keep the enemies'
 // slot order, so the first lane holding a bullet is the lowest enemy slot.
 class Hittable {
@@ -515,11 +521,20 @@ struct EightSlots {
                                                (__m256i)lanes, sizeof(int32_t));
     }
 
+    // The lanes of `lanes` whose bullet lies in a cell some target reaches.
+    // Bullets that have just flown lie in the field, which needs no border
+    // but the bottom one.
     BRUMVIK_WIDE static uint32_t may_hit(const TargetCells &cells, const Ints &x, const Ints &y,
-                                         const Ints &lanes) {
+                                         const Ints &lanes, bool in_field) {
         Ints row = y, column = x;
-        to_cells(row);
-        to_cells(column);
+        if (in_field) {
+            row = (row >> TargetCells::kCellShift) + TargetCells::kBorder;
+            at_most(row, TargetCells::kLastCell);
+            column = (column >> TargetCells::kCellShift) + TargetCells::kBorder;
+        } else {
+            to_cells(row);
+            to_cells(column);
+        }
         const Unsigned cell_rows = (Unsigned)_mm256_mask_i32gather_epi32(
             _mm256_setzero_si256(), reinterpret_cast<const int32_t *>(cells.rows()),
             (__m256i)row, (__m256i)lanes, sizeof(uint32_t));
@@ -561,11 +576,11 @@ struct EightSlots {
 
 // A pack's bullets against the enemies, in slot order. Returns the lanes
 // still in play afterwards.
-template <class Pack, class Ints = typename Pack::Ints>
+template <class Pack, bool kInField, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
                                         const Ints &x, const Ints &y, const Ints &staying,
                                         uint32_t in_play, Enemy *enemies, int32_t &score) {
-    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying); may != 0;
+    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
          may &= may - 1) {
         const int32_t l = lowest_set(may);
         if (!hittable.hit<Pack>(x[l], y[l], enemies, score)) continue;
@@ -593,12 +608,12 @@ BRUMVIK_ALWAYS_INLINE bool any_kind_set(const int32_t (&kind)[kBulletSlots]) {
     return !Pack::all_zero(any);
 }
 
-// One pack's flight. Returns the lanes still in play afterwards, as bits and
-// in `staying` as a mask.
+// One pack's flight, with the lanes still in play afterwards in `staying`.
+// False, with nothing changed, when a lane needs the exact rule.
 template <class Pack, class Ints = typename Pack::Ints>
-BRUMVIK_ALWAYS_INLINE uint32_t fly_pack(PlayerBullets &bullets, int32_t first,
-                                        const Flight &flight, uint32_t in_play, const Ints &live,
-                                        Ints &x, Ints &y, const Ints &kind, Ints &staying) {
+BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const Flight &flight,
+                                    const Ints &live, Ints &x, Ints &y, const Ints &kind,
+                                    Ints &staying) {
     using Unsigned = typename Pack::Unsigned;
     Ints step;
     Pack::truncate(step, bullets.vx + first);
@@ -607,18 +622,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t fly_pack(PlayerBullets &bullets, int32_t first,
     const Ints weaving = (kind == 2) | (kind == 3);
     const Ints index = climbed - kWeaveTableLowest;
     const Ints beyond_table = weaving & ((Unsigned)index >= flight.weave_size);
-    if (Pack::bits(live & ((step == kInt32Min) | beyond_table)) != 0) {
-        for (uint32_t rest = in_play; rest != 0; rest &= rest - 1) {
-            const int32_t slot = first + lowest_set(rest);
-            if (!fly_player_bullet(bullets[slot], flight)) bullets.kind[slot] = 0;
-        }
-        load(x, bullets.x + first);
-        load(y, bullets.y + first);
-        Ints after;
-        load(after, bullets.kind + first);
-        staying = after > 0;
-        return Pack::bits(staying);
-    }
+    if (!Pack::all_zero(live & ((step == kInt32Min) | beyond_table))) return false;
     Ints weave;
     Pack::look_up(weave, flight.weave, index, weaving & live);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
@@ -633,7 +637,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t fly_pack(PlayerBullets &bullets, int32_t first,
     store(bullets.y + first, y);
     store(bullets.kind + first, kind & ~(live & leaves));
     staying = live & ~leaves;
-    return Pack::bits(staying);
+    return true;
 }
 
 // The slots in order, a pack at a time: a bullet's hit depends only on where
@@ -655,30 +659,39 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         return;
     }
     Hittable hittable;
-    bool taken = false;  // the enemies are taken when the first bullet may hit one
-    for (int32_t first = 0; first < kBulletSlots; first += Pack::kLanes) {
+    const bool hits = kHits && n_enemies > 0;
+    if (hits) hittable.take<Pack>(enemies, n_enemies);
+    int32_t first = 0;
+    for (; first < kBulletSlots; first += Pack::kLanes) {
         Ints kind;
         load(kind, bullets.kind + first);
         if (Pack::all_zero(kind)) continue;  // free slots: one test, most often
         const Ints live = kind > 0;
-        uint32_t in_play = Pack::bits(live);
-        if (in_play == 0) continue;
+        if (Pack::all_zero(live)) continue;
         Ints x, y;
         load(x, bullets.x + first);
         load(y, bullets.y + first);
         Ints staying = live;
-        if (kFlies) {
-            in_play = fly_pack<Pack>(bullets, first, flight, in_play, live, x, y, kind, staying);
-        }
-        if (kHits && in_play != 0 && n_enemies > 0) {
-            if (!taken) {
-                hittable.take<Pack>(enemies, n_enemies);
-                taken = true;
-            }
-            in_play = hit_pack<Pack>(bullets, first, hittable, x, y, staying, in_play, enemies,
-                                     score);
+        if (kFlies && !fly_pack<Pack>(bullets, first, flight, live, x, y, kind, staying)) break;
+        uint32_t in_play = Pack::bits(staying);
+        if (hits && in_play != 0) {
+            in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
+                                             enemies, score);
         }
         if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
+    }
+    // From a pack that needs the exact rule on, slot by slot. The loop above
+    // then calls nothing, and its constants stay in registers.
+    for (int32_t slot = first; slot < kBulletSlots; ++slot) {
+        const PlayerBullets::Slot b = bullets[slot];
+        if (b.kind <= 0) continue;
+        if ((kFlies && !fly_player_bullet(b, flight)) ||
+            (hits && hittable.cells().may_hold(b.x, b.y) &&
+             hittable.hit<Pack>(b.x, b.y, enemies, score))) {
+            b.kind = 0;
+        } else if (kSenses) {
+            sensed->put(n_sensed++, b.x, b.y);
+        }
     }
     if (kSenses) sensed->end_at(n_sensed);
 }

@@ -297,25 +297,31 @@ TEST(PlayerBulletHits, ABulletDestroysTheLowestSlotItOverlaps) {
 
 TEST(PlayerBulletHits, NeighbouringSlotsHitInSlotOrderAndTheRestAreSensed) {
     // Slots 4 to 9 lie in two packs of slots; 5 to 8 all fly into both boxes.
-    auto w = fresh_world();
-    Enemy enemies[2] = {enemy_at(300, 200), enemy_at(305, 195)};
-    put_player_bullet(*w, 4, 1, 500, 300);
-    for (int slot = 5; slot <= 8; ++slot) put_player_bullet(*w, slot, 1, 310, 215);
-    put_player_bullet(*w, 9, 2, 100, 300);
-    int32_t score = 0;
-    brumvik::SensedBullets sensed;
-    brumvik::fly_and_hit(*w, enemies, 2, 0, score, sensed);
-    EXPECT_EQ(score, 200);
-    EXPECT_EQ(enemies[0].active, 0);
-    EXPECT_EQ(enemies[1].active, 0);
-    const int32_t kinds[] = {1, 0, 0, 1, 1, 2};
-    for (int slot = 4; slot <= 9; ++slot) EXPECT_EQ(w->player_bullets[slot].kind, kinds[slot - 4]);
-    // The survivors' sensing points, 12 px above them, in slot order.
-    ASSERT_EQ(sensed.count, 4);
-    const double sx[] = {500, 310, 310, 98}, sy[] = {278, 193, 193, 278};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(sensed.sx[i], sx[i]);
-        EXPECT_EQ(sensed.sy[i], sy[i]);
+    // A NaN step moves a bullet by 0 too, but only the exact rule knows it.
+    for (const double first_step : {0.0, std::nan("")}) {
+        SCOPED_TRACE(first_step);
+        auto w = fresh_world();
+        Enemy enemies[2] = {enemy_at(300, 200), enemy_at(305, 195)};
+        put_player_bullet(*w, 4, 1, 500, 300, first_step);
+        for (int slot = 5; slot <= 8; ++slot) put_player_bullet(*w, slot, 1, 310, 215);
+        put_player_bullet(*w, 9, 2, 100, 300);
+        int32_t score = 0;
+        brumvik::SensedBullets sensed;
+        brumvik::fly_and_hit(*w, enemies, 2, 0, score, sensed);
+        EXPECT_EQ(score, 200);
+        EXPECT_EQ(enemies[0].active, 0);
+        EXPECT_EQ(enemies[1].active, 0);
+        const int32_t kinds[] = {1, 0, 0, 1, 1, 2};
+        for (int slot = 4; slot <= 9; ++slot) {
+            EXPECT_EQ(w->player_bullets[slot].kind, kinds[slot - 4]);
+        }
+        // The survivors' sensing points, 12 px above them, in slot order.
+        ASSERT_EQ(sensed.count, 4);
+        const double sx[] = {500, 310, 310, 98}, sy[] = {278, 193, 193, 278};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(sensed.sx[i], sx[i]);
+            EXPECT_EQ(sensed.sy[i], sy[i]);
+        }
     }
 }
 
