@@ -282,7 +282,6 @@ namespace in_packs {
 // slot, so it gives the same results as the walk slot by slot. Lanes with a
 // conversion beyond the fast instruction's reach or a height beyond the weave
 // table are flown one by one.
-typedef int32_t Four __attribute__((vector_size(16)));
 typedef int32_t Eight __attribute__((vector_size(32)));
 typedef uint32_t EightU __attribute__((vector_size(32)));
 
@@ -354,10 +353,10 @@ public:
     static constexpr int32_t kLastCell = kCellsAcross - 1;
     static constexpr int32_t kBorder = 1;  // the cells before 0 px
 
-    void clear() {
-        const Four none{};
-        for (int32_t row = 0; row < kCellsAcross; row += 4) {
-            std::memcpy(cell_ + row, &none, sizeof none);
+    BRUMVIK_WIDE void clear() {
+        constexpr int32_t kRowsPerStore = sizeof(__m256i) / sizeof(uint32_t);
+        for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(cell_ + row), _mm256_setzero_si256());
         }
     }
     // A box reaches the cells of `columns` in rows row_low and row_high: a
@@ -433,10 +432,12 @@ public:
             to_cells(column_high);
             to_cells(row_low);
             to_cells(row_high);
+            // Lanes without a target reach no column; every lane's rows lie
+            // in the map, so all lanes go in without a branch.
             const Unsigned columns =
-                ((one + one) << (Unsigned)column_high) - (one << (Unsigned)column_low);
-            for (uint32_t lanes = Pack::bits(target); lanes != 0; lanes &= lanes - 1) {
-                const int32_t l = lowest_set(lanes);
+                (((one + one) << (Unsigned)column_high) - (one << (Unsigned)column_low)) &
+                (Unsigned)target;
+            for (int32_t l = 0; l < Pack::kLanes; ++l) {
                 cells_.reach(row_low[l], row_high[l], columns[l]);
             }
         }
@@ -513,6 +514,11 @@ struct EightSlots {
         active = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->active, at, present, 4);
         x = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->x, at, present, 4);
         y = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->y, at, present, 4);
+    }
+
+    // Each lane's entry of a table by kind (kinds 0 to 7).
+    BRUMVIK_WIDE static void look_up_kind(Ints &to, const Ints &table, const Ints &kind) {
+        to = (Ints)_mm256_permutevar8x32_epi32((__m256i)table, (__m256i)kind);
     }
 
     BRUMVIK_WIDE static void look_up(Ints &to, const int32_t *table, const Ints &index,
@@ -608,25 +614,43 @@ BRUMVIK_ALWAYS_INLINE bool any_kind_set(const int32_t (&kind)[kBulletSlots]) {
     return !Pack::all_zero(any);
 }
 
+// What flight does by kind, one lane per kind from 0 to 7: how far a bullet
+// climbs (plain bullets by the weapon in hand), and the lanes that weave and
+// that mirror the weave. Higher kinds are flown by the exact rule.
+template <class Ints>
+struct ByKind {
+    static constexpr int32_t kKinds = 8;
+    Ints climb, weaving, mirrored;
+
+    explicit ByKind(const Flight &flight) {
+        const Ints kind = {0, 1, 2, 3, 4, 5, 6, 7};
+        climb = kind == 1 ? Ints{} + flight.plain_step : Ints{} + kBulletStep;
+        weaving = (kind == 2) | (kind == 3);
+        mirrored = kind == 3;
+    }
+};
+
 // One pack's flight, with the lanes still in play afterwards in `staying`.
 // False, with nothing changed, when a lane needs the exact rule.
 template <class Pack, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const Flight &flight,
-                                    const Ints &live, Ints &x, Ints &y, const Ints &kind,
-                                    Ints &staying) {
+                                    const ByKind<Ints> &by_kind, const Ints &live, Ints &x,
+                                    Ints &y, const Ints &kind, Ints &staying) {
     using Unsigned = typename Pack::Unsigned;
     Ints step;
     Pack::truncate(step, bullets.vx + first);
-    const Ints plain = kind == 1;
-    const Ints climbed = y - (kBulletStep + (plain & (flight.plain_step - kBulletStep)));
-    const Ints weaving = (kind == 2) | (kind == 3);
+    Ints climb, weaving, mirrored;
+    Pack::look_up_kind(climb, by_kind.climb, kind);
+    Pack::look_up_kind(weaving, by_kind.weaving, kind);
+    const Ints climbed = y - climb;
     const Ints index = climbed - kWeaveTableLowest;
     const Ints beyond_table = weaving & ((Unsigned)index >= flight.weave_size);
-    if (!Pack::all_zero(live & ((step == kInt32Min) | beyond_table))) return false;
+    const Ints beyond_kinds = kind >= ByKind<Ints>::kKinds;
+    if (!Pack::all_zero(live & ((step == kInt32Min) | beyond_kinds | beyond_table))) return false;
     Ints weave;
     Pack::look_up(weave, flight.weave, index, weaving & live);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
-    const Ints mirrored = kind == 3;
+    Pack::look_up_kind(mirrored, by_kind.mirrored, kind);
     const Ints stepped = x + step + ((weave ^ mirrored) - mirrored);
     // x < 0 or x > 800 in one unsigned comparison
     const Ints leaves = (climbed < 0) | ((Unsigned)stepped > BRUMVIK_FIELD_WIDTH);
@@ -658,6 +682,7 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         if (kSenses) sensed->end_at(n_sensed);
         return;
     }
+    const ByKind<Ints> by_kind(flight);
     Hittable hittable;
     const bool hits = kHits && n_enemies > 0;
     if (hits) hittable.take<Pack>(enemies, n_enemies);
@@ -672,7 +697,9 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         load(x, bullets.x + first);
         load(y, bullets.y + first);
         Ints staying = live;
-        if (kFlies && !fly_pack<Pack>(bullets, first, flight, live, x, y, kind, staying)) break;
+        if (kFlies && !fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) {
+            break;
+        }
         uint32_t in_play = Pack::bits(staying);
         if (hits && in_play != 0) {
             in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
