@@ -358,12 +358,16 @@ public:
         for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) {
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(cell_ + row), _mm256_setzero_si256());
         }
+        cell_[kCellsAcross] = 0;
     }
-    // A box reaches the cells of `columns` in rows row_low and row_high: a
-    // box is less than a cell tall, so it reaches one row or two.
-    void reach(int32_t row_low, int32_t row_high, uint32_t columns) {
-        cell_[row_low] |= columns;
-        cell_[row_high] |= columns;
+    // A box is less than a cell tall, so it reaches the cells of `columns`
+    // in one row or two neighbouring rows: `rows` holds the columns of a row
+    // and, in its upper half, those of the next one.
+    void reach(uint32_t row, uint64_t rows) {
+        uint64_t pair;
+        std::memcpy(&pair, cell_ + row, sizeof pair);
+        pair |= rows;
+        std::memcpy(cell_ + row, &pair, sizeof pair);
     }
     bool may_hold(int32_t x, int32_t y) const {
         return (cell_[cell_of(y)] >> cell_of(x) & 1u) != 0;
@@ -376,7 +380,7 @@ private:
         return std::min(std::max((v >> kCellShift) + kBorder, 0), kLastCell);
     }
 
-    uint32_t cell_[kCellsAcross];
+    uint32_t cell_[kCellsAcross + 1];  // the last one for a pair of rows from the bottom row
     static_assert(kEnemyHitBottom < (1 << kCellShift), "a hit box spans at most two rows");
 };
 
@@ -437,9 +441,7 @@ public:
             const Unsigned columns =
                 (((one + one) << (Unsigned)column_high) - (one << (Unsigned)column_low)) &
                 (Unsigned)target;
-            for (int32_t l = 0; l < Pack::kLanes; ++l) {
-                cells_.reach(row_low[l], row_high[l], columns[l]);
-            }
+            Pack::reach(cells_, row_low, row_high, columns);
         }
     }
     const TargetCells &cells() const { return cells_; }
@@ -516,6 +518,24 @@ struct EightSlots {
         y = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->y, at, present, 4);
     }
 
+    // Every lane's box into the map: its columns in its low row, and in the
+    // next row too where the box reaches it.
+    BRUMVIK_WIDE static void reach(TargetCells &cells, const Ints &row_low, const Ints &row_high,
+                                   const Unsigned &columns) {
+        const __m256i next = (__m256i)(columns & (Unsigned)(row_high != row_low));
+        const __m256i low = (__m256i)columns;
+        // Each lane's pair of rows as one 64-bit value, four lanes at a time.
+        const __m256i pairs[2] = {
+            _mm256_unpacklo_epi32(low, next), _mm256_unpackhi_epi32(low, next)};
+        alignas(32) uint64_t rows[kLanes];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(rows),
+                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x20));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(rows + 4),
+                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x31));
+        const Unsigned row = (Unsigned)row_low;
+        for (int32_t l = 0; l < kLanes; ++l) cells.reach(row[l], rows[l]);
+    }
+
     // Each lane's entry of a table by kind (kinds 0 to 7).
     BRUMVIK_WIDE static void look_up_kind(Ints &to, const Ints &table, const Ints &kind) {
         to = (Ints)_mm256_permutevar8x32_epi32((__m256i)table, (__m256i)kind);
@@ -527,25 +547,29 @@ struct EightSlots {
                                                (__m256i)lanes, sizeof(int32_t));
     }
 
-    // The lanes of `lanes` whose bullet lies in a cell some target reaches.
-    // Bullets that have just flown lie in the field, which needs no border
-    // but the bottom one.
+    // The lanes of `lanes` whose bullet lies in a cell some target reaches:
+    // the cell's bit moved up to the sign, which is all a lane's bit reads.
+    // Bullets that have just flown lie in the field: they need no border but
+    // the bottom one, and the map's rows are read from the first in the field.
     BRUMVIK_WIDE static uint32_t may_hit(const TargetCells &cells, const Ints &x, const Ints &y,
                                          const Ints &lanes, bool in_field) {
-        Ints row = y, column = x;
+        constexpr int32_t kSignBit = 31;
+        const int32_t *rows = reinterpret_cast<const int32_t *>(cells.rows());
+        const __m256i none = _mm256_setzero_si256();
         if (in_field) {
-            row = (row >> TargetCells::kCellShift) + TargetCells::kBorder;
-            at_most(row, TargetCells::kLastCell);
-            column = (column >> TargetCells::kCellShift) + TargetCells::kBorder;
-        } else {
-            to_cells(row);
-            to_cells(column);
+            Ints row = y >> TargetCells::kCellShift;
+            at_most(row, TargetCells::kLastCell - TargetCells::kBorder);
+            const Unsigned cell_rows = (Unsigned)_mm256_mask_i32gather_epi32(
+                none, rows + TargetCells::kBorder, (__m256i)row, (__m256i)lanes, 4);
+            const Unsigned column = (Unsigned)(x >> TargetCells::kCellShift);
+            return bits((Ints)(((cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
         }
-        const Unsigned cell_rows = (Unsigned)_mm256_mask_i32gather_epi32(
-            _mm256_setzero_si256(), reinterpret_cast<const int32_t *>(cells.rows()),
-            (__m256i)row, (__m256i)lanes, sizeof(uint32_t));
-        // The cell's bit moved up to the sign, which is all a lane's bit reads.
-        return bits((Ints)(cell_rows << (Unsigned)(TargetCells::kLastCell - column)));
+        Ints row = y, column = x;
+        to_cells(row);
+        to_cells(column);
+        const Unsigned cell_rows =
+            (Unsigned)_mm256_mask_i32gather_epi32(none, rows, (__m256i)row, (__m256i)lanes, 4);
+        return bits((Ints)((cell_rows >> (Unsigned)column) << kSignBit));
     }
 
     // The points are compacted four lanes at a time by a permutation.
@@ -589,8 +613,10 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
     for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
          may &= may - 1) {
         const int32_t l = lowest_set(may);
-        if (!hittable.hit<Pack>(x[l], y[l], enemies, score)) continue;
-        bullets.kind[first + l] = 0;
+        // Read back from the fields, so that the packs need not be kept.
+        const int32_t slot = first + l;
+        if (!hittable.hit<Pack>(bullets.x[slot], bullets.y[slot], enemies, score)) continue;
+        bullets.kind[slot] = 0;
         in_play &= ~(1u << l);
     }
     return in_play;
@@ -652,15 +678,15 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
     Pack::look_up_kind(mirrored, by_kind.mirrored, kind);
     const Ints stepped = x + step + ((weave ^ mirrored) - mirrored);
-    // x < 0 or x > 800 in one unsigned comparison
-    const Ints leaves = (climbed < 0) | ((Unsigned)stepped > BRUMVIK_FIELD_WIDTH);
+    // 0 <= x <= 800 in one unsigned comparison
+    const Ints stays = (climbed >= 0) & ((Unsigned)stepped <= BRUMVIK_FIELD_WIDTH);
     // Free slots keep their last x and y, which GetRenderData reports.
     x = (stepped & live) | (x & ~live);
     y = (climbed & live) | (y & ~live);
     store(bullets.x + first, x);
     store(bullets.y + first, y);
-    store(bullets.kind + first, kind & ~(live & leaves));
-    staying = live & ~leaves;
+    store(bullets.kind + first, kind & (stays | ~live));
+    staying = live & stays;
     return true;
 }
 

@@ -48,8 +48,8 @@ TEST(PlayerBulletFlight, VerticalStepFollowsKindAndCurrentWeapon) {
     struct Case {
         int32_t kind, shot_type, dy;
     };
-    const Case cases[] = {{1, 0, 10}, {1, 1, 10}, {1, 2, 15}, {1, 7, 10},
-                          {2, 2, 10}, {3, 2, 10}, {2, 0, 10}};
+    const Case cases[] = {{1, 0, 10}, {1, 1, 10}, {1, 2, 15}, {1, 7, 10}, {2, 2, 10},
+                          {3, 2, 10}, {2, 0, 10}, {4, 2, 10}, {9, 2, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " weapon " << c.shot_type);
         auto w = fresh_world();
@@ -255,7 +255,6 @@ TEST(EnemyBulletFlight, OnlyActiveOneFlies) {
 }
 
 TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
-    const int32_t ex = 300, ey = 200;
     struct Case {
         int32_t dx, dy;
         bool hits;
@@ -263,16 +262,22 @@ TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
     const Case cases[] = {{-7, 10, true},  {37, 10, true},  {-8, 10, false}, {38, 10, false},
                           {15, 0, false},  {15, 1, true},   {15, 19, true},  {15, 20, false},
                           {-7, 19, true},  {37, 1, true},   {15, -1, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-        auto w = fresh_world();
-        Enemy enemies[1] = {enemy_at(ex, ey)};
-        put_player_bullet(*w, 0, 1, ex + c.dx, ey + c.dy);
-        int32_t score = 0;
-        hit_enemies(*w, enemies, 1, score);
-        EXPECT_EQ(enemies[0].active, c.hits ? 0 : 1);
-        EXPECT_EQ(score, c.hits ? 100 : 0);
-        EXPECT_EQ(w->player_bullets[0].kind, c.hits ? 0 : 1);
+    // In the field, and beyond it, where the coarse map's border cells hold
+    // enemies and bullets alike.
+    const int32_t places[][2] = {{300, 200}, {-500, 2000}, {1200, -300}};
+    for (const auto &place : places) {
+        const int32_t ex = place[0], ey = place[1];
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << ex << "," << ey << " + " << c.dx << "," << c.dy);
+            auto w = fresh_world();
+            Enemy enemies[1] = {enemy_at(ex, ey)};
+            put_player_bullet(*w, 0, 1, ex + c.dx, ey + c.dy);
+            int32_t score = 0;
+            hit_enemies(*w, enemies, 1, score);
+            EXPECT_EQ(enemies[0].active, c.hits ? 0 : 1);
+            EXPECT_EQ(score, c.hits ? 100 : 0);
+            EXPECT_EQ(w->player_bullets[0].kind, c.hits ? 0 : 1);
+        }
     }
 }
 
@@ -350,6 +355,7 @@ TEST(PlayerBulletHits, HitsUseThePositionAfterFlight) {
         {"flies into the box", 200, 225, true},      // 225 misses, 215 hits
         {"flies out of the box", 200, 205, false},   // 205 hits, 195 misses
         {"removed at the top first", -15, 5, false}, // -5 would hit
+        {"far below the field", 4985, 5000, true},   // no bottom edge
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
