@@ -93,9 +93,8 @@ BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const
     return y >= 0 && static_cast<uint32_t>(x) <= static_cast<uint32_t>(BRUMVIK_FIELD_WIDTH);
 }
 
-// What a walk over the slots does in each pack: the flight, the hits on
-// enemies, or both as a tick runs them, putting the survivors' sensing points
-// in place.
+// What a walk over the slots does: the flight, the hits on enemies, or both
+// as a tick runs them, putting the survivors' sensing points in place.
 enum class Phases { kFlight, kHits, kTick };
 
 // The plain version walks slot by slot: in SSE2 registers four lanes gain
