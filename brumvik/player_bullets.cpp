@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
+
+#if BRUMVIK_VECTOR_VERSIONS
+#include <immintrin.h>
+#endif
 
 namespace brumvik {
 namespace {
@@ -30,19 +35,20 @@ int32_t compute_weave_step(int32_t y) {
     return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
 }
 
-// The same steps for the heights bullets fly at (from 15 px above the field
-// until they leave its top), looked up: the very same expression evaluated by
-// the same maths library, once, when the library is loaded. Until then (a
-// host's own initialisers may already play) and at any other height the step
-// is computed.
-constexpr int32_t kWeaveTableLowest = -16;
-constexpr int32_t kWeaveTableSize = 1024;  // up to 1007, far below any field
-int8_t weave_table[kWeaveTableSize];       // |8 cos| <= 8
+// The same steps for the heights bullets fly at (from 25 px above the field,
+// where a volley fired at the top edge climbs to, until they leave its top),
+// looked up: the very same expression evaluated by the same maths library,
+// once, when the library is loaded. Until then (a host's own initialisers may
+// already play) and at any other height the step is computed. Whole int32
+// entries, so that a pack of lanes can fetch its steps at once.
+constexpr int32_t kWeaveTableLowest = -32;
+constexpr int32_t kWeaveTableSize = 1024;  // up to 991, far below any field
+int32_t weave_table[kWeaveTableSize];
 std::atomic<bool> weave_table_ready{false};
 
 bool fill_weave_table() {
     for (int32_t i = 0; i < kWeaveTableSize; ++i) {
-        weave_table[i] = static_cast<int8_t>(compute_weave_step(kWeaveTableLowest + i));
+        weave_table[i] = compute_weave_step(kWeaveTableLowest + i);
     }
     weave_table_ready.store(true, std::memory_order_release);
     return true;
@@ -50,47 +56,51 @@ bool fill_weave_table() {
 [[maybe_unused]] const bool weave_table_filled = fill_weave_table();
 
 // The table once it is filled, else null.
-const int8_t *weave_steps() {
+const int32_t *weave_steps() {
     return weave_table_ready.load(std::memory_order_acquire) ? weave_table : nullptr;
 }
 
-int32_t weave_step(const int8_t *table, int32_t y) {
+int32_t weave_step(const int32_t *table, int32_t y) {
     const uint32_t i = static_cast<uint32_t>(y) - static_cast<uint32_t>(kWeaveTableLowest);
     if (table != nullptr && i < static_cast<uint32_t>(kWeaveTableSize)) return table[i];
     return compute_weave_step(y);
 }
 
-// One player bullet's flight; false when it leaves the field. plain_step is
-// how far plain bullets climb with the weapon in hand.
-BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, int32_t plain_step,
-                                             const int8_t *weave) {
+// What one tick's flight needs besides the bullets: plain_step is how far
+// plain bullets climb with the weapon in hand.
+struct Flight {
+    int32_t plain_step;
+    const int32_t *weave;  // the table, or null while it is not filled
+    uint32_t weave_size;   // its entries, 0 while it is not filled
+};
+
+Flight flight_for(int32_t shot_type) {
+    const int32_t *weave = weave_steps();
+    return {shot_type == BRUMVIK_WEAPON_TWIN ? kTwinPlainStep : kBulletStep, weave,
+            weave != nullptr ? static_cast<uint32_t>(kWeaveTableSize) : 0u};
+}
+
+// One player bullet's flight; false when it leaves the field.
+BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const Flight &flight) {
     int32_t x = b.x + trunc_to_int32(b.vx);
-    const int32_t y = b.y - (b.kind == 1 ? plain_step : kBulletStep);
+    const int32_t y = b.y - (b.kind == 1 ? flight.plain_step : kBulletStep);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
     const int32_t side = (b.kind == 2) - (b.kind == 3);
-    if (side != 0) x += side * weave_step(weave, y);
+    if (side != 0) x += side * weave_step(flight.weave, y);
     b.x = x;
     b.y = y;
     // x < 0 or x > 800 in one unsigned comparison
     return y >= 0 && static_cast<uint32_t>(x) <= static_cast<uint32_t>(BRUMVIK_FIELD_WIDTH);
 }
 
-int32_t plain_bullet_step(int32_t shot_type) {
-    return shot_type == BRUMVIK_WEAPON_TWIN ? kTwinPlainStep : kBulletStep;
-}
+// What a walk over the slots does: the flight, the hits on enemies, or both
+// as a tick runs them, putting the survivors' sensing points in place.
+enum class Phases { kFlight, kHits, kTick };
 
-}  // namespace
-
-void fly_player_bullets(World &world, int32_t shot_type) {
-    const int8_t *weave = weave_steps();
-    const int32_t plain_step = plain_bullet_step(shot_type);
-    for_each_slot(player_bullets_in_play(world), [&](int32_t slot) {
-        const PlayerBullets::Slot b = world.player_bullets[slot];
-        if (!fly_player_bullet(b, plain_step, weave)) b.kind = 0;
-    });
-}
-
-namespace {
+// The plain version walks slot by slot: in SSE2 registers four lanes gain
+// less than they cost in the steps that lanes take one at a time (no
+// gathers, no shifts by a count of each lane's own, no permutations).
+namespace one_by_one {
 
 // The boxes of the enemies that player bullets can hit (active exactly 1),
 // side by side and packed in slot order: left <= x <= right and
@@ -201,9 +211,6 @@ private:
     int32_t lanes_ = 0;
 };
 
-// The slot walks are written out in each function, so that they are built
-// for the same vector unit as the tests they make.
-BRUMVIK_VECTOR_CLONES
 void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score,
                        const SlotBits &in_play) {
     Hittable hittable;
@@ -220,20 +227,18 @@ void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
 // Flight and hits bullet by bullet: a bullet's hit depends only on where its
 // own flight left it and on the enemies that lower slots left standing, so
 // this is the same as all flights first and then all hits.
-BRUMVIK_VECTOR_CLONES
 void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
                                int32_t shot_type, int32_t &score, const SlotBits &in_play,
                                SensedBullets &sensed) {
     Hittable hittable;
     hittable.take(enemies, n_enemies);
     const bool no_targets = hittable.none();
-    const int8_t *weave = weave_steps();
-    const int32_t plain_step = plain_bullet_step(shot_type);
+    const Flight flight = flight_for(shot_type);
     int32_t n_sensed = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
             const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
-            if (!fly_player_bullet(b, plain_step, weave) ||
+            if (!fly_player_bullet(b, flight) ||
                 (!no_targets && hittable.hit(b.x, b.y, enemies, score))) {
                 b.kind = 0;
             } else {
@@ -244,23 +249,559 @@ void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
     sensed.end_at(n_sensed);
 }
 
+void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
+          int32_t &score, SensedBullets *sensed) {
+    const SlotBits in_play = player_bullets_in_play(world);
+    if (phases == Phases::kFlight) {
+        const Flight flight = flight_for(shot_type);
+        for_each_slot(in_play, [&](int32_t slot) {
+            const PlayerBullets::Slot b = world.player_bullets[slot];
+            if (!fly_player_bullet(b, flight)) b.kind = 0;
+        });
+        return;
+    }
+    if (phases == Phases::kHits) {
+        if (!in_play.none()) hit_in_slot_order(world, enemies, n_enemies, score, in_play);
+        return;
+    }
+    if (in_play.none()) {
+        sensed->end_at(0);
+        return;
+    }
+    fly_and_hit_in_slot_order(world, enemies, n_enemies, shot_type, score, in_play, *sensed);
+}
+
+}  // namespace one_by_one
+
+#if BRUMVIK_VECTOR_VERSIONS
+namespace in_packs {
+
+// The AVX2 version walks a pack of eight neighbouring slots at a time,
+// straight from the field arrays. Each lane does the int32 operations of one
+// slot, so it gives the same results as the walk slot by slot. Lanes with a
+// conversion beyond the fast instruction's reach or a height beyond the weave
+// table are flown one by one.
+typedef int32_t Eight __attribute__((vector_size(32)));
+typedef uint32_t EightU __attribute__((vector_size(32)));
+
+template <class Ints>
+BRUMVIK_ALWAYS_INLINE void load(Ints &to, const int32_t *from) {
+    std::memcpy(&to, from, sizeof to);
+}
+template <class Ints>
+BRUMVIK_ALWAYS_INLINE void store(int32_t *to, const Ints &from) {
+    std::memcpy(to, &from, sizeof from);
+}
+
+// Each lane raised to lo, or lowered to hi, where it lies beyond.
+BRUMVIK_WIDE void at_least(Eight &v, int32_t lo) {
+    v = (Eight)_mm256_max_epi32((__m256i)v, _mm256_set1_epi32(lo));
+}
+BRUMVIK_WIDE void at_most(Eight &v, int32_t hi) {
+    v = (Eight)_mm256_min_epi32((__m256i)v, _mm256_set1_epi32(hi));
+}
+
+// The boxes of the enemy slots, side by side: lane j is slot j, and a bullet
+// at left <= x <= right and top < y <= bottom hits it. Slots that bullets
+// cannot hit (active not exactly 1), destroyed enemies and spare lanes hold
+// an empty box, which no x fits.
+struct Targets {
+    int32_t left[kEnemySlots], right[kEnemySlots], top[kEnemySlots], bottom[kEnemySlots];
+    int32_t lanes;  // the enemy slots, rounded up to whole groups
+
+    void empty(int32_t lane) {
+        left[lane] = kInt32Max;
+        right[lane] = kInt32Min;
+        top[lane] = kInt32Max;
+        bottom[lane] = kInt32Min;
+    }
+    // Whether any box holds (x, y), testing a pack of boxes at once.
+    template <class Pack>
+    BRUMVIK_ALWAYS_INLINE bool any_holds(int32_t x, int32_t y) const {
+        using Ints = typename Pack::Ints;
+        Ints held{};
+        for (int32_t j = 0; j < lanes; j += Pack::kLanes) {
+            Ints l, r, t, b;
+            load(l, left + j);
+            load(r, right + j);
+            load(t, top + j);
+            load(b, bottom + j);
+            held |= (l <= x) & (r >= x) & (t < y) & (b >= y);
+        }
+        return !Pack::all_zero(held);
+    }
+    bool holds(int32_t lane, int32_t x, int32_t y) const {
+        return left[lane] <= x && x <= right[lane] && top[lane] < y && y <= bottom[lane];
+    }
+};
+
+constexpr int32_t kTargetLaneGroup = 8;
+static_assert(kEnemySlots % kTargetLaneGroup == 0, "whole groups of enemy slots");
+
+// A coarse map of where target boxes lie: one bit per 32 px square cell,
+// set where some box reaches. A bullet in a clear cell hits nothing, and most
+// bullets are in one; the others are tested against every box. The cells
+// cover 0 to 960 px across and down, and a border of cells holds everything
+// beyond, for boxes and bullets alike: the cell of a point never leaves a
+// box's span of cells, wherever they lie, and bullets in the field share no
+// cell with boxes wholly outside it.
+class TargetCells {
+public:
+    static constexpr int32_t kCellShift = 5;  // 32 px
+    static constexpr int32_t kCellsAcross = 32;
+    static constexpr int32_t kLastCell = kCellsAcross - 1;
+    static constexpr int32_t kBorder = 1;  // the cells before 0 px
+
+    BRUMVIK_WIDE void clear() {
+        constexpr int32_t kRowsPerStore = sizeof(__m256i) / sizeof(uint32_t);
+        for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(cell_ + row), _mm256_setzero_si256());
+        }
+        cell_[kCellsAcross] = 0;
+    }
+    // A box is less than a cell tall, so it reaches the cells of `columns`
+    // in one row or two neighbouring rows: `rows` holds the columns of a row
+    // and, in its upper half, those of the next one.
+    void reach(uint32_t row, uint64_t rows) {
+        uint64_t pair;
+        std::memcpy(&pair, cell_ + row, sizeof pair);
+        pair |= rows;
+        std::memcpy(cell_ + row, &pair, sizeof pair);
+    }
+    bool may_hold(int32_t x, int32_t y) const {
+        return (cell_[cell_of(y)] >> cell_of(x) & 1u) != 0;
+    }
+    const uint32_t *rows() const { return cell_; }  // bit c of row r: the cell c across, r down
+
+private:
+    // A position's row or column.
+    static int32_t cell_of(int32_t v) {
+        return std::min(std::max((v >> kCellShift) + kBorder, 0), kLastCell);
+    }
+
+    uint32_t cell_[kCellsAcross + 1];  // the last one for a pair of rows from the bottom row
+    static_assert(kEnemyHitBottom < (1 << kCellShift), "a hit box spans at most two rows");
+};
+
+// Each lane's position turned into its row or column.
+template <class Ints>
+BRUMVIK_ALWAYS_INLINE void to_cells(Ints &v) {
+    v = (v >> TargetCells::kCellShift) + TargetCells::kBorder;
+    at_least(v, 0);
+    at_most(v, TargetCells::kLastCell);
+}
+
+// The enemies that player bullets can hit, taken before the first bullet's
+// hit, and the test of one bullet against them. Most bullets hit
+// nothing; all boxes are tested at once for those. Lanes keep the enemies'
+// slot order, so the first lane holding a bullet is the lowest enemy slot.
+class Hittable {
+public:
+    // The boxes and the cells they reach, a pack of enemy slots at a time.
+    template <class Pack>
+    BRUMVIK_ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
+        using Ints = typename Pack::Ints;
+        targets_.lanes = (n_enemies + kTargetLaneGroup - 1) / kTargetLaneGroup * kTargetLaneGroup;
+        cells_.clear();
+        for (int32_t first = 0; first < targets_.lanes; first += Pack::kLanes) {
+            Ints active, x, y;
+            Pack::enemy_fields(active, x, y, enemies, first, n_enemies);
+            const Ints target = active == 1;
+            // The saturating sums and differences, by clamping first.
+            Ints left = x, right = x, bottom = y;
+            at_least(left, kInt32Min + kEnemyHitLeft);
+            left -= kEnemyHitLeft;
+            at_most(right, kInt32Max - kEnemyHitRight);
+            right += kEnemyHitRight;
+            at_most(bottom, kInt32Max - kEnemyHitBottom);
+            bottom += kEnemyHitBottom;
+            const Ints none = ~target;
+            left = (left & target) | (none & kInt32Max);
+            right = (right & target) | (none & kInt32Min);
+            const Ints top = (y & target) | (none & kInt32Max);
+            bottom = (bottom & target) | (none & kInt32Min);
+            store(targets_.left + first, left);
+            store(targets_.right + first, right);
+            store(targets_.top + first, top);
+            store(targets_.bottom + first, bottom);
+
+            // A bullet at top < y <= bottom lies in the rows of top to bottom,
+            // and in columns column_low to column_high; the top one may be the
+            // last bit.
+            using Unsigned = typename Pack::Unsigned;
+            const Unsigned one = Unsigned{} + 1u;
+            Ints column_low = left, column_high = right, row_low = top, row_high = bottom;
+            to_cells(column_low);
+            to_cells(column_high);
+            to_cells(row_low);
+            to_cells(row_high);
+            // Lanes without a target reach no column; every lane's rows lie
+            // in the map, so all lanes go in without a branch.
+            const Unsigned columns =
+                (((one + one) << (Unsigned)column_high) - (one << (Unsigned)column_low)) &
+                (Unsigned)target;
+            Pack::reach(cells_, row_low, row_high, columns);
+        }
+    }
+    const TargetCells &cells() const { return cells_; }
+
+    // Destroys the lowest enemy slot whose box holds (x, y), if any; true
+    // when the bullet is used up. The coarse map has been asked already.
+    template <class Pack>
+    BRUMVIK_ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
+        if (!targets_.any_holds<Pack>(x, y)) return false;
+        for (int32_t lane = 0; lane < targets_.lanes; ++lane) {
+            if (!targets_.holds(lane, x, y)) continue;
+            enemies[lane].active = 0;
+            score = sat_add(score, kScorePerEnemy);
+            targets_.empty(lane);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Targets targets_;
+    TargetCells cells_;
+};
+
+// For each set of four lanes, the 32-bit parts of those lanes first: a
+// double is two of the eight parts that a permutation moves.
+struct Compaction {
+    int32_t part[16][8];
+    constexpr Compaction() : part{} {
+        for (int32_t set = 0; set < 16; ++set) {
+            int32_t to = 0;
+            for (int32_t lane = 0; lane < 4; ++lane) {
+                if (!(set >> lane & 1)) continue;
+                part[set][2 * to] = 2 * lane;
+                part[set][2 * to + 1] = 2 * lane + 1;
+                ++to;
+            }
+        }
+    }
+};
+constexpr Compaction kCompaction{};
+
+// The operations of eight lanes that have no portable vector form. Built for
+// AVX2 only and called only from the AVX2 walk, which is flattened: they are
+// built into it.
+struct EightSlots {
+    using Ints = Eight;
+    using Unsigned = EightU;
+    static constexpr int32_t kLanes = 8;
+    static constexpr uint32_t kAllLanes = 0xffu;
+
+    BRUMVIK_WIDE static uint32_t bits(const Ints &mask) {
+        return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps((__m256i)mask)));
+    }
+
+    BRUMVIK_WIDE static bool all_zero(const Ints &v) {
+        return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+    }
+
+    BRUMVIK_WIDE static void truncate(Ints &to, const double *vx) {
+        const __m128i low = _mm256_cvttpd_epi32(_mm256_loadu_pd(vx));
+        const __m128i high = _mm256_cvttpd_epi32(_mm256_loadu_pd(vx + 4));
+        to = (Ints)_mm256_setr_m128i(low, high);
+    }
+
+    BRUMVIK_WIDE static void enemy_fields(Ints &active, Ints &x, Ints &y, const Enemy *enemies,
+                                          int32_t first, int32_t n_enemies) {
+        constexpr int32_t kStride = sizeof(Enemy) / sizeof(int32_t);
+        const Ints slot = Ints{0, 1, 2, 3, 4, 5, 6, 7} + first;
+        const __m256i at = (__m256i)(slot * kStride), present = (__m256i)(slot < n_enemies);
+        const __m256i zero = _mm256_setzero_si256();
+        active = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->active, at, present, 4);
+        x = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->x, at, present, 4);
+        y = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->y, at, present, 4);
+    }
+
+    // Every lane's box into the map: its columns in its low row, and in the
+    // next row too where the box reaches it.
+    BRUMVIK_WIDE static void reach(TargetCells &cells, const Ints &row_low, const Ints &row_high,
+                                   const Unsigned &columns) {
+        const __m256i next = (__m256i)(columns & (Unsigned)(row_high != row_low));
+        const __m256i low = (__m256i)columns;
+        // Each lane's pair of rows as one 64-bit value, four lanes at a time.
+        const __m256i pairs[2] = {
+            _mm256_unpacklo_epi32(low, next), _mm256_unpackhi_epi32(low, next)};
+        alignas(32) uint64_t rows[kLanes];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(rows),
+                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x20));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(rows + 4),
+                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x31));
+        const Unsigned row = (Unsigned)row_low;
+        for (int32_t l = 0; l < kLanes; ++l) cells.reach(row[l], rows[l]);
+    }
+
+    // Each lane's entry of a table by kind (kinds 0 to 7).
+    BRUMVIK_WIDE static void look_up_kind(Ints &to, const Ints &table, const Ints &kind) {
+        to = (Ints)_mm256_permutevar8x32_epi32((__m256i)table, (__m256i)kind);
+    }
+
+    BRUMVIK_WIDE static void look_up(Ints &to, const int32_t *table, const Ints &index,
+                                     const Ints &lanes) {
+        to = (Ints)_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, (__m256i)index,
+                                               (__m256i)lanes, sizeof(int32_t));
+    }
+
+    // The lanes of `lanes` whose bullet lies in a cell some target reaches:
+    // the cell's bit moved up to the sign, which is all a lane's bit reads.
+    // Bullets that have just flown lie in the field: they need no border but
+    // the bottom one, and the map's rows are read from the first in the field.
+    BRUMVIK_WIDE static uint32_t may_hit(const TargetCells &cells, const Ints &x, const Ints &y,
+                                         const Ints &lanes, bool in_field) {
+        constexpr int32_t kSignBit = 31;
+        const int32_t *rows = reinterpret_cast<const int32_t *>(cells.rows());
+        const __m256i none = _mm256_setzero_si256();
+        if (in_field) {
+            Ints row = y >> TargetCells::kCellShift;
+            at_most(row, TargetCells::kLastCell - TargetCells::kBorder);
+            const Unsigned cell_rows = (Unsigned)_mm256_mask_i32gather_epi32(
+                none, rows + TargetCells::kBorder, (__m256i)row, (__m256i)lanes, 4);
+            const Unsigned column = (Unsigned)(x >> TargetCells::kCellShift);
+            return bits((Ints)(((cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
+        }
+        Ints row = y, column = x;
+        to_cells(row);
+        to_cells(column);
+        const Unsigned cell_rows =
+            (Unsigned)_mm256_mask_i32gather_epi32(none, rows, (__m256i)row, (__m256i)lanes, 4);
+        return bits((Ints)((cell_rows >> (Unsigned)column) << kSignBit));
+    }
+
+    // The points are compacted four lanes at a time by a permutation.
+    BRUMVIK_WIDE static int32_t sense(SensedBullets &sensed, int32_t n, const Ints &x,
+                                      const Ints &y, uint32_t lanes) {
+        const __m256d rise = _mm256_set1_pd(kSensorRise);
+        const __m128i xs[2] = {_mm256_castsi256_si128((__m256i)x),
+                               _mm256_extracti128_si256((__m256i)x, 1)};
+        const __m128i ys[2] = {_mm256_castsi256_si128((__m256i)y),
+                               _mm256_extracti128_si256((__m256i)y, 1)};
+        if (lanes == kAllLanes) {  // the most common pack: nothing to compact
+            for (int32_t half = 0; half < 2; ++half) {
+                _mm256_storeu_pd(sensed.sx + n + 4 * half, _mm256_cvtepi32_pd(xs[half]));
+                _mm256_storeu_pd(sensed.sy + n + 4 * half,
+                                 _mm256_sub_pd(_mm256_cvtepi32_pd(ys[half]), rise));
+            }
+            return n + kLanes;
+        }
+        for (int32_t half = 0; half < 2; ++half) {
+            const uint32_t four = lanes >> (4 * half) & 0xfu;
+            const __m256i order = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i *>(kCompaction.part[four]));
+            const __m256d sx = _mm256_cvtepi32_pd(xs[half]);
+            const __m256d sy = _mm256_sub_pd(_mm256_cvtepi32_pd(ys[half]), rise);
+            _mm256_storeu_pd(sensed.sx + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(
+                                                 _mm256_castpd_ps(sx), order)));
+            _mm256_storeu_pd(sensed.sy + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(
+                                                 _mm256_castpd_ps(sy), order)));
+            n += __builtin_popcount(four);
+        }
+        return n;
+    }
+};
+
+// A pack's bullets against the enemies, in slot order. Returns the lanes
+// still in play afterwards.
+template <class Pack, bool kInField, class Ints = typename Pack::Ints>
+BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
+                                        const Ints &x, const Ints &y, const Ints &staying,
+                                        uint32_t in_play, Enemy *enemies, int32_t &score) {
+    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
+         may &= may - 1) {
+        const int32_t l = lowest_set(may);
+        // Read back from the fields, so that the packs need not be kept.
+        const int32_t slot = first + l;
+        if (!hittable.hit<Pack>(bullets.x[slot], bullets.y[slot], enemies, score)) continue;
+        bullets.kind[slot] = 0;
+        in_play &= ~(1u << l);
+    }
+    return in_play;
+}
+
+// Whether any slot's kind is not 0: a world with no bullet costs little more.
+template <class Pack>
+BRUMVIK_ALWAYS_INLINE bool any_kind_set(const int32_t (&kind)[kBulletSlots]) {
+    using Ints = typename Pack::Ints;
+    constexpr int32_t kUnroll = 4;
+    static_assert(kBulletSlots % (kUnroll * 8) == 0, "whole rounds of packs");
+    Ints any{};
+    for (int32_t first = 0; first < kBulletSlots; first += kUnroll * Pack::kLanes) {
+        Ints a, b, c, d;
+        load(a, kind + first);
+        load(b, kind + first + Pack::kLanes);
+        load(c, kind + first + 2 * Pack::kLanes);
+        load(d, kind + first + 3 * Pack::kLanes);
+        any |= (a | b) | (c | d);
+    }
+    return !Pack::all_zero(any);
+}
+
+// What flight does by kind, one lane per kind from 0 to 7: how far a bullet
+// climbs (plain bullets by the weapon in hand), and the lanes that weave and
+// that mirror the weave. Higher kinds are flown by the exact rule.
+template <class Ints>
+struct ByKind {
+    static constexpr int32_t kKinds = 8;
+    Ints climb, weaving, mirrored;
+
+    explicit ByKind(const Flight &flight) {
+        const Ints kind = {0, 1, 2, 3, 4, 5, 6, 7};
+        climb = kind == 1 ? Ints{} + flight.plain_step : Ints{} + kBulletStep;
+        weaving = (kind == 2) | (kind == 3);
+        mirrored = kind == 3;
+    }
+};
+
+// One pack's flight, with the lanes still in play afterwards in `staying`.
+// False, with nothing changed, when a lane needs the exact rule.
+template <class Pack, class Ints = typename Pack::Ints>
+BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const Flight &flight,
+                                    const ByKind<Ints> &by_kind, const Ints &live, Ints &x,
+                                    Ints &y, const Ints &kind, Ints &staying) {
+    using Unsigned = typename Pack::Unsigned;
+    Ints step;
+    Pack::truncate(step, bullets.vx + first);
+    Ints climb, weaving, mirrored;
+    Pack::look_up_kind(climb, by_kind.climb, kind);
+    Pack::look_up_kind(weaving, by_kind.weaving, kind);
+    const Ints climbed = y - climb;
+    const Ints index = climbed - kWeaveTableLowest;
+    const Ints beyond_table = weaving & ((Unsigned)index >= flight.weave_size);
+    const Ints beyond_kinds = kind >= ByKind<Ints>::kKinds;
+    if (!Pack::all_zero(live & ((step == kInt32Min) | beyond_kinds | beyond_table))) return false;
+    Ints weave;
+    Pack::look_up(weave, flight.weave, index, weaving & live);
+    // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
+    Pack::look_up_kind(mirrored, by_kind.mirrored, kind);
+    const Ints stepped = x + step + ((weave ^ mirrored) - mirrored);
+    // 0 <= x <= 800 in one unsigned comparison
+    const Ints stays = (climbed >= 0) & ((Unsigned)stepped <= BRUMVIK_FIELD_WIDTH);
+    // Free slots keep their last x and y, which GetRenderData reports.
+    x = (stepped & live) | (x & ~live);
+    y = (climbed & live) | (y & ~live);
+    store(bullets.x + first, x);
+    store(bullets.y + first, y);
+    store(bullets.kind + first, kind & (stays | ~live));
+    staying = live & stays;
+    return true;
+}
+
+// The slots in order, a pack at a time: a bullet's hit depends only on where
+// its own flight left it and on the enemies that lower slots left standing,
+// so a pack's flights first and then its hits in slot order is the same as
+// all flights first and then all hits.
+template <class Pack, Phases kPhases>
+BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *enemies,
+                                      int32_t n_enemies, int32_t &score, SensedBullets *sensed) {
+    using Ints = typename Pack::Ints;
+    constexpr bool kFlies = kPhases != Phases::kHits;
+    constexpr bool kHits = kPhases != Phases::kFlight;
+    constexpr bool kSenses = kPhases == Phases::kTick;
+    PlayerBullets &bullets = world.player_bullets;
+    const Flight flight = flight_for(shot_type);
+    int32_t n_sensed = 0;
+    if (!any_kind_set<Pack>(bullets.kind)) {
+        if (kSenses) sensed->end_at(n_sensed);
+        return;
+    }
+    const ByKind<Ints> by_kind(flight);
+    Hittable hittable;
+    const bool hits = kHits && n_enemies > 0;
+    if (hits) hittable.take<Pack>(enemies, n_enemies);
+    int32_t first = 0;
+    for (; first < kBulletSlots; first += Pack::kLanes) {
+        Ints kind;
+        load(kind, bullets.kind + first);
+        if (Pack::all_zero(kind)) continue;  // free slots: one test, most often
+        const Ints live = kind > 0;
+        if (Pack::all_zero(live)) continue;
+        Ints x, y;
+        load(x, bullets.x + first);
+        load(y, bullets.y + first);
+        Ints staying = live;
+        if (kFlies && !fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) {
+            break;
+        }
+        uint32_t in_play = Pack::bits(staying);
+        if (hits && in_play != 0) {
+            in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
+                                             enemies, score);
+        }
+        if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
+    }
+    // From a pack that needs the exact rule on, slot by slot. The loop above
+    // then calls nothing, and its constants stay in registers.
+    for (int32_t slot = first; slot < kBulletSlots; ++slot) {
+        const PlayerBullets::Slot b = bullets[slot];
+        if (b.kind <= 0) continue;
+        if ((kFlies && !fly_player_bullet(b, flight)) ||
+            (hits && hittable.cells().may_hold(b.x, b.y) &&
+             hittable.hit<Pack>(b.x, b.y, enemies, score))) {
+            b.kind = 0;
+        } else if (kSenses) {
+            sensed->put(n_sensed++, b.x, b.y);
+        }
+    }
+    if (kSenses) sensed->end_at(n_sensed);
+}
+
+template <class Pack>
+BRUMVIK_ALWAYS_INLINE void walk_with(World &world, Phases phases, int32_t shot_type,
+                                     Enemy *enemies, int32_t n_enemies, int32_t &score,
+                                     SensedBullets *sensed) {
+    switch (phases) {
+    case Phases::kFlight:
+        walk_packs<Pack, Phases::kFlight>(world, shot_type, enemies, n_enemies, score, sensed);
+        return;
+    case Phases::kHits:
+        walk_packs<Pack, Phases::kHits>(world, shot_type, enemies, n_enemies, score, sensed);
+        return;
+    case Phases::kTick:
+        walk_packs<Pack, Phases::kTick>(world, shot_type, enemies, n_enemies, score, sensed);
+        return;
+    }
+}
+
+}  // namespace in_packs
+#endif
+
+// The walk, once for AVX2 and once for any x86-64.
+#if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE __attribute__((flatten)) void walk(World &world, Phases phases, int32_t shot_type,
+                                                Enemy *enemies, int32_t n_enemies,
+                                                int32_t &score, SensedBullets *sensed) {
+    in_packs::walk_with<in_packs::EightSlots>(world, phases, shot_type, enemies, n_enemies, score,
+                                             sensed);
+}
+BRUMVIK_NARROW void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies,
+                         int32_t n_enemies, int32_t &score, SensedBullets *sensed) {
+    one_by_one::walk(world, phases, shot_type, enemies, n_enemies, score, sensed);
+}
+#else
+void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
+          int32_t &score, SensedBullets *sensed) {
+    one_by_one::walk(world, phases, shot_type, enemies, n_enemies, score, sensed);
+}
+#endif
+
 }  // namespace
 
+void fly_player_bullets(World &world, int32_t shot_type) {
+    int32_t no_score = 0;
+    walk(world, Phases::kFlight, shot_type, nullptr, 0, no_score, nullptr);
+}
+
 void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
-    const SlotBits in_play = player_bullets_in_play(world);
-    if (in_play.none()) return;
-    hit_in_slot_order(world, enemies, enemy_slots_in_use(n_enemies), score, in_play);
+    walk(world, Phases::kHits, 0, enemies, enemy_slots_in_use(n_enemies), score, nullptr);
 }
 
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed) {
-    const SlotBits in_play = player_bullets_in_play(world);
-    if (in_play.none()) {
-        sensed.end_at(0);
-        return;
-    }
-    fly_and_hit_in_slot_order(world, enemies, enemy_slots_in_use(n_enemies), shot_type, score,
-                              in_play, sensed);
+    walk(world, Phases::kTick, shot_type, enemies, enemy_slots_in_use(n_enemies), score,
+         &sensed);
 }
 
 }  // namespace brumvik

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "frame.h"
@@ -33,7 +34,8 @@ TEST(PlayerBulletFlight, WeavingBulletsMirrorEachOther) {
 }
 
 TEST(PlayerBulletFlight, WeaveUsesTheNewHeightAndTheSteppedX) {
-    for (int32_t y : {30, 137, 250, 411, 599}) {
+    // Down to a volley fired at the top edge, and far below any field.
+    for (int32_t y : {-15, 30, 137, 250, 411, 599, 5000}) {
         SCOPED_TRACE(y);
         auto w = fresh_world();
         put_player_bullet(*w, 0, 2, 400, y, 2.9);
@@ -47,8 +49,8 @@ TEST(PlayerBulletFlight, VerticalStepFollowsKindAndCurrentWeapon) {
     struct Case {
         int32_t kind, shot_type, dy;
     };
-    const Case cases[] = {{1, 0, 10}, {1, 1, 10}, {1, 2, 15}, {1, 7, 10},
-                          {2, 2, 10}, {3, 2, 10}, {2, 0, 10}};
+    const Case cases[] = {{1, 0, 10}, {1, 1, 10}, {1, 2, 15}, {1, 7, 10}, {2, 2, 10},
+                          {3, 2, 10}, {2, 0, 10}, {4, 2, 10}, {9, 2, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " weapon " << c.shot_type);
         auto w = fresh_world();
@@ -59,9 +61,10 @@ TEST(PlayerBulletFlight, VerticalStepFollowsKindAndCurrentWeapon) {
 }
 
 TEST(PlayerBulletFlight, HorizontalStepIsTruncatedThenAdded) {
-    const double steps[] = {2.9, -2.9, -3.0, 3.0, 0.99, -0.99};
-    const int32_t moved[] = {2, -2, -3, 3, 0, 0};
-    for (int i = 0; i < 6; ++i) {
+    // NaN and steps beyond the int32 range follow the saturating conversion.
+    const double steps[] = {2.9, -2.9, -3.0, 3.0, 0.99, -0.99, std::nan(""), -1e300};
+    const int32_t moved[] = {2, -2, -3, 3, 0, 0, 0, INT32_MIN};
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(steps[i]);
         auto w = fresh_world();
         put_player_bullet(*w, 0, 1, 400, 300, steps[i]);
@@ -341,7 +344,6 @@ TEST(EnemyBulletFlight, OnlyActiveOneFlies) {
 }
 
 TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
-    const int32_t ex = 300, ey = 200;
     struct Case {
         int32_t dx, dy;
         bool hits;
@@ -349,16 +351,22 @@ TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
     const Case cases[] = {{-7, 10, true},  {37, 10, true},  {-8, 10, false}, {38, 10, false},
                           {15, 0, false},  {15, 1, true},   {15, 19, true},  {15, 20, false},
                           {-7, 19, true},  {37, 1, true},   {15, -1, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-        auto w = fresh_world();
-        Enemy enemies[1] = {enemy_at(ex, ey)};
-        put_player_bullet(*w, 0, 1, ex + c.dx, ey + c.dy);
-        int32_t score = 0;
-        hit_enemies(*w, enemies, 1, score);
-        EXPECT_EQ(enemies[0].active, c.hits ? 0 : 1);
-        EXPECT_EQ(score, c.hits ? 100 : 0);
-        EXPECT_EQ(w->player_bullets[0].kind, c.hits ? 0 : 1);
+    // In the field, and beyond it, where the coarse map's border cells hold
+    // enemies and bullets alike.
+    const int32_t places[][2] = {{300, 200}, {-500, 2000}, {1200, -300}};
+    for (const auto &place : places) {
+        const int32_t ex = place[0], ey = place[1];
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << ex << "," << ey << " + " << c.dx << "," << c.dy);
+            auto w = fresh_world();
+            Enemy enemies[1] = {enemy_at(ex, ey)};
+            put_player_bullet(*w, 0, 1, ex + c.dx, ey + c.dy);
+            int32_t score = 0;
+            hit_enemies(*w, enemies, 1, score);
+            EXPECT_EQ(enemies[0].active, c.hits ? 0 : 1);
+            EXPECT_EQ(score, c.hits ? 100 : 0);
+            EXPECT_EQ(w->player_bullets[0].kind, c.hits ? 0 : 1);
+        }
     }
 }
 
@@ -379,6 +387,36 @@ TEST(PlayerBulletHits, ABulletDestroysTheLowestSlotItOverlaps) {
     EXPECT_EQ(w->player_bullets[20].kind, 0);
     EXPECT_EQ(w->player_bullets[30].kind, 1);
     EXPECT_EQ(w->move_timers[1], 33);  // not reset by a hit
+}
+
+TEST(PlayerBulletHits, NeighbouringSlotsHitInSlotOrderAndTheRestAreSensed) {
+    // Slots 4 to 9 lie in two packs of slots; 5 to 8 all fly into both boxes.
+    // A NaN step moves a bullet by 0 too, but only the exact rule knows it.
+    for (const double first_step : {0.0, std::nan("")}) {
+        SCOPED_TRACE(first_step);
+        auto w = fresh_world();
+        Enemy enemies[2] = {enemy_at(300, 200), enemy_at(305, 195)};
+        put_player_bullet(*w, 4, 1, 500, 300, first_step);
+        for (int slot = 5; slot <= 8; ++slot) put_player_bullet(*w, slot, 1, 310, 215);
+        put_player_bullet(*w, 9, 2, 100, 300);
+        int32_t score = 0;
+        brumvik::SensedBullets sensed;
+        brumvik::fly_and_hit(*w, enemies, 2, 0, score, sensed);
+        EXPECT_EQ(score, 200);
+        EXPECT_EQ(enemies[0].active, 0);
+        EXPECT_EQ(enemies[1].active, 0);
+        const int32_t kinds[] = {1, 0, 0, 1, 1, 2};
+        for (int slot = 4; slot <= 9; ++slot) {
+            EXPECT_EQ(w->player_bullets[slot].kind, kinds[slot - 4]);
+        }
+        // The survivors' sensing points, 12 px above them, in slot order.
+        ASSERT_EQ(sensed.count, 4);
+        const double sx[] = {500, 310, 310, 98}, sy[] = {278, 193, 193, 278};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(sensed.sx[i], sx[i]);
+            EXPECT_EQ(sensed.sy[i], sy[i]);
+        }
+    }
 }
 
 TEST(PlayerBulletHits, OnlyEnemiesWithActiveOneCanBeHit) {
@@ -406,6 +444,7 @@ TEST(PlayerBulletHits, HitsUseThePositionAfterFlight) {
         {"flies into the box", 200, 225, true},      // 225 misses, 215 hits
         {"flies out of the box", 200, 205, false},   // 205 hits, 195 misses
         {"removed at the top first", -15, 5, false}, // -5 would hit
+        {"far below the field", 4985, 5000, true},   // no bottom edge
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
