@@ -163,8 +163,10 @@ BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[4], const int32_t *activ
     }
 }
 BRUMVIK_WIDE inline void store_where(double *to, const QuadMask &mask, const Quad &from) {
-    typedef long long Builtin __attribute__((vector_size(32)));  // the builtin's mask type
-    __builtin_ia32_maskstorepd256((Quad *)to, (Builtin)mask, from);
+    Quad kept;
+    load(kept, to);
+    const Quad lanes = __builtin_ia32_blendvpd256(kept, from, (Quad)mask);
+    std::memcpy(to, &lanes, sizeof lanes);
 }
 #endif
 

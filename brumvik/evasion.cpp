@@ -214,10 +214,65 @@ struct BulletTerm {
 };
 
 // The sensing points that can matter to any candidate of one enemy.
+// A quad of points is copied whole, with the kept ones first, so there is
+// room for one beyond the last.
 struct NearbyPoints {
     int32_t count;
-    double sx[kBulletSlots], sy[kBulletSlots];
+    double sx[kBulletSlots + kQuad], sy[kBulletSlots + kQuad];
 };
+
+// The points of a pack that the mask keeps, copied in order to out at n;
+// returns n plus their number. Which points are near follows no pattern a
+// branch could learn: a quad is packed by one permutation for each
+// coordinate, its order looked up by the mask's sign bits.
+BRUMVIK_ALWAYS_INLINE int32_t keep_points(const double *sx, const double *sy, const PairMask &keep,
+                                          NearbyPoints &out, int32_t n) {
+    for (uint64_t kept = lane_bits(keep); kept != 0; kept &= kept - 1) {
+        const int32_t at = lowest_set(kept);
+        out.sx[n] = sx[at];
+        out.sy[n] = sy[at];
+        ++n;
+    }
+    return n;
+}
+#if BRUMVIK_VECTOR_VERSIONS
+typedef int32_t Octet __attribute__((vector_size(32)));
+typedef float Floats __attribute__((vector_size(32)));
+// For each set of kept lanes, the 32-bit halves that bring them to the front.
+struct PackOrders {
+    alignas(32) int32_t order[1 << kQuad][2 * kQuad];
+    int32_t count[1 << kQuad];
+    constexpr PackOrders() : order(), count() {
+        for (int32_t kept = 0; kept < (1 << kQuad); ++kept) {
+            int32_t to = 0;
+            for (int32_t lane = 0; lane < kQuad; ++lane) {
+                if ((kept >> lane & 1) == 0) continue;
+                order[kept][2 * to] = 2 * lane;
+                order[kept][2 * to + 1] = 2 * lane + 1;
+                ++to;
+            }
+            count[kept] = to;
+        }
+    }
+};
+constexpr PackOrders kPackOrders;
+
+BRUMVIK_WIDE inline Quad packed(const Quad &v, const Octet &order) {
+    return (Quad)__builtin_ia32_permvarsf256((Floats)v, order);
+}
+BRUMVIK_WIDE inline int32_t keep_points(const double *sx, const double *sy, const QuadMask &keep,
+                                        NearbyPoints &out, int32_t n) {
+    const uint32_t kept = static_cast<uint32_t>(lane_bits(keep));
+    Octet order;
+    std::memcpy(&order, kPackOrders.order[kept], sizeof order);
+    Quad x, y;
+    load(x, sx);
+    load(y, sy);
+    store(out.sx + n, packed(x, order));
+    store(out.sy + n, packed(y, order));
+    return n + kPackOrders.count[kept];
+}
+#endif
 
 int32_t candidate_count(int32_t ai_type) {
     switch (ai_type) {
@@ -360,11 +415,8 @@ BRUMVIK_ALWAYS_INLINE void below_all(double *rating, int32_t n, int32_t lanes) {
 template <class P>
 BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
                                             NearbyPoints &out) {
-    // The squared distances are screened two blocks at a time; a last lone
-    // block is followed by one that keeps nothing.
-    constexpr int32_t kScreened = 2 * kSensedPadding;
     const int32_t padded = padded_count(bullets.count);
-    alignas(32) double to_enemy[kBulletSlots + kScreened];
+    alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
     P exq, eyq, nearest[kHeld];
@@ -394,29 +446,11 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
     P limit_squared;
     broadcast(limit_squared, limit * limit);
-    P none;
-    broadcast(none, kInfinity);
-    for (int32_t g = 0; g < kPacks; ++g) store(to_enemy + padded + g * kWidth<P>, none);
-    // Few points are kept: only those are copied.
-    constexpr int32_t kScreenPacks = kScreened / kWidth<P>;
     int32_t n = 0;
-    for (int32_t i = 0; i < padded; i += kScreened) {
-        Mask<P> keep[static_cast<std::size_t>(kScreenPacks)], any{};
-        for (int32_t g = 0; g < kScreenPacks; ++g) {
-            P q;
-            load(q, to_enemy + i + g * kWidth<P>);
-            keep[g] = q <= limit_squared;
-            any |= keep[g];
-        }
-        if (!any_lane(any)) continue;  // the usual block: nothing kept
-        uint64_t kept = 0;
-        for (int32_t g = 0; g < kScreenPacks; ++g) kept |= lane_bits(keep[g]) << (g * kWidth<P>);
-        for (; kept != 0; kept &= kept - 1) {
-            const int32_t at = i + lowest_set(kept);
-            out.sx[n] = bullets.sx[at];
-            out.sy[n] = bullets.sy[at];
-            ++n;
-        }
+    for (int32_t i = 0; i < padded; i += kWidth<P>) {
+        P q;
+        load(q, to_enemy + i);
+        n = keep_points(bullets.sx + i, bullets.sy + i, q <= limit_squared, out, n);
     }
     out.count = n;
 }
