@@ -382,22 +382,22 @@ struct Offset {
     double dx = 0.0, dy = 0.0;
 };
 template <class P>
-BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, const double *rating,
+BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, const double *rating, int32_t lanes,
                                         const P &top) {
     double best = top[0];
     for (int32_t l = 1; l < kWidth<P>; ++l) best = top[l] > best ? top[l] : best;
     if (!(best > kWorstRating)) return Offset{};
     P best_lanes;
     broadcast(best_lanes, best);
-    int32_t k = 0;
+    // Where the best lies is a matter of chance: every pack is compared, and
+    // no branch has to guess where to stop.
     uint64_t equal = 0;
-    for (;; k += kWidth<P>) {
+    for (int32_t k = 0; k < lanes; k += kWidth<P>) {
         P r;
         load(r, rating + k);
-        equal = lane_bits(r == best_lanes);
-        if (equal != 0) break;
+        equal |= lane_bits(r == best_lanes) << k;
     }
-    const int32_t first = k + lowest_set(equal);
+    const int32_t first = lowest_set(equal);
     return Offset{c.dx[first], c.dy[first]};
 }
 
@@ -741,7 +741,7 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
 
     P top;
     pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py, top);
-    const Offset best = first_best<P>(c, term.rating, top);
+    const Offset best = first_best<P>(c, term.rating, lanes, top);
     self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
     self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
