@@ -412,11 +412,19 @@ BRUMVIK_ALWAYS_INLINE void below_all(double *rating, int32_t n, int32_t lanes) {
 // a candidate only if it lies within 35 px plus the reach of the enemy
 // (triangle inequality, with room for rounding). The others cannot change
 // any candidate's count of close points or its nearest distance.
+// The squared distance from the enemy to each point, and the bound on it
+// for the points kept. Gathering is split in two so that other work can
+// run while the bound, which waits for every distance and a root, is formed.
+struct ToEnemy {
+    alignas(32) double q[kBulletSlots + kSensedPadding];
+    int32_t padded;
+    double limit_squared;
+};
+
 template <class P>
-BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double ex, double ey,
-                                            NearbyPoints &out) {
-    const int32_t padded = padded_count(bullets.count);
-    alignas(32) double to_enemy[kBulletSlots + kSensedPadding];
+BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double ex, double ey,
+                                            ToEnemy &to_enemy) {
+    const int32_t padded = to_enemy.padded = padded_count(bullets.count);
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
     P exq, eyq, nearest[kHeld];
@@ -430,7 +438,7 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
             load(sy, bullets.sy + i + g * kWidth<P>);
             const P dx = exq - sx, dy = eyq - sy;
             const P q = dx * dx + dy * dy;
-            store(to_enemy + i + g * kWidth<P>, q);
+            store(to_enemy.q + i + g * kWidth<P>, q);
             select(nearest[g], q < nearest[g], q, nearest[g]);
         }
     }
@@ -444,12 +452,18 @@ BRUMVIK_ALWAYS_INLINE void gather_nearby_in(const SensedBullets &bullets, double
     const double by_nearest = closest[0] + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
+    to_enemy.limit_squared = limit * limit;
+}
+
+template <class P>
+BRUMVIK_ALWAYS_INLINE void keep_nearby(const SensedBullets &bullets, const ToEnemy &to_enemy,
+                                       NearbyPoints &out) {
     P limit_squared;
-    broadcast(limit_squared, limit * limit);
+    broadcast(limit_squared, to_enemy.limit_squared);
     int32_t n = 0;
-    for (int32_t i = 0; i < padded; i += kWidth<P>) {
+    for (int32_t i = 0; i < to_enemy.padded; i += kWidth<P>) {
         P q;
-        load(q, to_enemy + i);
+        load(q, to_enemy.q + i);
         n = keep_points(bullets.sx + i, bullets.sy + i, q <= limit_squared, out, n);
     }
     out.count = n;
@@ -730,13 +744,15 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
     draw_candidates<P>(random, n, lanes, self.x, self.y, c);
     world.random = random;
 
+    ToEnemy to_enemy;
+    measure_to_enemy<P>(bullets, self.x, self.y, to_enemy);
+    Neighbours near;
+    gather_neighbours(enemies, n_enemies, slot, near);
     NearbyPoints points;
-    gather_nearby_in<P>(bullets, self.x, self.y, points);
+    keep_nearby<P>(bullets, to_enemy, points);
     BulletTerm term;
     rate_against_bullets_in<P>(points, c, lanes, term);
     below_all(term.rating, n, lanes);
-    Neighbours near;
-    gather_neighbours(enemies, n_enemies, slot, near);
     if (near.count > 0) rate_crowding_in<P>(near, c, lanes, term.rating);
 
     P top;
