@@ -672,8 +672,9 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
     const Ints beyond_table = weaving & ((Unsigned)index >= flight.weave_size);
     const Ints beyond_kinds = kind >= ByKind<Ints>::kKinds;
     if (!Pack::all_zero(live & ((step == kInt32Min) | beyond_kinds | beyond_table))) return false;
-    Ints weave;
-    Pack::look_up(weave, flight.weave, index, weaving & live);
+    Ints weave{};
+    const Ints weaving_now = weaving & live;
+    if (!Pack::all_zero(weaving_now)) Pack::look_up(weave, flight.weave, index, weaving_now);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
     Pack::look_up_kind(mirrored, by_kind.mirrored, kind);
     const Ints stepped = x + step + ((weave ^ mirrored) - mirrored);
