@@ -403,6 +403,7 @@ public:
         using Ints = typename Pack::Ints;
         targets_.lanes = (n_enemies + kTargetLaneGroup - 1) / kTargetLaneGroup * kTargetLaneGroup;
         cells_.clear();
+        Ints highest = Ints{} + kInt32Max, lowest = Ints{} + kInt32Min;
         for (int32_t first = 0; first < targets_.lanes; first += Pack::kLanes) {
             Ints active, x, y;
             Pack::enemy_fields(active, x, y, enemies, first, n_enemies);
@@ -424,6 +425,8 @@ public:
             store(targets_.right + first, right);
             store(targets_.top + first, top);
             store(targets_.bottom + first, bottom);
+            highest = top < highest ? top : highest;
+            lowest = bottom > lowest ? bottom : lowest;
 
             // A bullet at top < y <= bottom lies in the rows of top to bottom,
             // and in columns column_low to column_high; the top one may be the
@@ -442,8 +445,18 @@ public:
                 (Unsigned)target;
             Pack::reach(cells_, row_low, row_high, columns);
         }
+        band_top_ = kInt32Max;
+        band_bottom_ = kInt32Min;
+        for (int32_t l = 0; l < Pack::kLanes; ++l) {
+            band_top_ = std::min(band_top_, highest[l]);
+            band_bottom_ = std::max(band_bottom_, lowest[l]);
+        }
     }
     const TargetCells &cells() const { return cells_; }
+    // Every box lies within band_top < y <= band_bottom: most packs of
+    // bullets, fired together and climbing together, lie wholly outside.
+    int32_t band_top() const { return band_top_; }
+    int32_t band_bottom() const { return band_bottom_; }
 
     // Destroys the lowest enemy slot whose box holds (x, y), if any; true
     // when the bullet is used up. The coarse map has been asked already.
@@ -463,6 +476,7 @@ public:
 private:
     Targets targets_;
     TargetCells cells_;
+    int32_t band_top_ = kInt32Max, band_bottom_ = kInt32Min;
 };
 
 // For each set of four lanes, the 32-bit parts of those lanes first: a
@@ -609,6 +623,8 @@ template <class Pack, bool kInField, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
                                         const Ints &x, const Ints &y, const Ints &staying,
                                         uint32_t in_play, Enemy *enemies, int32_t &score) {
+    const Ints in_band = (y > hittable.band_top()) & (y <= hittable.band_bottom());
+    if (Pack::all_zero(staying & in_band)) return in_play;
     for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
          may &= may - 1) {
         const int32_t l = lowest_set(may);
