@@ -16,6 +16,10 @@ constexpr double kThreatRadiusSquared = 10000.0;         // 100 px
 constexpr double kWideThreatRadiusSquared = 25600.0;     // 160 px, profile 3
 constexpr int32_t kWideSensingProfile = 3;
 
+double threat_radius_squared(const Enemy &e) {
+    return e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared;
+}
+
 constexpr int32_t kCandidateStorage = 30;
 constexpr double kReachX = 12.0;  // candidates lie within [-6, 6) x [-3, 3)
 constexpr double kReachY = 6.0;
@@ -407,29 +411,21 @@ BRUMVIK_ALWAYS_INLINE void below_all(double *rating, int32_t n, int32_t lanes) {
     for (int32_t k = n; k < lanes; ++k) rating[k] = -kInfinity;
 }
 
-// A sensing point can be some candidate's nearest only if it lies within
-// twice the reach of the one nearest to the enemy, and closer than 35 px to
-// a candidate only if it lies within 35 px plus the reach of the enemy
-// (triangle inequality, with room for rounding). The others cannot change
-// any candidate's count of close points or its nearest distance.
-// The squared distance from the enemy to each point, and the bound on it
-// for the points kept. Gathering is split in two so that other work can
-// run while the bound, which waits for every distance and a root, is formed.
-struct ToEnemy {
-    alignas(32) double q[kBulletSlots + kSensedPadding];
-    int32_t padded;
-    double limit_squared;
-};
-
+// The squared distance from the enemy to every point, stored, and the
+// smallest of them; the threat test takes the same ones on the way.
+// Padding points lie infinitely far.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double ex, double ey,
-                                            ToEnemy &to_enemy) {
-    const int32_t padded = to_enemy.padded = padded_count(bullets.count);
+                                            double radius_squared, PointDistances &out,
+                                            Mask<P> &threat) {
+    const int32_t padded = out.padded = padded_count(bullets.count);
     constexpr int32_t kPacks = kSensedPadding / kWidth<P>;
     constexpr auto kHeld = static_cast<std::size_t>(kPacks);
-    P exq, eyq, nearest[kHeld];
+    P exq, eyq, r2, nearest[kHeld];
     broadcast(exq, ex);
     broadcast(eyq, ey);
+    broadcast(r2, radius_squared);
+    threat = Mask<P>{};
     for (int32_t g = 0; g < kPacks; ++g) broadcast(nearest[g], kInfinity);
     for (int32_t i = 0; i < padded; i += kSensedPadding) {
         for (int32_t g = 0; g < kPacks; ++g) {
@@ -438,8 +434,10 @@ BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double
             load(sy, bullets.sy + i + g * kWidth<P>);
             const P dx = exq - sx, dy = eyq - sy;
             const P q = dx * dx + dy * dy;
-            store(to_enemy.q + i + g * kWidth<P>, q);
+            store(out.q + i + g * kWidth<P>, q);
             select(nearest[g], q < nearest[g], q, nearest[g]);
+            // Below the enemy exactly when dy is negative (see the threat test).
+            threat |= (q < r2) & (Mask<P>)dy;
         }
     }
     for (int32_t g = 1; g < kPacks; ++g) {
@@ -447,23 +445,32 @@ BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double
     }
     Pair closest;
     smallest_lane(closest, nearest[0]);
-    roots_of(closest, closest);
+    out.nearest = closest[0];
+}
 
-    const double by_nearest = closest[0] + 2.0 * kCandidateReach + kRoundingAllowance;
+// A sensing point can be some candidate's nearest only if it lies within
+// twice the reach of the one nearest to the enemy, and closer than 35 px to
+// a candidate only if it lies within 35 px plus the reach of the enemy
+// (triangle inequality, with room for rounding). The others cannot change
+// any candidate's count of close points or its nearest distance.
+BRUMVIK_ALWAYS_INLINE double kept_within_squared(double nearest_squared) {
+    Pair nearest = {nearest_squared, nearest_squared};
+    roots_of(nearest, nearest);
+    const double by_nearest = nearest[0] + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
     const double limit = by_nearest > by_closeness ? by_nearest : by_closeness;
-    to_enemy.limit_squared = limit * limit;
+    return limit * limit;
 }
 
 template <class P>
-BRUMVIK_ALWAYS_INLINE void keep_nearby(const SensedBullets &bullets, const ToEnemy &to_enemy,
-                                       NearbyPoints &out) {
+BRUMVIK_ALWAYS_INLINE void keep_nearby(const SensedBullets &bullets,
+                                       const PointDistances &measured, NearbyPoints &out) {
     P limit_squared;
-    broadcast(limit_squared, to_enemy.limit_squared);
+    broadcast(limit_squared, kept_within_squared(measured.nearest));
     int32_t n = 0;
-    for (int32_t i = 0; i < to_enemy.padded; i += kWidth<P>) {
+    for (int32_t i = 0; i < measured.padded; i += kWidth<P>) {
         P q;
-        load(q, to_enemy.q + i);
+        load(q, measured.q + i);
         n = keep_points(bullets.sx + i, bullets.sy + i, q <= limit_squared, out, n);
     }
     out.count = n;
@@ -675,8 +682,7 @@ BRUMVIK_WIDE inline bool block_threatens(const SensedBullets &bullets, int32_t i
 template <class P>
 BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
     P radius_squared, ex, ey;
-    broadcast(radius_squared,
-              e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared);
+    broadcast(radius_squared, threat_radius_squared(e));
     broadcast(ex, e.x);
     broadcast(ey, e.y);
     for (int32_t i = 0; i < bullets.count; i += kSensedPadding) {
@@ -731,7 +737,8 @@ BRUMVIK_ALWAYS_INLINE void draw_candidates(Random &random, int32_t n, int32_t la
 // Draws every candidate, rates them all (bullets, then crowding, then the
 // profile's preference), keeps the first of the best, and blends.
 template <class P>
-BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, Enemy *enemies,
+BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets,
+                                    const PointDistances &measured, Enemy *enemies,
                                     int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
                                     int32_t py) {
     Enemy &self = enemies[slot];
@@ -744,12 +751,10 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
     draw_candidates<P>(random, n, lanes, self.x, self.y, c);
     world.random = random;
 
-    ToEnemy to_enemy;
-    measure_to_enemy<P>(bullets, self.x, self.y, to_enemy);
     Neighbours near;
     gather_neighbours(enemies, n_enemies, slot, near);
     NearbyPoints points;
-    keep_nearby<P>(bullets, to_enemy, points);
+    keep_nearby<P>(bullets, measured, points);
     BulletTerm term;
     rate_against_bullets_in<P>(points, c, lanes, term);
     below_all(term.rating, n, lanes);
@@ -762,20 +767,67 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets, 
     self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
 }
 
+// The threat test that measures the distances on the way, for enemies that
+// may go on to evade.
+template <class P>
+BRUMVIK_ALWAYS_INLINE bool measured_threat_in(const SensedBullets &bullets, const Enemy &e,
+                                              PointDistances &measured) {
+    Mask<P> threat;
+    measure_to_enemy<P>(bullets, e.x, e.y, threat_radius_squared(e), measured, threat);
+    return any_lane(threat);
+}
+
+// The distances for an evasion step without a threat test before it.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void evade_measuring(World &world, const SensedBullets &bullets,
+                                           Enemy *enemies, int32_t n_enemies, int32_t slot,
+                                           int32_t t, int32_t px, int32_t py) {
+    PointDistances measured;
+    Mask<P> unused;
+    measure_to_enemy<P>(bullets, enemies[slot].x, enemies[slot].y, 0.0, measured, unused);
+    evade_in<P>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+}
+
 #if BRUMVIK_VECTOR_VERSIONS
+BRUMVIK_WIDE bool measured_threat(const SensedBullets &bullets, const Enemy &e,
+                                  PointDistances &measured) {
+    return measured_threat_in<Quad>(bullets, e, measured);
+}
+BRUMVIK_NARROW bool measured_threat(const SensedBullets &bullets, const Enemy &e,
+                                    PointDistances &measured) {
+    return measured_threat_in<Pair>(bullets, e, measured);
+}
+BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets,
+                             const PointDistances &measured, Enemy *enemies, int32_t n_enemies,
+                             int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_in<Quad>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+}
+BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets,
+                               const PointDistances &measured, Enemy *enemies, int32_t n_enemies,
+                               int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_in<Pair>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+}
 BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
                              int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_in<Quad>(world, bullets, enemies, n_enemies, slot, t, px, py);
+    evade_measuring<Quad>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
                                int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
                                int32_t py) {
-    evade_in<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
+    evade_measuring<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #else
+bool measured_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
+    return measured_threat_in<Pair>(bullets, e, measured);
+}
+void evade_with(World &world, const SensedBullets &bullets, const PointDistances &measured,
+                Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
+                int32_t py) {
+    evade_in<Pair>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+}
 void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
                 int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_in<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
+    evade_measuring<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #endif
 
@@ -794,10 +846,19 @@ bool senses_threat(const SensedBullets &bullets, const Enemy &e) {
     return threat_among(bullets, e);
 }
 
+bool senses_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
+    return measured_threat(bullets, e, measured);
+}
+
 bool senses_threat(const World &world, const Enemy &e) {
     SensedBullets bullets;
     sense_bullets(world, bullets);
     return senses_threat(bullets, e);
+}
+
+void evade(World &world, const SensedBullets &bullets, const PointDistances &measured,
+           Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
+    evade_with(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
 }
 
 void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
