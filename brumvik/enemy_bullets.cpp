@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "packs.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -76,38 +77,11 @@ ShipBox ship_box(bool vulnerable, int32_t px, int32_t py) {
             sat_add(py, kShipHitBottom)};
 }
 
-// Doubles side by side in a pack, and the lane masks (all ones or all zeros)
-// that their comparisons give. Each operation is the plain double-precision
-// one in every lane: pairs fill the SSE2 registers that every x86-64 has,
-// quads the AVX2 ones where the processor has them.
-typedef double Pair __attribute__((vector_size(16)));
-typedef int64_t PairMask __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-typedef int64_t QuadMask __attribute__((vector_size(32)));
-
-template <class P> struct MaskOf;
-template <> struct MaskOf<Pair> { using type = PairMask; };
-template <> struct MaskOf<Quad> { using type = QuadMask; };
-template <class P> using Mask = typename MaskOf<P>::type;
-template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
-
 // Slots fly in blocks: eight for pairs, sixteen for quads, so that the work
 // of a block is spread over more bullets where a pack holds more of them.
 template <class P> constexpr int32_t kBlockSlots = 4 * kWidth<P>;
 constexpr int32_t kFour = 4;  // slots whose int32 flags fill an SSE2 register
 
-template <class P>
-BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) {
-    std::memcpy(&to, from, sizeof to);
-}
-// Out-parameters, as AVX2 packs cannot be returned from a function built
-// for any x86-64 without changing its calling convention.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
-    P lanes{};
-    for (int32_t l = 0; l < kWidth<P>; ++l) lanes[l] = v;
-    to = lanes;
-}
 
 // The operations on packs that differ by width. Those on pairs are spelled
 // out in SSE2 instructions, as GCC would otherwise form each comparison's

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "packs.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -34,26 +35,6 @@ constexpr double kWorstRating = -1e10;
 constexpr double kKeepVelocity = 0.75;
 constexpr double kTowardBest = 0.25;
 
-// Doubles side by side in a pack, and the lane masks (all ones or all zeros)
-// that their comparisons give. Each operation is the plain double-precision
-// one in every lane, so a kernel gives the same results with packs of any
-// width: pairs fill the SSE2 registers that every x86-64 has, quads the AVX2
-// ones where the processor has them.
-typedef double Pair __attribute__((vector_size(16)));
-typedef int64_t PairMask __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-typedef int64_t QuadMask __attribute__((vector_size(32)));
-
-typedef uint64_t PairBits __attribute__((vector_size(16)));
-typedef uint64_t QuadBits __attribute__((vector_size(32)));
-
-template <class P> struct MaskOf;
-template <> struct MaskOf<Pair> { using type = PairMask; using bits = PairBits; };
-template <> struct MaskOf<Quad> { using type = QuadMask; using bits = QuadBits; };
-template <class P> using Mask = typename MaskOf<P>::type;
-template <class P> using Bits = typename MaskOf<P>::bits;  // shifted without the sign
-template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
-
 // Candidates are rated side by side, a pack at a time, in a number of lanes
 // rounded up to whole quads; the spare lanes are never read back.
 constexpr int32_t kQuad = 4;
@@ -70,20 +51,6 @@ constexpr double kRoundingAllowance = 1.0;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-template <class P>
-BRUMVIK_ALWAYS_INLINE void load(P &to, const double *from) {
-    std::memcpy(&to, from, sizeof to);
-}
-template <class P>
-BRUMVIK_ALWAYS_INLINE void store(double *to, const P &from) {
-    std::memcpy(to, &from, sizeof from);
-}
-template <class P>
-BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
-    P lanes{};
-    for (int32_t l = 0; l < kWidth<P>; ++l) lanes[l] = v;
-    to = lanes;
-}
 // to = where the mask is set, a; elsewhere b.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
@@ -112,9 +79,6 @@ BRUMVIK_WIDE inline uint64_t lane_bits(const QuadMask &mask) {
 }
 BRUMVIK_WIDE inline bool any_lane(const QuadMask &mask) {
     return __builtin_ia32_vtestzpd256((Quad)mask, (Quad)mask) == 0;
-}
-BRUMVIK_WIDE inline bool any_lane_in_both(const QuadMask &mask, const Quad &signs) {
-    return __builtin_ia32_vtestzpd256((Quad)mask, signs) == 0;
 }
 #endif
 // Each lane's count, below 2^52, as a double: 2^52 with the count in its
@@ -413,7 +377,9 @@ BRUMVIK_ALWAYS_INLINE void below_all(double *rating, int32_t n, int32_t lanes) {
 
 // The squared distance from the enemy to every point, stored, and the
 // smallest of them; the threat test takes the same ones on the way.
-// Padding points lie infinitely far.
+// Padding points lie infinitely far. The rules saturate the threat test's
+// int32 difference of x; that changes only differences beyond 2^31, whose
+// squares are far outside any radius either way, so the exact one serves.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double ex, double ey,
                                             double radius_squared, PointDistances &out,
@@ -436,7 +402,9 @@ BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double
             const P q = dx * dx + dy * dy;
             store(out.q + i + g * kWidth<P>, q);
             select(nearest[g], q < nearest[g], q, nearest[g]);
-            // Below the enemy exactly when dy is negative (see the threat test).
+            // A point lies below the enemy exactly when dy is negative: the
+            // difference of two whole numbers is exact and never -0, so its
+            // sign bit says it, and the sign bits are all the test reads.
             threat |= (q < r2) & (Mask<P>)dy;
         }
     }
@@ -633,77 +601,6 @@ BRUMVIK_ALWAYS_INLINE void rate_crowding_in(const Neighbours &near, const Candid
     if (k < lanes) rate_packs_crowding<P, 1>(near, c, k, rating);
 }
 
-// Whether a point of the block from i threatens the enemy at (ex, ey). The
-// rules saturate the int32 difference of x; that changes only differences
-// beyond 2^31, whose squares are far outside any radius either way, so the
-// exact one serves. A sensing point lies below the enemy exactly when dy is
-// negative: the difference of two whole numbers is exact and never -0, so
-// its sign bit says it, and the sign bits are all the lane tests read.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void threat_lanes(const SensedBullets &bullets, int32_t at, const P &ex,
-                                        const P &ey, const P &radius_squared, Mask<P> &inside,
-                                        P &dy) {
-    P sx, by;
-    load(sx, bullets.sx + at);
-    load(by, bullets.sy + at);
-    const P dx = ex - sx;
-    dy = ey - by;
-    inside = dx * dx + dy * dy < radius_squared;
-}
-// Pairs are joined over the block before one test;
-BRUMVIK_ALWAYS_INLINE bool block_threatens(const SensedBullets &bullets, int32_t i,
-                                           const Pair &ex, const Pair &ey,
-                                           const Pair &radius_squared) {
-    PairMask threat{};
-    for (int32_t l = 0; l < kSensedPadding; l += kWidth<Pair>) {
-        PairMask inside;
-        Pair dy;
-        threat_lanes(bullets, i + l, ex, ey, radius_squared, inside, dy);
-        threat |= inside & (PairMask)dy;
-    }
-    return any_lane(threat);
-}
-// a quad is tested as it comes, by one instruction.
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE inline bool block_threatens(const SensedBullets &bullets, int32_t i,
-                                         const Quad &ex, const Quad &ey,
-                                         const Quad &radius_squared) {
-    for (int32_t l = 0; l < kSensedPadding; l += kQuad) {
-        QuadMask inside;
-        Quad dy;
-        threat_lanes(bullets, i + l, ex, ey, radius_squared, inside, dy);
-        if (any_lane_in_both(inside, dy)) return true;
-    }
-    return false;
-}
-#endif
-
-// A block of the padding's size at a time; the padding senses nothing.
-template <class P>
-BRUMVIK_ALWAYS_INLINE bool senses_threat_in(const SensedBullets &bullets, const Enemy &e) {
-    P radius_squared, ex, ey;
-    broadcast(radius_squared, threat_radius_squared(e));
-    broadcast(ex, e.x);
-    broadcast(ey, e.y);
-    for (int32_t i = 0; i < bullets.count; i += kSensedPadding) {
-        if (block_threatens(bullets, i, ex, ey, radius_squared)) return true;
-    }
-    return false;
-}
-
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE bool threat_among(const SensedBullets &bullets, const Enemy &e) {
-    return senses_threat_in<Quad>(bullets, e);
-}
-BRUMVIK_NARROW bool threat_among(const SensedBullets &bullets, const Enemy &e) {
-    return senses_threat_in<Pair>(bullets, e);
-}
-#else
-bool threat_among(const SensedBullets &bullets, const Enemy &e) {
-    return senses_threat_in<Pair>(bullets, e);
-}
-#endif
-
 // The candidates drawn for the enemy at (x, y): dx, dy, cx, cy of every lane,
 // the spare ones of the last quad from zero outputs.
 template <class P>
@@ -842,10 +739,6 @@ void sense_bullets(const World &world, SensedBullets &out) {
     out.end_at(n);
 }
 
-bool senses_threat(const SensedBullets &bullets, const Enemy &e) {
-    return threat_among(bullets, e);
-}
-
 bool senses_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
     return measured_threat(bullets, e, measured);
 }
@@ -853,7 +746,8 @@ bool senses_threat(const SensedBullets &bullets, const Enemy &e, PointDistances 
 bool senses_threat(const World &world, const Enemy &e) {
     SensedBullets bullets;
     sense_bullets(world, bullets);
-    return senses_threat(bullets, e);
+    PointDistances measured;
+    return senses_threat(bullets, e, measured);
 }
 
 void evade(World &world, const SensedBullets &bullets, const PointDistances &measured,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "packs.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -283,15 +284,6 @@ namespace in_packs {
 // table are flown one by one.
 typedef int32_t Eight __attribute__((vector_size(32)));
 typedef uint32_t EightU __attribute__((vector_size(32)));
-
-template <class Ints>
-BRUMVIK_ALWAYS_INLINE void load(Ints &to, const int32_t *from) {
-    std::memcpy(&to, from, sizeof to);
-}
-template <class Ints>
-BRUMVIK_ALWAYS_INLINE void store(int32_t *to, const Ints &from) {
-    std::memcpy(to, &from, sizeof from);
-}
 
 // Each lane raised to lo, or lowered to hi, where it lies beyond.
 BRUMVIK_WIDE void at_least(Eight &v, int32_t lo) {
