@@ -24,8 +24,8 @@ struct Estimate {
 // For finite |x| >= 2^-27 (below it sin x rounds to x and cos x to 1).
 Estimate sin_estimate(double x, bool cosine);
 double sin_precise(double x, bool cosine);
-// For finite, nonzero y and x with |y| <= |x| / 2^900 not both... see maths.cpp;
-// the estimate is of atan(|small| / |large|) in (0, pi/4].
+// atan(small / large) for finite 0 < small <= large; false when the ratio is
+// below 2^-900, where the ratio itself decides the result.
 bool atan_estimate(double small, double large, Estimate *out);
 double atan2_precise(double y, double x);
 // hi + lo rounded to nearest when every value within the error rounds alike.
