@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "packs.h"
+#include "maths.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -23,7 +24,7 @@ constexpr int32_t kShipHitTop = 2, kShipHitBottom = 17;  // py + 2 < y <= py + 1
 // The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
 double compute_wobble(int32_t wave) {
     const volatile double angle = kWobbleFrequency * wave;  // never folded at compile time
-    return std::sin(angle);
+    return maths::sin(angle);
 }
 
 // The same for the waves a bullet reaches in a realistic lifetime, looked

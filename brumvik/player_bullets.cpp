@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "packs.h"
+#include "maths.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -33,7 +34,7 @@ constexpr int32_t kScorePerEnemy = 100;
 // The sideways step of a weaving bullet at height y, trunc(8 cos(0.05 y)).
 int32_t compute_weave_step(int32_t y) {
     const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
-    return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
+    return trunc_to_int32(kWeaveAmplitude * maths::cos(angle));
 }
 
 // The same steps for the heights bullets fly at (from 25 px above the field,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "maths.h"
 #include "saturate.h"
 
 namespace brumvik_baseline {
@@ -43,8 +44,8 @@ void aim_bullet(const Shot &shot, int32_t shot_pattern, int32_t k, Enemybullet &
         case 4: a = shot.theta + (k - 1) * 0.35; break;
         case 5:
             v = shot.s + 0.8;
-            x = shot.mx - (kFileSpacing * k) * std::cos(shot.theta);
-            y = shot.my - (kFileSpacing * k) * std::sin(shot.theta);
+            x = shot.mx - (kFileSpacing * k) * brumvik::maths::cos(shot.theta);
+            y = shot.my - (kFileSpacing * k) * brumvik::maths::sin(shot.theta);
             break;
         case 6:
             a = k * kCrossStep;
@@ -55,8 +56,8 @@ void aim_bullet(const Shot &shot, int32_t shot_pattern, int32_t k, Enemybullet &
     b.active = 1;
     b.x = x;
     b.y = y;
-    b.vx = std::cos(a) * v;
-    b.vy = std::sin(a) * v;
+    b.vx = brumvik::maths::cos(a) * v;
+    b.vy = brumvik::maths::sin(a) * v;
     b.wave = shot_pattern == 7 ? 1 : 0;
 }
 
@@ -73,7 +74,7 @@ void createenemyshot(World &world, const Enemy &e, int32_t px, int32_t py, int32
     shot.my = sat_add(e.y, kMuzzleY);
     const double dy = sat_add(py, kAimY) - shot.my;
     const double dx = sat_add(px, kAimX) - shot.mx;
-    shot.theta = std::atan2(dy, dx);
+    shot.theta = brumvik::maths::atan2(dy, dx);
     shot.s = difficulty * kSpeedPerDifficulty + kBaseSpeed;
 
     if (e.shot_pattern < 0 || e.shot_pattern >= BRUMVIK_SHOT_PATTERN_COUNT) return;

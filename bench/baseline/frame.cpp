@@ -5,6 +5,7 @@
 #include "evasion.h"
 #include "fire.h"
 #include "patterns.h"
+#include "maths.h"
 #include "saturate.h"
 
 namespace brumvik_baseline {
@@ -56,7 +57,7 @@ void fly_player_bullets(World &world, int32_t shot_type) {
         b.x += trunc_to_int32(b.vx);
         b.y -= (b.kind == 1 && shot_type == BRUMVIK_WEAPON_TWIN) ? kTwinPlainStep : kBulletStep;
         if (b.kind == 2 || b.kind == 3) {
-            const int32_t w = trunc_to_int32(kWeaveAmplitude * std::cos(kWeaveFrequency * b.y));
+            const int32_t w = trunc_to_int32(kWeaveAmplitude * brumvik::maths::cos(kWeaveFrequency * b.y));
             b.x += b.kind == 2 ? w : -w;
         }
         if (b.y < 0 || b.x < 0 || b.x > BRUMVIK_FIELD_WIDTH) b.kind = 0;
@@ -68,7 +69,7 @@ void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
         if (b.active != 1) continue;
         if (b.wave >= 1) {
             b.wave = sat_add(b.wave, 1);
-            const double s = std::sin(kWobbleFrequency * b.wave);
+            const double s = brumvik::maths::sin(kWobbleFrequency * b.wave);
             const double x = (b.x + b.vx) - (s * b.vy) * kWobbleStrength;
             const double y = (b.y + b.vy) + (s * b.vx) * kWobbleStrength;
             b.x = x;

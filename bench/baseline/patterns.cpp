@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "maths.h"
 #include "saturate.h"
 
 namespace brumvik_baseline {
@@ -62,7 +63,7 @@ void dive_and_loop(Enemy &e, int32_t t) {
         e.vy = 600;
     } else {
         e.vx = wave(500.0, 0.1, t - 30, std::sin);
-        e.vy = trunc_to_int32(-(500.0 * std::cos(0.1 * (t - 30))));
+        e.vy = trunc_to_int32(-(500.0 * brumvik::maths::cos(0.1 * (t - 30))));
     }
 }
 
@@ -125,9 +126,9 @@ void aimed_dash(Enemy &e, int32_t t, int32_t px, int32_t py) {
     const double dx = sat_sub(px, e.x);
     double dy = sat_sub(py, e.y);
     if (std::fabs(dx) < 0.1 && std::fabs(dy) < 0.1) dy = 1.0;  // on the player: straight down
-    const double theta = std::atan2(dy, dx);
-    e.vx = trunc_to_int32(kDashSpeed * std::cos(theta));
-    e.vy = trunc_to_int32(kDashSpeed * std::sin(theta));
+    const double theta = brumvik::maths::atan2(dy, dx);
+    e.vx = trunc_to_int32(kDashSpeed * brumvik::maths::cos(theta));
+    e.vy = trunc_to_int32(kDashSpeed * brumvik::maths::sin(theta));
     e.move_pattern = kKeepVelocity;
 }
 
