@@ -40,11 +40,12 @@ test('the library in wasm plays scripted games exactly as natively', (t) => {
   const wasm = parse(runWasm(mustExist(lockstepWasm, 'wasm lockstep'), args));
   assert.equal(wasm.length, LOCKSTEP.seeds);
   assert.deepEqual(wasm.map((r) => [r.seed, r.seen]), native.map((r) => [r.seed, r.seen]));
-  // The math libraries may still round a bullet's double differently in the
-  // last bit; that shows only in the saved world and is reported, not failed.
-  const lastBit = wasm.filter((r, i) => r.saved !== native[i].saved).length;
+  // The library computes its own correctly rounded sines, cosines and arc
+  // tangents, so the saved worlds agree to the last bit of every double.
+  const differing = wasm.filter((r, i) => r.saved !== native[i].saved).map((r) => r.seed);
   t.diagnostic(`${LOCKSTEP.seeds} games of ${LOCKSTEP.ticks} ticks: drawn state equal in all; `
-    + `saved worlds differ in the last bit of a double in ${lastBit}`);
+    + `saved worlds differ in ${differing.length}`);
+  assert.deepEqual(differing, [], 'saved worlds differ from native ones');
 });
 
 test('whole bot games in the page module end as in brumvik-sim', async (t) => {
