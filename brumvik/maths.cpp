@@ -13,10 +13,15 @@
 // bits, then 512 and 768, until the same test decides.
 #include "maths.h"
 
+#include <cfloat>
 #include <cstring>
 #include <limits>
 
 #include "maths_tables.h"
+
+#if FLT_EVAL_METHOD != 0
+#error "doubles must round as doubles: on 32-bit x86 build with -msse2 -mfpmath=sse"
+#endif
 
 namespace brumvik {
 namespace maths {
