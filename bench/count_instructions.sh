@@ -14,7 +14,9 @@ trap 'rm -rf "$out"' EXIT
 
 printf '%-10s %-9s %15s\n' scenario impl instr/tick
 for scenario in idle typical worst; do
-  for impl in library baseline; do
+  impls="library baseline"
+  [[ $scenario == typical ]] && impls="library events baseline"  # events: with the query
+  for impl in $impls; do
     valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect='*measured_tick*' \
       "$program" "$scenario" "$impl" "$ticks" 2>"$out/log" >/dev/null ||
       { cat "$out/log" >&2; exit 1; }

@@ -59,6 +59,21 @@ private:
     BrumvikWorld *world_;
 };
 
+// The library with the host asking what every tick did, as the reference
+// game does: the query's cost on top of the tick's.
+class LibraryGameWithEvents : public LibraryGame {
+public:
+    void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
+              int32_t *lives, int32_t shot_type) {
+        LibraryGame::tick(e, n, difficulty, px, py, score, lives, shot_type);
+        BrumvikGetTickEvents(world(), &events_);
+    }
+    const BrumvikTickEvents &events() const { return events_; }
+
+private:
+    BrumvikTickEvents events_{};
+};
+
 // The plain rendering of the rules, on a world of its own.
 class BaselineGame {
 public:

@@ -20,6 +20,7 @@ namespace {
 
 using scenes::BaselineGame;
 using scenes::LibraryGame;
+using scenes::LibraryGameWithEvents;
 
 constexpr uint64_t kSeed = 20240611;
 
@@ -270,6 +271,10 @@ BENCHMARK_TEMPLATE(Typical, BaselineGame)
     ->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(TypicalTick, LibraryGame)
     ->Name("TypicalTick/library")
+    ->UseManualTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(TypicalTick, LibraryGameWithEvents)
+    ->Name("TypicalTick/library+events")
     ->UseManualTime()
     ->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(TypicalTick, BaselineGame)

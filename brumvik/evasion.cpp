@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "packs.h"
+#include "rules.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -13,33 +14,14 @@
 namespace brumvik {
 namespace {
 
-constexpr double kThreatRadiusSquared = 10000.0;         // 100 px
-constexpr double kWideThreatRadiusSquared = 25600.0;     // 160 px, profile 3
-constexpr int32_t kWideSensingProfile = 3;
-
 double threat_radius_squared(const Enemy &e) {
     return e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared;
 }
-
-constexpr int32_t kCandidateStorage = 30;
-constexpr double kReachX = 12.0;  // candidates lie within [-6, 6) x [-3, 3)
-constexpr double kReachY = 6.0;
-
-constexpr double kNoBulletDistance = 9999.0;
-constexpr double kCloseBulletDistance = 35.0;
-constexpr double kCloseBulletPenalty = 6000.0;
-constexpr double kBulletDistanceWeight = 5.0;
-constexpr double kCrowdDistance = 50.0;
-constexpr double kCrowdPenalty = 1500.0;
-constexpr double kWorstRating = -1e10;
-constexpr double kKeepVelocity = 0.75;
-constexpr double kTowardBest = 0.25;
 
 // Candidates are rated side by side, a pack at a time, in a number of lanes
 // rounded up to whole quads; the spare lanes are never read back.
 constexpr int32_t kQuad = 4;
 constexpr int32_t kLanes = 32;
-constexpr int32_t kMostCandidates = 24;  // profile 3
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
@@ -241,19 +223,6 @@ BRUMVIK_WIDE inline int32_t keep_points(const double *sx, const double *sy, cons
     return n + kPackOrders.count[kept];
 }
 #endif
-
-int32_t candidate_count(int32_t ai_type) {
-    switch (ai_type) {
-        case 1: return 3;
-        case 2: return 8;
-        case 3: return kMostCandidates;
-        case 4: return 5;
-        case 5: return 8;
-        case 6: return 3;
-        case 7: return 15;
-        default: return 6;
-    }
-}
 
 // |v| in each lane: the sign bit cleared, as fabs does.
 template <class P>
