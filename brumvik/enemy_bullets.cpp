@@ -1,24 +1,25 @@
 // Enemy bullets: their flight, and their hits on the ship.
-#include "frame.h"
+#include "enemy_bullets.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "packs.h"
+#include "player.h"
 #include "rules.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
 
 namespace brumvik {
-namespace {
 
-// The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
 double compute_wobble(int32_t wave) {
     const volatile double angle = kWobbleFrequency * wave;  // never folded at compile time
     return std::sin(angle);
 }
+
+namespace {
 
 // The same for the waves a bullet reaches in a realistic lifetime, looked
 // up: the very same expression evaluated by the same maths library, once,

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "packs.h"
+#include "profiles.h"
 #include "rules.h"
 #include "saturate.h"
 #include "slots.h"
@@ -33,11 +34,6 @@ constexpr double kRoundingAllowance = 1.0;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// to = where the mask is set, a; elsewhere b.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
-    to = mask ? a : b;
-}
 // Bit l set for each lane l whose sign bit is set, as it is in a set mask:
 // the lanes' sign bits gathered by one instruction for each pack.
 BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) {
@@ -223,52 +219,6 @@ BRUMVIK_WIDE inline int32_t keep_points(const double *sx, const double *sy, cons
     return n + kPackOrders.count[kept];
 }
 #endif
-
-// |v| in each lane: the sign bit cleared, as fabs does.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
-    Mask<P> no_sign{};
-    for (int32_t l = 0; l < kWidth<P>; ++l) no_sign[l] = std::numeric_limits<int64_t>::max();
-    to = (P)((Mask<P>)v & no_sign);
-}
-
-// Each profile's pull added to a pack of ratings, its parts in order; m is
-// each candidate's distance to the nearest sensing point. Where the pull
-// depends on m, both forms are made and each lane takes its own.
-template <int32_t Profile, class P>
-BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_t t,
-                                int32_t px, int32_t py) {
-    P to_player, off_x, off_y;
-    magnitude(to_player, cx - static_cast<double>(px));
-    if constexpr (Profile == 1) {
-        rating = rating + 0.5 * cy;
-    } else if constexpr (Profile == 2) {
-        rating = (rating - 5.0 * to_player) + cy;
-    } else if constexpr (Profile == 3) {
-        magnitude(off_x, cx - 320.0);
-        magnitude(off_y, cy - 100.0);
-        rating = (rating - off_x) - off_y;
-    } else if constexpr (Profile == 4) {
-        select(rating, m > 50.0, (rating - 2.0 * to_player) + 0.5 * cy, rating - 0.2 * to_player);
-    } else if constexpr (Profile == 5) {
-        magnitude(off_y, cy - static_cast<double>(sat_sub(py, 150)));
-        rating = (rating - 3.0 * to_player) - 3.0 * off_y;
-    } else if constexpr (Profile == 6) {
-        rating = (rating - 10.0 * to_player) + 2.0 * cy;
-    } else if constexpr (Profile == 7) {
-        const int32_t r = t % 300;
-        if (r > 199) {
-            magnitude(off_y, cy - static_cast<double>(sat_sub(py, 80)));
-            rating = (rating - 8.0 * to_player) - 12.0 * off_y;
-        } else {
-            P far_off, near_off;
-            magnitude(far_off, cy - 120.0);
-            magnitude(near_off, cy - 100.0);
-            select(rating, m > 60.0, (rating - 4.0 * to_player) - 8.0 * far_off,
-                   (rating - to_player) - 5.0 * near_off);
-        }
-    }  // any other profile: no pull
-}
 
 // The pulls are the last part of the rating, so each lane's greatest over
 // the packs is taken on the way.

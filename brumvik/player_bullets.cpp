@@ -1,11 +1,12 @@
 // Player bullets: their flight, and their hits on enemies.
-#include "frame.h"
+#include "player_bullets.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "events.h"
 #include "packs.h"
 #include "rules.h"
 #include "saturate.h"
@@ -17,13 +18,13 @@
 #endif
 
 namespace brumvik {
-namespace {
 
-// The sideways step of a weaving bullet at height y, trunc(8 cos(0.05 y)).
 int32_t compute_weave_step(int32_t y) {
     const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
     return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
 }
+
+namespace {
 
 // The same steps for the heights bullets fly at (from 25 px above the field,
 // where a volley fired at the top edge climbs to, until they leave its top),
