@@ -11,28 +11,6 @@
 namespace brumvik::game {
 namespace {
 
-// An enemy the library culls has left this box (the bounds are inclusive).
-constexpr int32_t kCullLeft = -100, kCullRight = 900, kCullTop = -100, kCullBottom = 700;
-// The contact test of the library: an enemy this close to the player rams it.
-constexpr int32_t kContactLeft = -29, kContactRight = 39, kContactReach = 19;
-constexpr int32_t kScorePerKill = 100;
-
-bool outside_cull_box(const Enemy &e) {
-  return e.x < kCullLeft || e.x > kCullRight || e.y < kCullTop || e.y > kCullBottom;
-}
-
-bool touches_player(const Enemy &e, int32_t px, int32_t py) {
-  // The contact test sees the enemy before this tick's integration.
-  int32_t x = e.x - e.vx / 100, y = e.y - e.vy / 100;
-  return x >= px + kContactLeft && x <= px + kContactRight && y >= py - kContactReach &&
-         y <= py + kContactReach;
-}
-
-bool same_record(const Enemy &a, const Enemy &b) {
-  return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy &&
-         a.shot_timer == b.shot_timer && a.move_pattern == b.move_pattern;
-}
-
 int64_t sum(const std::array<int64_t, kMovePatterns> &a) {
   return std::accumulate(a.begin(), a.end(), int64_t{0});
 }
@@ -115,11 +93,9 @@ bool Game::step(uint32_t input) {
                             &view_.cooldown, view_.weapon);
   note_volley();
 
-  std::array<Enemy, kEnemySlots> before = view_.enemies;
-  int32_t score_before = view_.score, lives_before = view_.lives;
   BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,
                            view_.py, &view_.score, &view_.lives, view_.weapon);
-  note_losses(before, score_before, lives_before);
+  note_tick_events();
 
   ++view_.tick;
   run_script();
@@ -145,41 +121,25 @@ void Game::note_volley() {
   }
 }
 
-// Tells apart why enemies vanished: culled ones are outside the field, the
-// score says how many player bullets destroyed, and a lost life with one
-// vanished enemy more means that one rammed the player. A destroyed enemy
-// skips its turn, so its record is as it was; the rammer moved or reloaded.
-void Game::note_losses(const std::array<Enemy, kEnemySlots> &before, int32_t score_before,
-                       int32_t lives_before) {
-  std::vector<int> vanished;
-  for (int i = 0; i < kEnemySlots; ++i) {
-    const Enemy &was = before[static_cast<size_t>(i)];
-    const Enemy &now = view_.enemies[static_cast<size_t>(i)];
-    if (was.active == 0 || now.active != 0) continue;
-    if (outside_cull_box(now)) {
-      note_enemy_gone(Event::Kind::Escaped, i);
-    } else {
-      vanished.push_back(i);
+// What the tick did, as the library reports it.
+void Game::note_tick_events() {
+  BrumvikTickEvents tick;
+  BrumvikGetTickEvents(impl_->world.get(), &tick);
+  for (int32_t i = 0; i < tick.gone_count; ++i) {
+    const BrumvikEnemyGone &gone = tick.gone[i];
+    switch (gone.cause) {
+      case BRUMVIK_GONE_DESTROYED: note_enemy_gone(Event::Kind::Destroyed, gone.slot); break;
+      case BRUMVIK_GONE_RAMMED: note_enemy_gone(Event::Kind::Rammed, gone.slot); break;
+      case BRUMVIK_GONE_ESCAPED: note_enemy_gone(Event::Kind::Escaped, gone.slot); break;
+      default: break;
     }
   }
-  int64_t kills = (static_cast<int64_t>(view_.score) - score_before) / kScorePerKill;
-  bool life_lost = view_.lives < lives_before;
-  int rammer = -1;
-  if (life_lost && static_cast<int64_t>(vanished.size()) > kills) {
-    for (int i : vanished)
-      if (rammer < 0 && touches_player(view_.enemies[static_cast<size_t>(i)], view_.px, view_.py) &&
-          !same_record(before[static_cast<size_t>(i)], view_.enemies[static_cast<size_t>(i)]))
-        rammer = i;
-    for (int i : vanished)
-      if (rammer < 0 && touches_player(view_.enemies[static_cast<size_t>(i)], view_.px, view_.py))
-        rammer = i;
-    if (rammer < 0) rammer = vanished.back();
+  if (tick.ship_hit != BRUMVIK_SHIP_UNHURT) {
+    ++counts_.hits_taken;
+    const int32_t rammer = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY ? tick.ship_hit_by : -1;
+    events_.push_back(Event{Event::Kind::PlayerHit, rammer, -1, view_.px, view_.py});
   }
-  for (int i : vanished) note_enemy_gone(i == rammer ? Event::Kind::Rammed : Event::Kind::Destroyed, i);
-  if (life_lost) {
-    counts_.hits_taken += static_cast<int64_t>(lives_before) - view_.lives;
-    events_.push_back(Event{Event::Kind::PlayerHit, -1, -1, view_.px, view_.py});
-  }
+  counts_.enemy_bullets_fired += tick.enemy_bullets_fired;
 }
 
 void Game::note_enemy_gone(Event::Kind kind, int slot) {

@@ -9,7 +9,7 @@ import ctypes
 import threading
 
 from .library import load_library
-from .records import RenderData
+from .records import RenderData, TickEvents
 
 
 class BrumvikError(Exception):
@@ -123,6 +123,16 @@ class World(_Game):
         if not self._handle:
             raise ValueError("this world has been closed")
         return self._handle
+
+    def get_tick_events(self, into=None):
+        """What the last update_game_objects did: fills `into` (a new
+        TickEvents if None) and returns it. `.gone` lists the enemies that
+        went (slot, cause, bullet, x, y) in order; ship_hit says what hit the
+        ship; enemy_bullets_fired counts the bullets the enemies placed."""
+        events = TickEvents() if into is None else into
+        with self._lock:
+            self._dll.BrumvikGetTickEvents(self._live_handle(), ctypes.byref(events))
+        return events
 
     def save(self):
         """The complete state of the world as bytes (little-endian, checksummed)."""

@@ -1,6 +1,7 @@
-// The library's tick against the plain loop-by-loop baseline kept beside the
-// benchmarks: seeded games with every behaviour in play must agree exactly in
-// everything a host can observe, after every call.
+// The library's fast tick against its plain loop-by-loop reference path, on
+// worlds of the same type: seeded games with every behaviour in play must
+// agree exactly in everything a host can observe, after every call, and in
+// what each tick reports it did.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,19 +10,28 @@
 #include <string>
 
 #include "evasion.h"
+#include "reference.h"
 #include "scenes.h"
 #include "state.h"
 
 namespace {
 
-using scenes::BaselineGame;
+using scenes::ReferenceGame;
 using scenes::LibraryGame;
 using scenes::Picture;
+
+template <class A, class B>
+bool same_events(A &a, B &b) {
+    BrumvikTickEvents ea, eb;
+    BrumvikGetTickEvents(a.world(), &ea);
+    BrumvikGetTickEvents(b.world(), &eb);
+    return std::memcmp(&ea, &eb, sizeof ea) == 0;
+}
 
 // Both games side by side, fed identical calls.
 struct Pair {
     LibraryGame lib;
-    BaselineGame base;
+    ReferenceGame base;
     Enemy lib_enemies[BRUMVIK_MAX_ENEMIES] = {};
     Enemy base_enemies[BRUMVIK_MAX_ENEMIES] = {};
     int32_t lib_score = 0, base_score = 0, lib_lives = 3, base_lives = 3;
@@ -64,13 +74,14 @@ struct Pair {
                 if (std::memcmp(&l, &r, sizeof l) != 0) {
                     return ::testing::AssertionFailure()
                            << "enemy " << j << ": library (" << l.x << ", " << l.y << ") v ("
-                           << l.vx << ", " << l.vy << "), baseline (" << r.x << ", " << r.y
+                           << l.vx << ", " << l.vy << "), reference (" << r.x << ", " << r.y
                            << ") v (" << r.vx << ", " << r.vy << ")";
                 }
             }
         }
         if (lib_score != base_score) return ::testing::AssertionFailure() << "score";
         if (lib_lives != base_lives) return ::testing::AssertionFailure() << "lives";
+        if (!same_events(lib, base)) return ::testing::AssertionFailure() << "events";
         return ::testing::AssertionSuccess();
     }
 };
@@ -128,7 +139,7 @@ void play_everything(uint64_t seed, int32_t frames) {
     EXPECT_GT(evading_turns, frames / 2);
 }
 
-TEST(BaselineAgreement, SeededGamesWithEveryBehaviourAgreeAfterEveryCall) {
+TEST(ReferenceAgreement, SeededGamesWithEveryBehaviourAgreeAfterEveryCall) {
     for (uint64_t seed : {1ull, 20240611ull, 0xDEADBEEFull}) {
         ASSERT_NO_FATAL_FAILURE(play_everything(seed, 6000));
     }
@@ -140,9 +151,9 @@ TEST(BaselineAgreement, SeededGamesWithEveryBehaviourAgreeAfterEveryCall) {
 template <template <class> class Scene>
 void play_scene(int32_t frames) {
     LibraryGame lib;
-    BaselineGame base;
+    ReferenceGame base;
     Scene<LibraryGame> a;
-    Scene<BaselineGame> b;
+    Scene<ReferenceGame> b;
     a.build(lib, 7);
     b.build(base, 7);
     for (int32_t f = 0; f < frames; ++f) {
@@ -160,17 +171,18 @@ void play_scene(int32_t frames) {
         ASSERT_EQ(std::memcmp(a.enemies, b.enemies, sizeof a.enemies), 0) << "frame " << f;
         ASSERT_EQ(a.score, b.score);
         ASSERT_EQ(a.lives, b.lives);
+        ASSERT_TRUE(same_events(lib, base)) << "frame " << f;
     }
 }
 
-TEST(BaselineAgreement, BenchmarkScenesAgree) {
+TEST(ReferenceAgreement, BenchmarkScenesAgree) {
     ASSERT_NO_FATAL_FAILURE(play_scene<scenes::WorstScene>(300));
     ASSERT_NO_FATAL_FAILURE(play_scene<scenes::TypicalScene>(3000));
 }
 
 // The distance tests compare squared distances with the smallest double whose
 // root reaches 35 or 50; around that point each must say what the root says.
-TEST(BaselineAgreement, SquaredThresholdsDecideAsTheRootDoes) {
+TEST(ReferenceAgreement, SquaredThresholdsDecideAsTheRootDoes) {
     const struct {
         double radius, below;
     } cases[] = {{35.0, brumvik::kCloseBulletSquaredBelow}, {50.0, brumvik::kCrowdSquaredBelow}};
@@ -192,18 +204,18 @@ TEST(BaselineAgreement, SquaredThresholdsDecideAsTheRootDoes) {
 // One evasion step on many small crowded scenes, bullets and other enemies
 // scattered within a few dozen pixels of the enemy (where the 35 and 50 px
 // tests and the choice of the nearest point are decided), also far out
-// toward the int32 limits: the library and the baseline move alike.
-TEST(BaselineAgreement, EvasionStepsAgreeOnCrowdedScenes) {
+// toward the int32 limits: the fast and the plain step move alike.
+TEST(ReferenceAgreement, EvasionStepsAgreeOnCrowdedScenes) {
     auto lib = std::make_unique<BrumvikWorld>();
-    auto base = std::make_unique<brumvik_baseline::World>();
+    auto base = std::make_unique<BrumvikWorld>();
     HostDice dice{99};
     const int32_t origins[][2] = {{400, 200}, {0, 0}, {2147480000, -2147480000},
                                   {-2147483000, 2147483000}};
     for (int32_t scene = 0; scene < 4000; ++scene) {
         *lib = BrumvikWorld{};
-        *base = brumvik_baseline::World{};
+        *base = BrumvikWorld{};
         brumvik::seed_random(lib->random, static_cast<uint64_t>(scene));
-        brumvik_baseline::seed_random(base->random, static_cast<uint64_t>(scene));
+        brumvik::seed_random(base->random, static_cast<uint64_t>(scene));
         const int32_t *origin = origins[scene % 4];
         const int32_t spread = 10 + dice.next(70);
         const int32_t bullets = 1 + dice.next(scene % 3 == 0 ? 128 : 12);
@@ -230,7 +242,7 @@ TEST(BaselineAgreement, EvasionStepsAgreeOnCrowdedScenes) {
         const int32_t t = 1 + dice.next(600);
         const int32_t px = origin[0] + dice.next(401) - 200, py = origin[1] + dice.next(401);
         brumvik::evade(*lib, a, n, slot, t, px, py);
-        brumvik_baseline::evade(*base, b, n, slot, t, px, py);
+        brumvik::reference::evade(*base, b, n, slot, t, px, py);
         ASSERT_EQ(a[slot].vx, b[slot].vx) << "scene " << scene;
         ASSERT_EQ(a[slot].vy, b[slot].vy) << "scene " << scene;
         ASSERT_EQ(std::memcmp(lib->random.s, base->random.s, sizeof lib->random.s), 0);
