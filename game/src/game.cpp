@@ -157,10 +157,25 @@ bool Game::field_empty() const {
                       [](const Enemy &e) { return e.active != 0; });
 }
 
+namespace {
+
+// Refusals in a row share one event, so that a refused spawn costs no memory.
+void note_refused_spawn(Counts &counts, std::vector<Event> &events, int32_t move, int32_t x,
+                        int32_t y) {
+  ++counts.spawns_refused;
+  if (events.empty() || events.back().kind != Event::Kind::SpawnRefused)
+    events.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
+}
+
+}  // namespace
+
 struct Game::ScriptHooks final : ScriptHost {
   explicit ScriptHooks(Game *g) : game(g) {}
   void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) override {
     game->spawn(move, ai, shot, x, y);
+  }
+  void refuse_spawn(int32_t move, int32_t x, int32_t y) override {
+    note_refused_spawn(game->counts_, game->events_, move, x, y);
   }
   void begin_wave(const std::string &name) override { game->begin_wave(name); }
   int32_t difficulty() const override { return game->view_.difficulty; }
@@ -182,8 +197,7 @@ void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
   BrumvikOrderSpawnEnemy(impl_->world.get(), view_.enemies.data(), kEnemySlots, ai, move, x, y,
                          shot);
   if (free_slot == view_.enemies.end()) {
-    ++counts_.spawns_refused;
-    events_.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
+    note_refused_spawn(counts_, events_, move, x, y);
     return;
   }
   int slot = static_cast<int>(free_slot - view_.enemies.begin());
@@ -193,7 +207,7 @@ void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
 }
 
 void Game::begin_wave(const std::string &name) {
-  ++view_.wave;
+  if (view_.wave < std::numeric_limits<int32_t>::max()) ++view_.wave;  // saturates
   ++counts_.waves;
   view_.wave_name = name.empty() ? "Wave " + std::to_string(view_.wave) : name;
   events_.push_back(Event{Event::Kind::WaveStarted, view_.wave, -1, 0, 0});

@@ -64,7 +64,8 @@ struct GameConfig {
 struct Event {
   enum class Kind {
     Spawned,         // an enemy entered the field (slot, pattern, x, y)
-    SpawnRefused,    // the script spawned onto a full array: nothing placed
+    SpawnRefused,    // the script spawned onto a full array: nothing placed (one event
+                     // for refusals in a row; counts() has each)
     Destroyed,       // a player bullet destroyed the enemy (score + 100)
     Rammed,          // the enemy hit the player and vanished (a life lost)
     Escaped,         // the enemy left the field and was culled
