@@ -24,3 +24,7 @@ compare() {  # name, output file
 mkdir -p "$work/rust"
 bindings/rust/check.sh "$build/brumvik" "$work/rust" "${seeds[@]}" >"$work/rust.txt"
 compare Rust "$work/rust.txt"
+
+mkdir -p "$work/csharp"
+bindings/csharp/check.sh "$build/brumvik" "$work/csharp" "${seeds[@]}" >"$work/csharp.txt"
+compare "C#" "$work/csharp.txt"
