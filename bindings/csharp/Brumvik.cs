@@ -175,6 +175,14 @@ namespace Brumvik
             Native.BrumvikMovePlayerAndShoot(Handle, keys, ref px, ref py, speed, ref cooldown, shotType);
         }
 
+        /// <summary>One tick of the world on a whole array (Mono makes spans of arrays slowly).</summary>
+        public unsafe void Update(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            if (enemies == null) throw new ArgumentNullException("enemies");
+            fixed (Enemy* e = enemies)
+                Native.BrumvikUpdateGameObjects(Handle, e, Math.Min(enemies.Length, Limits.MaxEnemies), difficulty, px, py, ref score, ref lives, shotType);
+        }
+
         /// <summary>One tick of the world: bullets, hits, every enemy's turn.</summary>
         public unsafe void Update(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
         {
@@ -195,9 +203,11 @@ namespace Brumvik
             invincible = inv;
         }
 
-        public void GetRenderData(RenderData into)
+        public unsafe void GetRenderData(RenderData into)
         {
-            GetRenderData(out into.Invincible, into.PbKind, into.PbX, into.PbY, into.EbActive, into.EbX, into.EbY);
+            fixed (int* inv = &into.Invincible, k = into.PbKind, px = into.PbX, py = into.PbY)
+            fixed (int* a = into.EbActive, ex = into.EbX, ey = into.EbY)
+                Native.BrumvikGetRenderData(Handle, inv, k, px, py, a, ex, ey);
         }
 
         /// <summary>Writes the complete state into buffer; throws BrumvikException if it is refused.</summary>

@@ -2,7 +2,8 @@
 // the installed Brumvik.dll and prints, per seed, the hash of what the host
 // sees and of the saved world: the same lines as the C program. Then checks
 // that wrong use is refused with exceptions.
-// Usage: mono consumer.exe [first_seed] [seeds] [ticks]
+// Usage: mono consumer.exe [first_seed] [seeds] [ticks] [bench]
+// With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 using System;
 using Brumvik;
 
@@ -31,7 +32,7 @@ static class Consumer
         return s >> 8;
     }
 
-    static void Play(ulong seed, int ticks, out ulong seen, out ulong saved)
+    static void Play(ulong seed, int ticks, bool hash, out ulong seen, out ulong saved)
     {
         using (var world = new World())
         {
@@ -57,6 +58,8 @@ static class Consumer
                 world.MovePlayerAndShoot(keys, ref px, ref py, PlayerSpeed, ref cooldown, weapon);
                 world.Update(enemies, 1 + (t / 500) % 5, px, py, ref score, ref lives, weapon);
                 world.GetRenderData(render);
+                if (!hash)
+                    continue;
                 foreach (var e in enemies)
                 {
                     seen = Fnv(Fnv(Fnv(seen, e.Active), e.X), e.Y);
@@ -85,10 +88,24 @@ static class Consumer
         ulong first = args.Length > 0 ? ulong.Parse(args[0]) : 1;
         ulong seeds = args.Length > 1 ? ulong.Parse(args[1]) : 20;
         int ticks = args.Length > 2 ? int.Parse(args[2]) : 3000;
+        ulong unusedSeen, unusedSaved;
+        if (args.Length > 3 && args[3] == "bench")
+        {
+            double best = double.MaxValue;
+            for (int round = 0; round < 5; ++round)
+            {
+                var clock = System.Diagnostics.Stopwatch.StartNew();
+                for (ulong seed = first; seed < first + seeds; ++seed)
+                    Play(seed, ticks, false, out unusedSeen, out unusedSaved);
+                best = Math.Min(best, clock.Elapsed.TotalMilliseconds * 1e6 / ((double)seeds * ticks));
+            }
+            Console.WriteLine("ns_per_tick {0:F1}", best);
+            return 0;
+        }
         for (ulong seed = first; seed < first + seeds; ++seed)
         {
             ulong seen, saved;
-            Play(seed, ticks, out seen, out saved);
+            Play(seed, ticks, true, out seen, out saved);
             Console.WriteLine("{0} {1:x16} {2:x16}", seed, seen, saved);
         }
 

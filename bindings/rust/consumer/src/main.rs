@@ -1,7 +1,8 @@
 //! Plays the lockstep harness's scripted games (web/tools/lockstep.c) through
 //! the brumvik crate and prints, per seed, the hash of what the host sees and
 //! the hash of the saved world: the same lines as the C program.
-//! Usage: brumvik-consumer [first_seed] [seeds] [ticks]
+//! Usage: brumvik-consumer [first_seed] [seeds] [ticks] [bench]
+//! With `bench`, plays without hashing and prints nanoseconds per tick (best of 5).
 use brumvik::{Enemy, RenderData, World, KEY_FIRE, MAX_ENEMIES};
 
 const SPAWN_EVERY: i32 = 25;
@@ -25,7 +26,7 @@ fn script_next(s: &mut u32) -> u32 {
     *s >> 8
 }
 
-fn play(seed: u64, ticks: i32) -> (u64, u64) {
+fn play(seed: u64, ticks: i32, hash: bool) -> (u64, u64) {
     let mut world = World::new();
     let mut enemies = [Enemy::default(); MAX_ENEMIES];
     let (mut px, mut py, mut cooldown, mut score, mut lives) = (380, 500, 0, 0, 1_000_000);
@@ -47,6 +48,9 @@ fn play(seed: u64, ticks: i32) -> (u64, u64) {
         world.move_player_and_shoot(keys, &mut px, &mut py, PLAYER_SPEED, &mut cooldown, weapon);
         world.update(&mut enemies, 1 + (t / 500) % 5, px, py, &mut score, &mut lives, weapon);
         world.render_data(&mut render);
+        if !hash {
+            continue;
+        }
         for e in &enemies {
             seen = fnv_i32s(seen, &[e.active, e.x, e.y, e.move_pattern, e.vx, e.vy, e.shot_timer,
                                    e.ai_type, e.shot_pattern]);
@@ -65,8 +69,21 @@ fn main() {
         args.get(i).map(|a| a.parse().expect("arguments are whole numbers")).unwrap_or(default)
     };
     let (first, seeds, ticks) = (arg(0, 1), arg(1, 20), arg(2, 3000));
+    if args.get(3).map(String::as_str) == Some("bench") {
+        let best = (0..5)
+            .map(|_| {
+                let start = std::time::Instant::now();
+                for seed in first..first + seeds {
+                    play(seed, ticks as i32, false);
+                }
+                start.elapsed().as_nanos() as f64 / (seeds * ticks) as f64
+            })
+            .fold(f64::INFINITY, f64::min);
+        println!("ns_per_tick {:.1}", best);
+        return;
+    }
     for seed in first..first + seeds {
-        let (seen, saved) = play(seed, ticks as i32);
+        let (seen, saved) = play(seed, ticks as i32, true);
         println!("{} {:016x} {:016x}", seed, seen, saved);
     }
 }
