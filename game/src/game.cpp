@@ -46,6 +46,11 @@ int32_t weapon_for(uint32_t input, uint32_t previous_input, int32_t weapon) {
   return weapon;
 }
 
+// A volley needs fire held and the cooldown running out on this frame.
+bool may_fire(uint32_t input, int32_t cooldown_before) {
+  return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
+}
+
 }  // namespace
 
 const char *event_name(Event::Kind kind) {
@@ -111,9 +116,10 @@ bool Game::step(uint32_t input) {
   view_.weapon = weapon_for(input, impl_->previous_input, view_.weapon);
   impl_->previous_input = input;
   int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
+  int32_t cooldown_before = view_.cooldown;
   BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
                             &view_.cooldown, view_.weapon);
-  note_volley();
+  if (may_fire(input, cooldown_before)) note_volley();
 
   std::array<Enemy, kEnemySlots> before = view_.enemies;
   int32_t score_before = view_.score, lives_before = view_.lives;
