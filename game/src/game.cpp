@@ -43,6 +43,11 @@ const std::vector<unsigned char> &new_world_save() {
   return save;
 }
 
+// A volley needs fire held and the cooldown running out on this frame.
+bool may_fire(uint32_t input, int32_t cooldown_before) {
+  return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
+}
+
 }  // namespace
 
 const char *event_name(Event::Kind kind) {
@@ -166,9 +171,10 @@ bool Game::step(uint32_t input) {
   view_.weapon = weapon_for(input, impl_->previous_input, view_.weapon);
   impl_->previous_input = input;
   int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
+  int32_t cooldown_before = view_.cooldown;
   BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
                             &view_.cooldown, view_.weapon);
-  note_volley();
+  if (may_fire(input, cooldown_before)) note_volley();
 
   BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,
                            view_.py, &view_.score, &view_.lives, view_.weapon);
