@@ -671,10 +671,11 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
     using Unsigned = typename Pack::Unsigned;
     Ints step;
     Pack::truncate(step, bullets.vx + first);
+    step &= live;  // free lanes compute on zeros, never on their leftovers
     Ints climb, weaving, mirrored;
     Pack::look_up_kind(climb, by_kind.climb, kind);
     Pack::look_up_kind(weaving, by_kind.weaving, kind);
-    const Ints climbed = y - climb;
+    const Ints climbed = (y & live) - climb;
     const Ints index = climbed - kWeaveTableLowest;
     const Ints beyond_table = weaving & ((Unsigned)index >= flight.weave_size);
     const Ints beyond_kinds = kind >= ByKind<Ints>::kKinds;
@@ -684,7 +685,7 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
     if (!Pack::all_zero(weaving_now)) Pack::look_up(weave, flight.weave, index, weaving_now);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
     Pack::look_up_kind(mirrored, by_kind.mirrored, kind);
-    const Ints stepped = x + step + ((weave ^ mirrored) - mirrored);
+    const Ints stepped = (x & live) + step + ((weave ^ mirrored) - mirrored);
     // 0 <= x <= 800 in one unsigned comparison
     const Ints stays = (climbed >= 0) & ((Unsigned)stepped <= BRUMVIK_FIELD_WIDTH);
     // Free slots keep their last x and y, which GetRenderData reports.

@@ -318,7 +318,8 @@ BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEven
 #define BRUMVIK_ERROR_VERSION 4         /* saved by another format version */
 #define BRUMVIK_ERROR_TRUNCATED 5       /* shorter than the size its header records */
 #define BRUMVIK_ERROR_CORRUPT 6         /* checksum or recorded size does not match */
-#define BRUMVIK_ERROR_BAD_VALUE 7       /* intact, but holds a state no world can be in */
+#define BRUMVIK_ERROR_BAD_VALUE 7       /* intact, but holds a state no world can be in
+                                           (free slots included: what a bullet leaves) */
 
 /* Bytes a saved world takes (the same for every world of this version). */
 BRUMVIK_API size_t BrumvikGetSaveSize(void);

@@ -58,13 +58,15 @@ inline constexpr uint32_t kInputMask = 1023;  // every meaningful bit; others ar
 struct GameConfig {
   uint64_t seed = 0;
   int32_t start_difficulty = 0;
+  bool keep_inputs = true;  // false: inputs() stays empty and a frame never allocates for it
 };
 
 // Something that happened during one frame, for effects and sounds.
 struct Event {
   enum class Kind {
     Spawned,         // an enemy entered the field (slot, pattern, x, y)
-    SpawnRefused,    // the script spawned onto a full array: nothing placed
+    SpawnRefused,    // the script spawned onto a full array: nothing placed (one event
+                     // for refusals in a row; counts() has each)
     Destroyed,       // a player bullet destroyed the enemy (score + 100)
     Rammed,          // the enemy hit the player and vanished (a life lost)
     Escaped,         // the enemy left the field and was culled
@@ -131,8 +133,15 @@ class Game {
   ~Game();
   Game(Game &&) noexcept;
   Game &operator=(Game &&) noexcept;
-  Game(const Game &) = delete;
-  Game &operator=(const Game &) = delete;
+  // A copy is the whole game as it stands (its world through a save, the
+  // script's progress, view, counts, inputs); each copy then plays on alone.
+  Game(const Game &other);
+  Game &operator=(const Game &other);
+
+  // Starts a new game on the same script, in the memory this one holds: once
+  // a game has grown to its largest frame, frames and restarts allocate
+  // nothing (with keep_inputs off).
+  void restart(const GameConfig &config);
 
   // Plays one frame with this input; returns false (and does nothing) once the
   // game is over.
@@ -158,6 +167,7 @@ class Game {
   void begin_wave(const std::string &name);
   void set_difficulty(int32_t difficulty);
   void refresh_bullets();
+  void start();
 
   std::unique_ptr<Impl> impl_;
   GameConfig config_;
