@@ -1,6 +1,7 @@
 # The library's source files, relative to this folder: the one list that the
 # native build (CMakeLists.txt here) and the web build (web/CMakeLists.txt) read.
 set(BRUMVIK_SOURCES
+  api.cpp
   state.cpp
   random.cpp
   session.cpp
