@@ -85,11 +85,11 @@ class Shooters {
   std::array<double, kBulletSlots> prev_x_{}, prev_y_{};
 };
 
-void write_error(char *error, size_t size, const std::string &message) {
-  if (error == nullptr || size == 0) return;
-  size_t n = std::min(size - 1, message.size());
-  std::memcpy(error, message.data(), n);
-  error[n] = '\0';
+void write_text(char *out, size_t size, const std::string &text) {
+  if (out == nullptr || size == 0) return;
+  size_t n = std::min(size - 1, text.size());
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
 }
 
 }  // namespace
@@ -101,17 +101,17 @@ int32_t BrumvikSweepAbi(void) { return BRUMVIK_SWEEP_ABI; }
 BrumvikSweepScript *BrumvikSweepParseScript(const char *text, const char *file_name, char *error,
                                             size_t error_size) {
   if (text == nullptr) {
-    write_error(error, error_size, "no script text");
+    write_text(error, error_size, "no script text");
     return nullptr;
   }
   auto *out = new (std::nothrow) BrumvikSweepScript;
   if (out == nullptr) {
-    write_error(error, error_size, "out of memory");
+    write_text(error, error_size, "out of memory");
     return nullptr;
   }
   brumvik::game::ScriptError parse_error;
   if (!brumvik::game::Script::parse(text, file_name ? file_name : "script", &out->script, &parse_error)) {
-    write_error(error, error_size, parse_error.describe());
+    write_text(error, error_size, parse_error.describe());
     delete out;
     return nullptr;
   }
@@ -134,6 +134,13 @@ const char *BrumvikSweepScriptName(const BrumvikSweepScript *script) {
   return script ? script->script.name().c_str() : "";
 }
 
+const char *BrumvikSweepScriptWaveName(const BrumvikSweepScript *script, int32_t index) {
+  if (script == nullptr) return nullptr;
+  for (const brumvik::game::ScriptCommand &c : script->script.commands())
+    if (c.op == brumvik::game::ScriptCommand::Op::Wave && index-- == 0) return c.text.c_str();
+  return nullptr;
+}
+
 int32_t BrumvikSweepPlayBotGame(const BrumvikSweepScript *script, uint64_t seed,
                                 int32_t start_difficulty, int64_t tick_limit,
                                 BrumvikSweepGame *game_out, BrumvikSweepLifeLost *lost,
@@ -151,7 +158,8 @@ int32_t BrumvikSweepPlayBotGame(const BrumvikSweepScript *script, uint64_t seed,
       const View &v = game.view();
       for (const Event &e : game.events()) {
         if (e.kind != Event::Kind::PlayerHit) continue;
-        BrumvikSweepLifeLost life{v.tick, v.wave, v.difficulty, BRUMVIK_SWEEP_SHOT, -1, -1, 0};
+        BrumvikSweepLifeLost life{v.tick, v.wave, v.difficulty, BRUMVIK_SWEEP_SHOT, -1, -1, 0, {}};
+        write_text(life.wave_name, sizeof life.wave_name, v.wave_name);
         if (e.slot >= 0) {  // the library names the rammer
           life.cause = BRUMVIK_SWEEP_CONTACT;
           life.move_pattern = v.spawn_pattern[static_cast<size_t>(e.slot)];

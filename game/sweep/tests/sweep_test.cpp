@@ -34,6 +34,8 @@ TEST(SweepEntry, TellsARamFromAShotAndNamesTheEnemy) {
   EXPECT_EQ(lost[0].shot_pattern, 5);
   EXPECT_EQ(lost[1].cause, BRUMVIK_SWEEP_SHOT);
   EXPECT_EQ(lost[1].wave, 1);
+  EXPECT_STREQ(lost[1].wave_name, "Turrets");
+  EXPECT_STREQ(lost[0].wave_name, "") << "before the first wave";
   EXPECT_EQ(lost[1].difficulty, 40);
   EXPECT_EQ(lost[1].move_pattern, 1);
   EXPECT_EQ(lost[1].shot_pattern, 1);
@@ -60,6 +62,9 @@ TEST(SweepEntry, RefusesWhatItCannotPlay) {
   EXPECT_EQ(game.ticks, 10);
   EXPECT_EQ(game.outcome, BRUMVIK_SWEEP_TICK_LIMIT);
   EXPECT_STREQ(BrumvikSweepScriptName(campaign), "default");
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 0), "Weavers");
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 7), "Phantoms");
+  EXPECT_EQ(BrumvikSweepScriptWaveName(campaign, 8), nullptr);
   BrumvikSweepFreeScript(campaign);
 }
 
