@@ -8,7 +8,7 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   CLI::App cli{
       "brumvik-play: the reference shoot-'em-up in a window.\n"
       "Keys: arrows/WASD move, Space/Z fire, 1/2/3 or Tab weapon, Shift slow,\n"
-      "P pause, R restart, Esc quit."};
+      "P pause, R restart, Esc title (on the title: quit), M mute, - + volume."};
   Options o;
   uint64_t seed = 0;
   int32_t difficulty = 0;
@@ -33,7 +33,9 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   cli.add_option("--font", o.font_path, "TrueType font for the text");
   cli.add_option("--scale", o.scale_percent, "Initial window size in percent of 800 x 600")
       ->check(CLI::Range(25, 400));
-  cli.add_flag("--fullscreen", o.fullscreen, "Start in a full-screen window");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in a full-screen window (F11 or Alt+Enter toggles)");
+  cli.add_option("--volume", o.volume_percent, "Volume of the sound effects in percent (- and + change it, M mutes)")
+      ->check(CLI::Range(0, 100));
   bot_opt->excludes(replay_opt);
   try {
     cli.parse(argc, argv);

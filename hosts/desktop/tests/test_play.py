@@ -45,6 +45,16 @@ class SavedFrame(unittest.TestCase):
         self.assertTrue(state["enemies"] and state["player_bullets"] and state["enemy_bullets"])
         self.assertGreater(state["score"], 0)
         self.check_frame("bot")
+        # Every event of the game started its effects, and only those.
+        sounds, spread, weave, twin = state["sounds"], *state["volleys"]
+        self.assertEqual((sounds["volley-spread"], sounds["volley-weave"], sounds["volley-twin"]),
+                         (spread, weave, twin))
+        self.assertGreater(state["destroyed"], 0)
+        self.assertEqual(sounds["explosion"], state["destroyed"] + state["rammed"])
+        self.assertEqual(sounds["hit"], state["hits_taken"])
+        self.assertEqual(sounds["life-lost"], state["hits_taken"])
+        self.assertEqual(sounds["wave"], state["waves"])
+        self.assertEqual(sounds["game-over"], 0)
 
     def test_keyboard_game_moves_fires_and_switches_weapons(self):
         play("--seed", str(SEED), "--frames", "200",
