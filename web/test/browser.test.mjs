@@ -232,7 +232,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   const seed = '18446744073709551615';
   await openTitle(`?seed=${seed}`);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  // The campaign's opening spares a ship that sits still for about half a minute.
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 90000 });
   const over = await snapshot();
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
   assert.ok(over.lives <= 0, `no lives left (${over.lives})`);

@@ -104,22 +104,24 @@ class SavedFrame(unittest.TestCase):
 
 
 class Screens(unittest.TestCase):
-    def run_keys(self, keys, frames, stem):
-        play("--seed", str(SEED), "--frames", str(frames),
+    def run_keys(self, keys, frames, stem, *extra):
+        play("--seed", str(SEED), "--frames", str(frames), *extra,
              "--key-script", os.path.join(ARGS.data, keys),
              "--screenshot", out(stem + ".png"), "--state-json", out(stem + ".json"))
         return load(stem + ".json")
 
     def test_title_pause_game_over_and_restart(self):
-        title = self.run_keys("pause_restart.keys", 1, "title")
+        # The campaign gives a still ship half a minute; this script does not.
+        ambush = ("--script", os.path.join(ARGS.data, "ambush.script"))
+        title = self.run_keys("pause_restart.keys", 1, "title", *ambush)
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
-        paused = self.run_keys("pause_restart.keys", 70, "paused")
+        paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
-        over = self.run_keys("pause_restart.keys", 399, "over")
+        over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)
         self.assertFalse(over["ship_drawn"])
-        restarted = self.run_keys("pause_restart.keys", 410, "restarted")
+        restarted = self.run_keys("pause_restart.keys", 410, "restarted", *ambush)
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),
                          ("playing", 10, 3, 0))
 
