@@ -160,13 +160,26 @@ bool in_flight_reach(const Bullet &b) {
            b.y <= BRUMVIK_FIELD_HEIGHT && std::fabs(b.vx) <= kWidestVolleyStep;
 }
 
+// A free slot keeps what its last bullet held: never used (all zero), freed in
+// flight, or removed by its last step, which took it at most one step (3 across
+// plus a weave of 8, 15 up) beyond the field.
+constexpr int32_t kWidestWeave = 8;
+constexpr int32_t kLongestClimb = 15;
+constexpr int32_t kFurthestSideways = 3 + kWidestWeave;
+
+bool free_slot_reach(const Bullet &b) {
+    return b.x >= -kFurthestSideways && b.x <= BRUMVIK_FIELD_WIDTH + kFurthestSideways &&
+           b.y >= kHighestVolleyStart - kLongestClimb && b.y <= BRUMVIK_FIELD_HEIGHT &&
+           std::fabs(b.vx) <= kWidestVolleyStep;
+}
+
 // Only states the library itself can reach are accepted, so a loaded world
 // keeps every promise a running one does.
 bool holds_a_reachable_state(const World &w) {
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const Bullet b = w.player_bullets[i];
-        if (b.kind < 0 || b.kind > 3 || !finite(b.vx)) return false;
-        if (b.kind > 0 && !in_flight_reach(b)) return false;
+        if (b.kind < 0 || b.kind > 3) return false;
+        if (b.kind > 0 ? !in_flight_reach(b) : !free_slot_reach(b)) return false;
     }
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const Enemybullet b = w.enemy_bullets[i];

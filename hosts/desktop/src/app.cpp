@@ -45,7 +45,9 @@ int App::run() {
     handle_events();
     uint64_t now = SDL_GetPerformanceCounter();
     auto due = static_cast<int64_t>((now - clock_start) * kFramesPerSecond / ticks_per_second);
-    if (due - clock_frames > kMaxCatchUpFrames) {
+    if (options_.unpaced) {
+      due = clock_frames + 1;
+    } else if (due - clock_frames > kMaxCatchUpFrames) {
       clock_start = now;
       clock_frames = 0;
       due = 1;
@@ -71,7 +73,7 @@ int App::run() {
     uint64_t next = clock_start + static_cast<uint64_t>(clock_frames + 1) * ticks_per_second /
                                       kFramesPerSecond;
     now = SDL_GetPerformanceCounter();
-    if (now < next) SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
+    if (!options_.unpaced && now < next) SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
   }
   save_recording();
   return failed ? 1 : 0;

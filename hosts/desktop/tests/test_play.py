@@ -12,8 +12,11 @@ ARGS = None
 SEED = 7
 
 
-def play(*args, expect_ok=True):
-    result = subprocess.run([ARGS.play, *args], capture_output=True, text=True, timeout=60)
+def play(*args, expect_ok=True, paced=False):
+    """Runs brumvik-play; frames are stepped without waiting for the clock
+    unless the run is to be paced like a real game."""
+    pacing = [] if paced else ["--unpaced"]
+    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60)
     if expect_ok and result.returncode != 0:
         raise AssertionError(f"brumvik-play {' '.join(args)} failed ({result.returncode}):\n"
                              f"{result.stdout}{result.stderr}")
@@ -126,11 +129,12 @@ class Screens(unittest.TestCase):
                          ("playing", 10, 3, 0))
 
     def test_escape_goes_to_the_title_then_quits_and_keeps_the_recording(self):
+        # The paced loop at the real frame rate plays the same game.
         if os.path.exists(out("never.json")):
             os.remove(out("never.json"))
         result = play("--seed", str(SEED), "--frames", "600", "--record", out("quit.rec"),
                       "--key-script", os.path.join(ARGS.data, "quit.keys"),
-                      "--state-json", out("never.json"))
+                      "--state-json", out("never.json"), paced=True)
         self.assertEqual(result.returncode, 0)
         self.assertFalse(os.path.exists(out("never.json")), "quit before --frames ran out")
         with open(out("quit.rec")) as f:
