@@ -27,6 +27,10 @@ struct Checker {
 
     void trig(double x) {
         ++checked;
+        double sine, cosine_of_x;
+        m::sincos(x, &sine, &cosine_of_x);
+        ASSERT_TRUE(same(sine, ref.sin(x)) && same(cosine_of_x, ref.cos(x)))
+            << "sincos(" << std::hexfloat << x << ")";
         for (int cosine = 0; cosine < 2; ++cosine) {
             const double got = cosine ? m::cos(x) : m::sin(x);
             const double want = cosine ? ref.cos(x) : ref.sin(x);
