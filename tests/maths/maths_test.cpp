@@ -208,6 +208,22 @@ TEST(Maths, PreciseStageMatchesMpfr) {
     }
 }
 
+// Headings along the axes are common in play (shots straight down, the cross
+// pattern): there sin or cos is tiny, and the fast stage must still decide
+// them, its error bound shrinking with the reduced argument.
+TEST(Maths, FastStageDecidesHeadingsAlongTheAxes) {
+    const double half_pi = 0x1.921fb54442d18p+0;
+    for (int k = 1; k <= 16; ++k) {
+        for (double x : {k * half_pi, k * kCrossStep, std::nextafter(k * half_pi, 0.0)}) {
+            for (bool cosine : {false, true}) {
+                double out;
+                EXPECT_TRUE(m::decided(m::sin_estimate(x, cosine), &out))
+                    << (cosine ? "cos " : "sin ") << std::hexfloat << x;
+            }
+        }
+    }
+}
+
 // Arguments whose results lie closest to halfway between two doubles, found
 // by searching the game's forms far beyond the enumerated range for those the
 // fast stage leaves undecided: the precise stage must decide each as MPFR.
