@@ -29,11 +29,6 @@ int32_t weapon_for(uint32_t input, uint32_t previous_input, int32_t weapon) {
   return weapon;
 }
 
-// A volley needs fire held and the cooldown running out on this frame.
-bool may_fire(uint32_t input, int32_t cooldown_before) {
-  return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
-}
-
 // A save of a world as BrumvikCreateWorld makes it, to make a used world new
 // again: the fields of free bullet slots included.
 const std::vector<unsigned char> &new_world_save() {
@@ -46,6 +41,11 @@ const std::vector<unsigned char> &new_world_save() {
     return bytes;
   }();
   return save;
+}
+
+// A volley needs fire held and the cooldown running out on this frame.
+bool may_fire(uint32_t input, int32_t cooldown_before) {
+  return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
 }
 
 }  // namespace
@@ -219,9 +219,8 @@ void Game::note_tick_events() {
   }
   if (tick.ship_hit != BRUMVIK_SHIP_UNHURT) {
     ++counts_.hits_taken;
-    const bool rammed = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY;
-    events_.push_back(Event{Event::Kind::PlayerHit, rammed ? tick.ship_hit_by : -1, -1, view_.px,
-                            view_.py, rammed ? -1 : tick.ship_hit_by});
+    const int32_t rammer = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY ? tick.ship_hit_by : -1;
+    events_.push_back(Event{Event::Kind::PlayerHit, rammer, -1, view_.px, view_.py});
   }
   counts_.enemy_bullets_fired += tick.enemy_bullets_fired;
 }
