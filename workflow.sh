@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 preset=${1:-}
 case "$preset" in
   release)        lists=(build game) ;;
-  test|asan|tsan) lists=(build game desktop) ;;
+  test|asan|tsan) lists=(build game desktop balance) ;;
   bench)          lists=(build game bench) ;;
   *) echo "usage: ./workflow.sh release|test|asan|tsan|bench" >&2; exit 2 ;;
 esac
