@@ -4,6 +4,7 @@ keyboard game's recording played back here and by brumvik-sim."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -12,11 +13,14 @@ ARGS = None
 SEED = 7
 
 
-def play(*args, expect_ok=True, paced=False):
+def play(*args, expect_ok=True, paced=False, data_home=None):
     """Runs brumvik-play; frames are stepped without waiting for the clock
     unless the run is to be paced like a real game."""
     pacing = [] if paced else ["--unpaced"]
-    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60)
+    # High scores go to a folder of the test's, never the user's own.
+    env = dict(os.environ, XDG_DATA_HOME=data_home or out("data"))
+    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60,
+                            env=env)
     if expect_ok and result.returncode != 0:
         raise AssertionError(f"brumvik-play {' '.join(args)} failed ({result.returncode}):\n"
                              f"{result.stdout}{result.stderr}")
@@ -139,6 +143,35 @@ class Screens(unittest.TestCase):
         self.assertFalse(os.path.exists(out("never.json")), "quit before --frames ran out")
         with open(out("quit.rec")) as f:
             self.assertIn("frames 30\n", f.read())
+
+
+class HighScores(unittest.TestCase):
+    def test_a_high_score_outlives_the_program_and_its_recording_plays_back(self):
+        home = out("scores-home")
+        shutil.rmtree(home, ignore_errors=True)
+        keys = os.path.join(ARGS.data, "keyboard_game.keys")
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys,
+             "--state-json", out("scored.json"), data_home=home)
+        scored = load("scored.json")
+        self.assertGreater(scored["score"], 0)
+        # A new run shows it on the title; 1 there plays the game again.
+        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"), data_home=home)
+        title = load("scores-title.json")
+        self.assertEqual(title["screen"], "title")
+        entry = title["high_scores"][0]
+        self.assertEqual((entry["score"], entry["wave"], entry["ticks"], entry["seed"]),
+                         (scored["score"], scored["wave"], scored["tick"], str(SEED)))
+        self.assertRegex(entry["date"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
+        watch = out("watch.keys")
+        with open(watch, "w") as f:
+            f.write("0 1 tap\n")
+        play("--frames", "201", "--key-script", watch, "--state-json", out("watched.json"),
+             data_home=home)
+        watched = load("watched.json")
+        self.assertTrue(watched["watching"])
+        for key in ("tick", "px", "py", "score", "weapon", "enemies"):
+            self.assertEqual(watched[key], scored[key], key)
+        self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
 
 
 class Refusals(unittest.TestCase):
