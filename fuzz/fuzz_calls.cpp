@@ -162,6 +162,16 @@ struct Game {
     BrumvikWorld &state() const { return world ? *world : brumvik::classic_world; }
 };
 
+// Calls of the library made and judged, and ticks among them, for the
+// long runs' figures (printed when the fuzzer exits).
+struct Tally {
+    uint64_t calls = 0, ticks = 0;
+    ~Tally() {
+        std::fprintf(stderr, "brumvik_fuzz_calls: %llu library calls judged, %llu of them ticks\n",
+                     static_cast<unsigned long long>(calls), static_cast<unsigned long long>(ticks));
+    }
+} tally;
+
 Game classic;
 Game hosted;  // runs in memory the fuzzer owns, through the Brumvik* functions
 Game plain;   // the plain loop-by-loop path
@@ -299,6 +309,7 @@ void checked(Game &g, bool nulls, Call call) {
     } else {
         before.take(g.host, g.state());
         before.library_world = g.state();
+        ++tally.calls;
         call();
         if (nulls) EXPECT(before.same(g.host, g.state()));
     }
@@ -323,6 +334,7 @@ void do_move(Game &g, const MoveArgs &a) {
 
 void do_update(Game &g, const UpdateArgs &a) {
     const bool nulls = any_null(a.mask, 3);
+    if (!g.plain) ++tally.ticks;
     checked(g, nulls, [&] { update(g, a); });
     check_untouched_beyond(g, a.n);
     for (int32_t i = 0; i < kSlots; ++i) {  // written only when an enemy is spawned

@@ -33,6 +33,15 @@ alignas(BrumvikWorld) unsigned char source_memory[sizeof(BrumvikWorld)];
 Enemy host_enemies[kSlots], plain_enemies[kSlots], enemies_before[kSlots];
 reference::World plain_world;
 
+// Buffers offered and loads accepted, for the long runs' figures.
+struct Tally {
+    uint64_t offered = 0, accepted = 0;
+    ~Tally() {
+        std::fprintf(stderr, "brumvik_fuzz_load: %llu buffers loaded, %llu accepted and played on\n",
+                     static_cast<unsigned long long>(offered), static_cast<unsigned long long>(accepted));
+    }
+} tally;
+
 // A world in the middle of a game, with bullets of both sides in flight.
 BrumvikWorld *played_world(unsigned char *memory, uint64_t seed, int32_t ticks) {
     BrumvikWorld *w = BrumvikInitWorld(memory, sizeof(BrumvikWorld));
@@ -100,6 +109,8 @@ void try_load(const uint8_t *buffer, size_t size) {
     std::memcpy(before.data(), w, before.size());
 
     const int32_t status = BrumvikLoadWorld(w, buffer, size);
+    ++tally.offered;
+    if (status == BRUMVIK_OK) ++tally.accepted;
     EXPECT(BrumvikDescribeStatus(status) != nullptr);
     if (status != BRUMVIK_OK) {
         EXPECT(std::memcmp(before.data(), w, before.size()) == 0);  // refused: untouched

@@ -10,9 +10,9 @@ clang_build=${BRUMVIK_FUZZ_BUILD:-build/fuzz}
 gcc_build=${BRUMVIK_FUZZ_GCC_BUILD:-build/fuzz-gcc}
 
 cmake --preset fuzz -B "$clang_build"
-cmake --build "$clang_build" -j"$(nproc)"
+cmake --build "$clang_build" -j"${BRUMVIK_FUZZ_JOBS:-$(nproc)}"
 cmake --preset fuzz-gcc -B "$gcc_build"
-cmake --build "$gcc_build" -j"$(nproc)"
+cmake --build "$gcc_build" -j"${BRUMVIK_FUZZ_JOBS:-$(nproc)}"
 
 run() {  # build, target, seconds, corpus directories to start from
   local build=$1 target=$2 seconds=$3 work="$1/corpus/$2" log="$1/$2.log"
