@@ -20,10 +20,11 @@ run() {  # build, target, seconds, corpus directories to start from
   rm -rf "$work"
   mkdir -p "$work"
   echo "fuzzing $target ($build) for $seconds s"
+  local start=$SECONDS
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/" "$work" "$@" >"$log" 2>&1; then
     tail -n 60 "$log"
-    echo "$target ($build) found a fault; the input is in $build/" >&2
+    echo "$target ($build) found a fault after $(( SECONDS - start )) s; the input is in $build/" >&2
     return 1
   fi
   grep -E '^#[0-9]+' "$log" | tail -n 1
