@@ -804,12 +804,12 @@ void fly_player_bullets(World &world, int32_t shot_type) {
 }
 
 void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
-    walk(world, Phases::kHits, 0, enemies, enemy_slots_in_use(n_enemies), score, nullptr);
+    walk(world, Phases::kHits, 0, enemies, n_enemies, score, nullptr);
 }
 
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed) {
-    walk(world, Phases::kTick, shot_type, enemies, enemy_slots_in_use(n_enemies), score,
+    walk(world, Phases::kTick, shot_type, enemies, n_enemies, score,
          &sensed);
 }
 

@@ -169,7 +169,19 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     + `brumvik-sim: ${native.ticks} ticks, score ${native.score}, lives ${native.lives}`);
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: end.tick, score: end.score, lives: end.lives });
+  assertSoundsMatch(end.sounds, native);
 });
+
+// Every event of the game (as brumvik-sim counts them) started its effects, and only those.
+function assertSoundsMatch(sounds, native) {
+  assert.deepEqual(sounds, {
+    'volley-spread': native.volleys.spread, 'volley-weave': native.volleys.weave,
+    'volley-twin': native.volleys.twin,
+    explosion: native.enemies.destroyed + native.enemies.rammed,
+    hit: native.hits_taken, 'life-lost': native.hits_taken,
+    'game-over': native.outcome === 'game over' ? 1 : 0, wave: native.waves,
+  });
+}
 
 test('a ship at the top edge is drawn below the HUD, with its hit box while slow', async () => {
   await openTitle(`?seed=${SEED}`);
@@ -220,7 +232,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   const seed = '18446744073709551615';
   await openTitle(`?seed=${seed}`);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  // The campaign's opening spares a ship that sits still for about half a minute.
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 90000 });
   const over = await snapshot();
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
   assert.ok(over.lives <= 0, `no lives left (${over.lives})`);
@@ -233,6 +246,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   assert.equal(native.outcome, 'game over');
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: over.tick, score: over.score, lives: over.lives });
+  assertSoundsMatch(over.sounds, native);
+  assert.equal(await page.evaluate(() => window.brumvik.audio), 'running', 'audio started by the key press');
 
   await page.waitForTimeout(200);
   assert.equal((await snapshot()).tick, over.tick, 'nothing moves after the game is over');

@@ -17,6 +17,8 @@ namespace {
 // After a stall (a dragged window, a breakpoint) the game does not race to
 // catch up: at most this many frames run before the clock is reset.
 constexpr int64_t kMaxCatchUpFrames = 5;
+constexpr int kVolumeStep = 10;               // percent per press of - or +
+constexpr int64_t kNoticeFrames = 90;         // a notice stays this long on the HUD
 
 }  // namespace
 
@@ -28,7 +30,8 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       field_(field),
       text_(text),
       key_script_(key_script),
-      screen_(Screen::Title) {
+      screen_(Screen::Title),
+      audio_(options_.volume_percent) {
   // The bot and a recording need no title screen: they start playing at once.
   if (options_.bot || session_.replay) start_game();
 }
@@ -84,6 +87,13 @@ void App::handle_events() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: on_key(event.key); break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          hidden_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          hidden_ = false;
+        }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           keyboard_.release_all();
           if (screen_ == Screen::Playing && !options_.bot && !session_.replay)
@@ -103,6 +113,22 @@ void App::on_key(const SDL_KeyboardEvent &key) {
   }
   keyboard_.press(code);
   if (key.repeat != 0) return;
+  switch (code) {
+    case SDL_SCANCODE_M:
+      audio_.toggle_mute();
+      show_notice(audio_.muted() ? "SOUND OFF" : "SOUND ON");
+      return;
+    case SDL_SCANCODE_MINUS:
+    case SDL_SCANCODE_KP_MINUS:
+    case SDL_SCANCODE_EQUALS:
+    case SDL_SCANCODE_KP_PLUS: {
+      bool up = code == SDL_SCANCODE_EQUALS || code == SDL_SCANCODE_KP_PLUS;
+      audio_.change_volume(up ? kVolumeStep : -kVolumeStep);
+      show_notice("VOLUME " + std::to_string(audio_.volume_percent()) + "%");
+      return;
+    }
+    default: break;
+  }
   switch (command_for(code)) {
     case Command::Back:
       if (screen_ == Screen::Title) {
@@ -140,6 +166,7 @@ void App::start_game() {
   end_game();
   if (!session_.seed_fixed) session_.config.seed = fresh_seed();
   game_ = std::make_unique<game::Game>(session_.script, session_.config);
+  audio_.play_for(game_->events());  // the first wave begins with the game
   bot_ = game::Bot{};
   replay_next_ = 0;
   recorded_ = false;
@@ -155,7 +182,15 @@ uint32_t App::next_input() {
   return keyboard_.take_frame_input();
 }
 
+void App::show_notice(std::string text) {
+  notice_ = std::move(text);
+  notice_until_ = frame_ + kNoticeFrames;
+}
+
+void App::update_quiet() { audio_.set_quiet(screen_ == Screen::Paused || hidden_); }
+
 void App::step() {
+  update_quiet();
   if (screen_ != Screen::Paused) ++sky_frame_;
   if (screen_ != Screen::Playing) return;
 
@@ -175,7 +210,10 @@ void App::step() {
   }
 }
 
-void App::collect_effects() { effects_.add(game_->events(), game_->view()); }
+void App::collect_effects() {
+  effects_.add(game_->events(), game_->view());
+  audio_.play_for(game_->events());
+}
 
 void App::save_recording() {
   if (options_.record_path.empty() || !game_ || recorded_ || game_->view().tick == 0) return;
@@ -209,6 +247,7 @@ void App::draw_frame() {
     extras.mode = options_.bot ? "BOT" : session_.replay ? "REPLAY" : "";
     extras.danger = screen_ == Screen::Playing && shield_holding_off(*view);
     extras.frame = frame_;
+    if (frame_ < notice_until_) extras.notice = notice_;
     draw_hud(renderer_, text_, *view, extras);
   } else {
     SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
@@ -292,6 +331,7 @@ bool App::write_automation_files() {
     state.screen = screen_name();
     state.view = game_ ? &game_->view() : nullptr;
     state.counts = game_ ? &game_->counts() : nullptr;
+    state.sounds = &audio_.started();
     state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
     state.hit_box_drawn = state.ship_drawn && slow_shown();
     if (game_ && screen_ != Screen::Title) {

@@ -18,6 +18,7 @@
 #include "options.h"
 #include "overlays.h"
 #include "session.h"
+#include "sound.h"
 #include "text.h"
 
 namespace brumvik::play {
@@ -48,6 +49,8 @@ class App {
   void end_game();  // keeps what is to be kept of the game being left
   void save_recording();
   void draw_frame();
+  void show_notice(std::string text);
+  void update_quiet();
   void draw_screen_text();
   bool slow_shown() const;
   void present();
@@ -73,6 +76,10 @@ class App {
   int64_t frame_ = 0;       // fixed steps run so far
   int64_t sky_frame_ = 0;   // stands still while paused
   bool running_ = true;
+  bool hidden_ = false;     // the window is minimised or hidden
+  Audio audio_;
+  std::string notice_;      // a passing message on the HUD
+  int64_t notice_until_ = 0;
 };
 
 }  // namespace brumvik::play

@@ -12,11 +12,11 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   CLI::App cli{
       "brumvik-play: the reference shoot-'em-up in a window.\n"
       "Keys: arrows/WASD move, Space/Z fire, 1/2/3 or Tab weapon, Shift slow,\n"
-      "P pause, R restart, Esc quit."};
+      "P pause, R restart, Esc title (on the title: quit), M mute, - + volume."};
   tool::set_up(cli, "brumvik-play");
   Options o;
   std::vector<int32_t> difficulty;
-  std::optional<int64_t> scale;
+  std::optional<int64_t> scale, volume;
   auto *seed_opt = tool::add_seed(cli, &o.seed,
                                   "Seed of the game's random source, 0 to 2^64 - 1 (default: a "
                                   "new one each game)");
@@ -46,8 +46,11 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   cli.add_option("--font", o.font_path,
                  "TrueType font for the text (default: $BRUMVIK_FONT, else DejaVu Sans Mono)");
   tool::add_whole(cli, "--scale", &scale, 25, 400,
-                  "Initial window size in percent of 800 x 600 (default: 100)");
-  cli.add_flag("--fullscreen", o.fullscreen, "Start in a full-screen window");
+                  "Initial window size in percent of 800 x 600, fitted to the screen (default: 100)");
+  cli.add_flag("--fullscreen", o.fullscreen,
+               "Start in a full-screen window (F11 or Alt+Enter toggles)");
+  tool::add_whole(cli, "--volume", &volume, 0, 100,
+                  "Volume of the sound effects in percent; - and + change it, M mutes (default: 80)");
   bot_opt->excludes(replay_opt);
   // A recording carries its own seed and difficulty.
   replay_opt->excludes(seed_opt)->excludes(difficulty_opt);
@@ -59,6 +62,7 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   }
   if (!difficulty.empty()) o.difficulty = difficulty.front();
   if (scale) o.scale_percent = static_cast<int>(*scale);
+  if (volume) o.volume_percent = static_cast<int>(*volume);
   for (const std::string *path : {&o.record_path, &o.screenshot_path, &o.state_path}) {
     if (path->empty()) continue;
     if (auto reason = tool::unwritable(*path)) {

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "brumvik/game/game.h"
+#include "sound.h"
 
 namespace brumvik::play {
 
@@ -23,6 +24,7 @@ struct FrameState {
   int shake_x = 0, shake_y = 0;  // the field's offset in the frame this moment
   const game::View *view = nullptr;
   const game::Counts *counts = nullptr;
+  const std::array<int64_t, kSoundCount> *sounds = nullptr;  // effects started, by sound
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

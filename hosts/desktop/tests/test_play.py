@@ -48,6 +48,16 @@ class SavedFrame(unittest.TestCase):
         self.assertTrue(state["enemies"] and state["player_bullets"] and state["enemy_bullets"])
         self.assertGreater(state["score"], 0)
         self.check_frame("bot")
+        # Every event of the game started its effects, and only those.
+        sounds, spread, weave, twin = state["sounds"], *state["volleys"]
+        self.assertEqual((sounds["volley-spread"], sounds["volley-weave"], sounds["volley-twin"]),
+                         (spread, weave, twin))
+        self.assertGreater(state["destroyed"], 0)
+        self.assertEqual(sounds["explosion"], state["destroyed"] + state["rammed"])
+        self.assertEqual(sounds["hit"], state["hits_taken"])
+        self.assertEqual(sounds["life-lost"], state["hits_taken"])
+        self.assertEqual(sounds["wave"], state["waves"])
+        self.assertEqual(sounds["game-over"], 0)
 
     def test_keyboard_game_moves_fires_and_switches_weapons(self):
         play("--seed", str(SEED), "--frames", "200",
@@ -97,22 +107,24 @@ class SavedFrame(unittest.TestCase):
 
 
 class Screens(unittest.TestCase):
-    def run_keys(self, keys, frames, stem):
-        play("--seed", str(SEED), "--frames", str(frames),
+    def run_keys(self, keys, frames, stem, *extra):
+        play("--seed", str(SEED), "--frames", str(frames), *extra,
              "--key-script", os.path.join(ARGS.data, keys),
              "--screenshot", out(stem + ".png"), "--state-json", out(stem + ".json"))
         return load(stem + ".json")
 
     def test_title_pause_game_over_and_restart(self):
-        title = self.run_keys("pause_restart.keys", 1, "title")
+        # The campaign gives a still ship half a minute; this script does not.
+        ambush = ("--script", os.path.join(ARGS.data, "ambush.script"))
+        title = self.run_keys("pause_restart.keys", 1, "title", *ambush)
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
-        paused = self.run_keys("pause_restart.keys", 70, "paused")
+        paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
-        over = self.run_keys("pause_restart.keys", 399, "over")
+        over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)
         self.assertFalse(over["ship_drawn"])
-        restarted = self.run_keys("pause_restart.keys", 410, "restarted")
+        restarted = self.run_keys("pause_restart.keys", 410, "restarted", *ambush)
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),
                          ("playing", 10, 3, 0))
 

@@ -3,6 +3,7 @@
 import { Engine } from './engine.js';
 import { INPUT, Keyboard } from './input.js';
 import { Renderer, WEAPON_NAMES, timeText } from './render.js';
+import { Sound } from './sound.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -16,6 +17,9 @@ const buttons = {
 };
 const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
+const sound = new Sound();
+const VOLUME_STEP = 10;
+const NOTICE_FRAMES = 90;
 
 // ?seed=N replays that seed on every game; without it each game draws a new one.
 function seedFromAddress() {
@@ -51,7 +55,16 @@ const app = {
   paints: 0,  // frames painted, for the HUD's blinking
   input: 0,   // the input of the last frame played
   shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
+  notice: '',
+  noticeUntil: 0,
 };
+
+function showNotice(text) {
+  app.notice = text;
+  app.noticeUntil = app.paints + NOTICE_FRAMES;
+}
+
+function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
 
@@ -62,6 +75,7 @@ function start(bot) {
   app.view = app.engine.view();
   app.input = 0;
   renderer.effects.clear();
+  sound.playFor(app.engine.events());  // the first wave begins with the game
   app.screen = 'playing';
   app.lag = 0;
   keyboard.clear();
@@ -73,6 +87,17 @@ function start(bot) {
 // Keys that steer the page rather than the ship; true when one was used.
 function command(code) {
   switch (code) {
+    case 'KeyM':
+      sound.toggleMute();
+      showNotice(sound.muted ? 'SOUND OFF' : 'SOUND ON');
+      return true;
+    case 'Minus':
+    case 'NumpadSubtract':
+    case 'Equal':
+    case 'NumpadAdd':
+      sound.changeVolume(code === 'Equal' || code === 'NumpadAdd' ? VOLUME_STEP : -VOLUME_STEP);
+      showNotice(`VOLUME ${sound.volume}%`);
+      return true;
     case 'Enter':
       if (app.screen === 'title' || app.screen === 'over') start(false);
       else return false;
@@ -105,7 +130,9 @@ function playFrame() {
   app.frames += 1;
   app.input = input;
   app.view = app.engine.view();
-  renderer.addEvents(app.engine.events(), app.view);
+  const events = app.engine.events();
+  renderer.addEvents(events, app.view);
+  sound.playFor(events);
   if (app.view.over) app.screen = 'over';
 }
 
@@ -127,6 +154,7 @@ function paint() {
       slow: (app.input & INPUT.slow) !== 0,
       mode: app.bot ? 'BOT' : '',
       frame: app.paints,
+      notice: app.paints < app.noticeUntil ? app.notice : '',
     });
   } else {
     renderer.background(app.paints);
@@ -157,6 +185,7 @@ function paint() {
 }
 
 function loop(now) {
+  updateQuiet();
   if (app.screen === 'playing') {
     app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
     let frames = 0;
@@ -171,6 +200,10 @@ function loop(now) {
   paint();
   requestAnimationFrame(loop);
 }
+
+// Browsers let a page make sound only after the player has done something.
+window.addEventListener('keydown', () => sound.start(), { capture: true });
+window.addEventListener('pointerdown', () => sound.start(), { capture: true });
 
 // Space and B on the title screen; Space is also fire, so it starts only there.
 window.addEventListener('keydown', (event) => {
@@ -203,6 +236,8 @@ window.brumvik = {
   get frames() { return app.frames; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
+  get sounds() { return sound.started; },
+  get audio() { return sound.context ? sound.context.state : 'not started'; },
   view: () => app.view,
   recording: () => (app.engine ? app.engine.recording() : ''),
   INPUT,
