@@ -207,11 +207,11 @@ class Refusals(unittest.TestCase):
             (["--frames", "0"], 2, "--frames must be a whole number from 1 to 2^31 - 1"),
             (["--scale", "20"], 2, "--scale must be a whole number from 25 to 400"),
             (["--screenshot", out("s.png")], 2, "--screenshot requires --frames"),
-            (["--replay", out("keys.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
+            (["--replay", out("any.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
             (["--frames", "5", "--screenshot", out("no/such/dir/s.png")], 1,
              "cannot write " + out("no/such/dir/s.png") + ": No such file or directory"),
         ]
-        with open(out("keys.rec"), "a"):
+        with open(out("any.rec"), "w"):  # refused before it is read
             pass
         for args, status, message in cases:
             with self.subTest(args=args):
