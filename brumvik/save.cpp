@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "save.h"
 #include "state.h"
 
 namespace brumvik {
@@ -160,13 +161,26 @@ bool in_flight_reach(const Bullet &b) {
            b.y <= BRUMVIK_FIELD_HEIGHT && std::fabs(b.vx) <= kWidestVolleyStep;
 }
 
+// A free slot keeps what its last bullet held: never used (all zero), freed in
+// flight, or removed by its last step, which took it at most one step (3 across
+// plus a weave of 8, 15 up) beyond the field.
+constexpr int32_t kWidestWeave = 8;
+constexpr int32_t kLongestClimb = 15;
+constexpr int32_t kFurthestSideways = 3 + kWidestWeave;
+
+bool free_slot_reach(const Bullet &b) {
+    return b.x >= -kFurthestSideways && b.x <= BRUMVIK_FIELD_WIDTH + kFurthestSideways &&
+           b.y >= kHighestVolleyStart - kLongestClimb && b.y <= BRUMVIK_FIELD_HEIGHT &&
+           std::fabs(b.vx) <= kWidestVolleyStep;
+}
+
 // Only states the library itself can reach are accepted, so a loaded world
 // keeps every promise a running one does.
 bool holds_a_reachable_state(const World &w) {
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const Bullet b = w.player_bullets[i];
-        if (b.kind < 0 || b.kind > 3 || !finite(b.vx)) return false;
-        if (b.kind > 0 && !in_flight_reach(b)) return false;
+        if (b.kind < 0 || b.kind > 3) return false;
+        if (b.kind > 0 ? !in_flight_reach(b) : !free_slot_reach(b)) return false;
     }
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const Enemybullet b = w.enemy_bullets[i];
@@ -227,23 +241,16 @@ int32_t load_save(World &world, const uint8_t *save, size_t size) {
 }
 
 }  // namespace
-}  // namespace brumvik
 
-BRUMVIK_API size_t BrumvikGetSaveSize(void) { return brumvik::kSaveSize; }
+size_t save_size() { return kSaveSize; }
 
-BRUMVIK_API int32_t BrumvikSaveWorld(const BrumvikWorld *world, void *buffer, size_t size) {
-    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
-    if (size < brumvik::kSaveSize) return BRUMVIK_ERROR_BUFFER_TOO_SMALL;
-    brumvik::write_save(*world, static_cast<uint8_t *>(buffer));
-    return BRUMVIK_OK;
+void save_world(const World &world, uint8_t *buffer) { write_save(world, buffer); }
+
+int32_t load_world(World &world, const uint8_t *buffer, size_t size) {
+    return load_save(world, buffer, size);
 }
 
-BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, size_t size) {
-    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
-    return brumvik::load_save(*world, static_cast<const uint8_t *>(buffer), size);
-}
-
-BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status) {
+const char *describe_status(int32_t status) {
     switch (status) {
         case BRUMVIK_OK: return "ok";
         case BRUMVIK_ERROR_NULL_ARGUMENT: return "a world or buffer pointer is NULL";
@@ -256,3 +263,5 @@ BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status) {
         default: return "unknown status";
     }
 }
+
+}  // namespace brumvik

@@ -11,31 +11,10 @@
 namespace brumvik::game {
 namespace {
 
-// An enemy the library culls has left this box (the bounds are inclusive).
-constexpr int32_t kCullLeft = -100, kCullRight = 900, kCullTop = -100, kCullBottom = 700;
-// The contact test of the library: an enemy this close to the player rams it.
-constexpr int32_t kContactLeft = -29, kContactRight = 39, kContactReach = 19;
-constexpr int32_t kScorePerKill = 100;
 // Room for the events of a busy frame and for the longest generated wave
 // name ("Wave 2147483647"), kept from the start so that frames need not allocate.
 constexpr size_t kEventsReserved = 128;
 constexpr size_t kGeneratedWaveName = 16;
-
-bool outside_cull_box(const Enemy &e) {
-  return e.x < kCullLeft || e.x > kCullRight || e.y < kCullTop || e.y > kCullBottom;
-}
-
-bool touches_player(const Enemy &e, int32_t px, int32_t py) {
-  // The contact test sees the enemy before this tick's integration.
-  int32_t x = e.x - e.vx / 100, y = e.y - e.vy / 100;
-  return x >= px + kContactLeft && x <= px + kContactRight && y >= py - kContactReach &&
-         y <= py + kContactReach;
-}
-
-bool same_record(const Enemy &a, const Enemy &b) {
-  return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy &&
-         a.shot_timer == b.shot_timer && a.move_pattern == b.move_pattern;
-}
 
 int64_t sum(const std::array<int64_t, kMovePatterns> &a) {
   return std::accumulate(a.begin(), a.end(), int64_t{0});
@@ -62,6 +41,11 @@ const std::vector<unsigned char> &new_world_save() {
     return bytes;
   }();
   return save;
+}
+
+// A volley needs fire held and the cooldown running out on this frame.
+bool may_fire(uint32_t input, int32_t cooldown_before) {
+  return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
 }
 
 }  // namespace
@@ -187,15 +171,14 @@ bool Game::step(uint32_t input) {
   view_.weapon = weapon_for(input, impl_->previous_input, view_.weapon);
   impl_->previous_input = input;
   int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
+  int32_t cooldown_before = view_.cooldown;
   BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
                             &view_.cooldown, view_.weapon);
-  note_volley();
+  if (may_fire(input, cooldown_before)) note_volley();
 
-  std::array<Enemy, kEnemySlots> before = view_.enemies;
-  int32_t score_before = view_.score, lives_before = view_.lives;
   BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,
                            view_.py, &view_.score, &view_.lives, view_.weapon);
-  note_losses(before, score_before, lives_before);
+  note_tick_events();
 
   ++view_.tick;
   run_script();
@@ -221,44 +204,25 @@ void Game::note_volley() {
   }
 }
 
-// Tells apart why enemies vanished: culled ones are outside the field, the
-// score says how many player bullets destroyed, and a lost life with one
-// vanished enemy more means that one rammed the player. A destroyed enemy
-// skips its turn, so its record is as it was; the rammer moved or reloaded.
-void Game::note_losses(const std::array<Enemy, kEnemySlots> &before, int32_t score_before,
-                       int32_t lives_before) {
-  std::array<int, kEnemySlots> slots{};  // vanished inside the field
-  size_t n_vanished = 0;
-  for (int i = 0; i < kEnemySlots; ++i) {
-    const Enemy &was = before[static_cast<size_t>(i)];
-    const Enemy &now = view_.enemies[static_cast<size_t>(i)];
-    if (was.active == 0 || now.active != 0) continue;
-    if (outside_cull_box(now)) {
-      note_enemy_gone(Event::Kind::Escaped, i);
-    } else {
-      slots[n_vanished++] = i;
+// What the tick did, as the library reports it.
+void Game::note_tick_events() {
+  BrumvikTickEvents tick;
+  BrumvikGetTickEvents(impl_->world.get(), &tick);
+  for (int32_t i = 0; i < tick.gone_count; ++i) {
+    const BrumvikEnemyGone &gone = tick.gone[i];
+    switch (gone.cause) {
+      case BRUMVIK_GONE_DESTROYED: note_enemy_gone(Event::Kind::Destroyed, gone.slot); break;
+      case BRUMVIK_GONE_RAMMED: note_enemy_gone(Event::Kind::Rammed, gone.slot); break;
+      case BRUMVIK_GONE_ESCAPED: note_enemy_gone(Event::Kind::Escaped, gone.slot); break;
+      default: break;
     }
   }
-  const int *vanished = slots.data(), *vanished_end = slots.data() + n_vanished;
-  int64_t kills = (static_cast<int64_t>(view_.score) - score_before) / kScorePerKill;
-  bool life_lost = view_.lives < lives_before;
-  int rammer = -1;
-  if (life_lost && static_cast<int64_t>(n_vanished) > kills) {
-    for (const int *i = vanished; i != vanished_end; ++i)
-      if (rammer < 0 && touches_player(view_.enemies[static_cast<size_t>(*i)], view_.px, view_.py) &&
-          !same_record(before[static_cast<size_t>(*i)], view_.enemies[static_cast<size_t>(*i)]))
-        rammer = *i;
-    for (const int *i = vanished; i != vanished_end; ++i)
-      if (rammer < 0 && touches_player(view_.enemies[static_cast<size_t>(*i)], view_.px, view_.py))
-        rammer = *i;
-    if (rammer < 0) rammer = *(vanished_end - 1);
+  if (tick.ship_hit != BRUMVIK_SHIP_UNHURT) {
+    ++counts_.hits_taken;
+    const int32_t rammer = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY ? tick.ship_hit_by : -1;
+    events_.push_back(Event{Event::Kind::PlayerHit, rammer, -1, view_.px, view_.py});
   }
-  for (const int *i = vanished; i != vanished_end; ++i)
-    note_enemy_gone(*i == rammer ? Event::Kind::Rammed : Event::Kind::Destroyed, *i);
-  if (life_lost) {
-    counts_.hits_taken += static_cast<int64_t>(lives_before) - view_.lives;
-    events_.push_back(Event{Event::Kind::PlayerHit, -1, -1, view_.px, view_.py});
-  }
+  counts_.enemy_bullets_fired += tick.enemy_bullets_fired;
 }
 
 void Game::note_enemy_gone(Event::Kind kind, int slot) {
@@ -276,10 +240,25 @@ bool Game::field_empty() const {
                       [](const Enemy &e) { return e.active != 0; });
 }
 
+namespace {
+
+// Refusals in a row share one event, so that a refused spawn costs no memory.
+void note_refused_spawn(Counts &counts, std::vector<Event> &events, int32_t move, int32_t x,
+                        int32_t y) {
+  ++counts.spawns_refused;
+  if (events.empty() || events.back().kind != Event::Kind::SpawnRefused)
+    events.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
+}
+
+}  // namespace
+
 struct Game::ScriptHooks final : ScriptHost {
   explicit ScriptHooks(Game *g) : game(g) {}
   void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) override {
     game->spawn(move, ai, shot, x, y);
+  }
+  void refuse_spawn(int32_t move, int32_t x, int32_t y) override {
+    note_refused_spawn(game->counts_, game->events_, move, x, y);
   }
   void begin_wave(const std::string &name) override { game->begin_wave(name); }
   int32_t difficulty() const override { return game->view_.difficulty; }
@@ -301,8 +280,7 @@ void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
   BrumvikOrderSpawnEnemy(impl_->world.get(), view_.enemies.data(), kEnemySlots, ai, move, x, y,
                          shot);
   if (free_slot == view_.enemies.end()) {
-    ++counts_.spawns_refused;
-    events_.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
+    note_refused_spawn(counts_, events_, move, x, y);
     return;
   }
   int slot = static_cast<int>(free_slot - view_.enemies.begin());
@@ -312,7 +290,7 @@ void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
 }
 
 void Game::begin_wave(const std::string &name) {
-  ++view_.wave;
+  if (view_.wave < std::numeric_limits<int32_t>::max()) ++view_.wave;  // saturates
   ++counts_.waves;
   if (name.empty()) {
     view_.wave_name = "Wave ";

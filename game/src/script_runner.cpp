@@ -11,6 +11,8 @@ using Op = ScriptCommand::Op;
 // A script may not spend more than this many commands in one frame: a loop
 // whose waits are all zero then goes on in the next frame instead of hanging.
 constexpr int kCommandsPerFrame = 100000;
+// Followers waiting to arrive, at most: beyond, a spawn's followers are refused.
+constexpr size_t kMaxPendingFollowers = 100000;
 
 int32_t saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -87,6 +89,10 @@ void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHos
         int64_t due = tick + int64_t{k} * command.every;
         if (due == tick) {
           host.spawn(command.move, command.ai, command.shot, x, y);
+          continue;
+        }
+        if (followers_.size() >= kMaxPendingFollowers) {
+          host.refuse_spawn(command.move, x, y);
           continue;
         }
         Follower follower{due, command.move, command.ai, command.shot, x, y};

@@ -74,6 +74,22 @@ TEST(GameScript, SpawnsOntoAFullArrayPlaceNothingAndAreCounted) {
   EXPECT_EQ(game.counts().spawns_refused, 30 - kEnemySlots);
 }
 
+TEST(GameScript, RefusedSpawnsCostNoMemory) {
+  // Refusals in a row share one event, however many there are.
+  Game crowd(script_of(std::string("repeat 500\n  spawn ") + kStill +
+                       " x=10 y=10 count=1000\nend\nwait 50\n"),
+             GameConfig{1, 0});
+  EXPECT_EQ(crowd.counts().spawns_refused, 500 * 1000 - kEnemySlots);
+  EXPECT_EQ(std::count_if(crowd.events().begin(), crowd.events().end(),
+                          [](const Event &e) { return e.kind == Event::Kind::SpawnRefused; }),
+            1);
+  // Followers due later wait in a bounded queue (100 000); those beyond are refused.
+  Game late(script_of(std::string("repeat 200\n  spawn ") + kStill +
+                      " x=10 y=10 count=1000 every=1000000\nend\nwait 50\n"),
+            GameConfig{1, 0});
+  EXPECT_EQ(late.counts().spawns_refused, (200 - kEnemySlots) + (200 * 999 - 100000));
+}
+
 TEST(GameScript, WaitClearHoldsUntilTheFieldIsEmptyOrTheLimitPasses) {
   Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10\n"
                       "wait clear 4\n"

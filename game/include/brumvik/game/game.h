@@ -65,11 +65,12 @@ struct GameConfig {
 struct Event {
   enum class Kind {
     Spawned,         // an enemy entered the field (slot, pattern, x, y)
-    SpawnRefused,    // the script spawned onto a full array: nothing placed
+    SpawnRefused,    // the script spawned onto a full array: nothing placed (one event
+                     // for refusals in a row; counts() has each)
     Destroyed,       // a player bullet destroyed the enemy (score + 100)
     Rammed,          // the enemy hit the player and vanished (a life lost)
     Escaped,         // the enemy left the field and was culled
-    PlayerHit,       // the player lost a life (x, y = player position)
+    PlayerHit,       // the player lost a life (slot = the rammer, -1 for a bullet; x, y = player position)
     Volley,          // the player fired (pattern = weapon)
     WaveStarted,     // the script began a wave (slot = wave number)
     DifficultyChanged,  // (slot = new difficulty)
@@ -79,6 +80,7 @@ struct Event {
   int32_t slot = -1;
   int32_t pattern = -1;  // the enemy's move_pattern at spawn, or the weapon
   int32_t x = 0, y = 0;
+  int32_t bullet = -1;   // PlayerHit by a bullet: the enemy bullet's slot
 };
 
 // A short lower-case name: "spawned", "spawn-refused", "destroyed", ...
@@ -93,6 +95,7 @@ struct Counts {
   std::array<int64_t, kMovePatterns> escaped{};    // culled outside the field
   int64_t spawns_refused = 0;
   int64_t hits_taken = 0;                           // lives lost, either way
+  int64_t enemy_bullets_fired = 0;
   std::array<int64_t, kWeapons> volleys{};          // by weapon
   int64_t waves = 0;
 
@@ -157,8 +160,7 @@ class Game {
   struct Impl;
   struct ScriptHooks;  // what the script may do to the game
   void note_volley();
-  void note_losses(const std::array<Enemy, kEnemySlots> &before, int32_t score_before,
-                   int32_t lives_before);
+  void note_tick_events();
   void note_enemy_gone(Event::Kind kind, int slot);
   bool field_empty() const;
   void run_script();
