@@ -9,8 +9,8 @@ cd "$(dirname "$0")"
 preset=${1:-}
 case "$preset" in
   release)        lists=(build game) ;;
-  test|asan|tsan) lists=(build game desktop) ;;
-  bench)          lists=(build game bench) ;;
+  test|asan|tsan) lists=(build game desktop agents) ;;
+  bench)          lists=(build game bench agents) ;;
   *) echo "usage: ./workflow.sh release|test|asan|tsan|bench" >&2; exit 2 ;;
 esac
 bash .ci/install.sh "${lists[@]}"
