@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 preset=${1:-}
 case "$preset" in
   release)        lists=(build game) ;;
-  bench)          lists=(build game bench) ;;
+  bench)          lists=(build game bench agents) ;;
   test|asan|tsan) lists=() ;;
   *) echo "usage: ./workflow.sh release|test|asan|tsan|bench" >&2; exit 2 ;;
 esac
