@@ -7,15 +7,11 @@
 #include <cstring>
 
 #include "events.h"
-#include "packs.h"
 #include "rules.h"
 #include "saturate.h"
 #include "slots.h"
-#include "vector_clones.h"
+#include "wide.h"
 
-#if BRUMVIK_VECTOR_VERSIONS
-#include <immintrin.h>
-#endif
 
 namespace brumvik {
 
@@ -276,17 +272,6 @@ namespace in_packs {
 // slot, so it gives the same results as the walk slot by slot. Lanes with a
 // conversion beyond the fast instruction's reach or a height beyond the weave
 // table are flown one by one.
-typedef int32_t Eight __attribute__((vector_size(32)));
-typedef uint32_t EightU __attribute__((vector_size(32)));
-
-// Each lane raised to lo, or lowered to hi, where it lies beyond.
-BRUMVIK_WIDE void at_least(Eight &v, int32_t lo) {
-    v = (Eight)_mm256_max_epi32((__m256i)v, _mm256_set1_epi32(lo));
-}
-BRUMVIK_WIDE void at_most(Eight &v, int32_t hi) {
-    v = (Eight)_mm256_min_epi32((__m256i)v, _mm256_set1_epi32(hi));
-}
-
 // The boxes of the enemy slots, side by side: lane j is slot j, and a bullet
 // at left <= x <= right and top < y <= bottom hits it. Slots that bullets
 // cannot hit (active not exactly 1), destroyed enemies and spare lanes hold
@@ -339,10 +324,8 @@ public:
     static constexpr int32_t kBorder = 1;  // the cells before 0 px
 
     BRUMVIK_WIDE void clear() {
-        constexpr int32_t kRowsPerStore = sizeof(__m256i) / sizeof(uint32_t);
-        for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(cell_ + row), _mm256_setzero_si256());
-        }
+        constexpr int32_t kRowsPerStore = sizeof(U32x8) / sizeof(uint32_t);
+        for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) store(cell_ + row, U32x8{});
         cell_[kCellsAcross] = 0;
     }
     // A box is less than a cell tall, so it reaches the cells of `columns`
@@ -467,85 +450,62 @@ private:
     int32_t band_top_ = kInt32Max, band_bottom_ = kInt32Min;
 };
 
-// For each set of four lanes, the 32-bit parts of those lanes first: a
-// double is two of the eight parts that a permutation moves.
-struct Compaction {
-    int32_t part[16][8];
-    constexpr Compaction() : part{} {
-        for (int32_t set = 0; set < 16; ++set) {
-            int32_t to = 0;
-            for (int32_t lane = 0; lane < 4; ++lane) {
-                if (!(set >> lane & 1)) continue;
-                part[set][2 * to] = 2 * lane;
-                part[set][2 * to + 1] = 2 * lane + 1;
-                ++to;
-            }
-        }
-    }
-};
-constexpr Compaction kCompaction{};
-
-// The operations of eight lanes that have no portable vector form. Built for
-// AVX2 only and called only from the AVX2 walk, which is flattened: they are
-// built into it.
+// The operations of eight lanes as a walk over packs of slots asks for them.
+// Built for AVX2 only and called only from the AVX2 walk, which is
+// flattened: they are built into it.
 struct EightSlots {
-    using Ints = Eight;
-    using Unsigned = EightU;
+    using Ints = I32x8;
+    using Unsigned = U32x8;
     static constexpr int32_t kLanes = 8;
     static constexpr uint32_t kAllLanes = 0xffu;
 
-    BRUMVIK_WIDE static uint32_t bits(const Ints &mask) {
-        return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps((__m256i)mask)));
-    }
+    BRUMVIK_WIDE static uint32_t bits(const Ints &mask) { return mask_bits(mask); }
 
-    BRUMVIK_WIDE static bool all_zero(const Ints &v) {
-        return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
-    }
+    BRUMVIK_WIDE static bool all_zero(const Ints &v) { return brumvik::all_zero(v); }
 
     BRUMVIK_WIDE static void truncate(Ints &to, const double *vx) {
-        const __m128i low = _mm256_cvttpd_epi32(_mm256_loadu_pd(vx));
-        const __m128i high = _mm256_cvttpd_epi32(_mm256_loadu_pd(vx + 4));
-        to = (Ints)_mm256_setr_m128i(low, high);
+        F64x4 low, high;
+        load(low, vx);
+        load(high, vx + 4);
+        I32x4 low_steps, high_steps;
+        brumvik::truncate(low_steps, low);
+        brumvik::truncate(high_steps, high);
+        join(to, low_steps, high_steps);
     }
 
     BRUMVIK_WIDE static void enemy_fields(Ints &active, Ints &x, Ints &y, const Enemy *enemies,
                                           int32_t first, int32_t n_enemies) {
         constexpr int32_t kStride = sizeof(Enemy) / sizeof(int32_t);
         const Ints slot = Ints{0, 1, 2, 3, 4, 5, 6, 7} + first;
-        const __m256i at = (__m256i)(slot * kStride), present = (__m256i)(slot < n_enemies);
-        const __m256i zero = _mm256_setzero_si256();
-        active = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->active, at, present, 4);
-        x = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->x, at, present, 4);
-        y = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->y, at, present, 4);
+        const Ints at = slot * kStride, present = slot < n_enemies;
+        gather(active, &enemies->active, at, present);
+        gather(x, &enemies->x, at, present);
+        gather(y, &enemies->y, at, present);
     }
 
     // Every lane's box into the map: its columns in its low row, and in the
     // next row too where the box reaches it.
     BRUMVIK_WIDE static void reach(TargetCells &cells, const Ints &row_low, const Ints &row_high,
                                    const Unsigned &columns) {
-        const __m256i next = (__m256i)(columns & (Unsigned)(row_high != row_low));
-        const __m256i low = (__m256i)columns;
+        const Ints next = (Ints)(columns & (Unsigned)(row_high != row_low));
         // Each lane's pair of rows as one 64-bit value, four lanes at a time.
-        const __m256i pairs[2] = {
-            _mm256_unpacklo_epi32(low, next), _mm256_unpackhi_epi32(low, next)};
         alignas(32) uint64_t rows[kLanes];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(rows),
-                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x20));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(rows + 4),
-                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x31));
+        U64x4 low_four, high_four;
+        interleave(low_four, high_four, (Ints)columns, next);
+        store(rows, low_four);
+        store(rows + 4, high_four);
         const Unsigned row = (Unsigned)row_low;
         for (int32_t l = 0; l < kLanes; ++l) cells.reach(row[l], rows[l]);
     }
 
     // Each lane's entry of a table by kind (kinds 0 to 7).
     BRUMVIK_WIDE static void look_up_kind(Ints &to, const Ints &table, const Ints &kind) {
-        to = (Ints)_mm256_permutevar8x32_epi32((__m256i)table, (__m256i)kind);
+        permute(to, table, kind);
     }
 
     BRUMVIK_WIDE static void look_up(Ints &to, const int32_t *table, const Ints &index,
                                      const Ints &lanes) {
-        to = (Ints)_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, (__m256i)index,
-                                               (__m256i)lanes, sizeof(int32_t));
+        gather(to, table, index, lanes);
     }
 
     // The lanes of `lanes` whose bullet lies in a cell some target reaches:
@@ -556,50 +516,50 @@ struct EightSlots {
                                          const Ints &lanes, bool in_field) {
         constexpr int32_t kSignBit = 31;
         const int32_t *rows = reinterpret_cast<const int32_t *>(cells.rows());
-        const __m256i none = _mm256_setzero_si256();
+        Ints cell_rows;
         if (in_field) {
             Ints row = y >> TargetCells::kCellShift;
             at_most(row, TargetCells::kLastCell - TargetCells::kBorder);
-            const Unsigned cell_rows = (Unsigned)_mm256_mask_i32gather_epi32(
-                none, rows + TargetCells::kBorder, (__m256i)row, (__m256i)lanes, 4);
+            gather(cell_rows, rows + TargetCells::kBorder, row, lanes);
             const Unsigned column = (Unsigned)(x >> TargetCells::kCellShift);
-            return bits((Ints)(((cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
+            return bits(
+                (Ints)((((Unsigned)cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
         }
         Ints row = y, column = x;
         to_cells(row);
         to_cells(column);
-        const Unsigned cell_rows =
-            (Unsigned)_mm256_mask_i32gather_epi32(none, rows, (__m256i)row, (__m256i)lanes, 4);
-        return bits((Ints)((cell_rows >> (Unsigned)column) << kSignBit));
+        gather(cell_rows, rows, row, lanes);
+        return bits((Ints)(((Unsigned)cell_rows >> (Unsigned)column) << kSignBit));
     }
 
     // The points are compacted four lanes at a time by a permutation.
     BRUMVIK_WIDE static int32_t sense(SensedBullets &sensed, int32_t n, const Ints &x,
                                       const Ints &y, uint32_t lanes) {
-        const __m256d rise = _mm256_set1_pd(kSensorRise);
-        const __m128i xs[2] = {_mm256_castsi256_si128((__m256i)x),
-                               _mm256_extracti128_si256((__m256i)x, 1)};
-        const __m128i ys[2] = {_mm256_castsi256_si128((__m256i)y),
-                               _mm256_extracti128_si256((__m256i)y, 1)};
+        F64x4 rise;
+        broadcast(rise, kSensorRise);
+        I32x4 xs[2], ys[2];
+        halves(xs[0], xs[1], x);
+        halves(ys[0], ys[1], y);
         if (lanes == kAllLanes) {  // the most common pack: nothing to compact
             for (int32_t half = 0; half < 2; ++half) {
-                _mm256_storeu_pd(sensed.sx + n + 4 * half, _mm256_cvtepi32_pd(xs[half]));
-                _mm256_storeu_pd(sensed.sy + n + 4 * half,
-                                 _mm256_sub_pd(_mm256_cvtepi32_pd(ys[half]), rise));
+                F64x4 sx, sy;
+                to_doubles(sx, xs[half]);
+                to_doubles(sy, ys[half]);
+                store(sensed.sx + n + 4 * half, sx);
+                store(sensed.sy + n + 4 * half, sy - rise);
             }
             return n + kLanes;
         }
         for (int32_t half = 0; half < 2; ++half) {
             const uint32_t four = lanes >> (4 * half) & 0xfu;
-            const __m256i order = _mm256_loadu_si256(
-                reinterpret_cast<const __m256i *>(kCompaction.part[four]));
-            const __m256d sx = _mm256_cvtepi32_pd(xs[half]);
-            const __m256d sy = _mm256_sub_pd(_mm256_cvtepi32_pd(ys[half]), rise);
-            _mm256_storeu_pd(sensed.sx + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(
-                                                 _mm256_castpd_ps(sx), order)));
-            _mm256_storeu_pd(sensed.sy + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(
-                                                 _mm256_castpd_ps(sy), order)));
-            n += __builtin_popcount(four);
+            F64x4 sx, sy;
+            to_doubles(sx, xs[half]);
+            to_doubles(sy, ys[half]);
+            compact(sx, sx, four);
+            compact(sy, sy - rise, four);
+            store(sensed.sx + n, sx);
+            store(sensed.sy + n, sy);
+            n += kCompaction.count[four];
         }
         return n;
     }
