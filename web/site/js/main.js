@@ -2,7 +2,8 @@
 // a fixed 60 frames per second whatever the display's refresh rate.
 import { Engine } from './engine.js';
 import { INPUT, Keyboard } from './input.js';
-import { Renderer, WEAPON_NAMES } from './render.js';
+import { Renderer, WEAPON_NAMES, timeText } from './render.js';
+import { Sound } from './sound.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -16,6 +17,9 @@ const buttons = {
 };
 const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
+const sound = new Sound();
+const VOLUME_STEP = 10;
+const NOTICE_FRAMES = 90;
 
 // ?seed=N replays that seed on every game; without it each game draws a new one.
 function seedFromAddress() {
@@ -48,7 +52,19 @@ const app = {
   lag: 0,
   last: 0,
   frames: 0,  // frames played since the page loaded
+  paints: 0,  // frames painted, for the HUD's blinking
+  input: 0,   // the input of the last frame played
+  shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
+  notice: '',
+  noticeUntil: 0,
 };
+
+function showNotice(text) {
+  app.notice = text;
+  app.noticeUntil = app.paints + NOTICE_FRAMES;
+}
+
+function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
 
@@ -57,6 +73,9 @@ function start(bot) {
   app.bot = bot;
   app.engine.newGame(app.seed, app.difficulty);
   app.view = app.engine.view();
+  app.input = 0;
+  renderer.effects.clear();
+  sound.playFor(app.engine.events());  // the first wave begins with the game
   app.screen = 'playing';
   app.lag = 0;
   keyboard.clear();
@@ -68,6 +87,17 @@ function start(bot) {
 // Keys that steer the page rather than the ship; true when one was used.
 function command(code) {
   switch (code) {
+    case 'KeyM':
+      sound.toggleMute();
+      showNotice(sound.muted ? 'SOUND OFF' : 'SOUND ON');
+      return true;
+    case 'Minus':
+    case 'NumpadSubtract':
+    case 'Equal':
+    case 'NumpadAdd':
+      sound.changeVolume(code === 'Equal' || code === 'NumpadAdd' ? VOLUME_STEP : -VOLUME_STEP);
+      showNotice(`VOLUME ${sound.volume}%`);
+      return true;
     case 'Enter':
       if (app.screen === 'title' || app.screen === 'over') start(false);
       else return false;
@@ -98,8 +128,11 @@ function playFrame() {
   const input = app.bot ? app.engine.botInput() : keyboard.take();
   if (!app.engine.step(input)) return;
   app.frames += 1;
-  renderer.addEvents(app.engine.events());
+  app.input = input;
   app.view = app.engine.view();
+  const events = app.engine.events();
+  renderer.addEvents(events, app.view);
+  sound.playFor(events);
   if (app.view.over) app.screen = 'over';
 }
 
@@ -115,8 +148,18 @@ function paint() {
     renderer.overlay([{ text: 'The game could not start.', colour: '#ff6b6b' }, { text: app.failure }]);
     return;
   }
-  if (view) renderer.field(view);
-  else renderer.background(0);
+  app.paints += 1;
+  if (view && app.screen !== 'title') {
+    app.shake = renderer.field(view, {
+      slow: (app.input & INPUT.slow) !== 0,
+      mode: app.bot ? 'BOT' : '',
+      frame: app.paints,
+      notice: app.paints < app.noticeUntil ? app.notice : '',
+    });
+  } else {
+    renderer.background(app.paints);
+    app.shake = { x: 0, y: 0 };
+  }
 
   if (app.screen === 'title') {
     renderer.overlay([
@@ -133,7 +176,7 @@ function paint() {
     renderer.overlay([
       { text: 'GAME OVER', big: true, colour: '#ff6b6b' },
       { text: `final score ${view.score}` },
-      { text: `wave ${view.wave}, ${view.tick} frames, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
+      { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
       { text: '' },
       { text: 'Enter or R: play again      Esc: title' },
@@ -142,6 +185,7 @@ function paint() {
 }
 
 function loop(now) {
+  updateQuiet();
   if (app.screen === 'playing') {
     app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
     let frames = 0;
@@ -156,6 +200,10 @@ function loop(now) {
   paint();
   requestAnimationFrame(loop);
 }
+
+// Browsers let a page make sound only after the player has done something.
+window.addEventListener('keydown', () => sound.start(), { capture: true });
+window.addEventListener('pointerdown', () => sound.start(), { capture: true });
 
 // Space and B on the title screen; Space is also fire, so it starts only there.
 window.addEventListener('keydown', (event) => {
@@ -186,6 +234,10 @@ window.brumvik = {
   get bot() { return app.bot; },
   get seed() { return app.seed === null ? null : String(app.seed); },
   get frames() { return app.frames; },
+  get shake() { return app.shake; },
+  get slow() { return (app.input & INPUT.slow) !== 0; },
+  get sounds() { return sound.started; },
+  get audio() { return sound.context ? sound.context.state : 'not started'; },
   view: () => app.view,
   recording: () => (app.engine ? app.engine.recording() : ''),
   INPUT,
