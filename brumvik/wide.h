@@ -285,6 +285,14 @@ BRUMVIK_ALWAYS_INLINE void roots_of(F64x2 &to, const F64x2 &v) {
 #endif
 }
 
+#if BRUMVIK_SSE2
+// Four lanes truncated toward zero, two pairs' worth; INT32_MIN for NaN and
+// beyond the range.
+BRUMVIK_ALWAYS_INLINE void truncate(I32x4 &to, const F64x2 &low, const F64x2 &high) {
+    to = (I32x4)_mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high));
+}
+#endif
+
 // Truncation toward zero by the processor, exact wherever it does not answer
 // INT32_MIN (its answer for NaN and for everything beyond the range); false
 // where no such instruction is at hand.
