@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "events.h"
+#include "maths.h"
 #include "packs.h"
 #include "rules.h"
 #include "saturate.h"
@@ -21,7 +22,7 @@ namespace brumvik {
 
 int32_t compute_weave_step(int32_t y) {
     const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
-    return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
+    return trunc_to_int32(kWeaveAmplitude * maths::cos(angle));
 }
 
 namespace {

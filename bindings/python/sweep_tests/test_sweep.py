@@ -198,7 +198,9 @@ class ReportTest(unittest.TestCase):
         named = figs["lives-by-wave-name"].axes[0]
         self.assertAlmostEqual(float(named.images[0].get_array().sum()),
                                float(games.groupby("difficulty")["lives_lost"].mean().sum()))
-        self.assertEqual([t.get_text() for t in named.get_yticklabels()][:2], ["Weavers", "Sweepers"],
+        waves = meta["grid"]["scripts"][0]["wave_names"]
+        self.assertGreater(len(waves), 2)
+        self.assertEqual([t.get_text() for t in named.get_yticklabels()][:len(waves)], waves,
                          "the campaign's waves in its order")
 
     def test_kaplan_meier_steps_at_each_end_and_keeps_unfinished_games_at_risk(self):

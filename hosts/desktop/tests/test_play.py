@@ -4,6 +4,7 @@ keyboard game's recording played back here and by brumvik-sim."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -12,11 +13,14 @@ ARGS = None
 SEED = 7
 
 
-def play(*args, expect_ok=True, paced=False):
+def play(*args, expect_ok=True, paced=False, data_home=None):
     """Runs brumvik-play; frames are stepped without waiting for the clock
     unless the run is to be paced like a real game."""
     pacing = [] if paced else ["--unpaced"]
-    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60)
+    # High scores go to a folder of the test's, never the user's own.
+    env = dict(os.environ, XDG_DATA_HOME=data_home or out("data"))
+    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60,
+                            env=env)
     if expect_ok and result.returncode != 0:
         raise AssertionError(f"brumvik-play {' '.join(args)} failed ({result.returncode}):\n"
                              f"{result.stdout}{result.stderr}")
@@ -141,6 +145,35 @@ class Screens(unittest.TestCase):
             self.assertIn("frames 30\n", f.read())
 
 
+class HighScores(unittest.TestCase):
+    def test_a_high_score_outlives_the_program_and_its_recording_plays_back(self):
+        home = out("scores-home")
+        shutil.rmtree(home, ignore_errors=True)
+        keys = os.path.join(ARGS.data, "keyboard_game.keys")
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys,
+             "--state-json", out("scored.json"), data_home=home)
+        scored = load("scored.json")
+        self.assertGreater(scored["score"], 0)
+        # A new run shows it on the title; 1 there plays the game again.
+        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"), data_home=home)
+        title = load("scores-title.json")
+        self.assertEqual(title["screen"], "title")
+        entry = title["high_scores"][0]
+        self.assertEqual((entry["score"], entry["wave"], entry["ticks"], entry["seed"]),
+                         (scored["score"], scored["wave"], scored["tick"], str(SEED)))
+        self.assertRegex(entry["date"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
+        watch = out("watch.keys")
+        with open(watch, "w") as f:
+            f.write("0 1 tap\n")
+        play("--frames", "201", "--key-script", watch, "--state-json", out("watched.json"),
+             data_home=home)
+        watched = load("watched.json")
+        self.assertTrue(watched["watching"])
+        for key in ("tick", "px", "py", "score", "weapon", "enemies"):
+            self.assertEqual(watched[key], scored[key], key)
+        self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
+
+
 class Refusals(unittest.TestCase):
     def test_bad_files_are_reported_with_their_place(self):
         bad_keys = out("bad.keys")
@@ -174,11 +207,11 @@ class Refusals(unittest.TestCase):
             (["--frames", "0"], 2, "--frames must be a whole number from 1 to 2^31 - 1"),
             (["--scale", "20"], 2, "--scale must be a whole number from 25 to 400"),
             (["--screenshot", out("s.png")], 2, "--screenshot requires --frames"),
-            (["--replay", out("keys.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
+            (["--replay", out("any.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
             (["--frames", "5", "--screenshot", out("no/such/dir/s.png")], 1,
              "cannot write " + out("no/such/dir/s.png") + ": No such file or directory"),
         ]
-        with open(out("keys.rec"), "a"):
+        with open(out("any.rec"), "w"):  # refused before it is read
             pass
         for args, status, message in cases:
             with self.subTest(args=args):

@@ -339,8 +339,8 @@ def write_report(results_dir, out_dir, compare=None):
     figs = figures(meta, games, lives)
     if compare is not None:
         other = results.read(compare)
-        figs["compare"] = compare_figure(other[0], other[1], other[2], meta, games, lives,
-                                         (Path(compare).name, Path(results_dir).name))
+        figs["compare"] = compare_figure(meta, games, lives, *other,
+                                         (Path(results_dir).name, Path(compare).name))
     out_dir = Path(out_dir)
     out_dir.mkdir(parents=True, exist_ok=True)
     parts = []
