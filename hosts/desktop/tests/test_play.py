@@ -84,6 +84,22 @@ class SavedFrame(unittest.TestCase):
              "--screenshot", out("top.png"), "--state-json", out("top.json"))
         self.check_frame("top", "--expect", "py=0", "--expect", "hit_box_drawn=true")
 
+    def test_a_game_controller_flies_fires_and_switches_weapons(self):
+        play("--seed", str(SEED), "--frames", "40",
+             "--key-script", os.path.join(ARGS.data, "gamepad.keys"),
+             "--screenshot", out("pad.png"), "--state-json", out("pad.json"))
+        self.check_frame("pad", "--expect", "controllers=1", "--expect", "screen=playing",
+                         "--expect", "px=350", "--expect", "py=485", "--expect", "weapon=1")
+        self.assertGreater(sum(load("pad.json")["volleys"]), 0)
+
+    def test_a_window_larger_than_the_screen_is_fitted_to_it(self):
+        result = play("--scale", "400", "--frames", "1", "--state-json", out("scaled.json"))
+        width, height = load("scaled.json")["window"]
+        # SDL's dummy display is 1024 x 768; 400 % would be 3200 x 2528.
+        self.assertLessEqual((width, height), (1024, 768))
+        self.assertAlmostEqual(width / height, 800 / 632, places=2)
+        self.assertIn("larger than the screen", result.stderr)
+
     def test_recording_plays_back_to_the_same_game(self):
         if not os.path.exists(out("keys.rec")):
             self.test_keyboard_game_moves_fires_and_switches_weapons()
