@@ -38,6 +38,8 @@ def load(name):
 
 class SavedFrame(unittest.TestCase):
     def check_frame(self, stem, *extra):
+        """Checks a saved frame against its state (frames stay in --out:
+        the title, play, hit and game-over screens among them)."""
         result = subprocess.run([ARGS.check, out(stem + ".png"), out(stem + ".json"), *extra],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -140,6 +142,11 @@ class Screens(unittest.TestCase):
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
         paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
+        # Four frames after the first hit: the shield is up, the field shakes.
+        hit = self.run_keys("pause_restart.keys", 110, "hit", *ambush)
+        self.assertEqual((hit["lives"], hit["invincible"]), (2, 56))
+        self.assertNotEqual(hit["shake"], [0, 0])
+        SavedFrame.check_frame(self, "hit")
         over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)
@@ -171,7 +178,8 @@ class HighScores(unittest.TestCase):
         scored = load("scored.json")
         self.assertGreater(scored["score"], 0)
         # A new run shows it on the title; 1 there plays the game again.
-        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"), data_home=home)
+        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"),
+             "--screenshot", out("scores-title.png"), data_home=home)
         title = load("scores-title.json")
         self.assertEqual(title["screen"], "title")
         entry = title["high_scores"][0]
