@@ -224,6 +224,36 @@ class Refusals(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
 
+    def test_options_are_checked_as_brumvik_sim_checks_them(self):
+        cases = [
+            (["--seed", "-5"], 2, "--seed must be a whole number from 0 to 2^64 - 1, not '-5'"),
+            (["--difficulty", "1001"], 2, "--difficulty must be a whole number from 0 to 1000"),
+            (["--frames", "0"], 2, "--frames must be a whole number from 1 to 2^31 - 1"),
+            (["--scale", "20"], 2, "--scale must be a whole number from 25 to 400"),
+            (["--screenshot", out("s.png")], 2, "--screenshot requires --frames"),
+            (["--replay", out("any.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
+            (["--frames", "5", "--screenshot", out("no/such/dir/s.png")], 1,
+             "cannot write " + out("no/such/dir/s.png") + ": No such file or directory"),
+        ]
+        with open(out("any.rec"), "w"):  # refused before it is read
+            pass
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                result = play(*args, expect_ok=False)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn("brumvik-play: " + message, result.stderr)
+        self.assertRegex(play("--version").stdout, r"^brumvik-play \d+\.\d+\.\d+\n$")
+
+    def test_without_a_display_it_exits_at_once_saying_what_to_set(self):
+        # SDL's fallback when there is no display shows nothing; only a run
+        # bounded by --frames may go on there.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["SDL_VIDEODRIVER"] = "offscreen"
+        result = subprocess.run([ARGS.play, "--bot"], capture_output=True, text=True, timeout=60,
+                                env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("brumvik-play: no display to open a window on: set DISPLAY", result.stderr)
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
