@@ -1,12 +1,15 @@
 // Player bullets: their flight, and their hits on enemies.
-#include "frame.h"
+#include "player_bullets.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "events.h"
+#include "maths.h"
 #include "packs.h"
+#include "rules.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -16,25 +19,13 @@
 #endif
 
 namespace brumvik {
-namespace {
 
-// Player bullets.
-constexpr int32_t kBulletStep = 10;
-constexpr int32_t kTwinPlainStep = 15;  // plain bullets while the twin gun is in hand
-constexpr double kWeaveAmplitude = 8.0;
-constexpr double kWeaveFrequency = 0.05;  // radians per pixel climbed
-
-// An enemy's hit box, relative to its reference point.
-constexpr int32_t kEnemyHitLeft = 7, kEnemyHitRight = 37;  // ex - 7 <= x <= ex + 37
-constexpr int32_t kEnemyHitBottom = 19;                    // ey < y <= ey + 19
-
-constexpr int32_t kScorePerEnemy = 100;
-
-// The sideways step of a weaving bullet at height y, trunc(8 cos(0.05 y)).
 int32_t compute_weave_step(int32_t y) {
     const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
-    return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
+    return trunc_to_int32(kWeaveAmplitude * maths::cos(angle));
 }
+
+namespace {
 
 // The same steps for the heights bullets fly at (from 25 px above the field,
 // where a volley fired at the top edge climbs to, until they leave its top),
@@ -194,12 +185,14 @@ public:
 
     // Destroys the lowest enemy slot whose box holds (x, y), if any; true
     // when the bullet is used up.
-    BRUMVIK_ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
+    BRUMVIK_ALWAYS_INLINE bool hit(int32_t bullet, int32_t x, int32_t y, Enemy *enemies,
+                                   int32_t &score, BrumvikTickEvents &events) {
         if (!cells_.may_hold(x, y) || !targets_.any_holds(lanes_, x, y)) return false;
         for (int32_t lane = 0; lane < targets_.count; ++lane) {
             if (!targets_.holds(lane, x, y)) continue;
             enemies[targets_.slot[lane]].active = 0;
             score = sat_add(score, kScorePerEnemy);
+            note_gone(events, targets_.slot[lane], BRUMVIK_GONE_DESTROYED, bullet, x, y);
             targets_.empty(lane);
             return true;
         }
@@ -219,8 +212,9 @@ void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
     if (hittable.none()) return;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
-            if (hittable.hit(b.x, b.y, enemies, score)) b.kind = 0;
+            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
+            const PlayerBullets::Slot b = world.player_bullets[slot];
+            if (hittable.hit(slot, b.x, b.y, enemies, score, world.events)) b.kind = 0;
         }
     }
 }
@@ -238,9 +232,10 @@ void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
     int32_t n_sensed = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
+            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
+            const PlayerBullets::Slot b = world.player_bullets[slot];
             if (!fly_player_bullet(b, flight) ||
-                (!no_targets && hittable.hit(b.x, b.y, enemies, score))) {
+                (!no_targets && hittable.hit(slot, b.x, b.y, enemies, score, world.events))) {
                 b.kind = 0;
             } else {
                 sensed.put(n_sensed++, b.x, b.y);
@@ -453,12 +448,14 @@ public:
     // Destroys the lowest enemy slot whose box holds (x, y), if any; true
     // when the bullet is used up. The coarse map has been asked already.
     template <class Pack>
-    BRUMVIK_ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
+    BRUMVIK_ALWAYS_INLINE bool hit(int32_t bullet, int32_t x, int32_t y, Enemy *enemies,
+                                   int32_t &score, BrumvikTickEvents &events) {
         if (!targets_.any_holds<Pack>(x, y)) return false;
         for (int32_t lane = 0; lane < targets_.lanes; ++lane) {
             if (!targets_.holds(lane, x, y)) continue;
             enemies[lane].active = 0;
             score = sat_add(score, kScorePerEnemy);
+            note_gone(events, lane, BRUMVIK_GONE_DESTROYED, bullet, x, y);
             targets_.empty(lane);
             return true;
         }
@@ -614,7 +611,8 @@ struct EightSlots {
 template <class Pack, bool kInField, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
                                         const Ints &x, const Ints &y, const Ints &staying,
-                                        uint32_t in_play, Enemy *enemies, int32_t &score) {
+                                        uint32_t in_play, Enemy *enemies, int32_t &score,
+                                        BrumvikTickEvents &events) {
     const Ints in_band = (y > hittable.band_top()) & (y <= hittable.band_bottom());
     if (Pack::all_zero(staying & in_band)) return in_play;
     for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
@@ -622,7 +620,9 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
         const int32_t l = lowest_set(may);
         // Read back from the fields, so that the packs need not be kept.
         const int32_t slot = first + l;
-        if (!hittable.hit<Pack>(bullets.x[slot], bullets.y[slot], enemies, score)) continue;
+        if (!hittable.hit<Pack>(slot, bullets.x[slot], bullets.y[slot], enemies, score, events)) {
+            continue;
+        }
         bullets.kind[slot] = 0;
         in_play &= ~(1u << l);
     }
@@ -738,7 +738,7 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         uint32_t in_play = Pack::bits(staying);
         if (hits && in_play != 0) {
             in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
-                                             enemies, score);
+                                             enemies, score, world.events);
         }
         if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
     }
@@ -749,7 +749,7 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         if (b.kind <= 0) continue;
         if ((kFlies && !fly_player_bullet(b, flight)) ||
             (hits && hittable.cells().may_hold(b.x, b.y) &&
-             hittable.hit<Pack>(b.x, b.y, enemies, score))) {
+             hittable.hit<Pack>(slot, b.x, b.y, enemies, score, world.events))) {
             b.kind = 0;
         } else if (kSenses) {
             sensed->put(n_sensed++, b.x, b.y);
@@ -805,12 +805,12 @@ void fly_player_bullets(World &world, int32_t shot_type) {
 }
 
 void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
-    walk(world, Phases::kHits, 0, enemies, enemy_slots_in_use(n_enemies), score, nullptr);
+    walk(world, Phases::kHits, 0, enemies, n_enemies, score, nullptr);
 }
 
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed) {
-    walk(world, Phases::kTick, shot_type, enemies, enemy_slots_in_use(n_enemies), score,
+    walk(world, Phases::kTick, shot_type, enemies, n_enemies, score,
          &sensed);
 }
 

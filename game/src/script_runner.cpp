@@ -21,6 +21,36 @@ int32_t saturate(int64_t v) {
 
 }  // namespace
 
+ScriptRunner::ScriptRunner(const Script &script) : script_(script) {
+  // Room for every loop open at once and every follower one pass through the
+  // commands can leave waiting, so that a frame need not allocate for them.
+  size_t loops = 0, followers = 0;
+  for (const ScriptCommand &c : script_.commands()) {
+    if (c.op == Op::Repeat) ++loops;
+    if (c.op == Op::Spawn && c.count > 1) followers += static_cast<size_t>(c.count) - 1;
+  }
+  constexpr size_t kMostFollowersReserved = 4096;
+  loops_.reserve(loops);
+  followers_.reserve(std::min(followers, kMostFollowersReserved));
+}
+
+void ScriptRunner::restart() {
+  pc_ = 0;
+  loops_.clear();
+  followers_.clear();
+  last_tick_ = 0;
+  wait_until_ = 0;
+  waiting_for_clear_ = false;
+  clear_deadline_ = -1;
+}
+
+size_t ScriptRunner::longest_wave_name() const {
+  size_t longest = 0;
+  for (const ScriptCommand &c : script_.commands())
+    if (c.op == Op::Wave) longest = std::max(longest, c.text.size());
+  return longest;
+}
+
 void ScriptRunner::run(int64_t tick, ScriptHost &host) {
   last_tick_ = tick;
   spawn_followers(tick, host);

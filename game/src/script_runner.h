@@ -25,7 +25,10 @@ class ScriptHost {
 
 class ScriptRunner {
  public:
-  explicit ScriptRunner(const Script &script) : script_(script) {}
+  explicit ScriptRunner(const Script &script);
+
+  // Back to the first command, keeping the memory for loops and followers.
+  void restart();
 
   // Carries out everything due at this tick: followers of earlier spawns, then
   // commands until one waits.
@@ -36,6 +39,7 @@ class ScriptRunner {
     return pc_ >= script_.commands().size() && followers_.empty() && last_tick_ >= wait_until_;
   }
   const Script &script() const { return script_; }
+  size_t longest_wave_name() const;
 
  private:
   struct Follower {

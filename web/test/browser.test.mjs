@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import {
-  ENEMY_BULLET_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
+  ENEMY_BULLET_COLOUR, HIT_BOX_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
 } from '../site/js/render.js';
 import { artifacts, chromiumPath, mustExist, simSummary, site } from './paths.mjs';
 import { serve } from './server.mjs';
@@ -69,17 +69,18 @@ async function openTitle(query) {
 }
 
 // The view, the page's counters and the colours drawn where the game says
-// things are, all read in one task, so they belong to the same painted frame.
-function snapshot() {
-  return page.evaluate(() => {
+// things are (field pixels, below the HUD's strip and moved by the shake),
+// all read in one task, so they belong to the same painted frame.
+function snapshot(p = page) {
+  return p.evaluate(() => {
     const b = window.brumvik;
     const v = b.view();
     const ctx = document.getElementById('field').getContext('2d');
     const hex = (x, y) => {
-      const [r, g, bl] = ctx.getImageData(x, y, 1, 1).data;
+      const [r, g, bl] = ctx.getImageData(x + b.shake.x, y + 32 + b.shake.y, 1, 1).data;
       return `#${[r, g, bl].map((c) => c.toString(16).padStart(2, '0')).join('')}`;
     };
-    const inside = (x, y) => x >= 0 && x < 800 && y >= 30 && y < 600;
+    const inside = (x, y) => x >= 0 && x < 800 && y >= 0 && y < 600;
     const enemies = v.enemies.filter((e) => e.active !== 0).map((e) => ({
       pattern: e.spawnPattern, x: e.x, y: e.y,
       colour: inside(e.x + 8, e.y + 3) ? hex(e.x + 8, e.y + 3) : null,
@@ -93,8 +94,9 @@ function snapshot() {
     return {
       now: performance.now(), frames: b.frames, screen: b.screen, seed: b.seed, bot: b.bot,
       tick: v.tick, score: v.score, lives: v.lives, weapon: v.weapon, invincible: v.invincible,
-      px: v.px, py: v.py, ship: hex(v.px + 10, v.py + 14), enemies, enemyBullets, playerBullets,
-      recording: b.recording(),
+      px: v.px, py: v.py, ship: hex(v.px + 10, v.py + 14), hitBox: hex(v.px + 20, v.py + 3),
+      slow: b.slow, enemies, enemyBullets, playerBullets, recording: b.recording(),
+      sounds: b.sounds ? { ...b.sounds } : null,
     };
   });
 }
@@ -126,8 +128,11 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     await page.waitForTimeout(move.ms);
     for (const key of move.keys) await page.keyboard.up(key);
   }
-  // Out of the blinking after a hit, so that the ship is drawn.
-  await page.waitForFunction(() => window.brumvik.view().invincible === 0 || window.brumvik.screen !== 'playing');
+  // The campaign's opening holds its fire for a while: on until enemy
+  // bullets fly, and out of the shield after a hit.
+  await page.waitForFunction(() => window.brumvik.screen !== 'playing'
+    || (window.brumvik.view().invincible === 0 && window.brumvik.view().ebActive.some((a) => a !== 0)),
+  null, { timeout: 30000 });
   const end = await snapshot();
   await page.keyboard.up('Space');
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game.png') });
@@ -167,6 +172,67 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     + `brumvik-sim: ${native.ticks} ticks, score ${native.score}, lives ${native.lives}`);
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: end.tick, score: end.score, lives: end.lives });
+  assertSoundsMatch(end.sounds, native);
+});
+
+// Every event of the game (as brumvik-sim counts them) started its effects, and only those.
+function assertSoundsMatch(sounds, native) {
+  assert.deepEqual(sounds, {
+    'volley-spread': native.volleys.spread, 'volley-weave': native.volleys.weave,
+    'volley-twin': native.volleys.twin,
+    explosion: native.enemies.destroyed + native.enemies.rammed,
+    hit: native.hits_taken, 'life-lost': native.hits_taken,
+    'game-over': native.outcome === 'game over' ? 1 : 0, wave: native.waves,
+  });
+}
+
+test('a ship at the top edge is drawn below the HUD, with its hit box while slow', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.keyboard.down('ArrowUp');
+  await page.waitForFunction(() => window.brumvik.view().py === 0, null, { timeout: 10000 });
+  const fast = await snapshot();
+  await page.keyboard.down('ShiftLeft');
+  await page.waitForFunction(() => window.brumvik.slow);
+  const slow = await snapshot();
+  await page.keyboard.up('ShiftLeft');
+  await page.keyboard.up('ArrowUp');
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-top-edge.png') });
+  assert.equal(slow.py, 0);
+  assert.equal(fast.ship, PLAYER_COLOUR, 'the ship at y 0 is seen, not covered by the HUD');
+  assert.notEqual(fast.hitBox, HIT_BOX_COLOUR, 'no hit box at full speed');
+  assert.equal(slow.hitBox, HIT_BOX_COLOUR, 'the hit box is drawn while slow');
+  assert.deepEqual(problems, []);
+});
+
+test('a high score outlives a reload of the page and its recording plays back', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.keyboard.down('Space');
+  await page.waitForFunction(() => window.brumvik.view().score > 0, null, { timeout: 20000 });
+  await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');
+  const played = await snapshot();
+  assert.equal(played.screen, 'title');
+
+  await openTitle('');
+  // Earlier tests' games may be in the table too (a page left counts).
+  const entries = await page.evaluate(() => window.brumvik.highScores);
+  const place = entries.findIndex((e) => e.ticks === played.tick && e.score === played.score);
+  assert.ok(place >= 0, `the game left is in the table: ${JSON.stringify(entries)}`);
+  assert.equal(entries[place].seed, SEED);
+  assert.match(entries[place].date, /^\d{4}-\d\d-\d\d \d\d:\d\d$/);
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-title.png') });
+
+  await page.keyboard.press(`Digit${(place + 1) % 10}`);
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  const watched = await snapshot();
+  assert.equal(await page.evaluate(() => window.brumvik.watching), true);
+  assert.deepEqual({ score: watched.score, tick: watched.tick, seed: watched.seed },
+    { score: played.score, tick: played.tick, seed: SEED });
+  assert.equal((await page.evaluate(() => window.brumvik.highScores)).length, entries.length,
+    'watching adds no score');
+  assert.deepEqual(problems, []);
 });
 
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
@@ -199,7 +265,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   const seed = '18446744073709551615';
   await openTitle(`?seed=${seed}`);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  // The campaign's opening spares a ship that sits still for about half a minute.
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 90000 });
   const over = await snapshot();
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
   assert.ok(over.lives <= 0, `no lives left (${over.lives})`);
@@ -212,6 +279,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   assert.equal(native.outcome, 'game over');
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: over.tick, score: over.score, lives: over.lives });
+  assertSoundsMatch(over.sounds, native);
+  assert.equal(await page.evaluate(() => window.brumvik.audio), 'running', 'audio started by the key press');
 
   await page.waitForTimeout(200);
   assert.equal((await snapshot()).tick, over.tick, 'nothing moves after the game is over');

@@ -10,7 +10,7 @@ import threading
 
 from .constants import MAX_BULLETS
 from .library import load_library
-from .records import RenderData
+from .records import RenderData, TickEvents
 
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
@@ -163,6 +163,16 @@ class World(_Game):
         if not self._handle:
             raise ValueError("this world has been closed")
         return self._handle
+
+    def get_tick_events(self, into=None):
+        """What the last update_game_objects did: fills `into` (a new
+        TickEvents if None) and returns it. `.gone` lists the enemies that
+        went (slot, cause, bullet, x, y) in order; ship_hit says what hit the
+        ship; enemy_bullets_fired counts the bullets the enemies placed."""
+        events = TickEvents() if into is None else into
+        with self._lock:
+            self._dll.BrumvikGetTickEvents(self._live_handle(), ctypes.byref(events))
+        return events
 
     def save(self):
         """The complete state of the world as bytes (little-endian, checksummed)."""

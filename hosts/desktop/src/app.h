@@ -11,12 +11,15 @@
 
 #include "brumvik/game/bot.h"
 #include "brumvik/game/game.h"
+#include "effects.h"
 #include "field_art.h"
+#include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
 #include "options.h"
 #include "overlays.h"
 #include "session.h"
+#include "sound.h"
 #include "text.h"
 
 namespace brumvik::play {
@@ -25,8 +28,9 @@ inline constexpr int64_t kFramesPerSecond = 60;
 
 class App {
  public:
-  // `field` is an 800 x 600 render-target texture; every frame is drawn into
-  // it at field resolution and then scaled into the window.
+  // `frame` is a kFrameWidth x kFrameHeight render-target texture (the HUD's
+  // strip over the 800 x 600 field); every frame is drawn into it and then
+  // scaled into the window.
   App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *field, Text &text,
       const KeyScript *key_script);
 
@@ -43,8 +47,16 @@ class App {
   uint32_t next_input();
   void collect_effects();
   void start_game();
+  void end_game();  // keeps what is to be kept of the game being left
   void save_recording();
+  void record_score();
+  void watch(size_t place);      // plays the recording of a high score back
+  void stop_watching();
   void draw_frame();
+  void show_notice(std::string text);
+  void update_quiet();
+  void draw_screen_text();
+  bool slow_shown() const;
   void present();
   bool write_automation_files();
   const char *screen_name() const;
@@ -63,10 +75,23 @@ class App {
   Ending ending_ = Ending::Defeated;
   bool recorded_ = false;  // this game's recording is written
   Keyboard keyboard_;
-  std::vector<Explosion> explosions_;
+  Effects effects_;
+  uint32_t last_input_ = 0;  // the input of the last frame played
   int64_t frame_ = 0;       // fixed steps run so far
   int64_t sky_frame_ = 0;   // stands still while paused
   bool running_ = true;
+  bool hidden_ = false;     // the window is minimised or hidden
+  Audio audio_;
+  HighScores scores_;
+  bool scored_ = false;     // this game's score has been judged for the table
+  int last_place_ = 0;      // where the last game entered the table (1-10), 0 if not
+  // While a high score's recording plays: what the session was before.
+  bool watching_ = false;
+  std::optional<game::Recording> own_replay_;
+  game::GameConfig own_config_;
+  bool own_seed_fixed_ = false;
+  std::string notice_;      // a passing message on the HUD
+  int64_t notice_until_ = 0;
 };
 
 }  // namespace brumvik::play

@@ -1,6 +1,7 @@
 // brumvik-play: the reference game in a window, played with the keyboard, by
 // the bot pilot, or from a recording.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "app.h"
+#include "layout.h"
 
 using namespace brumvik::play;
 
@@ -67,6 +69,15 @@ int main(int argc, char **argv) {
 
   SdlLibraries sdl;
   if (!sdl.ok) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+  // Without a display SDL falls back to drivers that show nothing: a game
+  // there would run unseen for ever, so only a bounded automated run may.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  bool shows_nothing = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                             std::strcmp(driver, "dummy") == 0);
+  if (shows_nothing && !options.frames) {
+    return fail("no display to open a window on: set DISPLAY (X11) or WAYLAND_DISPLAY, or run "
+                "headless with SDL_VIDEODRIVER=dummy and --frames N");
+  }
   // Text holds textures of the renderer: it goes before the renderer does.
   auto text = std::make_unique<Text>(font);
   if (!text->ok()) return fail(text->error());
@@ -77,10 +88,9 @@ int main(int argc, char **argv) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window *window = SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      BRUMVIK_FIELD_WIDTH * options.scale_percent / 100,
-      BRUMVIK_FIELD_HEIGHT * options.scale_percent / 100, flags);
+      kFrameWidth * options.scale_percent / 100, kFrameHeight * options.scale_percent / 100, flags);
   if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window, BRUMVIK_FIELD_WIDTH / 4, BRUMVIK_FIELD_HEIGHT / 4);
+  SDL_SetWindowMinimumSize(window, kFrameWidth / 4, kFrameHeight / 4);
   SDL_Renderer *renderer = SDL_CreateRenderer(
       window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (renderer == nullptr) {
@@ -89,8 +99,7 @@ int main(int argc, char **argv) {
   if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Texture *field = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, BRUMVIK_FIELD_WIDTH,
-                                         BRUMVIK_FIELD_HEIGHT);
+                                         SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
   if (field == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
 
   int code = 0;

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include "brumvik/game/game.h"
+#include "high_scores.h"
+#include "sound.h"
 
 namespace brumvik::play {
 
@@ -18,9 +21,15 @@ bool save_png(SDL_Renderer *renderer, const std::string &path, std::string *erro
 struct FrameState {
   int64_t frame = 0;          // frames the program has run
   std::string screen;         // "title", "playing", "paused", "over"
-  bool ship_drawn = false;    // false while blinking off, or with no game
+  bool ship_drawn = false;    // false with no game or once it is over
+  bool hit_box_drawn = false; // the ship flies slowly: its hit box is shown
+  int shake_x = 0, shake_y = 0;  // the field's offset in the frame this moment
   const game::View *view = nullptr;
   const game::Counts *counts = nullptr;
+  const std::array<int64_t, kSoundCount> *sounds = nullptr;  // effects started, by sound
+  std::vector<ScoreEntry> high_scores;  // of the script played, best first
+  int high_score_place = 0;             // of the last game, 0 if not among them
+  bool watching = false;                // a high score's recording plays
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);
