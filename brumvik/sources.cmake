@@ -13,6 +13,7 @@ set(BRUMVIK_SOURCES
   evasion.cpp
   fire.cpp
   save.cpp
+  maths.cpp
 )
 
 # The plain reference path, each phase beside its fast form (see reference.h):
