@@ -62,9 +62,10 @@ TEST(SweepEntry, RefusesWhatItCannotPlay) {
   EXPECT_EQ(game.ticks, 10);
   EXPECT_EQ(game.outcome, BRUMVIK_SWEEP_TICK_LIMIT);
   EXPECT_STREQ(BrumvikSweepScriptName(campaign), "default");
-  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 0), "Weavers");
-  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 7), "Phantoms");
-  EXPECT_EQ(BrumvikSweepScriptWaveName(campaign, 8), nullptr);
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 0), "First contact");
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 2), "Weavers");
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 9), "Phantoms");
+  EXPECT_EQ(BrumvikSweepScriptWaveName(campaign, 10), nullptr);
   BrumvikSweepFreeScript(campaign);
 }
 
