@@ -343,10 +343,7 @@ void App::draw_frame() {
     extras.frame = frame_;
     if (frame_ < notice_until_) extras.notice = notice_;
     hud_right_ = draw_hud(renderer_, text_, *view, extras);
-  } else {
-    SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
-    SDL_RenderFillRect(renderer_, &strip);
-  }
+  }  // else the strip stays as cleared: empty
 }
 
 bool App::slow_shown() const { return screen_ != Screen::Title && (last_input_ & game::kInputSlow) != 0; }
