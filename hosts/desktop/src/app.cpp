@@ -343,7 +343,9 @@ void App::draw_frame() {
     extras.frame = frame_;
     if (frame_ < notice_until_) extras.notice = notice_;
     hud_right_ = draw_hud(renderer_, text_, *view, extras);
-  }  // else the strip stays as cleared: empty
+  } else if (frame_ < notice_until_) {  // the title's strip shows only a notice
+    text_.draw(renderer_, notice_, TextSize::Hud, kHudText, kHudRight, hud_text_top(text_), Align::Right);
+  }
 }
 
 bool App::slow_shown() const { return screen_ != Screen::Title && (last_input_ & game::kInputSlow) != 0; }
