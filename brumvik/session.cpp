@@ -1,10 +1,37 @@
 #include "session.h"
 
+#include <cstring>
+
 #include "events.h"
 #include "rules.h"
 #include "saturate.h"
+#include "wide.h"
 
 namespace brumvik {
+namespace {
+
+// trunc_to_int32 of every slot's value, four at a time where the processor can.
+void truncate_all(const double (&in)[kBulletSlots], int32_t *out) {
+    int32_t i = 0;
+#if BRUMVIK_SSE2
+    // The processor's answer stands wherever it is not INT32_MIN (its answer
+    // for NaN and everything beyond the range); those lanes are redone.
+    for (; i + 4 <= kBulletSlots; i += 4) {
+        F64x2 low, high;
+        load(low, in + i);
+        load(high, in + i + 2);
+        I32x4 r;
+        truncate(r, low, high);
+        store(out + i, r);
+        if (mask_bits(r == kInt32Min) != 0) {
+            for (int32_t k = i; k < i + 4; ++k) out[k] = trunc_to_int32_slowly(in[k]);
+        }
+    }
+#endif
+    for (; i < kBulletSlots; ++i) out[i] = trunc_to_int32(in[i]);
+}
+
+}  // namespace
 
 // Frees the slots by their first field only: the rest keeps the last bullet's
 // values, which GetRenderData goes on reporting for free slots.
@@ -37,18 +64,17 @@ void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
     }
 }
 
+// Field by field, as the slots are kept.
 void get_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
-    for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Bullet pb = world.player_bullets[i];
-        out.pb_kind[i] = pb.kind;
-        out.pb_x[i] = pb.x;
-        out.pb_y[i] = pb.y;
-        const Enemybullet eb = world.enemy_bullets[i];
-        out.eb_active[i] = eb.active;
-        out.eb_x[i] = trunc_to_int32(eb.x);
-        out.eb_y[i] = trunc_to_int32(eb.y);
-    }
+    const PlayerBullets &pb = world.player_bullets;
+    const EnemyBullets &eb = world.enemy_bullets;
+    std::memcpy(out.pb_kind, pb.kind, sizeof pb.kind);
+    std::memcpy(out.pb_x, pb.x, sizeof pb.x);
+    std::memcpy(out.pb_y, pb.y, sizeof pb.y);
+    std::memcpy(out.eb_active, eb.active, sizeof eb.active);
+    truncate_all(eb.x, out.eb_x);
+    truncate_all(eb.y, out.eb_y);
 }
 
 }  // namespace brumvik

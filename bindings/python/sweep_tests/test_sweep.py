@@ -2,7 +2,9 @@
 same grid played serially, an interrupted sweep resumes, bad input is refused
 with nothing half-written, and the report's figures hold the data."""
 
+import io
 import json
+import logging
 import os
 import signal
 import subprocess
@@ -71,6 +73,29 @@ class SweepTest(unittest.TestCase):
         meta = json.loads((self.dir / "cluster" / "sweep.json").read_text())
         self.assertIn("--workers 2", meta["command"])
         self.assertEqual(meta["this_run"]["workers"], 2)
+
+    def test_an_existing_scheduler_plays_the_same_games(self):
+        from distributed import LocalCluster
+        with LocalCluster(n_workers=1, threads_per_worker=2, processes=False, protocol="tcp://",
+                          host="127.0.0.1", dashboard_address=":0",
+                          silence_logs=logging.ERROR) as cluster:
+            sweep("run", "--out", self.dir / "scheduler", *self.grid,
+                  "--scheduler", cluster.scheduler_address, "--quiet")
+        for table in ("games", "lives"):
+            self.assertEqual(self.read("scheduler", table), self.read("serial", table), table)
+
+    def test_progress_shows_games_rate_and_time_left_on_a_terminal_only(self):
+        from brumvik.sweep.progress import Progress
+
+        class Terminal(io.StringIO):
+            def isatty(self):
+                return True
+
+        shown, quiet = Terminal(), io.StringIO()
+        Progress(10, done=2, stream=shown, interval=0).advance(3, 300_000)
+        Progress(10, done=2, stream=quiet, interval=0).advance(3, 300_000)
+        self.assertRegex(shown.getvalue(), r"5/10 games .* games/s .* M ticks/s .* left")
+        self.assertEqual(quiet.getvalue(), "")
 
     def test_games_are_those_brumvik_sim_plays(self):
         sim = os.environ.get("BRUMVIK_SIM")
@@ -198,7 +223,9 @@ class ReportTest(unittest.TestCase):
         named = figs["lives-by-wave-name"].axes[0]
         self.assertAlmostEqual(float(named.images[0].get_array().sum()),
                                float(games.groupby("difficulty")["lives_lost"].mean().sum()))
-        self.assertEqual([t.get_text() for t in named.get_yticklabels()][:2], ["Weavers", "Sweepers"],
+        waves = meta["grid"]["scripts"][0]["wave_names"]
+        self.assertGreater(len(waves), 2)
+        self.assertEqual([t.get_text() for t in named.get_yticklabels()][:len(waves)], waves,
                          "the campaign's waves in its order")
 
     def test_kaplan_meier_steps_at_each_end_and_keeps_unfinished_games_at_risk(self):
@@ -216,7 +243,7 @@ class ReportTest(unittest.TestCase):
         page = Path(done.stdout.strip())
         text = page.read_text()
         self.assertEqual(text.count('src="data:image/png;base64,'), 6)
-        self.assertIn("brumvik-sweep run --out", text)
+        self.assertEqual(text.count("brumvik-sweep run --out"), 2, "both commands")
         self.assertIn("<td>9</td><td>4</td>", text, "the row of difficulty 9: 4 games")
         for stem in ("survival", "scores", "lives-by-wave", "lives-by-wave-name", "lives-by-cause",
                      "compare"):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "brumvik/game/recording.h"
 #include "hud.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int64_t kMaxCatchUpFrames = 5;
 constexpr int kVolumeStep = 10;               // percent per press of - or +
 constexpr int64_t kNoticeFrames = 90;         // a notice stays this long on the HUD
+constexpr int kTitleTop = 70;                 // field rows of the title's lines
+constexpr int kTableTop = 330;                // and of the high-score table below them
 
 }  // namespace
 
@@ -31,7 +34,10 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       text_(text),
       key_script_(key_script),
       screen_(Screen::Title),
-      audio_(options_.volume_percent) {
+      audio_(options_.volume_percent),
+      scores_(default_data_dir()) {
+  std::string error;
+  if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
   // The bot and a recording need no title screen: they start playing at once.
   if (options_.bot || session_.replay) start_game();
 }
@@ -75,7 +81,7 @@ int App::run() {
     now = SDL_GetPerformanceCounter();
     if (!options_.unpaced && now < next) SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
   }
-  save_recording();
+  end_game();
   return failed ? 1 : 0;
 }
 
@@ -86,6 +92,20 @@ void App::handle_events() {
       case SDL_QUIT: running_ = false; break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: on_key(event.key); break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN: {
+        Command command = pads_.on_event(event);
+        // Start also starts a game from the title or the game-over screen;
+        // A (fire) only from the title.
+        bool confirms = false;
+        if (command == Command::Pause && (screen_ == Screen::Title || screen_ == Screen::Over)) {
+          command = Command::Start;
+          confirms = true;
+        }
+        on_command(command, confirms);
+        break;
+      }
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
             event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -113,6 +133,11 @@ void App::on_key(const SDL_KeyboardEvent &key) {
   }
   keyboard_.press(code);
   if (key.repeat != 0) return;
+  // On the title, 1 to 9 and 0 play the recording of that high score.
+  if (screen_ == Screen::Title && code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
+    watch(static_cast<size_t>(code - SDL_SCANCODE_1));
+    return;
+  }
   switch (code) {
     case SDL_SCANCODE_M:
       audio_.toggle_mute();
@@ -129,12 +154,30 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     }
     default: break;
   }
-  switch (command_for(code)) {
+  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  if (code == SDL_SCANCODE_F11 || (alt && code == SDL_SCANCODE_RETURN)) {
+    toggle_fullscreen();
+    return;
+  }
+  // Enter confirms on the game-over screen; Space or Z there may be a shot
+  // fired in the last moment, and must not start a game.
+  on_command(command_for(code), code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER);
+}
+
+void App::toggle_fullscreen() {
+  SDL_Window *window = SDL_RenderGetWindow(renderer_);
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void App::on_command(Command command, bool confirms) {
+  switch (command) {
     case Command::Back:
       if (screen_ == Screen::Title) {
         running_ = false;
       } else {
         end_game();
+        stop_watching();
         screen_ = Screen::Title;
       }
       break;
@@ -143,24 +186,72 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         screen_ = Screen::Paused;
       } else if (screen_ == Screen::Paused) {
         keyboard_.forget_taps();  // keys pressed during the pause are no game input
+        pads_.forget_taps();
         screen_ = Screen::Playing;
       }
       break;
     case Command::Restart: start_game(); break;
     case Command::Start:
-      if (screen_ == Screen::Title) {
-        start_game();
-      } else if (screen_ == Screen::Over &&
-                 (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) {
-        // Not Space or Z: a shot fired in the last moment must not start a game.
-        start_game();
-      }
+      if (screen_ == Screen::Title || (screen_ == Screen::Over && confirms)) start_game();
       break;
     case Command::None: break;
   }
 }
 
-void App::end_game() { save_recording(); }
+void App::end_game() {
+  save_recording();
+  record_score();
+}
+
+// A game played by a person counts for the table once it is over or left.
+void App::record_score() {
+  if (!game_ || scored_ || options_.bot || session_.replay) return;
+  const game::View &v = game_->view();
+  if (v.tick == 0 || v.score <= 0) return;
+  scored_ = true;
+  ScoreEntry entry;
+  entry.score = v.score;
+  entry.wave = v.wave;
+  entry.ticks = v.tick;
+  entry.seed = session_.config.seed;
+  entry.date = utc_now();
+  entry.script_hash = session_.script.hash();
+  std::string error;
+  last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
+  if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+}
+
+void App::watch(size_t place) {
+  std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
+  if (place >= best.size()) return;
+  std::string path = scores_.recording_path(best[place]), error;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  game::Recording recording;
+  if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
+    std::fprintf(stderr, "brumvik-play: %s\n", error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+    return;
+  }
+  if (!watching_) {
+    own_replay_ = session_.replay;
+    own_config_ = session_.config;
+    own_seed_fixed_ = session_.seed_fixed;
+  }
+  watching_ = true;
+  session_.config = recording.config();
+  session_.seed_fixed = true;
+  session_.replay = std::move(recording);
+  start_game();
+}
+
+void App::stop_watching() {
+  if (!watching_) return;
+  watching_ = false;
+  session_.replay = own_replay_;
+  session_.config = own_config_;
+  session_.seed_fixed = own_seed_fixed_;
+}
 
 void App::start_game() {
   end_game();
@@ -170,16 +261,19 @@ void App::start_game() {
   bot_ = game::Bot{};
   replay_next_ = 0;
   recorded_ = false;
+  scored_ = false;
+  last_place_ = 0;
   effects_.clear();
   last_input_ = 0;
   keyboard_.forget_taps();
+  pads_.forget_taps();
   screen_ = Screen::Playing;
 }
 
 uint32_t App::next_input() {
   if (options_.bot) return bot_.decide(game_->view());
   if (session_.replay) return session_.replay->inputs[replay_next_++];
-  return keyboard_.take_frame_input();
+  return keyboard_.take_frame_input() | pads_.take_frame_input();
 }
 
 void App::show_notice(std::string text) {
@@ -206,7 +300,7 @@ void App::step() {
     const game::View &v = game_->view();
     ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
     screen_ = Screen::Over;
-    save_recording();
+    end_game();
   }
 }
 
@@ -248,10 +342,9 @@ void App::draw_frame() {
     extras.danger = screen_ == Screen::Playing && shield_holding_off(*view);
     extras.frame = frame_;
     if (frame_ < notice_until_) extras.notice = notice_;
-    draw_hud(renderer_, text_, *view, extras);
-  } else {
-    SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
-    SDL_RenderFillRect(renderer_, &strip);
+    hud_right_ = draw_hud(renderer_, text_, *view, extras);
+  } else if (frame_ < notice_until_) {  // the title's strip shows only a notice
+    text_.draw(renderer_, notice_, TextSize::Hud, kHudText, kHudRight, hud_text_top(text_), Align::Right);
   }
 }
 
@@ -262,14 +355,17 @@ void App::draw_screen_text() {
     const std::string &title = session_.script.title();
     std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
                                            : "a new seed every game";
+    std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     draw_overlay(renderer_, text_,
                  {{"BRUMVIK", true},
                   {title.empty() ? session_.script.name() : title},
-                  {"difficulty " + std::to_string(session_.config.start_difficulty)},
-                  {"Enter or Space: play      Esc: quit"},
-                  {"Arrows/WASD move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                  {"P pause   R restart   Esc title"},
-                  {seed}});
+                  {"Enter or Space: play      Esc: quit" +
+                   std::string(best.empty() ? "" : "      1-0: watch a high score")},
+                  {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
+                  {"P pause  R restart  Esc title  M mute  - + volume  F11 full screen"},
+                  {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
+                 kTitleTop);
+    draw_score_table(renderer_, text_, best, kTableTop, 0);
     return;
   }
   const game::View &view = game_->view();
@@ -281,14 +377,18 @@ void App::draw_screen_text() {
                                                             : "GAME OVER";
     std::optional<Rgb> colour;
     if (ending_ == Ending::Defeated) colour = kWarning;
+    std::string place = last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
     draw_overlay(renderer_, text_,
                  {{headline, true, colour},
-                  {"final score " + std::to_string(view.score)},
+                  {"final score " + std::to_string(view.score) + place,
+                   false, last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
                   {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
                    " played, weapon " + weapon_name(view.weapon)},
                   {"seed " + std::to_string(session_.config.seed)},
-                  {""},
-                  {"Enter or R: play again      Esc: title"}});
+                  {"Enter or R: play again      Esc: title"}},
+                 kTitleTop);
+    draw_score_table(renderer_, text_, scores_.of_script(session_.script.hash()), kTableTop,
+                     last_place_);
   }
 }
 
@@ -332,6 +432,12 @@ bool App::write_automation_files() {
     state.view = game_ ? &game_->view() : nullptr;
     state.counts = game_ ? &game_->counts() : nullptr;
     state.sounds = &audio_.started();
+    state.high_scores = scores_.of_script(session_.script.hash());
+    state.high_score_place = last_place_;
+    state.watching = watching_;
+    SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &state.window_w, &state.window_h);
+    state.controllers = static_cast<int>(pads_.open());
+    state.hud_right = hud_right_;
     state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
     state.hit_box_drawn = state.ship_drawn && slow_shown();
     if (game_ && screen_ != Screen::Title) {

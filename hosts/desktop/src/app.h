@@ -13,6 +13,8 @@
 #include "brumvik/game/game.h"
 #include "effects.h"
 #include "field_art.h"
+#include "gamepad.h"
+#include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
 #include "options.h"
@@ -42,12 +44,17 @@ class App {
 
   void handle_events();
   void on_key(const SDL_KeyboardEvent &key);
+  void on_command(Command command, bool confirms);
+  void toggle_fullscreen();
   void step();
   uint32_t next_input();
   void collect_effects();
   void start_game();
   void end_game();  // keeps what is to be kept of the game being left
   void save_recording();
+  void record_score();
+  void watch(size_t place);      // plays the recording of a high score back
+  void stop_watching();
   void draw_frame();
   void show_notice(std::string text);
   void update_quiet();
@@ -71,6 +78,7 @@ class App {
   Ending ending_ = Ending::Defeated;
   bool recorded_ = false;  // this game's recording is written
   Keyboard keyboard_;
+  Gamepads pads_;
   Effects effects_;
   uint32_t last_input_ = 0;  // the input of the last frame played
   int64_t frame_ = 0;       // fixed steps run so far
@@ -78,7 +86,16 @@ class App {
   bool running_ = true;
   bool hidden_ = false;     // the window is minimised or hidden
   Audio audio_;
+  HighScores scores_;
+  bool scored_ = false;     // this game's score has been judged for the table
+  int last_place_ = 0;      // where the last game entered the table (1-10), 0 if not
+  // While a high score's recording plays: what the session was before.
+  bool watching_ = false;
+  std::optional<game::Recording> own_replay_;
+  game::GameConfig own_config_;
+  bool own_seed_fixed_ = false;
   std::string notice_;      // a passing message on the HUD
+  std::string hud_right_;   // what the HUD's right-hand side showed last
   int64_t notice_until_ = 0;
 };
 

@@ -47,6 +47,17 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
     j["hits_taken"] = state.counts->hits_taken;
     j["waves"] = state.counts->waves;
   }
+  json best = json::array();
+  for (const ScoreEntry &e : state.high_scores) {
+    best.push_back({{"score", e.score}, {"wave", e.wave}, {"ticks", e.ticks},
+                    {"seed", std::to_string(e.seed)}, {"date", e.date}});
+  }
+  j["high_scores"] = best;
+  j["high_score_place"] = state.high_score_place;
+  j["watching"] = state.watching;
+  j["window"] = {state.window_w, state.window_h};
+  j["controllers"] = state.controllers;
+  j["hud_right"] = state.hud_right;
   if (state.sounds != nullptr) {
     json sounds = json::object();
     for (int s = 0; s < kSoundCount; ++s)

@@ -4,6 +4,7 @@ keyboard game's recording played back here and by brumvik-sim."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -12,11 +13,14 @@ ARGS = None
 SEED = 7
 
 
-def play(*args, expect_ok=True, paced=False):
+def play(*args, expect_ok=True, paced=False, data_home=None):
     """Runs brumvik-play; frames are stepped without waiting for the clock
     unless the run is to be paced like a real game."""
     pacing = [] if paced else ["--unpaced"]
-    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60)
+    # High scores go to a folder of the test's, never the user's own.
+    env = dict(os.environ, XDG_DATA_HOME=data_home or out("data"))
+    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60,
+                            env=env)
     if expect_ok and result.returncode != 0:
         raise AssertionError(f"brumvik-play {' '.join(args)} failed ({result.returncode}):\n"
                              f"{result.stdout}{result.stderr}")
@@ -34,6 +38,8 @@ def load(name):
 
 class SavedFrame(unittest.TestCase):
     def check_frame(self, stem, *extra):
+        """Checks a saved frame against its state (frames stay in --out:
+        the title, play, hit and game-over screens among them)."""
         result = subprocess.run([ARGS.check, out(stem + ".png"), out(stem + ".json"), *extra],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -80,6 +86,30 @@ class SavedFrame(unittest.TestCase):
              "--screenshot", out("top.png"), "--state-json", out("top.json"))
         self.check_frame("top", "--expect", "py=0", "--expect", "hit_box_drawn=true")
 
+    def test_a_game_controller_flies_fires_and_switches_weapons(self):
+        play("--seed", str(SEED), "--frames", "40",
+             "--key-script", os.path.join(ARGS.data, "gamepad.keys"),
+             "--screenshot", out("pad.png"), "--state-json", out("pad.json"))
+        self.check_frame("pad", "--expect", "controllers=1", "--expect", "screen=playing",
+                         "--expect", "px=350", "--expect", "py=485", "--expect", "weapon=1")
+        self.assertGreater(sum(load("pad.json")["volleys"]), 0)
+
+    def test_a_long_wave_name_is_cut_to_fit_the_hud(self):
+        play("--seed", str(SEED), "--frames", "10", "--script", os.path.join(ARGS.data, "long_name.script"),
+             "--key-script", os.path.join(ARGS.data, "quit.keys"), "--screenshot", out("long.png"),
+             "--state-json", out("long.json"))
+        shown = load("long.json")["hud_right"]
+        self.assertTrue(shown.startswith("WAVE 1  Übermäßig") and shown.endswith("\u2026"), shown)
+        self.check_frame("long")  # the score beside it is still whole
+
+    def test_a_window_larger_than_the_screen_is_fitted_to_it(self):
+        result = play("--scale", "400", "--frames", "1", "--state-json", out("scaled.json"))
+        width, height = load("scaled.json")["window"]
+        # SDL's dummy display is 1024 x 768; 400 % would be 3200 x 2528.
+        self.assertLessEqual((width, height), (1024, 768))
+        self.assertAlmostEqual(width / height, 800 / 632, places=2)
+        self.assertIn("larger than the screen", result.stderr)
+
     def test_recording_plays_back_to_the_same_game(self):
         if not os.path.exists(out("keys.rec")):
             self.test_keyboard_game_moves_fires_and_switches_weapons()
@@ -120,6 +150,11 @@ class Screens(unittest.TestCase):
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
         paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
+        # Four frames after the first hit: the shield is up, the field shakes.
+        hit = self.run_keys("pause_restart.keys", 110, "hit", *ambush)
+        self.assertEqual((hit["lives"], hit["invincible"]), (2, 56))
+        self.assertNotEqual(hit["shake"], [0, 0])
+        SavedFrame.check_frame(self, "hit")
         over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)
@@ -139,6 +174,36 @@ class Screens(unittest.TestCase):
         self.assertFalse(os.path.exists(out("never.json")), "quit before --frames ran out")
         with open(out("quit.rec")) as f:
             self.assertIn("frames 30\n", f.read())
+
+
+class HighScores(unittest.TestCase):
+    def test_a_high_score_outlives_the_program_and_its_recording_plays_back(self):
+        home = out("scores-home")
+        shutil.rmtree(home, ignore_errors=True)
+        keys = os.path.join(ARGS.data, "keyboard_game.keys")
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys,
+             "--state-json", out("scored.json"), data_home=home)
+        scored = load("scored.json")
+        self.assertGreater(scored["score"], 0)
+        # A new run shows it on the title; 1 there plays the game again.
+        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"),
+             "--screenshot", out("scores-title.png"), data_home=home)
+        title = load("scores-title.json")
+        self.assertEqual(title["screen"], "title")
+        entry = title["high_scores"][0]
+        self.assertEqual((entry["score"], entry["wave"], entry["ticks"], entry["seed"]),
+                         (scored["score"], scored["wave"], scored["tick"], str(SEED)))
+        self.assertRegex(entry["date"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
+        watch = out("watch.keys")
+        with open(watch, "w") as f:
+            f.write("0 1 tap\n")
+        play("--frames", "201", "--key-script", watch, "--state-json", out("watched.json"),
+             data_home=home)
+        watched = load("watched.json")
+        self.assertTrue(watched["watching"])
+        for key in ("tick", "px", "py", "score", "weapon", "enemies"):
+            self.assertEqual(watched[key], scored[key], key)
+        self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
 
 
 class Refusals(unittest.TestCase):
@@ -174,11 +239,11 @@ class Refusals(unittest.TestCase):
             (["--frames", "0"], 2, "--frames must be a whole number from 1 to 2^31 - 1"),
             (["--scale", "20"], 2, "--scale must be a whole number from 25 to 400"),
             (["--screenshot", out("s.png")], 2, "--screenshot requires --frames"),
-            (["--replay", out("keys.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
+            (["--replay", out("any.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
             (["--frames", "5", "--screenshot", out("no/such/dir/s.png")], 1,
              "cannot write " + out("no/such/dir/s.png") + ": No such file or directory"),
         ]
-        with open(out("keys.rec"), "a"):
+        with open(out("any.rec"), "w"):  # refused before it is read
             pass
         for args, status, message in cases:
             with self.subTest(args=args):
