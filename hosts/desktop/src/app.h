@@ -13,6 +13,7 @@
 #include "brumvik/game/game.h"
 #include "effects.h"
 #include "field_art.h"
+#include "gamepad.h"
 #include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
@@ -43,6 +44,8 @@ class App {
 
   void handle_events();
   void on_key(const SDL_KeyboardEvent &key);
+  void on_command(Command command, bool confirms);
+  void toggle_fullscreen();
   void step();
   uint32_t next_input();
   void collect_effects();
@@ -75,6 +78,7 @@ class App {
   Ending ending_ = Ending::Defeated;
   bool recorded_ = false;  // this game's recording is written
   Keyboard keyboard_;
+  Gamepads pads_;
   Effects effects_;
   uint32_t last_input_ = 0;  // the input of the last frame played
   int64_t frame_ = 0;       // fixed steps run so far
@@ -91,6 +95,7 @@ class App {
   game::GameConfig own_config_;
   bool own_seed_fixed_ = false;
   std::string notice_;      // a passing message on the HUD
+  std::string hud_right_;   // what the HUD's right-hand side showed last
   int64_t notice_until_ = 0;
 };
 

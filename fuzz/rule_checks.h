@@ -2,8 +2,8 @@
 // statement and checked against what the call did: a wrong number in the
 // library (points, reloads, offsets, lines, speeds) breaks one of these even
 // where the library and the plain path share it.
-#ifndef BRUMVIK_FUZZ_RULES_H
-#define BRUMVIK_FUZZ_RULES_H
+#ifndef BRUMVIK_FUZZ_RULE_CHECKS_H
+#define BRUMVIK_FUZZ_RULE_CHECKS_H
 
 #include <cmath>
 #include <cstdint>
