@@ -292,7 +292,7 @@ test('a touch drag flies the ship, firing all the while', async () => {
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
   await openTitle('');
   await page.click('#watch');
-  await page.waitForTimeout(1500);
+  await page.waitForFunction(() => window.brumvik.view()?.tick > 45 || window.brumvik.screen === 'over');
   const s = await snapshot();
   assert.equal(s.bot, true);
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-bot.png') });
