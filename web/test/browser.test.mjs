@@ -303,10 +303,12 @@ test('the bot button plays a game by itself, P pauses it and Escape goes back to
 
   await page.keyboard.press('KeyP');
   const paused = await snapshot();
+  await page.waitForFunction(() => window.brumvik.audio === 'suspended');  // quiet while paused
   await page.waitForTimeout(300);
   assert.equal(paused.screen, 'paused');
   assert.equal((await snapshot()).tick, paused.tick, 'a paused game stands still');
   await page.keyboard.press('KeyP');
+  await page.waitForFunction(() => window.brumvik.audio === 'running');
   await page.waitForTimeout(300);
   assert.ok((await snapshot()).tick > paused.tick, 'P plays on');
   await page.keyboard.press('Escape');

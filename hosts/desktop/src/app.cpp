@@ -432,6 +432,9 @@ bool App::write_automation_files() {
     state.view = game_ ? &game_->view() : nullptr;
     state.counts = game_ ? &game_->counts() : nullptr;
     state.sounds = &audio_.started();
+    state.sound_quiet = audio_.quiet();
+    state.sound_muted = audio_.muted();
+    state.volume_percent = audio_.volume_percent();
     state.high_scores = scores_.of_script(session_.script.hash());
     state.high_score_place = last_place_;
     state.watching = watching_;

@@ -63,6 +63,8 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
     for (int s = 0; s < kSoundCount; ++s)
       sounds[sound_name(static_cast<Sound>(s))] = (*state.sounds)[static_cast<size_t>(s)];
     j["sounds"] = sounds;
+    j["sound"] = {{"quiet", state.sound_quiet}, {"muted", state.sound_muted},
+                  {"volume", state.volume_percent}};
   }
   if (const game::View *v = state.view) {
     j["tick"] = v->tick;

@@ -27,6 +27,8 @@ struct FrameState {
   const game::View *view = nullptr;
   const game::Counts *counts = nullptr;
   const std::array<int64_t, kSoundCount> *sounds = nullptr;  // effects started, by sound
+  bool sound_quiet = false, sound_muted = false;  // paused or hidden; M pressed
+  int volume_percent = 0;
   std::vector<ScoreEntry> high_scores;  // of the script played, best first
   int high_score_place = 0;             // of the last game, 0 if not among them
   bool watching = false;                // a high score's recording plays
