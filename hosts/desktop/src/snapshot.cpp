@@ -56,6 +56,7 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["high_score_place"] = state.high_score_place;
   j["watching"] = state.watching;
   j["window"] = {state.window_w, state.window_h};
+  j["fullscreen"] = state.fullscreen;
   j["controllers"] = state.controllers;
   j["hud_right"] = state.hud_right;
   if (state.sounds != nullptr) {

@@ -33,6 +33,7 @@ struct FrameState {
   int high_score_place = 0;             // of the last game, 0 if not among them
   bool watching = false;                // a high score's recording plays
   int window_w = 0, window_h = 0;       // the window's size in screen points
+  bool fullscreen = false;
   int controllers = 0;                  // game controllers open
   std::string hud_right;                // the HUD's wave or message, as cut to fit
 };

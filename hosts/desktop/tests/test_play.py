@@ -107,6 +107,14 @@ class SavedFrame(unittest.TestCase):
         self.assertTrue(shown.startswith("WAVE 1  Übermäßig") and shown.endswith("\u2026"), shown)
         self.check_frame("long")  # the score beside it is still whole
 
+    def test_f11_and_alt_enter_toggle_full_screen(self):
+        for frames, full in ((3, True), (5, False), (10, True)):
+            with self.subTest(frames=frames):
+                play("--frames", str(frames), "--key-script", os.path.join(ARGS.data, "fullscreen.keys"),
+                     "--state-json", out("full.json"))
+                state = load("full.json")
+                self.assertEqual((state["fullscreen"], state["screen"]), (full, "title"))
+
     def test_a_window_larger_than_the_screen_is_fitted_to_it(self):
         result = play("--scale", "400", "--frames", "1", "--state-json", out("scaled.json"))
         width, height = load("scaled.json")["window"]
