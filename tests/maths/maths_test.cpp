@@ -7,7 +7,7 @@
 
 #include "maths.h"
 #include "maths_tables.h"
-#include "reference.h"
+#include "mpfr_reference.h"
 
 namespace {
 
