@@ -292,4 +292,17 @@ BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, si
 /* A short English text for a status code; never NULL. */
 BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status);
 
+/* ---- State hash: do two machines still agree? ----------------------------- */
+
+/* A 64-bit hash of everything the world holds: both sides' bullets with every
+   field, the tick counters, the invulnerability counter and the random
+   generator, the same values a save holds. It is taken over the values, not
+   the memory, so the same state hashes the same on every platform, compiler
+   and build; any change of a value changes it with near certainty (it is no
+   defence against a deliberate collision). Cheap enough for every tick. A
+   NULL world hashes to 0. */
+BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world);
+/* The same for the built-in world of the classic entry points. */
+BRUMVIK_API uint64_t BrumvikHashClassicWorld(void);
+
 #endif /* BRUMVIK_H */

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -120,6 +122,24 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
     std::vector<uint8_t> roomy = good;
     roomy.resize(good.size() + 64, 0xAB);
     EXPECT_EQ(BrumvikLoadWorld(w.get(), roomy.data(), roomy.size()), BRUMVIK_OK);
+}
+
+// A save written by an earlier build (seed 2026, tick 1500 of the scripted
+// game) keeps loading into the same world, and saving it again gives the
+// same bytes.
+TEST(SaveRestore, StoredFormat1SaveStillLoads) {
+    std::ifstream file(BRUMVIK_SAMPLES_DIR "/format1-seed2026-tick1500.sav", std::ios::binary);
+    ASSERT_TRUE(file) << "sample missing";
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    WorldPtr loaded(BrumvikCreateWorld());
+    ASSERT_EQ(BrumvikLoadWorld(loaded.get(), stored.data(), stored.size()), BRUMVIK_OK);
+    EXPECT_EQ(save(loaded.get()), stored);
+
+    WorldPtr played = seeded_world(2026);
+    HostState h = fresh_host();
+    play(played.get(), h, 0, 1500);
+    EXPECT_EQ(save(played.get()), stored);
+    EXPECT_EQ(BrumvikHashWorld(loaded.get()), BrumvikHashWorld(played.get()));
 }
 
 TEST(SaveRestore, UnseededWorldStaysUnseededAcrossSaveAndLoad) {
