@@ -149,7 +149,9 @@ void read_body(const uint8_t *save, World &w) {
     }
 }
 
-int32_t load_save(World &world, const uint8_t *save, size_t size) {
+}  // namespace
+
+int32_t save_layout::check_save(const uint8_t *save, size_t size) {
     if (size < kHeaderSize) return BRUMVIK_ERROR_TRUNCATED;
     if (std::memcmp(save, kMagic, sizeof kMagic) != 0) return BRUMVIK_ERROR_NOT_A_SAVE;
     if (get<uint16_t>(save + kVersionAt) != BRUMVIK_SAVE_FORMAT_VERSION) return BRUMVIK_ERROR_VERSION;
@@ -159,7 +161,14 @@ int32_t load_save(World &world, const uint8_t *save, size_t size) {
     if (size < recorded_size) return BRUMVIK_ERROR_TRUNCATED;
     if (reserved != 0 || recorded_size != kSaveSize) return BRUMVIK_ERROR_CORRUPT;
     if (checksum_of(save) != recorded_checksum) return BRUMVIK_ERROR_CORRUPT;
+    return BRUMVIK_OK;
+}
 
+namespace {
+
+int32_t load_save(World &world, const uint8_t *save, size_t size) {
+    const int32_t status = check_save(save, size);
+    if (status != BRUMVIK_OK) return status;
     World loaded;  // every value is read into it
     read_body(save, loaded);
     if (!holds_a_reachable_state(loaded)) return BRUMVIK_ERROR_BAD_VALUE;

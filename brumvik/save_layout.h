@@ -72,6 +72,10 @@ inline T get(const uint8_t *at) {
     return value;
 }
 
+// BRUMVIK_OK if the bytes hold an intact save of this format (magic,
+// version, size and checksum), else the status a load would give.
+int32_t check_save(const uint8_t *save, size_t size);
+
 }  // namespace save_layout
 }  // namespace brumvik
 
