@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Instructions per tick of the idle, typical and worst scenarios, library and
-# baseline, counted by callgrind over a fixed number of ticks. Unlike times,
+# reference path, counted by callgrind over a fixed number of ticks. Unlike times,
 # the counts repeat exactly from run to run on the same build.
 #
 #   bench/count_instructions.sh [BUILD_DIR] [TICKS]
@@ -14,7 +14,9 @@ trap 'rm -rf "$out"' EXIT
 
 printf '%-10s %-9s %15s\n' scenario impl instr/tick
 for scenario in idle typical worst; do
-  for impl in library baseline; do
+  impls="library reference"
+  [[ $scenario == typical ]] && impls="library events reference"  # events: with the query
+  for impl in $impls; do
     valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect='*measured_tick*' \
       "$program" "$scenario" "$impl" "$ticks" 2>"$out/log" >/dev/null ||
       { cat "$out/log" >&2; exit 1; }

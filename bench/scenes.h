@@ -1,17 +1,19 @@
 // Host scripts shared by the benchmarks and the agreement test. Each runs the
-// same game on either implementation: the library through its C boundary, or
-// the plain baseline through its own routines, so both see identical calls.
+// same game on either path: the library's tick through its C boundary, or the
+// plain reference tick on a world of the same type, so both see identical calls.
 #ifndef BRUMVIK_BENCH_SCENES_H
 #define BRUMVIK_BENCH_SCENES_H
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
-#include "baseline/baseline.h"
 #include "brumvik.h"
+#include "reference.h"
+#include "state.h"
 
 namespace scenes {
 
@@ -30,6 +32,7 @@ public:
     LibraryGame &operator=(const LibraryGame &) = delete;
 
     BrumvikWorld *world() { return world_; }
+    const BrumvikWorld *world() const { return world_; }
     size_t size() const { return size_; }
     void save(void *to) const { std::memcpy(to, memory_, size_); }
     void restore(const void *from) { std::memcpy(memory_, from, size_); }
@@ -59,40 +62,58 @@ private:
     BrumvikWorld *world_;
 };
 
-// The plain rendering of the rules, on a world of its own.
-class BaselineGame {
+// The library with the host asking what every tick did, as the reference
+// game does: the query's cost on top of the tick's.
+class LibraryGameWithEvents : public LibraryGame {
 public:
-    using World = brumvik_baseline::World;
+    void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
+              int32_t *lives, int32_t shot_type) {
+        LibraryGame::tick(e, n, difficulty, px, py, score, lives, shot_type);
+        BrumvikGetTickEvents(world(), &events_);
+    }
+    const BrumvikTickEvents &events() const { return events_; }
 
-    World &world() { return world_; }
-    size_t size() const { return sizeof world_; }
-    void save(void *to) const { std::memcpy(to, &world_, sizeof world_); }
-    void restore(const void *from) { std::memcpy(&world_, from, sizeof world_); }
+private:
+    BrumvikTickEvents events_{};
+};
 
-    void seed(uint64_t s) { brumvik_baseline::seed_random(world_.random, s); }
-    void init() { brumvik_baseline::init_game_session(world_); }
+// The plain reference path of the same library, on a world of the same
+// type, behind the same calls but for the tick.
+class ReferenceGame {
+public:
+    using World = brumvik::World;
+
+    ReferenceGame() : world_(std::make_unique<World>()) {}
+
+    World *world() { return world_.get(); }
+    const World *world() const { return world_.get(); }
+    size_t size() const { return sizeof(World); }
+    void save(void *to) const { std::memcpy(to, world_.get(), sizeof(World)); }
+    void restore(const void *from) { std::memcpy(world_.get(), from, sizeof(World)); }
+
+    void seed(uint64_t s) { BrumvikSeedRandom(world_.get(), s); }
+    void init() { BrumvikInitGameSession(world_.get()); }
     void spawn(Enemy *e, int32_t n, int32_t ai, int32_t pattern, int32_t x, int32_t y,
                int32_t shot) {
-        brumvik_baseline::order_spawn_enemy(world_, e, n, ai, pattern, x, y, shot);
+        BrumvikOrderSpawnEnemy(world_.get(), e, n, ai, pattern, x, y, shot);
     }
     void move(int32_t keys, int32_t *px, int32_t *py, int32_t speed, int32_t *cooldown,
               int32_t shot_type) {
-        brumvik_baseline::move_player_and_shoot(world_, keys, *px, *py, speed, *cooldown,
-                                                shot_type);
+        BrumvikMovePlayerAndShoot(world_.get(), keys, px, py, speed, cooldown, shot_type);
     }
     void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
               int32_t *lives, int32_t shot_type) {
-        const brumvik_baseline::TickInput in{e, brumvik_baseline::enemy_slots_in_use(n),
-                                             difficulty, px, py, shot_type};
-        brumvik_baseline::update_game_objects(world_, in, *score, *lives);
+        const brumvik::TickInput in{e, brumvik::enemy_slots_in_use(n), difficulty, px, py,
+                                    shot_type};
+        brumvik::reference::update_game_objects(*world_, in, *score, *lives);
     }
     void render(int32_t *inv, int32_t *pk, int32_t *pxs, int32_t *pys, int32_t *ea, int32_t *ex,
                 int32_t *ey) const {
-        brumvik_baseline::get_render_data(world_, {inv, pk, pxs, pys, ea, ex, ey});
+        BrumvikGetRenderData(world_.get(), inv, pk, pxs, pys, ea, ex, ey);
     }
 
 private:
-    World world_{};
+    std::unique_ptr<World> world_;
 };
 
 // What GetRenderData reports, for counting and comparing.

@@ -1,5 +1,5 @@
 // Time per call of the world tick and its parts, for the library and for the
-// plain baseline it must agree with. Each scenario runs on both; the ratio of
+// plain reference path it must agree with. Each scenario runs on both; the ratio of
 // the two "Worst" lines is the speed-up of the costliest tick.
 #include <benchmark/benchmark.h>
 
@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "evasion.h"
+#include "enemy_bullets.h"
 #include "frame.h"
+#include "player_bullets.h"
 #include "scenes.h"
 #include "state.h"
 
 namespace {
 
-using scenes::BaselineGame;
+using scenes::ReferenceGame;
 using scenes::LibraryGame;
+using scenes::LibraryGameWithEvents;
 
 constexpr uint64_t kSeed = 20240611;
 
@@ -218,9 +221,9 @@ void EvasionStep(benchmark::State &state) {
             benchmark::ClobberMemory();
         }
     } else {
-        brumvik_baseline::fly_player_bullets(world, scene.kShotType);
+        brumvik::reference::fly_player_bullets(*world, scene.kShotType);
         for (auto _ : state) {
-            brumvik_baseline::evade(world, enemies, n, 0, 21, px, py);
+            brumvik::reference::evade(*world, enemies, n, 0, 21, px, py);
             benchmark::ClobberMemory();
         }
     }
@@ -261,33 +264,37 @@ void RenderData(benchmark::State &state) {
 }
 
 BENCHMARK_TEMPLATE(Idle, LibraryGame)->Name("Idle/library")->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(Idle, BaselineGame)->Name("Idle/baseline")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Idle, ReferenceGame)->Name("Idle/reference")->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(Typical, LibraryGame)
     ->Name("Typical/library")
     ->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(Typical, BaselineGame)
-    ->Name("Typical/baseline")
+BENCHMARK_TEMPLATE(Typical, ReferenceGame)
+    ->Name("Typical/reference")
     ->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(TypicalTick, LibraryGame)
     ->Name("TypicalTick/library")
     ->UseManualTime()
     ->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(TypicalTick, BaselineGame)
-    ->Name("TypicalTick/baseline")
+BENCHMARK_TEMPLATE(TypicalTick, LibraryGameWithEvents)
+    ->Name("TypicalTick/library+events")
+    ->UseManualTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(TypicalTick, ReferenceGame)
+    ->Name("TypicalTick/reference")
     ->UseManualTime()
     ->ComputeStatistics("min", fastest);
 BENCHMARK(ClockCost)->UseManualTime()->ComputeStatistics("min", fastest);
 BENCHMARK(TypicalContents)->Iterations(1);
 BENCHMARK_TEMPLATE(Worst, LibraryGame)->Name("Worst/library")->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(Worst, BaselineGame)->Name("Worst/baseline")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Worst, ReferenceGame)->Name("Worst/reference")->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(WorstSceneCopy, LibraryGame)
     ->Name("WorstSceneCopy/library")
     ->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(EvasionStep, LibraryGame)
     ->Name("EvasionStep/library")
     ->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(EvasionStep, BaselineGame)
-    ->Name("EvasionStep/baseline")
+BENCHMARK_TEMPLATE(EvasionStep, ReferenceGame)
+    ->Name("EvasionStep/reference")
     ->ComputeStatistics("min", fastest);
 BENCHMARK(Volley)->ComputeStatistics("min", fastest);
 BENCHMARK(RenderData)->ComputeStatistics("min", fastest);

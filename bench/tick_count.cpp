@@ -2,7 +2,9 @@
 // under callgrind: only measured_tick is collected (--toggle-collect), so the
 // count covers UpdateGameObjects and nothing of the host around it.
 //
-//   tick_count idle|typical|worst library|baseline TICKS
+//   tick_count idle|typical|worst library|events|reference TICKS
+//
+// "events" is the library with BrumvikGetTickEvents after every tick.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,12 +75,15 @@ int run(const char *scenario, long ticks) {
 
 int main(int argc, char **argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s idle|typical|worst library|baseline TICKS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s idle|typical|worst library|events|reference TICKS\n", argv[0]);
         return 2;
     }
     const long ticks = std::atol(argv[3]);
     if (std::strcmp(argv[2], "library") == 0) return run<scenes::LibraryGame>(argv[1], ticks);
-    if (std::strcmp(argv[2], "baseline") == 0) return run<scenes::BaselineGame>(argv[1], ticks);
+    if (std::strcmp(argv[2], "events") == 0) {
+        return run<scenes::LibraryGameWithEvents>(argv[1], ticks);
+    }
+    if (std::strcmp(argv[2], "reference") == 0) return run<scenes::ReferenceGame>(argv[1], ticks);
     std::fprintf(stderr, "unknown implementation %s\n", argv[2]);
     return 2;
 }

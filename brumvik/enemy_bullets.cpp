@@ -1,30 +1,25 @@
 // Enemy bullets: their flight, and their hits on the ship.
-#include "frame.h"
+#include "enemy_bullets.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "packs.h"
+#include "player.h"
+#include "rules.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
 
 namespace brumvik {
-namespace {
 
-constexpr double kWobbleFrequency = 0.1;  // radians per tick of wave
-constexpr double kWobbleStrength = 1.5;
-
-// The ship's hit box, relative to the player's position.
-constexpr int32_t kShipHitLeft = 5, kShipHitRight = 34;  // px + 5 < x <= px + 34
-constexpr int32_t kShipHitTop = 2, kShipHitBottom = 17;  // py + 2 < y <= py + 17
-
-// The sideways share of a wavy bullet's step at a given wave, sin(0.1 wave).
 double compute_wobble(int32_t wave) {
     const volatile double angle = kWobbleFrequency * wave;  // never folded at compile time
     return std::sin(angle);
 }
+
+namespace {
 
 // The same for the waves a bullet reaches in a realistic lifetime, looked
 // up: the very same expression evaluated by the same maths library, once,
@@ -456,7 +451,7 @@ void settle(World &world, const SlotBits &open, int32_t px, int32_t py, int32_t 
             b.active[i] = 0;  // a bullet that leaves the field cannot hit
         } else if (ship.holds(ix, iy)) {
             b.active[i] = 0;
-            hurt_player(world, lives);
+            hurt_player(world, lives, BRUMVIK_SHIP_HIT_BY_BULLET, i, ix, iy);
             ship = ship_box(world.p_invincible == 0, px, py);
         }
     });

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "packs.h"
+#include "profiles.h"
+#include "rules.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -13,33 +15,14 @@
 namespace brumvik {
 namespace {
 
-constexpr double kThreatRadiusSquared = 10000.0;         // 100 px
-constexpr double kWideThreatRadiusSquared = 25600.0;     // 160 px, profile 3
-constexpr int32_t kWideSensingProfile = 3;
-
 double threat_radius_squared(const Enemy &e) {
     return e.ai_type == kWideSensingProfile ? kWideThreatRadiusSquared : kThreatRadiusSquared;
 }
-
-constexpr int32_t kCandidateStorage = 30;
-constexpr double kReachX = 12.0;  // candidates lie within [-6, 6) x [-3, 3)
-constexpr double kReachY = 6.0;
-
-constexpr double kNoBulletDistance = 9999.0;
-constexpr double kCloseBulletDistance = 35.0;
-constexpr double kCloseBulletPenalty = 6000.0;
-constexpr double kBulletDistanceWeight = 5.0;
-constexpr double kCrowdDistance = 50.0;
-constexpr double kCrowdPenalty = 1500.0;
-constexpr double kWorstRating = -1e10;
-constexpr double kKeepVelocity = 0.75;
-constexpr double kTowardBest = 0.25;
 
 // Candidates are rated side by side, a pack at a time, in a number of lanes
 // rounded up to whole quads; the spare lanes are never read back.
 constexpr int32_t kQuad = 4;
 constexpr int32_t kLanes = 32;
-constexpr int32_t kMostCandidates = 24;  // profile 3
 static_assert(kLanes >= kCandidateStorage && kLanes >= kMostCandidates,
               "the candidates' fixed storage");
 static_assert(kSensedPadding % kQuad == 0, "sensed points come in whole packs");
@@ -51,11 +34,6 @@ constexpr double kRoundingAllowance = 1.0;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// to = where the mask is set, a; elsewhere b.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
-    to = mask ? a : b;
-}
 // Bit l set for each lane l whose sign bit is set, as it is in a set mask:
 // the lanes' sign bits gathered by one instruction for each pack.
 BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) {
@@ -241,65 +219,6 @@ BRUMVIK_WIDE inline int32_t keep_points(const double *sx, const double *sy, cons
     return n + kPackOrders.count[kept];
 }
 #endif
-
-int32_t candidate_count(int32_t ai_type) {
-    switch (ai_type) {
-        case 1: return 3;
-        case 2: return 8;
-        case 3: return kMostCandidates;
-        case 4: return 5;
-        case 5: return 8;
-        case 6: return 3;
-        case 7: return 15;
-        default: return 6;
-    }
-}
-
-// |v| in each lane: the sign bit cleared, as fabs does.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
-    Mask<P> no_sign{};
-    for (int32_t l = 0; l < kWidth<P>; ++l) no_sign[l] = std::numeric_limits<int64_t>::max();
-    to = (P)((Mask<P>)v & no_sign);
-}
-
-// Each profile's pull added to a pack of ratings, its parts in order; m is
-// each candidate's distance to the nearest sensing point. Where the pull
-// depends on m, both forms are made and each lane takes its own.
-template <int32_t Profile, class P>
-BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_t t,
-                                int32_t px, int32_t py) {
-    P to_player, off_x, off_y;
-    magnitude(to_player, cx - static_cast<double>(px));
-    if constexpr (Profile == 1) {
-        rating = rating + 0.5 * cy;
-    } else if constexpr (Profile == 2) {
-        rating = (rating - 5.0 * to_player) + cy;
-    } else if constexpr (Profile == 3) {
-        magnitude(off_x, cx - 320.0);
-        magnitude(off_y, cy - 100.0);
-        rating = (rating - off_x) - off_y;
-    } else if constexpr (Profile == 4) {
-        select(rating, m > 50.0, (rating - 2.0 * to_player) + 0.5 * cy, rating - 0.2 * to_player);
-    } else if constexpr (Profile == 5) {
-        magnitude(off_y, cy - static_cast<double>(sat_sub(py, 150)));
-        rating = (rating - 3.0 * to_player) - 3.0 * off_y;
-    } else if constexpr (Profile == 6) {
-        rating = (rating - 10.0 * to_player) + 2.0 * cy;
-    } else if constexpr (Profile == 7) {
-        const int32_t r = t % 300;
-        if (r > 199) {
-            magnitude(off_y, cy - static_cast<double>(sat_sub(py, 80)));
-            rating = (rating - 8.0 * to_player) - 12.0 * off_y;
-        } else {
-            P far_off, near_off;
-            magnitude(far_off, cy - 120.0);
-            magnitude(near_off, cy - 100.0);
-            select(rating, m > 60.0, (rating - 4.0 * to_player) - 8.0 * far_off,
-                   (rating - to_player) - 5.0 * near_off);
-        }
-    }  // any other profile: no pull
-}
 
 // The pulls are the last part of the rating, so each lane's greatest over
 // the packs is taken on the way.

@@ -4,8 +4,10 @@
 #ifndef BRUMVIK_PACKS_H
 #define BRUMVIK_PACKS_H
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "vector_clones.h"
 
@@ -27,6 +29,7 @@ typedef uint64_t QuadBits __attribute__((vector_size(32)));
 template <class P> struct MaskOf;
 template <> struct MaskOf<Pair> { using type = PairMask; using bits = PairBits; };
 template <> struct MaskOf<Quad> { using type = QuadMask; using bits = QuadBits; };
+template <> struct MaskOf<double> { using type = bool; using bits = uint64_t; };  // one lane
 template <class P> using Mask = typename MaskOf<P>::type;
 template <class P> using Bits = typename MaskOf<P>::bits;  // shifted without the sign
 template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
@@ -42,6 +45,21 @@ template <class T, class V>
 BRUMVIK_ALWAYS_INLINE void store(T *to, const V &from) {
     std::memcpy(to, &from, sizeof from);
 }
+
+// to = where the mask is set, a; elsewhere b.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const P &b) {
+    to = mask ? a : b;
+}
+
+// |v| in each lane: the sign bit cleared, as fabs does.
+template <class P>
+BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
+    Mask<P> no_sign{};
+    for (int32_t l = 0; l < kWidth<P>; ++l) no_sign[l] = std::numeric_limits<int64_t>::max();
+    to = (P)((Mask<P>)v & no_sign);
+}
+BRUMVIK_ALWAYS_INLINE void magnitude(double &to, const double &v) { to = std::fabs(v); }
 
 template <class P>
 BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {

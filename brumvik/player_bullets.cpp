@@ -1,12 +1,14 @@
 // Player bullets: their flight, and their hits on enemies.
-#include "frame.h"
+#include "player_bullets.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "events.h"
 #include "packs.h"
+#include "rules.h"
 #include "saturate.h"
 #include "slots.h"
 #include "vector_clones.h"
@@ -16,25 +18,13 @@
 #endif
 
 namespace brumvik {
-namespace {
 
-// Player bullets.
-constexpr int32_t kBulletStep = 10;
-constexpr int32_t kTwinPlainStep = 15;  // plain bullets while the twin gun is in hand
-constexpr double kWeaveAmplitude = 8.0;
-constexpr double kWeaveFrequency = 0.05;  // radians per pixel climbed
-
-// An enemy's hit box, relative to its reference point.
-constexpr int32_t kEnemyHitLeft = 7, kEnemyHitRight = 37;  // ex - 7 <= x <= ex + 37
-constexpr int32_t kEnemyHitBottom = 19;                    // ey < y <= ey + 19
-
-constexpr int32_t kScorePerEnemy = 100;
-
-// The sideways step of a weaving bullet at height y, trunc(8 cos(0.05 y)).
 int32_t compute_weave_step(int32_t y) {
     const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
     return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
 }
+
+namespace {
 
 // The same steps for the heights bullets fly at (from 25 px above the field,
 // where a volley fired at the top edge climbs to, until they leave its top),
@@ -194,12 +184,14 @@ public:
 
     // Destroys the lowest enemy slot whose box holds (x, y), if any; true
     // when the bullet is used up.
-    BRUMVIK_ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
+    BRUMVIK_ALWAYS_INLINE bool hit(int32_t bullet, int32_t x, int32_t y, Enemy *enemies,
+                                   int32_t &score, BrumvikTickEvents &events) {
         if (!cells_.may_hold(x, y) || !targets_.any_holds(lanes_, x, y)) return false;
         for (int32_t lane = 0; lane < targets_.count; ++lane) {
             if (!targets_.holds(lane, x, y)) continue;
             enemies[targets_.slot[lane]].active = 0;
             score = sat_add(score, kScorePerEnemy);
+            note_gone(events, targets_.slot[lane], BRUMVIK_GONE_DESTROYED, bullet, x, y);
             targets_.empty(lane);
             return true;
         }
@@ -219,8 +211,9 @@ void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
     if (hittable.none()) return;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
-            if (hittable.hit(b.x, b.y, enemies, score)) b.kind = 0;
+            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
+            const PlayerBullets::Slot b = world.player_bullets[slot];
+            if (hittable.hit(slot, b.x, b.y, enemies, score, world.events)) b.kind = 0;
         }
     }
 }
@@ -238,9 +231,10 @@ void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
     int32_t n_sensed = 0;
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const PlayerBullets::Slot b = world.player_bullets[w * kSlotsPerWord + lowest_set(word)];
+            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
+            const PlayerBullets::Slot b = world.player_bullets[slot];
             if (!fly_player_bullet(b, flight) ||
-                (!no_targets && hittable.hit(b.x, b.y, enemies, score))) {
+                (!no_targets && hittable.hit(slot, b.x, b.y, enemies, score, world.events))) {
                 b.kind = 0;
             } else {
                 sensed.put(n_sensed++, b.x, b.y);
@@ -453,12 +447,14 @@ public:
     // Destroys the lowest enemy slot whose box holds (x, y), if any; true
     // when the bullet is used up. The coarse map has been asked already.
     template <class Pack>
-    BRUMVIK_ALWAYS_INLINE bool hit(int32_t x, int32_t y, Enemy *enemies, int32_t &score) {
+    BRUMVIK_ALWAYS_INLINE bool hit(int32_t bullet, int32_t x, int32_t y, Enemy *enemies,
+                                   int32_t &score, BrumvikTickEvents &events) {
         if (!targets_.any_holds<Pack>(x, y)) return false;
         for (int32_t lane = 0; lane < targets_.lanes; ++lane) {
             if (!targets_.holds(lane, x, y)) continue;
             enemies[lane].active = 0;
             score = sat_add(score, kScorePerEnemy);
+            note_gone(events, lane, BRUMVIK_GONE_DESTROYED, bullet, x, y);
             targets_.empty(lane);
             return true;
         }
@@ -614,7 +610,8 @@ struct EightSlots {
 template <class Pack, bool kInField, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
                                         const Ints &x, const Ints &y, const Ints &staying,
-                                        uint32_t in_play, Enemy *enemies, int32_t &score) {
+                                        uint32_t in_play, Enemy *enemies, int32_t &score,
+                                        BrumvikTickEvents &events) {
     const Ints in_band = (y > hittable.band_top()) & (y <= hittable.band_bottom());
     if (Pack::all_zero(staying & in_band)) return in_play;
     for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
@@ -622,7 +619,9 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
         const int32_t l = lowest_set(may);
         // Read back from the fields, so that the packs need not be kept.
         const int32_t slot = first + l;
-        if (!hittable.hit<Pack>(bullets.x[slot], bullets.y[slot], enemies, score)) continue;
+        if (!hittable.hit<Pack>(slot, bullets.x[slot], bullets.y[slot], enemies, score, events)) {
+            continue;
+        }
         bullets.kind[slot] = 0;
         in_play &= ~(1u << l);
     }
@@ -672,10 +671,11 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
     using Unsigned = typename Pack::Unsigned;
     Ints step;
     Pack::truncate(step, bullets.vx + first);
+    step &= live;  // free lanes compute on zeros, never on their leftovers
     Ints climb, weaving, mirrored;
     Pack::look_up_kind(climb, by_kind.climb, kind);
     Pack::look_up_kind(weaving, by_kind.weaving, kind);
-    const Ints climbed = y - climb;
+    const Ints climbed = (y & live) - climb;
     const Ints index = climbed - kWeaveTableLowest;
     const Ints beyond_table = weaving & ((Unsigned)index >= flight.weave_size);
     const Ints beyond_kinds = kind >= ByKind<Ints>::kKinds;
@@ -685,7 +685,7 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
     if (!Pack::all_zero(weaving_now)) Pack::look_up(weave, flight.weave, index, weaving_now);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
     Pack::look_up_kind(mirrored, by_kind.mirrored, kind);
-    const Ints stepped = x + step + ((weave ^ mirrored) - mirrored);
+    const Ints stepped = (x & live) + step + ((weave ^ mirrored) - mirrored);
     // 0 <= x <= 800 in one unsigned comparison
     const Ints stays = (climbed >= 0) & ((Unsigned)stepped <= BRUMVIK_FIELD_WIDTH);
     // Free slots keep their last x and y, which GetRenderData reports.
@@ -737,7 +737,7 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         uint32_t in_play = Pack::bits(staying);
         if (hits && in_play != 0) {
             in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
-                                             enemies, score);
+                                             enemies, score, world.events);
         }
         if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
     }
@@ -748,7 +748,7 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
         if (b.kind <= 0) continue;
         if ((kFlies && !fly_player_bullet(b, flight)) ||
             (hits && hittable.cells().may_hold(b.x, b.y) &&
-             hittable.hit<Pack>(b.x, b.y, enemies, score))) {
+             hittable.hit<Pack>(slot, b.x, b.y, enemies, score, world.events))) {
             b.kind = 0;
         } else if (kSenses) {
             sensed->put(n_sensed++, b.x, b.y);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crc32.h"
+#include "events.h"
 #include "save_layout.h"
 #include "state.h"
 #include "vector_clones.h"
@@ -80,6 +81,13 @@ BRUMVIK_ALWAYS_INLINE uint64_t not_finite(double v) {
 constexpr int32_t kHighestVolleyStart = -15;
 constexpr double kWidestVolleyStep = 3.0;
 
+// A free slot keeps what its last bullet held: never used (all zero), freed in
+// flight, or removed by its last step, which took it at most one step (3 across
+// plus a weave of 8, 15 up) beyond the field.
+constexpr int32_t kWidestWeave = 8;
+constexpr int32_t kLongestClimb = 15;
+constexpr int32_t kFurthestSideways = 3 + kWidestWeave;
+
 // Only states the library itself can reach are accepted, so a loaded world
 // keeps every promise a running one does. Each check runs over one field of
 // every slot, with no early exit, several slots an instruction.
@@ -90,22 +98,19 @@ BRUMVIK_VECTOR_CLONES bool holds_a_reachable_state(const World &w) {
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const int32_t kind = pb.kind[i];
         bad |= static_cast<uint32_t>(kind) > 3u;
-        const uint32_t flying = kind > 0;
-        bad |= flying & ((pb.x[i] < 0) | (pb.x[i] > BRUMVIK_FIELD_WIDTH));
-        bad |= flying & ((pb.y[i] < kHighestVolleyStart) | (pb.y[i] > BRUMVIK_FIELD_HEIGHT));
+        // In flight: in the field or, fresh from a volley, above it; free: as
+        // far as one more step took it.
+        const int32_t beyond_x = kind > 0 ? 0 : kFurthestSideways;
+        const int32_t highest = kind > 0 ? kHighestVolleyStart : kHighestVolleyStart - kLongestClimb;
+        bad |= (pb.x[i] < -beyond_x) | (pb.x[i] > BRUMVIK_FIELD_WIDTH + beyond_x);
+        bad |= (pb.y[i] < highest) | (pb.y[i] > BRUMVIK_FIELD_HEIGHT);
         bad |= static_cast<uint32_t>(eb.active[i]) > 1u;
     }
-    uint64_t bad_value = 0, wide_step = 0;
+    uint64_t bad_value = 0;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        bad_value |= not_finite(pb.vx[i]) | not_finite(eb.x[i]) | not_finite(eb.y[i]) |
-                     not_finite(eb.vx[i]) | not_finite(eb.vy[i]);
-        wide_step |= !(std::fabs(pb.vx[i]) <= kWidestVolleyStep);
-    }
-    // No volley steps wider, but a free slot may keep any finite step.
-    if (wide_step != 0) {
-        for (int32_t i = 0; i < kBulletSlots; ++i) {
-            bad |= (pb.kind[i] > 0) & !(std::fabs(pb.vx[i]) <= kWidestVolleyStep);
-        }
+        bad_value |= !(std::fabs(pb.vx[i]) <= kWidestVolleyStep);  // NaN too: no bullet steps wider
+        bad_value |= not_finite(eb.x[i]) | not_finite(eb.y[i]) | not_finite(eb.vx[i]) |
+                     not_finite(eb.vy[i]);
     }
     for (int32_t timer : w.move_timers) bad |= timer < 0;  // counts ticks from 0 up
     if ((bad | bad_value) != 0) return false;
@@ -169,9 +174,10 @@ namespace {
 int32_t load_save(World &world, const uint8_t *save, size_t size) {
     const int32_t status = check_save(save, size);
     if (status != BRUMVIK_OK) return status;
-    World loaded;  // every value is read into it
+    World loaded;  // every saved value is read into it
     read_body(save, loaded);
     if (!holds_a_reachable_state(loaded)) return BRUMVIK_ERROR_BAD_VALUE;
+    clear_events(loaded.events);  // no tick has run since
     world = loaded;
     return BRUMVIK_OK;
 }

@@ -1,16 +1,17 @@
 #include "session.h"
 
+#include "events.h"
+#include "rules.h"
 #include "saturate.h"
 
 namespace brumvik {
-
-constexpr int32_t kShotTimerAtSpawn = 20;
 
 // Frees the slots by their first field only: the rest keeps the last bullet's
 // values, which GetRenderData goes on reporting for free slots.
 void init_game_session(World &world) {
     for (int32_t &timer : world.move_timers) timer = 0;
     world.p_invincible = 0;
+    clear_events(world.events);
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         world.player_bullets.kind[i] = 0;
         world.enemy_bullets.active[i] = 0;

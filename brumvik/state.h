@@ -97,6 +97,7 @@ struct BrumvikWorld {
     int32_t move_timers[brumvik::kEnemySlots];
     int32_t p_invincible;
     brumvik::Random random;
+    BrumvikTickEvents events;  // what the last tick did; not part of a save
 };
 
 namespace brumvik {

@@ -261,6 +261,43 @@ BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invinc
                                       int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
 
+/* ---- What the last tick did --------------------------------------------- */
+
+/* Why an enemy left the game during a tick. */
+#define BRUMVIK_GONE_DESTROYED 1 /* a player bullet hit it (score + 100) */
+#define BRUMVIK_GONE_RAMMED 2    /* it touched the ship (a life lost) */
+#define BRUMVIK_GONE_ESCAPED 3   /* it left -100..900 x -100..700 and was culled */
+
+/* What hit the ship. */
+#define BRUMVIK_SHIP_UNHURT 0
+#define BRUMVIK_SHIP_HIT_BY_BULLET 1 /* an enemy bullet */
+#define BRUMVIK_SHIP_HIT_BY_ENEMY 2  /* an enemy rammed it */
+
+/* One enemy that left the game. An enemy leaves at most once a tick, so
+   BRUMVIK_MAX_ENEMIES entries always suffice. */
+typedef struct BrumvikEnemyGone {
+    int32_t slot;   /* the enemy's index in the host's array */
+    int32_t cause;  /* BRUMVIK_GONE_* */
+    int32_t bullet; /* destroyed: the player bullet's slot (0..127); else -1 */
+    int32_t x, y;   /* destroyed: where the bullet hit it; else the enemy's position then */
+} BrumvikEnemyGone;
+
+/* Everything a tick did besides moving things, in the order it happened. */
+typedef struct BrumvikTickEvents {
+    int32_t gone_count;                         /* entries of gone in use */
+    BrumvikEnemyGone gone[BRUMVIK_MAX_ENEMIES]; /* in the order the enemies went */
+    int32_t ship_hit;    /* BRUMVIK_SHIP_*; a hit leaves the ship invulnerable, so one a tick */
+    int32_t ship_hit_by; /* the enemy bullet's slot or the rammer's enemy slot; -1 if unhurt */
+    int32_t ship_hit_x, ship_hit_y; /* the bullet's whole-pixel position, or the rammer's */
+    int32_t enemy_bullets_fired;    /* bullets the enemies placed into free slots */
+} BrumvikTickEvents;
+
+/* Copies what the world's last BrumvikUpdateGameObjects call did into *events
+   (entries of gone beyond gone_count zeroed). A new world, and one just
+   restarted by BrumvikInitGameSession or restored by BrumvikLoadWorld, reports
+   a tick that did nothing. Changes nothing; a NULL argument does nothing. */
+BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events);
+
 /* ---- Save and restore: rollback, rewind, snapshots ----------------------- */
 
 /* A saved world is BrumvikGetSaveSize() bytes, little-endian on every
@@ -281,7 +318,8 @@ BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
 #define BRUMVIK_ERROR_VERSION 4         /* saved by another format version */
 #define BRUMVIK_ERROR_TRUNCATED 5       /* shorter than the size its header records */
 #define BRUMVIK_ERROR_CORRUPT 6         /* checksum or recorded size does not match */
-#define BRUMVIK_ERROR_BAD_VALUE 7       /* intact, but holds a state no world can be in */
+#define BRUMVIK_ERROR_BAD_VALUE 7       /* intact, but holds a state no world can be in
+                                           (free slots included: what a bullet leaves) */
 
 /* Bytes a saved world takes (the same for every world of this version). */
 BRUMVIK_API size_t BrumvikGetSaveSize(void);

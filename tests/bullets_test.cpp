@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "enemy_bullets.h"
 #include "frame.h"
+#include "player_bullets.h"
 #include "test_world.h"
 
 namespace {

@@ -2,7 +2,9 @@
 // order of a tick's phases.
 #include <gtest/gtest.h>
 
+#include "enemy_bullets.h"
 #include "frame.h"
+#include "player_bullets.h"
 #include "player.h"
 #include "test_world.h"
 

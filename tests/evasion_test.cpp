@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "evasion.h"
+#include "enemy_bullets.h"
 #include "frame.h"
+#include "player_bullets.h"
 #include "reference_random.h"
 #include "test_world.h"
 

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "enemy_bullets.h"
 #include "frame.h"
+#include "player_bullets.h"
 #include "patterns.h"
 #include "reference_random.h"
 #include "test_world.h"

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "enemy_bullets.h"
 #include "frame.h"
+#include "player_bullets.h"
 #include "player.h"
 #include "session.h"
 #include "reference_random.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
-# The README's test command.
+# The README's test command, exactly as written there.
 set -euo pipefail
-cmake --workflow --preset test
+every_test=$(grep -m1 '# every test$' README.md | sed 's/ *# every test$//')
+echo "every test: $every_test"
+bash -c "$every_test"

@@ -10,9 +10,9 @@ timeout 600 "$build/bench/tick_bench" --benchmark_min_time=0.01
 timeout 600 bench/count_instructions.sh "$build" 5
 
 # The plain x86-64 code (what a processor without AVX2 runs) must agree with
-# the baseline too; this machine would otherwise pick the AVX2 clones.
+# the reference path too; this machine would otherwise pick the AVX2 clones.
 plain=build/ci-bench-plain
 cmake --preset dev -B "$plain" -DBRUMVIK_BUILD_HOSTS=OFF \
   -DCMAKE_CXX_FLAGS=-DBRUMVIK_NO_VECTOR_CLONES >/dev/null
-cmake --build "$plain" -j"$(nproc)" --target brumvik_baseline_agreement_test
-"$plain/tests/brumvik_baseline_agreement_test"
+cmake --build "$plain" -j"$(nproc)" --target brumvik_reference_agreement_test
+"$plain/tests/brumvik_reference_agreement_test"

@@ -11,7 +11,7 @@
 namespace brumvik::game {
 namespace {
 
-constexpr int kLookAhead = 18;            // frames tried ahead for each plan
+constexpr int kLookAhead = Bot::kFramesAhead;
 constexpr int kShortMove = 4;             // frames a "short" plan moves before it stops
 constexpr double kLargestStep = 30.0;     // a jump farther than this is a new object in the slot
 constexpr double kHitMargin = 3.0;        // pixels of caution around the hit boxes
@@ -29,6 +29,19 @@ constexpr int32_t kAligned = 8;           // close enough in x for the twin gun
 // The library's hit boxes, relative to the player's position.
 constexpr double kBulletLeft = 5, kBulletRight = 34, kBulletTop = 2, kBulletBottom = 17;
 constexpr double kContactLeft = -29, kContactRight = 39, kContactReach = 19;
+
+// How far from the ship's position a bullet or enemy can still count: the
+// widest of the hit boxes with their largest margin and the close-call square
+// around the ship's middle (20, 10), with a pixel to spare.
+constexpr double kLargestMargin = kHitMargin + kMarginGrowth * kLookAhead;
+constexpr double kBulletReachLeft = std::min(kBulletLeft - kLargestMargin, 20 - kCloseCall) - 1;
+constexpr double kBulletReachRight = std::max(kBulletRight + kLargestMargin, 20 + kCloseCall) + 1;
+constexpr double kBulletReachTop = std::min(kBulletTop - kLargestMargin, 10 - kCloseCall) - 1;
+constexpr double kBulletReachBottom = std::max(kBulletBottom + kLargestMargin, 10 + kCloseCall) + 1;
+constexpr double kEnemyReachLeft = kContactLeft - kContactMargin - 1;
+constexpr double kEnemyReachRight = kContactRight + kContactMargin + 1;
+constexpr double kEnemyReachTop = -kContactReach - kContactMargin - 1;
+constexpr double kEnemyReachBottom = kContactReach + kContactMargin + 1;
 
 struct Plan {
   int dx, dy;   // direction per frame: -1, 0, 1
@@ -131,6 +144,36 @@ int Bot::choose_target(const View &view) const {
   return best;
 }
 
+// Where each bullet and enemy will be at each frame ahead, kept only where
+// some plan's ship could be near enough for it to count: a pair outside every
+// plan's reach adds nothing to any plan's cost, so leaving it out changes no
+// decision, and the pairs kept are visited in the same order as before.
+void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_enemies) {
+  bullets_at_.clear();
+  enemies_at_.clear();
+  int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
+  for (int t = 1; t <= kLookAhead; ++t) {
+    // Every plan's ship at frame t: standing at the start, or within t moves of it.
+    int32_t reach = kPlayerSpeed * t;
+    double left = std::min(view.px, clamp_x(x0 - reach)), right = std::max(view.px, clamp_x(x0 + reach));
+    double top = std::min(view.py, clamp_y(y0 - reach)), bottom = std::max(view.py, clamp_y(y0 + reach));
+    for (const Mover &b : bullets_) {
+      double bx = b.x + b.vx * t, by = b.y + b.vy * t;
+      if (bx > left + kBulletReachLeft && bx < right + kBulletReachRight && by > top + kBulletReachTop &&
+          by < bottom + kBulletReachBottom)
+        bullets_at_.push_back({bx, by});
+    }
+    for (const Mover &e : near_enemies) {
+      double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
+      if (ex > left + kEnemyReachLeft && ex < right + kEnemyReachRight && ey > top + kEnemyReachTop &&
+          ey < bottom + kEnemyReachBottom)
+        enemies_at_.push_back({ex, ey});
+    }
+    bullets_from_[static_cast<size_t>(t)] = bullets_at_.size();
+    enemies_from_[static_cast<size_t>(t)] = enemies_at_.size();
+  }
+}
+
 uint32_t Bot::decide(const View &view) {
   observe(view);
   target_ = choose_target(view);
@@ -157,24 +200,39 @@ uint32_t Bot::decide(const View &view) {
   std::vector<Mover> near_enemies = enemies_;
   near_enemies.erase(std::remove_if(near_enemies.begin(), near_enemies.end(), far_away),
                      near_enemies.end());
+  gather_within_reach(view, near_enemies);
 
   static const std::vector<Plan> plans = all_plans();
   double best_cost = std::numeric_limits<double>::infinity();
   Plan best = plans.front();
   for (const Plan &plan : plans) {
     int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
-    int32_t x = view.px, y = view.py;
+    std::array<int32_t, kLookAhead + 1> xs, ys;  // the ship at each frame ahead
+    xs[0] = view.px;
+    ys[0] = view.py;
+    for (size_t t = 1; t <= kLookAhead; ++t) {
+      bool moving = static_cast<int>(t) <= plan.frames;
+      xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
+      ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
+    }
+    int32_t end_x = xs[kLookAhead], end_y = ys[kLookAhead];
+    double edge = (end_x < 20 ? 20 - end_x : 0) +
+                  (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
+    double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
+    auto cost_of = [&](double danger, double unease) {
+      return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
+    };
+    // Every term only grows as frames are added, so a plan whose cost so far
+    // is no better than the best one's can be left: it would not be taken.
     double danger = 0, unease = 0;
-    for (int t = 1; t <= kLookAhead; ++t) {
-      if (t <= plan.frames) {
-        x = clamp_x(x + plan.dx * step);
-        y = clamp_y(y + plan.dy * step);
-      }
+    bool beaten = cost_of(danger, unease) >= best_cost;
+    for (int t = 1; t <= kLookAhead && !beaten; ++t) {
+      int32_t x = xs[static_cast<size_t>(t)], y = ys[static_cast<size_t>(t)];
       bool shielded = view.invincible - t > 0;
       double weight = kLookAhead + 1 - t;
       double margin = kHitMargin + kMarginGrowth * t;
-      for (const Mover &b : bullets_) {
-        double bx = b.x + b.vx * t, by = b.y + b.vy * t;
+      for (size_t i = bullets_from_[static_cast<size_t>(t) - 1]; i < bullets_from_[static_cast<size_t>(t)]; ++i) {
+        double bx = bullets_at_[i].x, by = bullets_at_[i].y;
         if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
             by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
           danger += weight;
@@ -184,15 +242,16 @@ uint32_t Bot::decide(const View &view) {
           if (d < kCloseCall) unease += (kCloseCall - d) / t;
         }
       }
-      for (const Mover &e : near_enemies) {
-        double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
+      for (size_t i = enemies_from_[static_cast<size_t>(t) - 1]; i < enemies_from_[static_cast<size_t>(t)]; ++i) {
+        double ex = enemies_at_[i].x, ey = enemies_at_[i].y;
         if (!shielded && ex >= x + kContactLeft - kContactMargin && ex <= x + kContactRight + kContactMargin &&
             ey >= y - kContactReach - kContactMargin && ey <= y + kContactReach + kContactMargin)
           danger += weight;
       }
+      beaten = cost_of(danger, unease) >= best_cost;
     }
-    double edge = (x < 20 ? 20 - x : 0) + (x > BRUMVIK_PLAYER_MAX_X - 20 ? x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
-    double cost = danger * 10000 + unease * 2 + std::abs(x - want_x) + 0.5 * std::abs(y - want_y) + edge * 3;
+    if (beaten) continue;
+    double cost = cost_of(danger, unease);
     if (cost < best_cost) {
       best_cost = cost;
       best = plan;

@@ -11,27 +11,10 @@
 namespace brumvik::game {
 namespace {
 
-// An enemy the library culls has left this box (the bounds are inclusive).
-constexpr int32_t kCullLeft = -100, kCullRight = 900, kCullTop = -100, kCullBottom = 700;
-// The contact test of the library: an enemy this close to the player rams it.
-constexpr int32_t kContactLeft = -29, kContactRight = 39, kContactReach = 19;
-constexpr int32_t kScorePerKill = 100;
-
-bool outside_cull_box(const Enemy &e) {
-  return e.x < kCullLeft || e.x > kCullRight || e.y < kCullTop || e.y > kCullBottom;
-}
-
-bool touches_player(const Enemy &e, int32_t px, int32_t py) {
-  // The contact test sees the enemy before this tick's integration.
-  int32_t x = e.x - e.vx / 100, y = e.y - e.vy / 100;
-  return x >= px + kContactLeft && x <= px + kContactRight && y >= py - kContactReach &&
-         y <= py + kContactReach;
-}
-
-bool same_record(const Enemy &a, const Enemy &b) {
-  return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy &&
-         a.shot_timer == b.shot_timer && a.move_pattern == b.move_pattern;
-}
+// Room for the events of a busy frame and for the longest generated wave
+// name ("Wave 2147483647"), kept from the start so that frames need not allocate.
+constexpr size_t kEventsReserved = 128;
+constexpr size_t kGeneratedWaveName = 16;
 
 int64_t sum(const std::array<int64_t, kMovePatterns> &a) {
   return std::accumulate(a.begin(), a.end(), int64_t{0});
@@ -44,6 +27,25 @@ int32_t weapon_for(uint32_t input, uint32_t previous_input, int32_t weapon) {
   if ((input & kInputWeaponNext) && !(previous_input & kInputWeaponNext))
     return (weapon + 1) % kWeapons;
   return weapon;
+}
+
+// A save of a world as BrumvikCreateWorld makes it, to make a used world new
+// again: the fields of free bullet slots included.
+const std::vector<unsigned char> &new_world_save() {
+  static const std::vector<unsigned char> save = [] {
+    std::vector<unsigned char> bytes(BrumvikGetSaveSize());
+    BrumvikWorld *world = BrumvikCreateWorld();
+    if (!world) throw std::bad_alloc();
+    BrumvikSaveWorld(world, bytes.data(), bytes.size());
+    BrumvikDestroyWorld(world);
+    return bytes;
+  }();
+  return save;
+}
+
+// A volley needs fire held and the cooldown running out on this frame.
+bool may_fire(uint32_t input, int32_t cooldown_before) {
+  return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
 }
 
 }  // namespace
@@ -80,24 +82,82 @@ struct Game::Impl {
   ScriptRunner runner;
   uint32_t previous_input = 0;
 
-  explicit Impl(const Script &script) : world(BrumvikCreateWorld()), runner(script) {
+  std::vector<unsigned char> save;  // a save of world, for copies
+
+  explicit Impl(const Script &script)
+      : world(BrumvikCreateWorld()), runner(script), save(BrumvikGetSaveSize()) {
     if (!world) throw std::bad_alloc();
+  }
+  Impl(const Impl &other) : Impl(other.runner.script()) { *this = other; }
+  Impl &operator=(const Impl &other) {
+    if (this == &other) return *this;
+    BrumvikSaveWorld(other.world.get(), save.data(), save.size());
+    BrumvikLoadWorld(world.get(), save.data(), save.size());
+    runner = other.runner;
+    previous_input = other.previous_input;
+    return *this;
   }
 };
 
 Game::Game(const Script &script, const GameConfig &config)
     : impl_(std::make_unique<Impl>(script)), config_(config) {
-  BrumvikWorld *world = impl_->world.get();
-  BrumvikSeedRandom(world, config.seed);
-  BrumvikInitGameSession(world);
-  view_.difficulty = config.start_difficulty;
-  run_script();
-  refresh_bullets();
+  events_.reserve(kEventsReserved);
+  view_.wave_name.reserve(std::max(kGeneratedWaveName, impl_->runner.longest_wave_name()));
+  start();
 }
 
 Game::~Game() = default;
 Game::Game(Game &&) noexcept = default;
 Game &Game::operator=(Game &&) noexcept = default;
+
+Game::Game(const Game &other)
+    : impl_(std::make_unique<Impl>(*other.impl_)),
+      config_(other.config_),
+      view_(other.view_),
+      counts_(other.counts_),
+      events_(other.events_),
+      inputs_(other.inputs_) {
+  events_.reserve(kEventsReserved);
+}
+
+Game &Game::operator=(const Game &other) {
+  if (this == &other) return *this;
+  if (!impl_) impl_ = std::make_unique<Impl>(other.impl_->runner.script());
+  *impl_ = *other.impl_;
+  config_ = other.config_;
+  view_ = other.view_;
+  counts_ = other.counts_;
+  events_ = other.events_;
+  inputs_ = other.inputs_;
+  return *this;
+}
+
+void Game::restart(const GameConfig &config) {
+  config_ = config;
+  const std::vector<unsigned char> &new_world = new_world_save();
+  BrumvikLoadWorld(impl_->world.get(), new_world.data(), new_world.size());
+  impl_->runner.restart();
+  impl_->previous_input = 0;
+  std::string wave_name = std::move(view_.wave_name);  // keeps its memory
+  wave_name.clear();
+  view_ = View{};
+  view_.wave_name = std::move(wave_name);
+  counts_ = Counts{};
+  events_.clear();
+  inputs_.clear();
+  start();
+}
+
+// The same start for a new game and a restarted one: a seeded world with an
+// empty field, then the script's first frame.
+void Game::start() {
+  BrumvikWorld *world = impl_->world.get();
+  BrumvikSeedRandom(world, config_.seed);
+  BrumvikInitGameSession(world);
+  view_.difficulty = config_.start_difficulty;
+  run_script();
+  refresh_bullets();
+}
 
 const Script &Game::script() const { return impl_->runner.script(); }
 
@@ -105,21 +165,20 @@ bool Game::step(uint32_t input) {
   if (view_.over) return false;
   input &= kInputMask;
   events_.clear();
-  inputs_.push_back(input);
+  if (config_.keep_inputs) inputs_.push_back(input);
   BrumvikWorld *world = impl_->world.get();
 
   view_.weapon = weapon_for(input, impl_->previous_input, view_.weapon);
   impl_->previous_input = input;
   int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
+  int32_t cooldown_before = view_.cooldown;
   BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
                             &view_.cooldown, view_.weapon);
-  note_volley();
+  if (may_fire(input, cooldown_before)) note_volley();
 
-  std::array<Enemy, kEnemySlots> before = view_.enemies;
-  int32_t score_before = view_.score, lives_before = view_.lives;
   BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,
                            view_.py, &view_.score, &view_.lives, view_.weapon);
-  note_losses(before, score_before, lives_before);
+  note_tick_events();
 
   ++view_.tick;
   run_script();
@@ -145,41 +204,25 @@ void Game::note_volley() {
   }
 }
 
-// Tells apart why enemies vanished: culled ones are outside the field, the
-// score says how many player bullets destroyed, and a lost life with one
-// vanished enemy more means that one rammed the player. A destroyed enemy
-// skips its turn, so its record is as it was; the rammer moved or reloaded.
-void Game::note_losses(const std::array<Enemy, kEnemySlots> &before, int32_t score_before,
-                       int32_t lives_before) {
-  std::vector<int> vanished;
-  for (int i = 0; i < kEnemySlots; ++i) {
-    const Enemy &was = before[static_cast<size_t>(i)];
-    const Enemy &now = view_.enemies[static_cast<size_t>(i)];
-    if (was.active == 0 || now.active != 0) continue;
-    if (outside_cull_box(now)) {
-      note_enemy_gone(Event::Kind::Escaped, i);
-    } else {
-      vanished.push_back(i);
+// What the tick did, as the library reports it.
+void Game::note_tick_events() {
+  BrumvikTickEvents tick;
+  BrumvikGetTickEvents(impl_->world.get(), &tick);
+  for (int32_t i = 0; i < tick.gone_count; ++i) {
+    const BrumvikEnemyGone &gone = tick.gone[i];
+    switch (gone.cause) {
+      case BRUMVIK_GONE_DESTROYED: note_enemy_gone(Event::Kind::Destroyed, gone.slot); break;
+      case BRUMVIK_GONE_RAMMED: note_enemy_gone(Event::Kind::Rammed, gone.slot); break;
+      case BRUMVIK_GONE_ESCAPED: note_enemy_gone(Event::Kind::Escaped, gone.slot); break;
+      default: break;
     }
   }
-  int64_t kills = (static_cast<int64_t>(view_.score) - score_before) / kScorePerKill;
-  bool life_lost = view_.lives < lives_before;
-  int rammer = -1;
-  if (life_lost && static_cast<int64_t>(vanished.size()) > kills) {
-    for (int i : vanished)
-      if (rammer < 0 && touches_player(view_.enemies[static_cast<size_t>(i)], view_.px, view_.py) &&
-          !same_record(before[static_cast<size_t>(i)], view_.enemies[static_cast<size_t>(i)]))
-        rammer = i;
-    for (int i : vanished)
-      if (rammer < 0 && touches_player(view_.enemies[static_cast<size_t>(i)], view_.px, view_.py))
-        rammer = i;
-    if (rammer < 0) rammer = vanished.back();
+  if (tick.ship_hit != BRUMVIK_SHIP_UNHURT) {
+    ++counts_.hits_taken;
+    const int32_t rammer = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY ? tick.ship_hit_by : -1;
+    events_.push_back(Event{Event::Kind::PlayerHit, rammer, -1, view_.px, view_.py});
   }
-  for (int i : vanished) note_enemy_gone(i == rammer ? Event::Kind::Rammed : Event::Kind::Destroyed, i);
-  if (life_lost) {
-    counts_.hits_taken += static_cast<int64_t>(lives_before) - view_.lives;
-    events_.push_back(Event{Event::Kind::PlayerHit, -1, -1, view_.px, view_.py});
-  }
+  counts_.enemy_bullets_fired += tick.enemy_bullets_fired;
 }
 
 void Game::note_enemy_gone(Event::Kind kind, int slot) {
@@ -197,10 +240,25 @@ bool Game::field_empty() const {
                       [](const Enemy &e) { return e.active != 0; });
 }
 
+namespace {
+
+// Refusals in a row share one event, so that a refused spawn costs no memory.
+void note_refused_spawn(Counts &counts, std::vector<Event> &events, int32_t move, int32_t x,
+                        int32_t y) {
+  ++counts.spawns_refused;
+  if (events.empty() || events.back().kind != Event::Kind::SpawnRefused)
+    events.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
+}
+
+}  // namespace
+
 struct Game::ScriptHooks final : ScriptHost {
   explicit ScriptHooks(Game *g) : game(g) {}
   void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) override {
     game->spawn(move, ai, shot, x, y);
+  }
+  void refuse_spawn(int32_t move, int32_t x, int32_t y) override {
+    note_refused_spawn(game->counts_, game->events_, move, x, y);
   }
   void begin_wave(const std::string &name) override { game->begin_wave(name); }
   int32_t difficulty() const override { return game->view_.difficulty; }
@@ -222,8 +280,7 @@ void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
   BrumvikOrderSpawnEnemy(impl_->world.get(), view_.enemies.data(), kEnemySlots, ai, move, x, y,
                          shot);
   if (free_slot == view_.enemies.end()) {
-    ++counts_.spawns_refused;
-    events_.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
+    note_refused_spawn(counts_, events_, move, x, y);
     return;
   }
   int slot = static_cast<int>(free_slot - view_.enemies.begin());
@@ -233,9 +290,14 @@ void Game::spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) {
 }
 
 void Game::begin_wave(const std::string &name) {
-  ++view_.wave;
+  if (view_.wave < std::numeric_limits<int32_t>::max()) ++view_.wave;  // saturates
   ++counts_.waves;
-  view_.wave_name = name.empty() ? "Wave " + std::to_string(view_.wave) : name;
+  if (name.empty()) {
+    view_.wave_name = "Wave ";
+    view_.wave_name += std::to_string(view_.wave);  // short enough to need no allocation
+  } else {
+    view_.wave_name = name;
+  }
   events_.push_back(Event{Event::Kind::WaveStarted, view_.wave, -1, 0, 0});
 }
 

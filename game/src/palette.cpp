@@ -1,27 +1,29 @@
 #include "brumvik/game/palette.h"
 
-#include <cmath>
+#include <array>
 
 #include <brumvik.h>
 
 namespace brumvik::game {
 
+namespace {
+
+// Six hues from sky blue to pink (210 to 320 degrees) in three tones: light,
+// full and deep. None is the ship's green, a player bullet's yellow or cyan,
+// or the enemy bullets' red, so nothing an enemy wears looks like a bullet.
+constexpr std::array<Colour, BRUMVIK_MOVE_PATTERN_COUNT> kPatternColours{{
+    {0x80, 0xbf, 0xff}, {0x80, 0x90, 0xff}, {0x9d, 0x80, 0xff}, {0xcc, 0x80, 0xff},
+    {0xfb, 0x80, 0xff}, {0xff, 0x80, 0xd5}, {0x35, 0x94, 0xf2}, {0x35, 0x4e, 0xf2},
+    {0x61, 0x35, 0xf2}, {0xa7, 0x35, 0xf2}, {0xec, 0x35, 0xf2}, {0xf2, 0x35, 0xb3},
+    {0x25, 0x6e, 0xb8}, {0x25, 0x38, 0xb8}, {0x47, 0x25, 0xb8}, {0x7d, 0x25, 0xb8},
+    {0xb3, 0x25, 0xb8},
+}};
+
+}  // namespace
+
 Colour pattern_colour(int32_t pattern) {
   if (pattern < 0 || pattern >= BRUMVIK_MOVE_PATTERN_COUNT) return {0xff, 0xff, 0xff};
-  const double h = std::fmod(pattern * 360.0 / BRUMVIK_MOVE_PATTERN_COUNT, 360.0) / 60.0;
-  const double s = 0.7, v = 0.95, c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(h)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-  }
-  const double m = v - c;
-  auto byte = [m](double t) { return static_cast<uint8_t>((t + m) * 255); };
-  return {byte(r), byte(g), byte(b)};
+  return kPatternColours[static_cast<size_t>(pattern)];
 }
 
 }  // namespace brumvik::game

@@ -4,15 +4,16 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <limits>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace brumvik::game {
 namespace {
 
 constexpr std::string_view kMagic = "brumvik-recording";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;   // quoted words, `interrupted`
+constexpr int kOldestVersion = 1;
 constexpr size_t kTokensPerLine = 16;
 
 template <typename T>
@@ -23,9 +24,13 @@ std::optional<T> parse_number(std::string_view word, int base = 10) {
   return value;
 }
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : text_(text) {}
+  // From now on a word that opens with '"' runs to its closing quote.
+  void read_quotes() { quotes_ = true; }
   // The next line that is not blank or a comment, split into words.
   bool next(std::vector<std::string_view> *words) {
     while (pos_ <= text_.size()) {
@@ -37,10 +42,15 @@ class LineReader {
       words->clear();
       size_t i = 0;
       while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && is_space(line[i])) ++i;
         size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) words->push_back(line.substr(start, i - start));
+        if (quotes_ && i < line.size() && line[i] == '"') {
+          for (++i; i < line.size() && line[i] != '"'; ++i)
+            if (line[i] == '\\') ++i;
+          if (i < line.size()) ++i;
+        }
+        while (i < line.size() && !is_space(line[i])) ++i;
+        if (i > start) words->push_back(line.substr(start, std::min(i, line.size()) - start));
       }
       if (!words->empty() && words->front().front() != '#') return true;
     }
@@ -52,9 +62,65 @@ class LineReader {
   std::string_view text_;
   size_t pos_ = 0;
   int line_ = 0;
+  bool quotes_ = false;
 };
 
 }  // namespace
+
+std::string quote_word(std::string_view word) {
+  std::string out = "\"";
+  for (char c : word) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          char escape[5];
+          std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + '"';
+}
+
+bool unquote_word(std::string_view quoted, std::string *out) {
+  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return false;
+  std::string word;
+  for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+    char c = quoted[i];
+    if (c == '"') return false;
+    if (c != '\\') {
+      word += c;
+      continue;
+    }
+    if (++i + 1 >= quoted.size()) return false;
+    switch (quoted[i]) {
+      case '\\': word += '\\'; break;
+      case '"': word += '"'; break;
+      case 't': word += '\t'; break;
+      case 'n': word += '\n'; break;
+      case 'r': word += '\r'; break;
+      case 'x': {
+        if (i + 3 >= quoted.size()) return false;
+        auto byte = parse_number<uint8_t>(quoted.substr(i + 1, 2), 16);
+        if (!byte) return false;
+        word += static_cast<char>(*byte);
+        i += 2;
+        break;
+      }
+      default: return false;
+    }
+  }
+  *out = std::move(word);
+  return true;
+}
 
 Recording Recording::of(const Game &game) {
   Recording r;
@@ -73,9 +139,10 @@ std::string format_recording(const Recording &recording) {
   out << kMagic << ' ' << kFormatVersion << '\n'
       << "seed " << recording.seed << '\n'
       << "difficulty " << recording.start_difficulty << '\n'
-      << "script " << recording.script_name << ' ' << hash << '\n'
-      << "frames " << recording.inputs.size() << '\n'
-      << "inputs\n";
+      << "script " << quote_word(recording.script_name) << ' ' << hash << '\n'
+      << "frames " << recording.inputs.size() << '\n';
+  if (!recording.interrupted.empty()) out << "interrupted " << quote_word(recording.interrupted) << '\n';
+  out << "inputs\n";
   size_t on_line = 0;
   for (size_t i = 0; i < recording.inputs.size();) {
     size_t run = 1;
@@ -97,45 +164,61 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
     if (error != nullptr) *error = std::string(name) + ":" + std::to_string(reader.line()) + ": " + message;
     return false;
   };
+  auto got = [](std::string_view word) { return ", got '" + std::string(word) + "'"; };
   Recording r;
   if (!reader.next(&words) || words.size() != 2 || words[0] != kMagic)
-    return fail("expected 'brumvik-recording 1' at the start");
-  if (parse_number<int>(words[1]) != kFormatVersion)
-    return fail("expected format version 1, got '" + std::string(words[1]) + "'");
+    return fail("expected 'brumvik-recording " + std::to_string(kFormatVersion) + "' at the start");
+  std::optional<int> version = parse_number<int>(words[1]);
+  if (!version || *version < kOldestVersion || *version > kFormatVersion)
+    return fail("expected format version 1 to " + std::to_string(kFormatVersion) + got(words[1]));
+  if (*version >= 2) reader.read_quotes();
+  // A script name: quoted from version 2 on, a bare word before.
+  auto read_name = [&](std::string_view word, std::string *into) {
+    if (*version < 2) {
+      *into = std::string(word);
+      return true;
+    }
+    return unquote_word(word, into);
+  };
 
   std::optional<uint64_t> frames;
-  bool have_seed = false, have_difficulty = false, have_script = false;
+  std::set<std::string, std::less<>> seen;
   for (;;) {
     if (!reader.next(&words)) return fail("expected 'inputs' before the end of the file");
     std::string_view key = words[0];
     if (key == "inputs" && words.size() == 1) break;
+    if (!seen.insert(std::string(key)).second)
+      return fail("'" + std::string(key) + "' is given twice");
     if (key == "seed" && words.size() == 2) {
       auto seed = parse_number<uint64_t>(words[1]);
-      if (!seed) return fail("expected a seed from 0 to 18446744073709551615, got '" + std::string(words[1]) + "'");
+      if (!seed) return fail("expected a seed from 0 to 18446744073709551615" + got(words[1]));
       r.seed = *seed;
-      have_seed = true;
     } else if (key == "difficulty" && words.size() == 2) {
       auto difficulty = parse_number<int32_t>(words[1]);
-      if (!difficulty) return fail("expected a whole number after 'difficulty', got '" + std::string(words[1]) + "'");
+      if (!difficulty) return fail("expected a whole number after 'difficulty'" + got(words[1]));
       r.start_difficulty = *difficulty;
-      have_difficulty = true;
     } else if (key == "script" && words.size() == 3) {
+      if (!read_name(words[1], &r.script_name))
+        return fail("expected the script's name in double quotes" + got(words[1]));
       auto hash = parse_number<uint64_t>(words[2], 16);
-      if (!hash || words[2].size() != 16) return fail("expected 16 hex digits of the script's hash, got '" + std::string(words[2]) + "'");
-      r.script_name = std::string(words[1]);
+      if (!hash || words[2].size() != 16) return fail("expected 16 hex digits of the script's hash" + got(words[2]));
       r.script_hash = *hash;
-      have_script = true;
     } else if (key == "frames" && words.size() == 2) {
       frames = parse_number<uint64_t>(words[1]);
-      if (!frames) return fail("expected a frame count, got '" + std::string(words[1]) + "'");
+      if (!frames || *frames > kMaxRecordedFrames)
+        return fail("expected a frame count from 0 to " + std::to_string(kMaxRecordedFrames) + got(words[1]));
+    } else if (key == "interrupted" && words.size() == 2 && *version >= 2) {
+      if (!unquote_word(words[1], &r.interrupted) || r.interrupted.empty())
+        return fail("expected why the run was interrupted, in double quotes" + got(words[1]));
     } else {
-      return fail("expected seed N, difficulty N, script NAME HASH, frames N or inputs, got '" + std::string(key) + "'");
+      return fail("expected seed N, difficulty N, script NAME HASH, frames N" +
+                  std::string(*version >= 2 ? ", interrupted WHY" : "") + " or inputs" + got(key));
     }
   }
-  if (!have_seed || !have_difficulty || !have_script)
-    return fail(std::string("the header lacks its '") +
-                (!have_seed ? "seed" : !have_difficulty ? "difficulty" : "script") + "' line");
+  for (const char *required : {"seed", "difficulty", "script"})
+    if (seen.count(required) == 0) return fail(std::string("the header lacks its '") + required + "' line");
 
+  const uint64_t limit = frames.value_or(kMaxRecordedFrames);
   for (;;) {
     if (!reader.next(&words)) return fail("expected 'end' after the inputs");
     if (words.size() == 1 && words[0] == "end") break;
@@ -146,9 +229,11 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
                                                                    : parse_number<uint64_t>(token.substr(star + 1));
       if (!mask || !run || *run == 0 || *mask > kInputMask)
         return fail("expected an input mask from 0 to " + std::to_string(kInputMask) +
-                    ", optionally *COUNT, got '" + std::string(token) + "'");
-      if (r.inputs.size() + *run > (frames ? *frames : std::numeric_limits<uint32_t>::max()))
-        return fail("more inputs than the " + std::to_string(frames ? *frames : 0) + " frames announced");
+                    ", optionally *COUNT" + got(token));
+      if (*run > limit - r.inputs.size())  // never wraps: inputs.size() <= limit
+        return fail(frames ? "more inputs than the " + std::to_string(*frames) + " frames announced"
+                           : "more than the " + std::to_string(kMaxRecordedFrames) +
+                                 " frames a recording may hold");
       r.inputs.insert(r.inputs.end(), static_cast<size_t>(*run), *mask);
     }
   }

@@ -15,6 +15,7 @@ using Op = ScriptCommand::Op;
 constexpr int32_t kLastMovePattern = 16;
 constexpr int32_t kLastAiType = 7;
 constexpr int32_t kLastShotPattern = 7;
+constexpr int32_t kMaxSpawnCount = 1000;  // enemies one spawn line may place
 
 std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
@@ -43,8 +44,9 @@ std::string rest_of_line(std::string_view line, std::string_view command) {
 
 // A whole decimal number that fits in int32, with an optional sign.
 std::optional<int32_t> parse_int(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  if (word.empty() || word.front() == '+') return std::nullopt;
+  bool plus = !word.empty() && word.front() == '+';
+  if (plus) word.remove_prefix(1);
+  if (word.empty() || (plus && word.front() == '-')) return std::nullopt;
   int32_t value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
@@ -104,18 +106,20 @@ class Reader {
     } else if (word == "repeat") {
       if (!read_repeat(line, words, &command)) return false;
       open_repeats_.push_back(static_cast<int32_t>(commands->size()));
-      waits_in_repeat_.push_back(false);
+      advances_in_repeat_.push_back(false);
     } else if (word == "end") {
       if (words.size() > 1) return fail(line, "unexpected " + quoted(words[1]) + " after 'end'");
       if (open_repeats_.empty()) return fail(line, "'end' without an open 'repeat'");
       int32_t repeat_index = open_repeats_.back();
       ScriptCommand &repeat = (*commands)[static_cast<size_t>(repeat_index)];
-      bool waits = waits_in_repeat_.back();
-      if (repeat.value == ScriptCommand::kForever && !waits)
-        return fail(repeat.line, "'repeat forever' needs a 'wait' inside, or no frame could pass");
+      bool advances = advances_in_repeat_.back();
+      if (repeat.value == ScriptCommand::kForever && !advances)
+        return fail(repeat.line, "'repeat forever' needs a 'wait' of 1 tick or more that every "
+                                 "round reaches, or no frame could pass");
       open_repeats_.pop_back();
-      waits_in_repeat_.pop_back();
-      if (!waits_in_repeat_.empty() && waits) waits_in_repeat_.back() = true;
+      advances_in_repeat_.pop_back();
+      // A round of `repeat 0` never runs, so its waits move no clock.
+      if (!advances_in_repeat_.empty() && advances && repeat.value != 0) advances_in_repeat_.back() = true;
       command.op = Op::End;
       command.partner = repeat_index;
       repeat.partner = static_cast<int32_t>(commands->size());
@@ -123,8 +127,9 @@ class Reader {
       return fail(line, "unknown command " + quoted(word) +
                             "; expected name, wave, spawn, wait, difficulty, repeat or end");
     }
-    if ((command.op == Op::Wait || command.op == Op::WaitClear) && !waits_in_repeat_.empty())
-      waits_in_repeat_.back() = true;
+    // Only a plain wait surely lets a tick pass: `wait clear` on an empty field does not.
+    if (command.op == Op::Wait && command.value > 0 && !advances_in_repeat_.empty())
+      advances_in_repeat_.back() = true;
     commands->push_back(std::move(command));
     return true;
   }
@@ -145,7 +150,7 @@ class Reader {
         {"shot", &command->shot, 0, kLastShotPattern, true},
         {"x", &command->x, kMin, kMax, true},
         {"y", &command->y, kMin, kMax, true},
-        {"count", &command->count, 1, kMax, false},
+        {"count", &command->count, 1, kMaxSpawnCount, false},
         {"every", &command->every, 0, kMax, false},
         {"dx", &command->dx, kMin, kMax, false},
         {"dy", &command->dy, kMin, kMax, false},
@@ -250,7 +255,7 @@ class Reader {
   std::string name_;
   ScriptError *error_;
   std::vector<int32_t> open_repeats_;   // indices of the repeats not yet closed
-  std::vector<bool> waits_in_repeat_;   // whether each open repeat holds a wait so far
+  std::vector<bool> advances_in_repeat_;  // whether each open repeat surely waits a tick so far
 };
 
 }  // namespace

@@ -11,6 +11,8 @@ using Op = ScriptCommand::Op;
 // A script may not spend more than this many commands in one frame: a loop
 // whose waits are all zero then goes on in the next frame instead of hanging.
 constexpr int kCommandsPerFrame = 100000;
+// Followers waiting to arrive, at most: beyond, a spawn's followers are refused.
+constexpr size_t kMaxPendingFollowers = 100000;
 
 int32_t saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -18,6 +20,36 @@ int32_t saturate(int64_t v) {
 }
 
 }  // namespace
+
+ScriptRunner::ScriptRunner(const Script &script) : script_(script) {
+  // Room for every loop open at once and every follower one pass through the
+  // commands can leave waiting, so that a frame need not allocate for them.
+  size_t loops = 0, followers = 0;
+  for (const ScriptCommand &c : script_.commands()) {
+    if (c.op == Op::Repeat) ++loops;
+    if (c.op == Op::Spawn && c.count > 1) followers += static_cast<size_t>(c.count) - 1;
+  }
+  constexpr size_t kMostFollowersReserved = 4096;
+  loops_.reserve(loops);
+  followers_.reserve(std::min(followers, kMostFollowersReserved));
+}
+
+void ScriptRunner::restart() {
+  pc_ = 0;
+  loops_.clear();
+  followers_.clear();
+  last_tick_ = 0;
+  wait_until_ = 0;
+  waiting_for_clear_ = false;
+  clear_deadline_ = -1;
+}
+
+size_t ScriptRunner::longest_wave_name() const {
+  size_t longest = 0;
+  for (const ScriptCommand &c : script_.commands())
+    if (c.op == Op::Wave) longest = std::max(longest, c.text.size());
+  return longest;
+}
 
 void ScriptRunner::run(int64_t tick, ScriptHost &host) {
   last_tick_ = tick;
@@ -57,6 +89,10 @@ void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHos
         int64_t due = tick + int64_t{k} * command.every;
         if (due == tick) {
           host.spawn(command.move, command.ai, command.shot, x, y);
+          continue;
+        }
+        if (followers_.size() >= kMaxPendingFollowers) {
+          host.refuse_spawn(command.move, x, y);
           continue;
         }
         Follower follower{due, command.move, command.ai, command.shot, x, y};

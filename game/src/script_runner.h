@@ -15,6 +15,8 @@ class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
   virtual void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) = 0;
+  // A follower that could not even be queued: counted as a spawn onto a full array.
+  virtual void refuse_spawn(int32_t move, int32_t x, int32_t y) = 0;
   virtual void begin_wave(const std::string &name) = 0;
   virtual int32_t difficulty() const = 0;
   virtual void set_difficulty(int32_t difficulty) = 0;
@@ -23,7 +25,10 @@ class ScriptHost {
 
 class ScriptRunner {
  public:
-  explicit ScriptRunner(const Script &script) : script_(script) {}
+  explicit ScriptRunner(const Script &script);
+
+  // Back to the first command, keeping the memory for loops and followers.
+  void restart();
 
   // Carries out everything due at this tick: followers of earlier spawns, then
   // commands until one waits.
@@ -34,6 +39,7 @@ class ScriptRunner {
     return pc_ >= script_.commands().size() && followers_.empty() && last_tick_ >= wait_until_;
   }
   const Script &script() const { return script_; }
+  size_t longest_wave_name() const;
 
  private:
   struct Follower {

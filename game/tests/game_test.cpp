@@ -74,6 +74,22 @@ TEST(GameScript, SpawnsOntoAFullArrayPlaceNothingAndAreCounted) {
   EXPECT_EQ(game.counts().spawns_refused, 30 - kEnemySlots);
 }
 
+TEST(GameScript, RefusedSpawnsCostNoMemory) {
+  // Refusals in a row share one event, however many there are.
+  Game crowd(script_of(std::string("repeat 500\n  spawn ") + kStill +
+                       " x=10 y=10 count=1000\nend\nwait 50\n"),
+             GameConfig{1, 0});
+  EXPECT_EQ(crowd.counts().spawns_refused, 500 * 1000 - kEnemySlots);
+  EXPECT_EQ(std::count_if(crowd.events().begin(), crowd.events().end(),
+                          [](const Event &e) { return e.kind == Event::Kind::SpawnRefused; }),
+            1);
+  // Followers due later wait in a bounded queue (100 000); those beyond are refused.
+  Game late(script_of(std::string("repeat 200\n  spawn ") + kStill +
+                      " x=10 y=10 count=1000 every=1000000\nend\nwait 50\n"),
+            GameConfig{1, 0});
+  EXPECT_EQ(late.counts().spawns_refused, (200 - kEnemySlots) + (200 * 999 - 100000));
+}
+
 TEST(GameScript, WaitClearHoldsUntilTheFieldIsEmptyOrTheLimitPasses) {
   Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10\n"
                       "wait clear 4\n"
@@ -194,6 +210,64 @@ TEST(Game, SameScriptSeedDifficultyAndInputsGiveTheSameGame) {
   EXPECT_EQ(a.eb_x, b.eb_x);
   EXPECT_EQ(a.eb_y, b.eb_y);
   EXPECT_EQ(a.pb_x, b.pb_x);
+}
+
+void expect_same_state(const Game &a, const Game &b) {
+  const View &x = a.view(), &y = b.view();
+  EXPECT_EQ(x.tick, y.tick);
+  EXPECT_EQ(x.score, y.score);
+  EXPECT_EQ(x.lives, y.lives);
+  EXPECT_EQ(x.px, y.px);
+  EXPECT_EQ(x.py, y.py);
+  EXPECT_EQ(x.wave, y.wave);
+  EXPECT_EQ(x.wave_name, y.wave_name);
+  EXPECT_EQ(x.difficulty, y.difficulty);
+  EXPECT_EQ(x.invincible, y.invincible);
+  for (size_t i = 0; i < x.enemies.size(); ++i) {
+    EXPECT_EQ(x.enemies[i].active, y.enemies[i].active);
+    EXPECT_EQ(x.enemies[i].x, y.enemies[i].x);
+    EXPECT_EQ(x.enemies[i].vy, y.enemies[i].vy);
+    EXPECT_EQ(x.enemies[i].shot_timer, y.enemies[i].shot_timer);
+  }
+  EXPECT_EQ(x.pb_kind, y.pb_kind);
+  EXPECT_EQ(x.eb_x, y.eb_x);
+  EXPECT_EQ(x.eb_y, y.eb_y);
+  EXPECT_EQ(a.counts().total_destroyed(), b.counts().total_destroyed());
+  EXPECT_EQ(a.counts().waves, b.counts().waves);
+}
+
+// A copy and a restart are whole games: the random source, the script's
+// followers and loops and the host's counters come along or start afresh.
+TEST(Game, CopiesPlayOnAsTheOriginalAndRestartsAsNewGames) {
+  Game played(default_campaign(), GameConfig{5, 2});
+  Bot bot;
+  while (played.view().tick < 2500 && played.step(bot.decide(played.view()))) {
+  }
+  Game copy(played);
+  Game assigned(default_campaign(), GameConfig{99, 0});
+  assigned.step(kInputFire);
+  assigned = played;
+  Bot bot_again = bot;
+  for (int i = 0; i < 1500; ++i) {
+    uint32_t input = bot.decide(played.view());
+    played.step(input);
+    copy.step(input);
+    assigned.step(bot_again.decide(assigned.view()));
+  }
+  expect_same_state(played, copy);
+  expect_same_state(played, assigned);
+  EXPECT_EQ(played.inputs(), copy.inputs());
+
+  GameConfig fresh_config{31, 1, false};
+  Game fresh(default_campaign(), fresh_config);
+  played.restart(fresh_config);
+  Bot a, b;
+  for (int i = 0; i < 2000; ++i) {
+    fresh.step(a.decide(fresh.view()));
+    played.step(b.decide(played.view()));
+  }
+  expect_same_state(fresh, played);
+  EXPECT_TRUE(played.inputs().empty()) << "keep_inputs off keeps no inputs";
 }
 
 }  // namespace

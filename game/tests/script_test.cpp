@@ -110,6 +110,8 @@ TEST_P(ScriptReaderRefuses, NamingFileLineAndWhatWasExpected) {
 }
 
 constexpr const char *kGoodSpawn = "spawn move=1 ai=0 shot=0 x=0 y=0\n";
+constexpr const char *kNoTickPasses =
+    "'repeat forever' needs a 'wait' of 1 tick or more that every round reaches, or no frame could pass";
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindOfBadInput, ScriptReaderRefuses,
@@ -138,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"spawn move=1 ai=8 shot=0 x=0 y=0\n", 1, "expected ai= from 0 to 7, got 8"},
         BadScript{"spawn move=1 ai=0 shot=-1 x=0 y=0\n", 1, "expected shot= from 0 to 7, got -1"},
         BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 count=0\n", 1,
-                  "expected count= of 1 or more, got 0"},
+                  "expected count= from 1 to 1000, got 0"},
+        BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 count=2000000000 every=0\n", 1,
+                  "expected count= from 1 to 1000, got 2000000000"},
         BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 every=-3\n", 1,
                   "expected every= of 0 or more, got -3"},
         BadScript{"wait\n", 1, "expected a tick count or 'clear' after 'wait'"},
@@ -150,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"difficulty\n", 1, "expected N, +N or -N after 'difficulty'"},
         BadScript{"difficulty hard\n", 1, "expected N, +N or -N after 'difficulty', got 'hard'"},
         BadScript{"difficulty 1 2\n", 1, "unexpected '2' at the end of 'difficulty'"},
+        BadScript{"difficulty +-5\n", 1, "expected N, +N or -N after 'difficulty', got '+-5'"},
         BadScript{"repeat\n", 1, "expected a count of 0 or more or 'forever' after 'repeat'"},
         BadScript{"repeat often\nend\n", 1,
                   "expected a count of 0 or more or 'forever' after 'repeat', got 'often'"},
@@ -157,11 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"wave a\nend\n", 2, "'end' without an open 'repeat'"},
         BadScript{"repeat 2\nwait 1\nend now\n", 3, "unexpected 'now' after 'end'"},
         BadScript{"wave a\nrepeat 2\n  repeat 3\n  end\n", 2, "'repeat' is never closed by 'end'"},
-        BadScript{"repeat forever\n  spawn move=1 ai=0 shot=0 x=0 y=0\nend\n", 1,
-                  "'repeat forever' needs a 'wait' inside, or no frame could pass"}));
+        // A forever-loop must let a tick pass every round.
+        BadScript{"repeat forever\n  spawn move=1 ai=0 shot=0 x=0 y=0\nend\n", 1, kNoTickPasses},
+        BadScript{"repeat forever\n  wave X\n  wait 0\nend\n", 1, kNoTickPasses},
+        BadScript{"repeat forever\n  wait clear 50\nend\n", 1, kNoTickPasses},
+        BadScript{"repeat forever\n  repeat 0\n    wait 10\n  end\n  spawn move=1 ai=0 shot=0 x=0 y=0\nend\n",
+                  1, kNoTickPasses},
+        BadScript{"repeat 3\n  repeat forever\n    repeat 0\n      wait 1\n    end\n  end\nend\n", 2,
+                  kNoTickPasses}));
 
 TEST(ScriptReader, AForeverLoopMayWaitInsideANestedRepeat) {
   parse_ok(std::string("repeat forever\n  repeat 2\n") + kGoodSpawn + "    wait 10\n  end\nend\n");
+  parse_ok("repeat forever\n  repeat forever\n    wait 1\n  end\nend\n");
+  parse_ok("repeat forever\n  wait clear 0\n  wait 1\nend\n");
 }
 
 TEST(DefaultCampaign, UsesEveryPatternProfileAndShotAndRaisesTheDifficultyForever) {

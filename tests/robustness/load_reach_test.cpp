@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Edit{"bullet fresh from a volley at the top edge", 1, 788, -15, 3.0, 0, true},
         Edit{"bullet at the field's corners", 2, 0, 600, -3.0, 0, true},
-        Edit{"free slot keeps any leftover", 0, kMax, kMin, 1e300, 0, true},
+        Edit{"free slot left by a bullet that stepped off the left", 0, -11, -30, -3.0, 0, true},
+        Edit{"free slot left by a bullet that stepped off the right", 0, 811, 600, 3.0, 0, true},
+        Edit{"free slot holding what no bullet leaves", 0, kMax, kMin, -1e308, 0, false},
+        Edit{"free slot beyond a step off the field", 0, -12, 300, 0.0, 0, false},
+        Edit{"free slot above a climb off the field", 0, 400, -31, 0.0, 0, false},
+        Edit{"free slot with a sideways step no volley gives", 0, 400, 300, 3.5, 0, false},
         Edit{"long-lived enemy slot", 0, 0, 0, 0.0, kMax, true},
         Edit{"sideways step that overflows x", 1, 400, 300, 1e300, 0, false},
         Edit{"x at the int32 limit", 1, kMax, 300, 3.0, 0, false},

@@ -2,98 +2,15 @@
    one where it must not: while it is loaded, and in every classic call and
    every call on a world in host memory, with both bullet arrays full. A
    world from BrumvikCreateWorld takes exactly one block, given back by
-   BrumvikDestroyWorld.
-
-   In a plain build this program replaces malloc and its relatives; under a
-   sanitizer, which owns malloc, it counts through the sanitizer's allocation
-   hooks instead (and cannot see what happened before main). */
+   BrumvikDestroyWorld. */
 #include <stdint.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "brumvik.h"
 #include "../either_world.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
-
-static volatile long allocations; /* blocks handed out since the process started */
-static volatile long releases;
-
-#ifdef UNDER_SANITIZER
-
-int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void *, size_t),
-                                               void (*on_free)(const volatile void *));
-
-static void on_malloc(const volatile void *p, size_t size) {
-    (void)p;
-    (void)size;
-    ++allocations;
-}
-
-static void on_free(const volatile void *p) {
-    if (p) ++releases;
-}
-
-static int start_counting(void) { return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
-
-#else
-
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t n, size_t size);
-void *__libc_realloc(void *p, size_t size);
-void *__libc_memalign(size_t alignment, size_t size);
-void __libc_free(void *p);
-
-void *malloc(size_t size) {
-    ++allocations;
-    return __libc_malloc(size);
-}
-
-void *calloc(size_t n, size_t size) {
-    ++allocations;
-    return __libc_calloc(n, size);
-}
-
-void *realloc(void *p, size_t size) {
-    ++allocations;
-    return __libc_realloc(p, size);
-}
-
-void *aligned_alloc(size_t alignment, size_t size) {
-    ++allocations;
-    return __libc_memalign(alignment, size);
-}
-
-void *memalign(size_t alignment, size_t size) {
-    ++allocations;
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void **out, size_t alignment, size_t size) {
-    void *p;
-    ++allocations;
-    p = __libc_memalign(alignment, size);
-    if (p == NULL) return 12; /* ENOMEM */
-    *out = p;
-    return 0;
-}
-
-void free(void *p) {
-    if (p) ++releases;
-    __libc_free(p);
-}
-
-static int start_counting(void) { return 1; }
-
-#endif
+#include "allocation_counter.h"
 
 #define SLOTS BRUMVIK_MAX_ENEMIES
 #define BULLETS BRUMVIK_MAX_BULLETS

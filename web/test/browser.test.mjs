@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import {
-  ENEMY_BULLET_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
+  ENEMY_BULLET_COLOUR, HIT_BOX_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
 } from '../site/js/render.js';
 import { artifacts, chromiumPath, mustExist, simSummary, site } from './paths.mjs';
 import { serve } from './server.mjs';
@@ -69,17 +69,18 @@ async function openTitle(query) {
 }
 
 // The view, the page's counters and the colours drawn where the game says
-// things are, all read in one task, so they belong to the same painted frame.
-function snapshot() {
-  return page.evaluate(() => {
+// things are (field pixels, below the HUD's strip and moved by the shake),
+// all read in one task, so they belong to the same painted frame.
+function snapshot(p = page) {
+  return p.evaluate(() => {
     const b = window.brumvik;
     const v = b.view();
     const ctx = document.getElementById('field').getContext('2d');
     const hex = (x, y) => {
-      const [r, g, bl] = ctx.getImageData(x, y, 1, 1).data;
+      const [r, g, bl] = ctx.getImageData(x + b.shake.x, y + 32 + b.shake.y, 1, 1).data;
       return `#${[r, g, bl].map((c) => c.toString(16).padStart(2, '0')).join('')}`;
     };
-    const inside = (x, y) => x >= 0 && x < 800 && y >= 30 && y < 600;
+    const inside = (x, y) => x >= 0 && x < 800 && y >= 0 && y < 600;
     const enemies = v.enemies.filter((e) => e.active !== 0).map((e) => ({
       pattern: e.spawnPattern, x: e.x, y: e.y,
       colour: inside(e.x + 8, e.y + 3) ? hex(e.x + 8, e.y + 3) : null,
@@ -93,8 +94,9 @@ function snapshot() {
     return {
       now: performance.now(), frames: b.frames, screen: b.screen, seed: b.seed, bot: b.bot,
       tick: v.tick, score: v.score, lives: v.lives, weapon: v.weapon, invincible: v.invincible,
-      px: v.px, py: v.py, ship: hex(v.px + 10, v.py + 14), enemies, enemyBullets, playerBullets,
-      recording: b.recording(),
+      px: v.px, py: v.py, ship: hex(v.px + 10, v.py + 14), hitBox: hex(v.px + 20, v.py + 3),
+      slow: b.slow, enemies, enemyBullets, playerBullets, recording: b.recording(),
+      sounds: b.sounds ? { ...b.sounds } : null,
     };
   });
 }
@@ -167,6 +169,25 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     + `brumvik-sim: ${native.ticks} ticks, score ${native.score}, lives ${native.lives}`);
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: end.tick, score: end.score, lives: end.lives });
+});
+
+test('a ship at the top edge is drawn below the HUD, with its hit box while slow', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.keyboard.down('ArrowUp');
+  await page.waitForFunction(() => window.brumvik.view().py === 0, null, { timeout: 10000 });
+  const fast = await snapshot();
+  await page.keyboard.down('ShiftLeft');
+  await page.waitForFunction(() => window.brumvik.slow);
+  const slow = await snapshot();
+  await page.keyboard.up('ShiftLeft');
+  await page.keyboard.up('ArrowUp');
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-top-edge.png') });
+  assert.equal(slow.py, 0);
+  assert.equal(fast.ship, PLAYER_COLOUR, 'the ship at y 0 is seen, not covered by the HUD');
+  assert.notEqual(fast.hitBox, HIT_BOX_COLOUR, 'no hit box at full speed');
+  assert.equal(slow.hitBox, HIT_BOX_COLOUR, 'the hit box is drawn while slow');
+  assert.deepEqual(problems, []);
 });
 
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {

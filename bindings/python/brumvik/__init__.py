@@ -17,7 +17,7 @@ installed location. brumvik.World runs an independent game of its own.
 from .constants import *  # noqa: F401,F403
 from .game import BrumvikError, Library, World, default_library
 from .library import ENVIRONMENT_VARIABLE, find_library, load_library
-from .records import Enemy, RenderData, new_enemies, new_render_data
+from .records import Enemy, EnemyGone, RenderData, TickEvents, new_enemies, new_render_data
 
 
 def load(path=None):

@@ -33,6 +33,14 @@ AI_NONE = 0
 AI_PROFILE_COUNT = 7
 SHOT_PATTERN_COUNT = 8
 
+# What the last tick did (World.get_tick_events)
+GONE_DESTROYED = 1
+GONE_RAMMED = 2
+GONE_ESCAPED = 3
+SHIP_UNHURT = 0
+SHIP_HIT_BY_BULLET = 1
+SHIP_HIT_BY_ENEMY = 2
+
 # Saved worlds
 SAVE_FORMAT_VERSION = 1
 OK = 0

@@ -8,8 +8,11 @@ ctypes.c_int32 objects that the calls update in place."""
 import ctypes
 import threading
 
+from .constants import MAX_BULLETS
 from .library import load_library
-from .records import RenderData
+from .records import RenderData, TickEvents
+
+INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
 
 class BrumvikError(Exception):
@@ -18,6 +21,29 @@ class BrumvikError(Exception):
     def __init__(self, status, description):
         super().__init__(f"{description} (status {status})")
         self.status = status
+
+
+def _int32(name, value):
+    """value unchanged; ctypes would wrap an int outside int32 silently."""
+    if isinstance(value, int) and not INT32_MIN <= value <= INT32_MAX:
+        raise ValueError(f"{name} {value} is outside int32")
+    return value
+
+
+def _render_buffers(render):
+    """The seven buffers of `render`, each checked to hold what the library
+    writes: an int32, then 128 int32 per row."""
+    if not isinstance(render, RenderData):
+        raise ValueError(f"render data must be a RenderData, not {type(render).__name__}")
+    buffers = render.arguments()
+    if type(buffers[0]) is not ctypes.c_int32:
+        raise ValueError("invincible must be a ctypes.c_int32")
+    for buffer in buffers[1:]:
+        if not (isinstance(buffer, ctypes.Array) and buffer._type_ is ctypes.c_int32
+                and len(buffer) >= MAX_BULLETS):
+            raise ValueError(f"each bullet row must be a ctypes.c_int32 array of at least "
+                             f"{MAX_BULLETS} entries, got {buffer!r}")
+    return buffers
 
 
 def _enemy_count(enemies, n_enemies):
@@ -32,7 +58,7 @@ def _enemy_count(enemies, n_enemies):
         return length
     if length is not None and n_enemies > length:
         raise ValueError(f"n_enemies {n_enemies} exceeds the array's {length} records")
-    return n_enemies
+    return _int32("n_enemies", n_enemies)
 
 
 class _Game:
@@ -50,22 +76,26 @@ class _Game:
         """Writes a new enemy into the lowest free slot. Note ai_type before
         move_pattern, as in the C function."""
         count = _enemy_count(enemies, n_enemies)
-        self._call("OrderSpawnEnemy", enemies, count, ai_type, move_pattern, x, y, shot_pattern)
+        self._call("OrderSpawnEnemy", enemies, count, _int32("ai_type", ai_type),
+                   _int32("move_pattern", move_pattern), _int32("x", x), _int32("y", y),
+                   _int32("shot_pattern", shot_pattern))
 
     def move_player_and_shoot(self, keys, px, py, speed, cooldown, shot_type):
-        self._call("MovePlayerAndShoot", keys, px, py, speed, cooldown, shot_type)
+        self._call("MovePlayerAndShoot", _int32("keys", keys), px, py, _int32("speed", speed),
+                   cooldown, _int32("shot_type", shot_type))
 
     def update_game_objects(self, enemies, difficulty, px, py, score, lives, shot_type,
                             *, n_enemies=None):
         """One tick. px and py by value (ints); score and lives are c_int32."""
         count = _enemy_count(enemies, n_enemies)
-        self._call("UpdateGameObjects", enemies, count, difficulty, px, py, score, lives,
-                   shot_type)
+        self._call("UpdateGameObjects", enemies, count, _int32("difficulty", difficulty),
+                   _int32("px", px), _int32("py", py), score, lives, _int32("shot_type", shot_type))
 
     def get_render_data(self, into=None):
-        """Fills `into` (new RenderData if None) and returns it."""
+        """Fills `into` (new RenderData if None) and returns it; raises
+        ValueError if its buffers are not all there and large enough."""
         render = RenderData() if into is None else into
-        self._call("GetRenderData", *render.arguments())
+        self._call("GetRenderData", *_render_buffers(render))
         return render
 
     def seed_random(self, seed):
@@ -103,9 +133,19 @@ def default_library():
         return _default
 
 
+def _world_from_save(data):
+    """A new World on the default library, holding the saved state (unpickling)."""
+    world = World()
+    world.load(data)
+    return world
+
+
 class World(_Game):
     """An independent game of its own (BrumvikCreateWorld), destroyed by
-    close(), by leaving a `with` block, or when collected."""
+    close(), by leaving a `with` block, or when collected.
+
+    copy.copy, copy.deepcopy and pickle make a new world holding this one's
+    saved state: never a second handle on the same world."""
 
     def __init__(self, library=None):
         self.library = library or default_library()
@@ -123,6 +163,16 @@ class World(_Game):
         if not self._handle:
             raise ValueError("this world has been closed")
         return self._handle
+
+    def get_tick_events(self, into=None):
+        """What the last update_game_objects did: fills `into` (a new
+        TickEvents if None) and returns it. `.gone` lists the enemies that
+        went (slot, cause, bullet, x, y) in order; ship_hit says what hit the
+        ship; enemy_bullets_fired counts the bullets the enemies placed."""
+        events = TickEvents() if into is None else into
+        with self._lock:
+            self._dll.BrumvikGetTickEvents(self._live_handle(), ctypes.byref(events))
+        return events
 
     def save(self):
         """The complete state of the world as bytes (little-endian, checksummed)."""
@@ -155,6 +205,17 @@ class World(_Game):
             if self._handle:
                 self._dll.BrumvikDestroyWorld(self._handle)
                 self._handle = None
+
+    def __copy__(self):
+        twin = World(self.library)
+        twin.load(self.save())
+        return twin
+
+    def __deepcopy__(self, memo):
+        return self.__copy__()
+
+    def __reduce__(self):
+        return _world_from_save, (self.save(),)
 
     def __enter__(self):
         return self

@@ -28,6 +28,41 @@ class Enemy(ctypes.Structure):
         return f"Enemy({fields})"
 
 
+class EnemyGone(ctypes.Structure):
+    """One enemy that left the game during a tick (BrumvikEnemyGone)."""
+
+    _fields_ = [
+        ("slot", Int32),    # the enemy's index in the host's array
+        ("cause", Int32),   # GONE_DESTROYED, GONE_RAMMED or GONE_ESCAPED
+        ("bullet", Int32),  # destroyed: the player bullet's slot; else -1
+        ("x", Int32),       # destroyed: where the bullet hit; else the enemy's position
+        ("y", Int32),
+    ]
+
+    def __repr__(self):
+        fields = ", ".join(f"{name}={getattr(self, name)}" for name, _ in self._fields_)
+        return f"EnemyGone({fields})"
+
+
+class TickEvents(ctypes.Structure):
+    """What the last tick did (BrumvikTickEvents), filled by World.get_tick_events."""
+
+    _fields_ = [
+        ("gone_count", Int32),
+        ("gone_slots", EnemyGone * MAX_ENEMIES),
+        ("ship_hit", Int32),        # SHIP_UNHURT, SHIP_HIT_BY_BULLET or SHIP_HIT_BY_ENEMY
+        ("ship_hit_by", Int32),     # the enemy bullet's slot or the rammer's slot; -1
+        ("ship_hit_x", Int32),
+        ("ship_hit_y", Int32),
+        ("enemy_bullets_fired", Int32),
+    ]
+
+    @property
+    def gone(self):
+        """The enemies that went, in the order they went."""
+        return list(self.gone_slots[:self.gone_count])
+
+
 def new_enemies(count=MAX_ENEMIES):
     """A zeroed array of `count` Enemy records (every slot free), owned by Python."""
     if not 0 <= count <= MAX_ENEMIES:

@@ -99,6 +99,22 @@ class Worlds(unittest.TestCase):
                 thread.join()
             self.assertEqual(errors, [])
 
+    def test_tick_events_name_the_enemies_gone_and_the_hit_on_the_ship(self):
+        with brumvik.World(self.lib) as world:
+            enemies = brumvik.new_enemies()
+            world.order_spawn_enemy(enemies, 0, 0, 380, 400, 0)  # on the ship: rams it
+            world.order_spawn_enemy(enemies, 0, 0, 950, 100, 0)  # beyond the cull line
+            self.assertEqual(world.get_tick_events().gone, [])
+            _, _, _, score, lives = counters(0, 0, 0, 0, 3)
+            world.update_game_objects(enemies, 0, 380, 400, score, lives, 0)
+            events = world.get_tick_events()
+            self.assertEqual([(g.slot, g.cause, g.bullet) for g in events.gone],
+                             [(0, brumvik.GONE_RAMMED, -1), (1, brumvik.GONE_ESCAPED, -1)])
+            self.assertEqual((events.gone[1].x, events.gone[1].y), (950, 100))
+            self.assertEqual((events.ship_hit, events.ship_hit_by),
+                             (brumvik.SHIP_HIT_BY_ENEMY, 0))
+            self.assertEqual((lives.value, events.enemy_bullets_fired), (2, 0))
+
     def test_a_closed_world_refuses_calls(self):
         world = brumvik.World(self.lib)
         world.close()

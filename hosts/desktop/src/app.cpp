@@ -6,6 +6,7 @@
 
 #include "brumvik/game/recording.h"
 #include "hud.h"
+#include "layout.h"
 #include "palette.h"
 #include "snapshot.h"
 
@@ -41,7 +42,9 @@ int App::run() {
     handle_events();
     uint64_t now = SDL_GetPerformanceCounter();
     auto due = static_cast<int64_t>((now - clock_start) * kFramesPerSecond / ticks_per_second);
-    if (due - clock_frames > kMaxCatchUpFrames) {
+    if (options_.unpaced) {
+      due = clock_frames + 1;
+    } else if (due - clock_frames > kMaxCatchUpFrames) {
       clock_start = now;
       clock_frames = 0;
       due = 1;
@@ -67,7 +70,7 @@ int App::run() {
     uint64_t next = clock_start + static_cast<uint64_t>(clock_frames + 1) * ticks_per_second /
                                       kFramesPerSecond;
     now = SDL_GetPerformanceCounter();
-    if (now < next) SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
+    if (!options_.unpaced && now < next) SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
   }
   save_recording();
   return failed ? 1 : 0;
@@ -101,7 +104,14 @@ void App::on_key(const SDL_KeyboardEvent &key) {
   keyboard_.press(code);
   if (key.repeat != 0) return;
   switch (command_for(code)) {
-    case Command::Quit: running_ = false; break;
+    case Command::Back:
+      if (screen_ == Screen::Title) {
+        running_ = false;
+      } else {
+        end_game();
+        screen_ = Screen::Title;
+      }
+      break;
     case Command::Pause:
       if (screen_ == Screen::Playing) {
         screen_ = Screen::Paused;
@@ -124,14 +134,17 @@ void App::on_key(const SDL_KeyboardEvent &key) {
   }
 }
 
+void App::end_game() { save_recording(); }
+
 void App::start_game() {
-  save_recording();
+  end_game();
   if (!session_.seed_fixed) session_.config.seed = fresh_seed();
   game_ = std::make_unique<game::Game>(session_.script, session_.config);
   bot_ = game::Bot{};
   replay_next_ = 0;
   recorded_ = false;
-  explosions_.clear();
+  effects_.clear();
+  last_input_ = 0;
   keyboard_.forget_taps();
   screen_ = Screen::Playing;
 }
@@ -144,10 +157,6 @@ uint32_t App::next_input() {
 
 void App::step() {
   if (screen_ != Screen::Paused) ++sky_frame_;
-  for (Explosion &e : explosions_) ++e.age;
-  explosions_.erase(std::remove_if(explosions_.begin(), explosions_.end(),
-                                   [](const Explosion &e) { return e.age >= kExplosionFrames; }),
-                    explosions_.end());
   if (screen_ != Screen::Playing) return;
 
   if (session_.replay && replay_next_ >= session_.replay->inputs.size()) {
@@ -155,7 +164,8 @@ void App::step() {
     screen_ = Screen::Over;
     return;
   }
-  game_->step(next_input());
+  last_input_ = next_input();
+  game_->step(last_input_);
   collect_effects();
   if (game_->over()) {
     const game::View &v = game_->view();
@@ -165,16 +175,7 @@ void App::step() {
   }
 }
 
-void App::collect_effects() {
-  using Kind = game::Event::Kind;
-  for (const game::Event &e : game_->events()) {
-    if (e.kind == Kind::Destroyed || e.kind == Kind::Rammed) {
-      explosions_.push_back({e.x + kEnemyWidth / 2, e.y + kEnemyHeight / 2, enemy_colour(e.pattern)});
-    } else if (e.kind == Kind::PlayerHit) {
-      explosions_.push_back({e.x + kShipWidth / 2, e.y + kShipHeight / 2, kShip});
-    }
-  }
-}
+void App::collect_effects() { effects_.add(game_->events(), game_->view()); }
 
 void App::save_recording() {
   if (options_.record_path.empty() || !game_ || recorded_ || game_->view().tick == 0) return;
@@ -187,8 +188,38 @@ void App::save_recording() {
 void App::draw_frame() {
   SDL_SetRenderTarget(renderer_, field_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  if (screen_ == Screen::Title) {
+  SDL_SetRenderDrawColor(renderer_, kHudBar.r, kHudBar.g, kHudBar.b, 255);
+  SDL_RenderClear(renderer_);
+  const game::View *view = game_ && screen_ != Screen::Title ? &game_->view() : nullptr;
+  SDL_Point shake = view ? shake_offset(*view) : SDL_Point{0, 0};
+  SDL_Rect field{shake.x, kFieldTop + shake.y, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
+  SDL_RenderSetViewport(renderer_, &field);
+  if (view == nullptr) {
     draw_stars(renderer_, sky_frame_);
+  } else {
+    draw_stars(renderer_, sky_frame_, field_background(*view), view->px);
+    effects_.draw_under(renderer_, *view);
+    draw_field(renderer_, *view, sky_frame_, slow_shown());
+    effects_.draw_over(renderer_, text_, *view);
+  }
+  draw_screen_text();
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (view != nullptr) {
+    HudExtras extras;
+    extras.mode = options_.bot ? "BOT" : session_.replay ? "REPLAY" : "";
+    extras.danger = screen_ == Screen::Playing && shield_holding_off(*view);
+    extras.frame = frame_;
+    draw_hud(renderer_, text_, *view, extras);
+  } else {
+    SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
+    SDL_RenderFillRect(renderer_, &strip);
+  }
+}
+
+bool App::slow_shown() const { return screen_ != Screen::Title && (last_input_ & game::kInputSlow) != 0; }
+
+void App::draw_screen_text() {
+  if (screen_ == Screen::Title) {
     const std::string &title = session_.script.title();
     std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
                                            : "a new seed every game";
@@ -198,19 +229,13 @@ void App::draw_frame() {
                   {"difficulty " + std::to_string(session_.config.start_difficulty)},
                   {"Enter or Space: play      Esc: quit"},
                   {"Arrows/WASD move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                  {"P pause   R restart"},
+                  {"P pause   R restart   Esc title"},
                   {seed}});
     return;
   }
   const game::View &view = game_->view();
-  draw_field(renderer_, view, explosions_, sky_frame_);
-  draw_hud(renderer_, text_, view);
-  if (options_.bot || session_.replay) {
-    text_.draw(renderer_, options_.bot ? "BOT PILOT" : "REPLAY", TextSize::Small, kHudDim,
-               kHudRight, BRUMVIK_FIELD_HEIGHT - 22, Align::Right);
-  }
   if (screen_ == Screen::Paused) {
-    draw_overlay(renderer_, text_, {{"PAUSED", true}, {"P to play on, R to restart, Esc to quit"}});
+    draw_overlay(renderer_, text_, {{"PAUSED", true}, {"P to play on, R to restart, Esc for the title"}});
   } else if (screen_ == Screen::Over) {
     const char *headline = ending_ == Ending::Cleared       ? "CAMPAIGN CLEARED"
                            : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
@@ -220,25 +245,25 @@ void App::draw_frame() {
     draw_overlay(renderer_, text_,
                  {{headline, true, colour},
                   {"final score " + std::to_string(view.score)},
-                  {"wave " + std::to_string(view.wave) + ", " + std::to_string(view.tick) +
-                   " frames, weapon " + weapon_name(view.weapon)},
+                  {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
+                   " played, weapon " + weapon_name(view.weapon)},
                   {"seed " + std::to_string(session_.config.seed)},
                   {""},
-                  {"Enter or R: play again      Esc: quit"}});
+                  {"Enter or R: play again      Esc: title"}});
   }
 }
 
 void App::present() {
-  // The field keeps its aspect ratio: scaled to fit, centred, black bars.
+  // The frame keeps its aspect ratio: scaled to fit, centred, black bars.
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  double scale = std::min(static_cast<double>(w) / BRUMVIK_FIELD_WIDTH,
-                          static_cast<double>(h) / BRUMVIK_FIELD_HEIGHT);
-  int dw = static_cast<int>(BRUMVIK_FIELD_WIDTH * scale);
-  int dh = static_cast<int>(BRUMVIK_FIELD_HEIGHT * scale);
+  double scale = std::min(static_cast<double>(w) / kFrameWidth,
+                          static_cast<double>(h) / kFrameHeight);
+  int dw = static_cast<int>(kFrameWidth * scale);
+  int dh = static_cast<int>(kFrameHeight * scale);
   SDL_Rect dst{(w - dw) / 2, (h - dh) / 2, dw, dh};
   SDL_RenderCopy(renderer_, field_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
@@ -267,7 +292,13 @@ bool App::write_automation_files() {
     state.screen = screen_name();
     state.view = game_ ? &game_->view() : nullptr;
     state.counts = game_ ? &game_->counts() : nullptr;
-    state.ship_drawn = game_ && ship_visible(game_->view());
+    state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
+    state.hit_box_drawn = state.ship_drawn && slow_shown();
+    if (game_ && screen_ != Screen::Title) {
+      SDL_Point shake = shake_offset(game_->view());
+      state.shake_x = shake.x;
+      state.shake_y = shake.y;
+    }
     if (!write_state_json(state, options_.state_path, &error)) {
       std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
       ok = false;

@@ -11,6 +11,7 @@
 
 #include "brumvik/game/bot.h"
 #include "brumvik/game/game.h"
+#include "effects.h"
 #include "field_art.h"
 #include "key_script.h"
 #include "keyboard.h"
@@ -25,8 +26,9 @@ inline constexpr int64_t kFramesPerSecond = 60;
 
 class App {
  public:
-  // `field` is an 800 x 600 render-target texture; every frame is drawn into
-  // it at field resolution and then scaled into the window.
+  // `frame` is a kFrameWidth x kFrameHeight render-target texture (the HUD's
+  // strip over the 800 x 600 field); every frame is drawn into it and then
+  // scaled into the window.
   App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *field, Text &text,
       const KeyScript *key_script);
 
@@ -43,8 +45,11 @@ class App {
   uint32_t next_input();
   void collect_effects();
   void start_game();
+  void end_game();  // keeps what is to be kept of the game being left
   void save_recording();
   void draw_frame();
+  void draw_screen_text();
+  bool slow_shown() const;
   void present();
   bool write_automation_files();
   const char *screen_name() const;
@@ -63,7 +68,8 @@ class App {
   Ending ending_ = Ending::Defeated;
   bool recorded_ = false;  // this game's recording is written
   Keyboard keyboard_;
-  std::vector<Explosion> explosions_;
+  Effects effects_;
+  uint32_t last_input_ = 0;  // the input of the last frame played
   int64_t frame_ = 0;       // fixed steps run so far
   int64_t sky_frame_ = 0;   // stands still while paused
   bool running_ = true;

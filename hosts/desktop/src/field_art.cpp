@@ -9,14 +9,29 @@ namespace {
 
 using game::View;
 
-constexpr int kStarCount = 90;
-constexpr int kStarSize = 2;
 constexpr int kFieldW = BRUMVIK_FIELD_WIDTH;
 constexpr int kFieldH = BRUMVIK_FIELD_HEIGHT;
-constexpr int kEnemyBulletRimRadius = kEnemyBulletRadius + 1;
-constexpr int kBlastThickness = 3;
-constexpr int kBlastGrowth = 22;  // pixels the ring's radius grows over its life
-constexpr int kBlastAlpha = 224;
+
+// The sky: stars scattered by a hash (no rows, however often a game starts
+// again), in three layers that drift down at different speeds, the near ones
+// faster, larger and brighter, and shift sideways against the ship's motion.
+constexpr int kStarCount = 110;
+constexpr std::array<double, 3> kLayerSpeed{0.12, 0.3, 0.65};    // pixels a frame
+constexpr std::array<double, 3> kLayerSideways{0.0, 0.03, 0.08};  // of the ship's offset
+constexpr std::array<int, 3> kLayerSize{1, 2, 2};
+
+constexpr int kEnemyBulletGlowRadius = kEnemyBulletRadius + 1;
+constexpr int kEnemyBulletCoreRadius = 2;
+
+// A 32-bit integer hash (good avalanche): the same scatter on the web page.
+uint32_t star_hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
 
 void set_colour(SDL_Renderer *r, Rgb c, uint8_t alpha = 255) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
@@ -30,20 +45,6 @@ void fill_ellipse(SDL_Renderer *r, int cx, int cy, int rx, int ry, Rgb c) {
     int half = static_cast<int>(std::lround(rx * std::sqrt(t)));
     SDL_RenderDrawLine(r, cx - half, cy + dy, cx + half, cy + dy);
   }
-}
-
-void draw_ring(SDL_Renderer *r, int cx, int cy, int radius, Rgb c, uint8_t alpha) {
-  constexpr int kSegments = 24;
-  set_colour(r, c, alpha);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  std::array<SDL_Point, kSegments + 1> pts{};
-  for (int i = 0; i <= kSegments; ++i) {
-    double a = 2.0 * M_PI * i / kSegments;
-    pts[i] = {cx + static_cast<int>(std::lround(radius * std::cos(a))),
-              cy + static_cast<int>(std::lround(radius * std::sin(a)))};
-  }
-  SDL_RenderDrawLines(r, pts.data(), static_cast<int>(pts.size()));
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
 }
 
 // A wedge pointing down at the player, with swept wings and a dark visor.
@@ -68,44 +69,8 @@ void draw_player_bullet(SDL_Renderer *r, int32_t kind, int32_t x, int32_t y) {
 }
 
 void draw_enemy_bullet(SDL_Renderer *r, int32_t x, int32_t y) {
-  fill_ellipse(r, x, y, kEnemyBulletRimRadius, kEnemyBulletRimRadius, kEnemyBulletRim);
-  fill_ellipse(r, x, y, kEnemyBulletRadius, kEnemyBulletRadius, kEnemyBullet);
-}
-
-}  // namespace
-
-void fill_polygon(SDL_Renderer *r, int x, int y, std::initializer_list<SDL_FPoint> corners, Rgb c) {
-  std::array<SDL_Vertex, 12> v{};
-  int n = 0;
-  for (const SDL_FPoint &p : corners) {
-    if (n == static_cast<int>(v.size())) break;
-    v[n].position = {static_cast<float>(x) + p.x, static_cast<float>(y) + p.y};
-    v[n].color = {c.r, c.g, c.b, 255};
-    ++n;
-  }
-  std::array<int, 30> idx{};
-  int m = 0;
-  for (int i = 1; i + 1 < n; ++i) {  // a fan from the first corner
-    idx[m++] = 0;
-    idx[m++] = i;
-    idx[m++] = i + 1;
-  }
-  SDL_RenderGeometry(r, nullptr, v.data(), n, idx.data(), m);
-}
-
-void draw_stars(SDL_Renderer *renderer, int64_t frame) {
-  set_colour(renderer, kBackground);
-  SDL_RenderClear(renderer);
-  set_colour(renderer, kStar);
-  for (int i = 0; i < kStarCount; ++i) {
-    // A fixed scatter drifting down at 0.3 to 1.2 pixels a frame.
-    double speed = 0.3 + ((i * 31) % 10) / 10.0;
-    int x = (i * 7919) % kFieldW;
-    int y = static_cast<int>(std::fmod((i * 104729) % kFieldH + static_cast<double>(frame) * speed,
-                                       kFieldH));
-    SDL_Rect star{x, y, kStarSize, kStarSize};
-    SDL_RenderFillRect(renderer, &star);
-  }
+  fill_circle(r, x, y, kEnemyBulletGlowRadius, kEnemyBulletGlow);
+  fill_circle(r, x, y, kEnemyBulletCoreRadius, kEnemyBullet);
 }
 
 void draw_ship(SDL_Renderer *r, int x, int y, int64_t frame) {
@@ -119,25 +84,97 @@ void draw_ship(SDL_Renderer *r, int x, int y, int64_t frame) {
   SDL_RenderFillRect(r, &cockpit);
 }
 
-void draw_field(SDL_Renderer *renderer, const View &view, const std::vector<Explosion> &explosions,
-                int64_t frame) {
-  draw_stars(renderer, frame);
+// The shield while invulnerable: a ring round the ship whose arc shrinks with
+// the time left, and which blinks in its last third as a warning.
+constexpr int kShieldRadius = 27;
+constexpr int kShieldSegments = 40;
+void draw_shield(SDL_Renderer *r, const View &view) {
+  if (view.invincible <= 0) return;
+  if (view.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (view.invincible / 4) % 2 == 1) return;
+  int cx = view.px + kShipWidth / 2, cy = view.py + kShipHeight / 2;
+  int lit = kShieldSegments * view.invincible / BRUMVIK_INVINCIBLE_TICKS;
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  set_colour(r, kShield, 200);
+  for (int ring = 0; ring < 2; ++ring) {
+    std::array<SDL_Point, kShieldSegments + 1> pts{};
+    for (int i = 0; i <= lit; ++i) {
+      double a = -M_PI / 2 + 2.0 * M_PI * i / kShieldSegments;
+      pts[static_cast<size_t>(i)] = {cx + static_cast<int>(std::lround((kShieldRadius + ring) * std::cos(a))),
+                                     cy + static_cast<int>(std::lround((kShieldRadius + ring) * std::sin(a)))};
+    }
+    SDL_RenderDrawLines(r, pts.data(), lit + 1);
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
+// The box enemy bullets hit, outlined, with a dot at its centre.
+void draw_hit_box(SDL_Renderer *r, int32_t px, int32_t py) {
+  SDL_Rect box = ship_hit_box(px, py);
+  set_colour(r, kHitBox);
+  SDL_RenderDrawRect(r, &box);
+  SDL_Rect dot{box.x + box.w / 2 - 1, box.y + box.h / 2 - 1, 3, 3};
+  SDL_RenderFillRect(r, &dot);
+}
+
+}  // namespace
+
+void fill_polygon(SDL_Renderer *r, int x, int y, std::initializer_list<SDL_FPoint> corners, Rgb c,
+                  uint8_t alpha) {
+  std::array<SDL_Vertex, 12> v{};
+  int n = 0;
+  for (const SDL_FPoint &p : corners) {
+    if (n == static_cast<int>(v.size())) break;
+    v[n].position = {static_cast<float>(x) + p.x, static_cast<float>(y) + p.y};
+    v[n].color = {c.r, c.g, c.b, alpha};
+    ++n;
+  }
+  std::array<int, 30> idx{};
+  int m = 0;
+  for (int i = 1; i + 1 < n; ++i) {  // a fan from the first corner
+    idx[m++] = 0;
+    idx[m++] = i;
+    idx[m++] = i + 1;
+  }
+  if (alpha != 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(r, nullptr, v.data(), n, idx.data(), m);
+  if (alpha != 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
+void fill_circle(SDL_Renderer *r, int cx, int cy, int radius, Rgb c) {
+  fill_ellipse(r, cx, cy, radius, radius, c);
+}
+
+void draw_stars(SDL_Renderer *renderer, int64_t sky_frame, Rgb background, int ship_x) {
+  set_colour(renderer, background);
+  SDL_RenderClear(renderer);
+  double ship_offset = ship_x - game::kStartX;
+  for (uint32_t i = 0; i < kStarCount; ++i) {
+    uint32_t h = star_hash(i + 1);
+    size_t layer = h % 3;
+    double x0 = star_hash(h) % kFieldW, y0 = star_hash(h ^ 0x9e3779b9u) % kFieldH;
+    double x = std::fmod(x0 - ship_offset * kLayerSideways[layer] + kFieldW, kFieldW);
+    double y = std::fmod(y0 + static_cast<double>(sky_frame) * kLayerSpeed[layer], kFieldH);
+    set_colour(renderer, kStars[layer]);
+    SDL_Rect star{static_cast<int>(x), static_cast<int>(y), kLayerSize[layer], kLayerSize[layer]};
+    SDL_RenderFillRect(renderer, &star);
+  }
+}
+
+void draw_field(SDL_Renderer *renderer, const View &view, int64_t sky_frame, bool slow) {
   for (size_t i = 0; i < view.enemies.size(); ++i) {
     if (view.enemies[i].active != 0) draw_enemy(renderer, view.enemies[i], view.spawn_pattern[i]);
-  }
-  for (size_t i = 0; i < view.eb_active.size(); ++i) {
-    if (view.eb_active[i] != 0) draw_enemy_bullet(renderer, view.eb_x[i], view.eb_y[i]);
   }
   for (size_t i = 0; i < view.pb_kind.size(); ++i) {
     draw_player_bullet(renderer, view.pb_kind[i], view.pb_x[i], view.pb_y[i]);
   }
-  if (ship_visible(view)) draw_ship(renderer, view.px, view.py, frame);
-  for (const Explosion &e : explosions) {
-    int radius = 6 + kBlastGrowth * e.age / kExplosionFrames;
-    // Never fully opaque, so that a blast is never taken for what it covers.
-    auto alpha = static_cast<uint8_t>(kBlastAlpha - kBlastAlpha * e.age / kExplosionFrames);
-    for (int k = 0; k < kBlastThickness; ++k) draw_ring(renderer, e.x, e.y, radius + k, e.colour, alpha);
+  // Enemy bullets over everything but the ship, so that none hides behind a shot.
+  for (size_t i = 0; i < view.eb_active.size(); ++i) {
+    if (view.eb_active[i] != 0) draw_enemy_bullet(renderer, view.eb_x[i], view.eb_y[i]);
   }
+  if (!ship_visible(view)) return;
+  draw_ship(renderer, view.px, view.py, sky_frame);
+  draw_shield(renderer, view);
+  if (slow) draw_hit_box(renderer, view.px, view.py);
 }
 
 }  // namespace brumvik::play

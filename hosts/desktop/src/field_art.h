@@ -1,11 +1,10 @@
-// Drawing the play field: stars, the ship, the enemies, both sides' bullets
-// and explosions, in field pixels (the render target is the 800 x 600 field).
+// Drawing the play field: stars, the ship, the enemies and both sides'
+// bullets, in field pixels (the caller's viewport is the 800 x 600 field).
 #ifndef BRUMVIK_PLAY_FIELD_ART_H
 #define BRUMVIK_PLAY_FIELD_ART_H
 
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
 
 #include <SDL.h>
 
@@ -29,40 +28,38 @@ struct Point {
   int x, y;
 };
 
+// The pixels an enemy bullet hits the ship in: x in px + 6 .. px + 34 and y
+// in py + 3 .. py + 17 (the library's box, open at its left and top).
+inline SDL_Rect ship_hit_box(int32_t px, int32_t py) { return {px + 6, py + 3, 29, 15}; }
+
 // Points whose pixel shows the object's own fill colour when nothing is drawn
-// over it: what a reader of a saved frame samples.
+// over it: what a reader of a saved frame samples (field coordinates).
 inline Point ship_sample(int32_t px, int32_t py) { return {px + 12, py + 14}; }
 inline Point enemy_sample(const Enemy &e) { return {e.x + 15, e.y + 12}; }
 inline Point player_bullet_sample(int32_t x, int32_t y) { return {x + 2, y + 4}; }
 inline Point enemy_bullet_sample(int32_t x, int32_t y) { return {x, y}; }
+// A pixel on the hit box's outline, drawn while the ship flies slowly.
+inline Point hit_box_sample(int32_t px, int32_t py) { return {px + 20, py + 3}; }
 
-// The ship blinks while invulnerable: shown four frames, hidden four. It is
-// gone once the game is over.
-inline constexpr int32_t kBlinkFrames = 4;
-inline bool ship_visible(const game::View &view) {
-  return !view.over && (view.invincible <= 0 || (view.invincible / kBlinkFrames) % 2 == 0);
-}
+// The ship is drawn for as long as the game runs; a shield round it shows
+// the invulnerability left after a hit.
+inline bool ship_visible(const game::View &view) { return !view.over; }
 
-struct Explosion {
-  int x, y;     // centre
-  Rgb colour;   // of what blew up
-  int age = 0;  // frames since it began
-};
-inline constexpr int kExplosionFrames = 18;
+// Draws the stars and every object of the game; `sky_frame` drives the
+// scrolling sky, `slow` shows the ship's hit box.
+void draw_field(SDL_Renderer *renderer, const game::View &view, int64_t sky_frame, bool slow);
 
-// Draws one frame of the field; `frame` drives the scrolling stars.
-void draw_field(SDL_Renderer *renderer, const game::View &view,
-                const std::vector<Explosion> &explosions, int64_t frame);
-
-// Only the background, for screens without a game.
-void draw_stars(SDL_Renderer *renderer, int64_t frame);
-
-// The ship with its top-left corner at (x, y), also for the title screen.
-void draw_ship(SDL_Renderer *renderer, int x, int y, int64_t frame);
+// The sky alone (three layers of stars drifting at different speeds), for
+// screens without a game; `ship_x` shifts the near layers a little sideways.
+void draw_stars(SDL_Renderer *renderer, int64_t sky_frame, Rgb background = kBackground,
+                int ship_x = game::kStartX);
 
 // A convex polygon in one colour, corners relative to (x, y).
 void fill_polygon(SDL_Renderer *renderer, int x, int y, std::initializer_list<SDL_FPoint> corners,
-                  Rgb colour);
+                  Rgb colour, uint8_t alpha = 255);
+
+// A filled circle from horizontal spans, so that every pixel has the exact colour.
+void fill_circle(SDL_Renderer *renderer, int cx, int cy, int radius, Rgb colour);
 
 }  // namespace brumvik::play
 

@@ -33,7 +33,7 @@ uint32_t input_bits(SDL_Scancode key) {
 
 Command command_for(SDL_Scancode key) {
   switch (key) {
-    case SDL_SCANCODE_ESCAPE: return Command::Quit;
+    case SDL_SCANCODE_ESCAPE: return Command::Back;
     case SDL_SCANCODE_P: return Command::Pause;
     case SDL_SCANCODE_R: return Command::Restart;
     case SDL_SCANCODE_RETURN:

@@ -17,7 +17,8 @@ namespace brumvik::play {
 uint32_t input_bits(SDL_Scancode key);
 
 // What the other keys do; they act when pressed, not while held.
-enum class Command { None, Start, Pause, Restart, Quit };
+// Back: from a game to the title, from the title out of the program.
+enum class Command { None, Start, Pause, Restart, Back };
 Command command_for(SDL_Scancode key);
 
 class Keyboard {

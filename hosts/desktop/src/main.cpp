@@ -10,6 +10,7 @@
 #include <SDL_ttf.h>
 
 #include "app.h"
+#include "layout.h"
 
 using namespace brumvik::play;
 
@@ -77,10 +78,9 @@ int main(int argc, char **argv) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window *window = SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      BRUMVIK_FIELD_WIDTH * options.scale_percent / 100,
-      BRUMVIK_FIELD_HEIGHT * options.scale_percent / 100, flags);
+      kFrameWidth * options.scale_percent / 100, kFrameHeight * options.scale_percent / 100, flags);
   if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window, BRUMVIK_FIELD_WIDTH / 4, BRUMVIK_FIELD_HEIGHT / 4);
+  SDL_SetWindowMinimumSize(window, kFrameWidth / 4, kFrameHeight / 4);
   SDL_Renderer *renderer = SDL_CreateRenderer(
       window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (renderer == nullptr) {
@@ -89,8 +89,7 @@ int main(int argc, char **argv) {
   if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Texture *field = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, BRUMVIK_FIELD_WIDTH,
-                                         BRUMVIK_FIELD_HEIGHT);
+                                         SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
   if (field == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
 
   int code = 0;

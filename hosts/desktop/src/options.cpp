@@ -30,6 +30,8 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   cli.add_option("--key-script", o.key_script_path,
                  "Press keys at given frames, from FILE ('FRAME KEY down|up|tap' lines)")
       ->check(CLI::ExistingFile);
+  cli.add_flag("--unpaced", o.unpaced,
+               "Step frames as fast as they are drawn instead of 60 a second (automation)");
   cli.add_option("--font", o.font_path, "TrueType font for the text");
   cli.add_option("--scale", o.scale_percent, "Initial window size in percent of 800 x 600")
       ->check(CLI::Range(25, 400));

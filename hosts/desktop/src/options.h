@@ -19,6 +19,7 @@ struct Options {
   std::string screenshot_path;         // PNG of the last frame
   std::string state_path;              // JSON of the game at the last frame
   std::string key_script_path;         // scripted key presses
+  bool unpaced = false;                // step frames without waiting for the clock
   std::string font_path;
   int scale_percent = 100;             // initial window size
   bool fullscreen = false;

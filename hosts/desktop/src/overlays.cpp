@@ -13,7 +13,7 @@ constexpr int kSmallLineDrop = 8;    // small lines sit a little lower than big 
 void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kVeilAlpha);
-  SDL_Rect veil{0, kHudHeight, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT - kHudHeight};
+  SDL_Rect veil{0, 0, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
   SDL_RenderFillRect(r, &veil);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
 

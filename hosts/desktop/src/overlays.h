@@ -23,7 +23,7 @@ struct Line {
   std::optional<Rgb> colour;  // default: the ship's colour when big, else the HUD's
 };
 
-// Dims the field below the HUD and writes the lines centred on it.
+// Dims the field (the renderer's viewport) and writes the lines centred on it.
 void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines);
 
 }  // namespace brumvik::play

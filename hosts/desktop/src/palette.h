@@ -1,6 +1,6 @@
 // The game's colours, the same as the web page's and brumvik-sim's pictures.
 // Every object class has a fill colour of its own, so a frame can be read
-// back pixel by pixel.
+// back pixel by pixel; no enemy wears the ship's or a bullet's colour.
 #ifndef BRUMVIK_PLAY_PALETTE_H
 #define BRUMVIK_PLAY_PALETTE_H
 
@@ -21,7 +21,8 @@ struct Rgb {
 };
 
 inline constexpr Rgb kBackground{0x07, 0x0b, 0x1a};
-inline constexpr Rgb kStar{0x3a, 0x44, 0x66};
+// Stars of the three layers of the sky, far to near.
+inline constexpr std::array<Rgb, 3> kStars{{{0x26, 0x2d, 0x48}, {0x3a, 0x44, 0x66}, {0x6a, 0x74, 0x98}}};
 
 inline constexpr Rgb kShip{0x7d, 0xdc, 0x6a};
 inline constexpr Rgb kShipCockpit{0xff, 0xff, 0xff};
@@ -35,8 +36,14 @@ inline constexpr std::array<Rgb, 4> kPlayerBullet{{
     {0xa8, 0xf7, 0xff},  // its mirror image
 }};
 
-inline constexpr Rgb kEnemyBullet{0xff, 0x3b, 0x5c};
-inline constexpr Rgb kEnemyBulletRim{0xff, 0xd0, 0xd8};
+// Enemy bullets: a bright core in a red glow, readable on any part of the field.
+inline constexpr Rgb kEnemyBullet{0xff, 0xf0, 0xd8};
+inline constexpr Rgb kEnemyBulletGlow{0xff, 0x3b, 0x5c};
+
+// The ship's hit box while Shift slows it, and its shield while invulnerable.
+inline constexpr Rgb kHitBox{0xff, 0xff, 0xff};
+inline constexpr Rgb kShield{0xc8, 0xff, 0xd8};
+inline constexpr Rgb kHitFlash{0x5a, 0x10, 0x1c};  // the background's tint when the ship is hit
 
 inline constexpr Rgb kHudBar{0x07, 0x0b, 0x1a};
 inline constexpr Rgb kHudRule{0x2a, 0x30, 0x50};

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hud.h"
+#include "layout.h"
 
 namespace brumvik::play {
 
@@ -36,6 +37,9 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["frame"] = state.frame;
   j["screen"] = state.screen;
   j["ship_drawn"] = state.ship_drawn;
+  j["hit_box_drawn"] = state.hit_box_drawn;
+  j["field_top"] = kFieldTop;
+  j["shake"] = {state.shake_x, state.shake_y};
   if (state.counts != nullptr) j["volleys"] = state.counts->volleys;
   if (const game::View *v = state.view) {
     j["tick"] = v->tick;

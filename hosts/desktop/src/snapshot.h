@@ -18,7 +18,9 @@ bool save_png(SDL_Renderer *renderer, const std::string &path, std::string *erro
 struct FrameState {
   int64_t frame = 0;          // frames the program has run
   std::string screen;         // "title", "playing", "paused", "over"
-  bool ship_drawn = false;    // false while blinking off, or with no game
+  bool ship_drawn = false;    // false with no game or once it is over
+  bool hit_box_drawn = false; // the ship flies slowly: its hit box is shown
+  int shake_x = 0, shake_y = 0;  // the field's offset in the frame this moment
   const game::View *view = nullptr;
   const game::Counts *counts = nullptr;
 };

@@ -113,7 +113,7 @@ int Text::height(TextSize size) const {
 }
 
 void Text::draw(SDL_Renderer *renderer, const std::string &text, TextSize size, Rgb colour, int x,
-                int y, Align align) {
+                int y, Align align, uint8_t alpha) {
   if (text.empty()) return;
   Key key{text, static_cast<int>(size), pack(colour)};
   auto it = cache_.find(key);
@@ -134,6 +134,7 @@ void Text::draw(SDL_Renderer *renderer, const std::string &text, TextSize size, 
   const Cached &c = it->second;
   int left = align == Align::Left ? x : align == Align::Centre ? x - c.w / 2 : x - c.w;
   SDL_Rect dst{left, y, c.w, c.h};
+  SDL_SetTextureAlphaMod(c.texture, alpha);
   SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
 }
 

@@ -43,7 +43,7 @@ class Text {
 
   // Draws the text with its top at y and x at its left, centre or right end.
   void draw(SDL_Renderer *renderer, const std::string &text, TextSize size, Rgb colour, int x,
-            int y, Align align = Align::Left);
+            int y, Align align = Align::Left, uint8_t alpha = 255);
   int width(const std::string &text, TextSize size) const;
   int height(TextSize size) const;
 

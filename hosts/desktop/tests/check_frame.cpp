@@ -1,8 +1,10 @@
 // Reads a frame saved by brumvik-play (--screenshot) together with the game
 // state of that frame (--state-json) and checks that the picture shows the
 // game: the ship where the game has it (and nowhere else), enemies in their
-// pattern's colour, both sides' bullets, and the HUD's score as the game
-// holds it, compared with a reference rendering of the expected digits.
+// pattern's colour, both sides' bullets, the hit box while the ship flies
+// slowly, and the HUD's score as the game holds it, compared with a
+// reference rendering of the expected digits. The field lies below the HUD's
+// strip, shifted by the state's shake.
 //
 //   brumvik-play-check FRAME.png STATE.json [--font F] [--expect KEY=VALUE]...
 //                      [--bullet-kinds 1,2,3]
@@ -24,6 +26,7 @@
 
 #include "field_art.h"
 #include "hud.h"
+#include "layout.h"
 #include "palette.h"
 #include "text.h"
 
@@ -45,6 +48,9 @@ void check(bool ok, const std::string &what) {
   std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
   if (!ok) ++failures;
 }
+
+// Where field pixels are in the frame: below the HUD, moved by the shake.
+Point field_origin{0, kFieldTop};
 
 struct Image {
   SDL_Surface *s = nullptr;  // RGB24
@@ -68,7 +74,15 @@ Image load_rgb(const std::string &path) {
   return img;
 }
 
-bool below_hud(const Image &img, Point p) { return img.inside(p.x, p.y) && p.y > kHudHeight; }
+// A field point as a frame pixel.
+Point in_frame(Point p) { return {p.x + field_origin.x, p.y + field_origin.y}; }
+bool on_field(Point p) {
+  return p.x >= 0 && p.y >= 0 && p.x < BRUMVIK_FIELD_WIDTH && p.y < BRUMVIK_FIELD_HEIGHT;
+}
+Rgb field_at(const Image &img, Point p) {
+  Point f = in_frame(p);
+  return img.at(f.x, f.y);
+}
 
 std::string hex(Rgb c) {
   char b[8];
@@ -80,9 +94,10 @@ void check_ship(const Image &img, const json &st) {
   int px = st["px"], py = st["py"];
   bool drawn = st["ship_drawn"];
   int inside = 0, outside = 0;
-  for (int y = kHudHeight + 1; y < img.h(); ++y) {
-    for (int x = 0; x < img.w(); ++x) {
-      if (img.at(x, y) != kShip) continue;
+  for (int y = 0; y < BRUMVIK_FIELD_HEIGHT; ++y) {
+    for (int x = 0; x < BRUMVIK_FIELD_WIDTH; ++x) {
+      Point f = in_frame({x, y});
+      if (!img.inside(f.x, f.y) || img.at(f.x, f.y) != kShip) continue;
       bool in_box = x >= px - kShipBoxMargin && x < px + kShipWidth + kShipBoxMargin &&
                     y >= py - kShipBoxMargin && y < py + kShipHeight + kShipBoxMargin;
       (in_box ? inside : outside)++;
@@ -90,32 +105,39 @@ void check_ship(const Image &img, const json &st) {
   }
   if (drawn) {
     Point s = ship_sample(px, py);
-    check(img.at(s.x, s.y) == kShip, "ship's colour " + hex(kShip) + " at (" + std::to_string(s.x) +
-                                         ", " + std::to_string(s.y) + "): " + hex(img.at(s.x, s.y)));
+    check(field_at(img, s) == kShip, "ship's colour " + hex(kShip) + " at (" + std::to_string(s.x) +
+                                         ", " + std::to_string(s.y) + "): " + hex(field_at(img, s)));
     check(inside >= kShipMinPixels, "ship drawn in its box at (" + std::to_string(px) + ", " +
                                         std::to_string(py) + "): " + std::to_string(inside) +
                                         " pixels");
   } else {
-    check(inside == 0, "ship hidden (blinking or game over): " + std::to_string(inside) + " pixels");
+    check(inside == 0, "ship hidden (game over): " + std::to_string(inside) + " pixels");
   }
   check(outside == 0, "no ship colour outside its box: " + std::to_string(outside) + " pixels");
+  if (drawn) {
+    Point h = hit_box_sample(px, py);
+    bool want = st["hit_box_drawn"];
+    check((field_at(img, h) == kHitBox) == want,
+          std::string("hit box ") + (want ? "drawn" : "not drawn") + " while " +
+              (want ? "slow" : "at full speed") + ": " + hex(field_at(img, h)));
+  }
 }
 
-// At least one object of the list is drawn at its place in its colour, and at
-// least half of those whose sample point is on the field are (others may be
-// covered by what is drawn after them).
+// At least half of the objects whose sample point is on the field are drawn
+// at their place in their colour (others may be covered by what is drawn
+// after them), and at least one if any is on the field.
 template <typename Sample, typename Colour>
 void check_objects(const Image &img, const json &list, const std::string &name, Sample sample,
                    Colour colour) {
-  int on_field = 0, matched = 0;
+  int on_field_count = 0, matched = 0;
   for (const json &o : list) {
     Point p = sample(o);
-    if (!below_hud(img, p)) continue;
-    ++on_field;
-    if (img.at(p.x, p.y) == colour(o)) ++matched;
+    if (!on_field(p)) continue;
+    ++on_field_count;
+    if (field_at(img, p) == colour(o)) ++matched;
   }
-  check(matched >= 1 && 2 * matched >= on_field,
-        name + ": " + std::to_string(matched) + " of " + std::to_string(on_field) +
+  check((on_field_count == 0 || matched >= 1) && 2 * matched >= on_field_count,
+        name + ": " + std::to_string(matched) + " of " + std::to_string(on_field_count) +
             " on the field drawn at their place in their colour");
 }
 
@@ -194,7 +216,9 @@ int main(int argc, char **argv) {
   Image img = load_rgb(argv[1]);
   json st = json::parse(std::ifstream(argv[2]));
 
-  check(img.w() == BRUMVIK_FIELD_WIDTH && img.h() == BRUMVIK_FIELD_HEIGHT, "frame is 800 x 600");
+  check(img.w() == kFrameWidth && img.h() == kFrameHeight,
+        "frame is " + std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight));
+  if (st.contains("shake")) field_origin = {st["shake"][0].get<int>(), kFieldTop + st["shake"][1].get<int>()};
   for (const std::string &e : expects) {
     std::string key = e.substr(0, e.find('=')), want = e.substr(e.find('=') + 1);
     const json &got = st[key];

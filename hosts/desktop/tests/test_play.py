@@ -12,8 +12,11 @@ ARGS = None
 SEED = 7
 
 
-def play(*args, expect_ok=True):
-    result = subprocess.run([ARGS.play, *args], capture_output=True, text=True, timeout=60)
+def play(*args, expect_ok=True, paced=False):
+    """Runs brumvik-play; frames are stepped without waiting for the clock
+    unless the run is to be paced like a real game."""
+    pacing = [] if paced else ["--unpaced"]
+    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60)
     if expect_ok and result.returncode != 0:
         raise AssertionError(f"brumvik-play {' '.join(args)} failed ({result.returncode}):\n"
                              f"{result.stdout}{result.stderr}")
@@ -61,6 +64,12 @@ class SavedFrame(unittest.TestCase):
         spread, weave, twin = load("keys.json")["volleys"]
         self.assertTrue(spread > 0 and weave > 0 and twin > 0, (spread, weave, twin))
 
+    def test_ship_at_the_top_edge_is_below_the_hud_with_its_hit_box_while_slow(self):
+        play("--seed", str(SEED), "--frames", "100",
+             "--key-script", os.path.join(ARGS.data, "top_edge.keys"),
+             "--screenshot", out("top.png"), "--state-json", out("top.json"))
+        self.check_frame("top", "--expect", "py=0", "--expect", "hit_box_drawn=true")
+
     def test_recording_plays_back_to_the_same_game(self):
         if not os.path.exists(out("keys.rec")):
             self.test_keyboard_game_moves_fires_and_switches_weapons()
@@ -107,11 +116,15 @@ class Screens(unittest.TestCase):
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),
                          ("playing", 10, 3, 0))
 
-    def test_escape_quits_and_keeps_the_recording(self):
+    def test_escape_goes_to_the_title_then_quits_and_keeps_the_recording(self):
+        # The paced loop at the real frame rate plays the same game.
+        if os.path.exists(out("never.json")):
+            os.remove(out("never.json"))
         result = play("--seed", str(SEED), "--frames", "600", "--record", out("quit.rec"),
                       "--key-script", os.path.join(ARGS.data, "quit.keys"),
-                      "--state-json", out("never.json"))
+                      "--state-json", out("never.json"), paced=True)
         self.assertEqual(result.returncode, 0)
+        self.assertFalse(os.path.exists(out("never.json")), "quit before --frames ran out")
         with open(out("quit.rec")) as f:
             self.assertIn("frames 30\n", f.read())
 

@@ -1,5 +1,6 @@
 // brumvik-sim: plays the reference game from the command line.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -51,6 +52,32 @@ void write_file(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   if (!out.flush()) throw Failure{kExitWrite, "cannot write " + path};
+}
+
+// Written under a temporary name beside it, then renamed: the file is never
+// seen half written.
+void write_file_whole(const std::string &path, const std::string &text) {
+  std::string temporary = path + ".partial";
+  std::ofstream out(temporary, std::ios::binary);
+  out << text;
+  if (out.flush()) out.close();
+  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw Failure{kExitWrite, "cannot write " + path};
+  }
+}
+
+// SIGINT and SIGTERM end a single game after its current frame, so that its
+// recording and summary are still written.
+volatile std::sig_atomic_t g_stop_signal = 0;
+extern "C" void note_stop_signal(int number) { g_stop_signal = number; }
+
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = note_stop_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 game::Script load_script(const Options &o) {
@@ -109,6 +136,9 @@ int run_single(const Options &o, const game::Script &script) {
       replay ? replay->start_difficulty : (o.difficulties.empty() ? 0 : o.difficulties.front());
   if (o.ticks) setup.tick_limit = *o.ticks;
   if (replay) setup.replay = &*replay;
+  if (!o.record_file.empty() && static_cast<uint64_t>(setup.tick_limit) > game::kMaxRecordedFrames)
+    throw Failure{kExitUsage, "--record holds at most " + std::to_string(game::kMaxRecordedFrames) +
+                                  " frames; pass --ticks up to that"};
 
   std::ofstream trace;
   if (!o.trace_file.empty()) {
@@ -128,11 +158,18 @@ int run_single(const Options &o, const game::Script &script) {
                           "  lives " + std::to_string(v.lives) + "  difficulty " +
                           std::to_string(v.difficulty));
   };
+  setup.interruption = [&]() -> std::string {
+    if (g_stop_signal != 0) return g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM";
+    if (trace.is_open() && !trace) return "trace write failed";
+    return {};
+  };
+  catch_stop_signals();
   sim::RunResult result = sim::run_game(setup);
   progress.finish();
 
-  if (trace.is_open() && !trace.flush()) throw Failure{kExitWrite, "cannot write " + o.trace_file};
-  if (!o.record_file.empty()) write_file(o.record_file, game::format_recording(result.recording));
+  bool trace_failed = trace.is_open() && !trace.flush();
+  if (trace_failed && result.recording.interrupted.empty()) result.recording.interrupted = "trace write failed";
+  if (!o.record_file.empty()) write_file_whole(o.record_file, game::format_recording(result.recording));
   if (!o.svg_file.empty()) {
     if (o.at && !picture)
       std::fprintf(stderr, "brumvik-sim: the game ended at tick %lld, before --at %lld; "
@@ -144,6 +181,13 @@ int run_single(const Options &o, const game::Script &script) {
     std::cout << sim::summary_json(result, script).dump(2) << '\n';
   else
     std::cout << sim::summary_text(result, script);
+  if (trace_failed) throw Failure{kExitWrite, "cannot write " + o.trace_file};
+  if (g_stop_signal != 0) {
+    std::cout.flush();
+    std::fprintf(stderr, "brumvik-sim: stopped by %s after %lld ticks\n", result.recording.interrupted.c_str(),
+                 static_cast<long long>(result.final_view.tick));
+    return 128 + g_stop_signal;
+  }
   return 0;
 }
 

@@ -19,7 +19,7 @@ inline constexpr int64_t kDefaultTickLimit = 1'000'000;
 
 // A replay stops where its recording does, which is where the recorded run
 // stopped: at its tick limit, unless the game ended first.
-enum class Outcome { GameOver, Cleared, TickLimit };
+enum class Outcome { GameOver, Cleared, TickLimit, Interrupted };
 const char *describe(Outcome outcome);
 
 struct RunSetup {
@@ -29,6 +29,8 @@ struct RunSetup {
   const game::Recording *replay = nullptr;  // play these inputs instead of the bot
   // Called with the view after every frame (and once before the first).
   std::function<void(const game::Game &, uint32_t input)> on_frame;
+  // Asked before every frame: a reason (e.g. "SIGINT") stops the run there.
+  std::function<std::string()> interruption;
 };
 
 struct RunResult {
@@ -37,7 +39,7 @@ struct RunResult {
   Outcome outcome = Outcome::GameOver;
   int32_t start_difficulty = 0;
   double seconds = 0;  // wall-clock time of the run
-  game::Recording recording;
+  game::Recording recording;  // its `interrupted` says why an interrupted run stopped
 };
 
 RunResult run_game(const RunSetup &setup);

@@ -2,7 +2,7 @@
 // a fixed 60 frames per second whatever the display's refresh rate.
 import { Engine } from './engine.js';
 import { INPUT, Keyboard } from './input.js';
-import { Renderer, WEAPON_NAMES } from './render.js';
+import { Renderer, WEAPON_NAMES, timeText } from './render.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -48,6 +48,9 @@ const app = {
   lag: 0,
   last: 0,
   frames: 0,  // frames played since the page loaded
+  paints: 0,  // frames painted, for the HUD's blinking
+  input: 0,   // the input of the last frame played
+  shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
 };
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
@@ -57,6 +60,8 @@ function start(bot) {
   app.bot = bot;
   app.engine.newGame(app.seed, app.difficulty);
   app.view = app.engine.view();
+  app.input = 0;
+  renderer.effects.clear();
   app.screen = 'playing';
   app.lag = 0;
   keyboard.clear();
@@ -98,8 +103,9 @@ function playFrame() {
   const input = app.bot ? app.engine.botInput() : keyboard.take();
   if (!app.engine.step(input)) return;
   app.frames += 1;
-  renderer.addEvents(app.engine.events());
+  app.input = input;
   app.view = app.engine.view();
+  renderer.addEvents(app.engine.events(), app.view);
   if (app.view.over) app.screen = 'over';
 }
 
@@ -115,8 +121,17 @@ function paint() {
     renderer.overlay([{ text: 'The game could not start.', colour: '#ff6b6b' }, { text: app.failure }]);
     return;
   }
-  if (view) renderer.field(view);
-  else renderer.background(0);
+  app.paints += 1;
+  if (view && app.screen !== 'title') {
+    app.shake = renderer.field(view, {
+      slow: (app.input & INPUT.slow) !== 0,
+      mode: app.bot ? 'BOT' : '',
+      frame: app.paints,
+    });
+  } else {
+    renderer.background(app.paints);
+    app.shake = { x: 0, y: 0 };
+  }
 
   if (app.screen === 'title') {
     renderer.overlay([
@@ -133,7 +148,7 @@ function paint() {
     renderer.overlay([
       { text: 'GAME OVER', big: true, colour: '#ff6b6b' },
       { text: `final score ${view.score}` },
-      { text: `wave ${view.wave}, ${view.tick} frames, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
+      { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
       { text: '' },
       { text: 'Enter or R: play again      Esc: title' },
@@ -186,6 +201,8 @@ window.brumvik = {
   get bot() { return app.bot; },
   get seed() { return app.seed === null ? null : String(app.seed); },
   get frames() { return app.frames; },
+  get shake() { return app.shake; },
+  get slow() { return (app.input & INPUT.slow) !== 0; },
   view: () => app.view,
   recording: () => (app.engine ? app.engine.recording() : ''),
   INPUT,

@@ -1,101 +1,148 @@
-// Drawing the field, the HUD and the title and game-over screens on an
-// 800 x 600 canvas, in the game's own coordinates.
+// Drawing the HUD's strip and the field below it on an 800 x 632 canvas; the
+// field is drawn in the game's own coordinates, moved down by the strip.
+import { Effects, fieldBackground, shakeOffset, shieldHoldingOff } from './effects.js';
+
 export const FIELD_WIDTH = 800;
 export const FIELD_HEIGHT = 600;
+export const HUD_HEIGHT = 32;  // the strip above the field, which it never covers
+export const FRAME_HEIGHT = HUD_HEIGHT + FIELD_HEIGHT;
 
 // The pictures cover their position's box; the library's hit boxes lie
 // inside these (player 40 x 20, enemy 30 x 20).
-const SHIP_WIDTH = 40;
-const SHIP_HEIGHT = 20;
-const ENEMY_WIDTH = 30;
-const ENEMY_HEIGHT = 20;
+export const SHIP_WIDTH = 40;
+export const SHIP_HEIGHT = 20;
+export const ENEMY_WIDTH = 30;
+export const ENEMY_HEIGHT = 20;
 const PLAIN_BULLET = { width: 4, height: 10 };
-const ENEMY_BULLET_RADIUS = 4;
-const BLINK_FRAMES = 4;  // the ship blinks on and off this often while invulnerable
-const STAR_COUNT = 90;
+const ENEMY_BULLET_GLOW_RADIUS = 5;
+const ENEMY_BULLET_CORE_RADIUS = 2.5;
+export const INVINCIBLE_TICKS = 60;
+const SHIELD_RADIUS = 27;
 
-// Seventeen hues around the colour wheel, one per movement pattern (as the
-// enemy was spawned), the same as brumvik-sim's pictures.
-const PATTERNS = 17;
-function patternColour(pattern) {
-  const h = ((pattern * 360) / PATTERNS % 360) / 60;
-  const s = 0.7;
-  const v = 0.95;
-  const c = v * s;
-  const x = c * (1 - Math.abs((h % 2) - 1));
-  const [r, g, b] = [[c, x, 0], [x, c, 0], [0, c, x], [0, x, c], [x, 0, c], [c, 0, x]][Math.min(Math.trunc(h), 5)];
-  const m = v - c;
-  const hex = (t) => Math.trunc((t + m) * 255).toString(16).padStart(2, '0');
-  return `#${hex(r)}${hex(g)}${hex(b)}`;
-}
-export const PATTERN_COLOURS = Array.from({ length: PATTERNS }, (_, p) => patternColour(p));
+// The pixels an enemy bullet hits the ship in (the library's box, open at its left and top).
+export function shipHitBox(px, py) { return { x: px + 6, y: py + 3, w: 29, h: 15 }; }
+
+// Seventeen blues, violets and pinks, one per movement pattern (as the enemy
+// was spawned), none of them the ship's or a bullet's colour; the same as the
+// desktop game's and brumvik-sim's pictures.
+export const PATTERN_COLOURS = [
+  '#80bfff', '#8090ff', '#9d80ff', '#cc80ff', '#fb80ff', '#ff80d5', '#3594f2', '#354ef2',
+  '#6135f2', '#a735f2', '#ec35f2', '#f235b3', '#256eb8', '#2538b8', '#4725b8', '#7d25b8', '#b325b8',
+];
 export const UNKNOWN_PATTERN_COLOUR = '#ffffff';
 export const PLAYER_COLOUR = '#7ddc6a';
 const SHIP_FLAME = '#ff9830';
 export const PLAIN_BULLET_COLOUR = '#ffe24a';
 export const WEAVE_LEFT_COLOUR = '#5ef2ff';
 export const WEAVE_RIGHT_COLOUR = '#a8f7ff';
-export const ENEMY_BULLET_COLOUR = '#ff3b5c';
-const ENEMY_BULLET_RIM = '#ffd0d8';
-const BACKGROUND = '#070b1a';
+export const ENEMY_BULLET_COLOUR = '#fff0d8';  // the bright core
+const ENEMY_BULLET_GLOW = '#ff3b5c';
+export const HIT_BOX_COLOUR = '#ffffff';
+const SHIELD_COLOUR = 'rgba(200, 255, 216, 0.8)';
+export const BACKGROUND = '#070b1a';
+const HUD_BAR = '#070b1a';
+const HUD_RULE = '#2a3050';
 const HUD_TEXT = '#e8ecf5';
 const HUD_DIM = '#8c96ab';
+export const WARNING = '#ff6b6b';
+export const HIT_FLASH = '#5a101c';
+const STAR_COLOURS = ['#262d48', '#3a4466', '#6a7498'];
+
+// The sky: stars scattered by a hash (no rows after a restart), in three
+// layers drifting down at different speeds and shifting against the ship.
+const STAR_COUNT = 110;
+const LAYER_SPEED = [0.12, 0.3, 0.65];
+const LAYER_SIDEWAYS = [0, 0.03, 0.08];
+const LAYER_SIZE = [1, 2, 2];
+const START_X = 380;
 
 export const WEAPON_NAMES = ['SPREAD', 'WEAVE', 'TWIN'];
 
 const FONT = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
 
+// The desktop game's 32-bit hash, for the same scatter of stars.
+export function hash32(x) {
+  x = (x ^ (x >>> 16)) >>> 0;
+  x = Math.imul(x, 0x7feb352d) >>> 0;
+  x = (x ^ (x >>> 15)) >>> 0;
+  x = Math.imul(x, 0x846ca68b) >>> 0;
+  return (x ^ (x >>> 16)) >>> 0;
+}
+
+export function timeText(ticks) {
+  const seconds = Math.floor(ticks / 60);
+  return `${Math.floor(seconds / 60)}m${String(seconds % 60).padStart(2, '0')}s`;
+}
+
 export class Renderer {
   constructor(canvas) {
     this.ctx = canvas.getContext('2d');
-    this.stars = Array.from({ length: STAR_COUNT }, (_, i) => ({
-      x: (i * 7919) % FIELD_WIDTH,
-      y: (i * 104729) % FIELD_HEIGHT,
-      speed: 0.3 + ((i * 31) % 10) / 10,
-    }));
-    this.blasts = [];
+    this.stars = Array.from({ length: STAR_COUNT }, (_, i) => {
+      const h = hash32(i + 1);
+      return { x: hash32(h) % FIELD_WIDTH, y: hash32((h ^ 0x9e3779b9) >>> 0) % FIELD_HEIGHT, layer: h % 3 };
+    });
+    this.effects = new Effects();
   }
 
-  // Effects from the frame's events: a burst where an enemy died or the player was hit.
-  addEvents(events) {
-    for (const e of events) {
-      if (e.kind === 'destroyed' || e.kind === 'rammed') {
-        this.blasts.push({ x: e.x + ENEMY_WIDTH / 2, y: e.y + ENEMY_HEIGHT / 2, age: 0,
-          colour: PATTERN_COLOURS[e.pattern] ?? UNKNOWN_PATTERN_COLOUR });
-      } else if (e.kind === 'playerHit') {
-        this.blasts.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, age: 0,
-          colour: PLAYER_COLOUR });
-      }
-    }
-  }
+  addEvents(events, view) { this.effects.add(events, view); }
 
-  background(tick) {
+  // Runs draw with the field's coordinates: below the strip, moved by the shake, clipped.
+  inField(shake, draw) {
     const c = this.ctx;
-    c.fillStyle = BACKGROUND;
+    c.save();
+    c.translate(shake.x, HUD_HEIGHT + shake.y);
+    c.beginPath();
+    c.rect(0, 0, FIELD_WIDTH, FIELD_HEIGHT);
+    c.clip();
+    draw();
+    c.restore();
+  }
+
+  // A frame without a game (loading, the title): the sky and an empty strip.
+  background(skyFrame) {
+    this.strip();
+    this.inField({ x: 0, y: 0 }, () => this.sky(skyFrame, BACKGROUND, START_X));
+  }
+
+  sky(skyFrame, colour, shipX) {
+    const c = this.ctx;
+    c.fillStyle = colour;
     c.fillRect(0, 0, FIELD_WIDTH, FIELD_HEIGHT);
-    c.fillStyle = '#3a4466';
+    const offset = shipX - START_X;
     for (const s of this.stars) {
-      const y = (s.y + tick * s.speed) % FIELD_HEIGHT;
-      c.fillRect(s.x, y, 2, 2);
+      const x = (((s.x - offset * LAYER_SIDEWAYS[s.layer]) % FIELD_WIDTH) + FIELD_WIDTH) % FIELD_WIDTH;
+      const y = (s.y + skyFrame * LAYER_SPEED[s.layer]) % FIELD_HEIGHT;
+      c.fillStyle = STAR_COLOURS[s.layer];
+      c.fillRect(Math.trunc(x), Math.trunc(y), LAYER_SIZE[s.layer], LAYER_SIZE[s.layer]);
     }
   }
 
-  field(view) {
-    this.background(view.tick);
-    this.enemies(view);
-    this.enemyBullets(view);
-    this.playerBullets(view);
-    if (!view.over) this.ship(view);
-    this.effects();
-    this.hud(view);
+  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame }.
+  field(view, extras = {}) {
+    const shake = shakeOffset(view);
+    this.strip();
+    this.inField(shake, () => {
+      this.sky(extras.skyFrame ?? view.tick, fieldBackground(view), view.px);
+      this.effects.drawUnder(this.ctx, view);
+      this.enemies(view);
+      this.playerBullets(view);
+      this.enemyBullets(view);
+      if (!view.over) {
+        this.ship(view);
+        this.shield(view);
+        if (extras.slow) this.hitBox(view);
+      }
+      this.effects.drawOver(this.ctx, view, FONT);
+    });
+    this.hud(view, extras);
+    return shake;
   }
 
   enemies(view) {
     const c = this.ctx;
     for (const e of view.enemies) {
       if (e.active === 0) continue;
-      const colour = PATTERN_COLOURS[e.spawnPattern] ?? UNKNOWN_PATTERN_COLOUR;
-      c.fillStyle = colour;
+      c.fillStyle = PATTERN_COLOURS[e.spawnPattern] ?? UNKNOWN_PATTERN_COLOUR;
       c.beginPath();
       // A wedge pointing down at the player, with swept wings.
       c.moveTo(e.x, e.y);
@@ -114,13 +161,13 @@ export class Renderer {
     const c = this.ctx;
     for (let i = 0; i < view.ebActive.length; i++) {
       if (view.ebActive[i] === 0) continue;
-      c.fillStyle = ENEMY_BULLET_RIM;
+      c.fillStyle = ENEMY_BULLET_GLOW;
       c.beginPath();
-      c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_RADIUS + 1, 0, Math.PI * 2);
+      c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_GLOW_RADIUS, 0, Math.PI * 2);
       c.fill();
       c.fillStyle = ENEMY_BULLET_COLOUR;
       c.beginPath();
-      c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_RADIUS, 0, Math.PI * 2);
+      c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_CORE_RADIUS, 0, Math.PI * 2);
       c.fill();
     }
   }
@@ -145,7 +192,6 @@ export class Renderer {
   }
 
   ship(view) {
-    if (view.invincible > 0 && Math.floor(view.invincible / BLINK_FRAMES) % 2 === 1) return;
     const c = this.ctx;
     const polygon = (colour, corners) => {
       c.fillStyle = colour;
@@ -162,70 +208,125 @@ export class Renderer {
     c.fillRect(view.px + SHIP_WIDTH / 2 - 2, view.py + 6, 4, 6);
   }
 
-  effects() {
+  // While invulnerable: a ring whose arc shrinks with the time left, blinking in its last third.
+  shield(view) {
+    if (view.invincible <= 0) return;
+    if (view.invincible < INVINCIBLE_TICKS / 3 && Math.floor(view.invincible / 4) % 2 === 1) return;
     const c = this.ctx;
-    const BLAST_FRAMES = 18;
-    this.blasts = this.blasts.filter((b) => b.age < BLAST_FRAMES);
-    for (const b of this.blasts) {
-      const t = b.age / BLAST_FRAMES;
-      c.globalAlpha = 1 - t;
-      c.strokeStyle = b.colour;
-      c.lineWidth = 3;
-      c.beginPath();
-      c.arc(b.x, b.y, 6 + 22 * t, 0, Math.PI * 2);
-      c.stroke();
-      b.age += 1;
-    }
-    c.globalAlpha = 1;
+    const start = -Math.PI / 2;
+    c.strokeStyle = SHIELD_COLOUR;
+    c.lineWidth = 2;
+    c.beginPath();
+    c.arc(view.px + SHIP_WIDTH / 2, view.py + SHIP_HEIGHT / 2, SHIELD_RADIUS,
+      start, start + (2 * Math.PI * view.invincible) / INVINCIBLE_TICKS);
+    c.stroke();
   }
 
-  hud(view) {
+  // The box enemy bullets hit, outlined, with a dot at its centre.
+  hitBox(view) {
     const c = this.ctx;
-    c.fillStyle = 'rgba(7, 11, 26, 0.75)';
-    c.fillRect(0, 0, FIELD_WIDTH, 28);
+    const box = shipHitBox(view.px, view.py);
+    c.fillStyle = HIT_BOX_COLOUR;
+    c.fillRect(box.x, box.y, box.w, 1);
+    c.fillRect(box.x, box.y + box.h - 1, box.w, 1);
+    c.fillRect(box.x, box.y, 1, box.h);
+    c.fillRect(box.x + box.w - 1, box.y, 1, box.h);
+    c.fillRect(box.x + Math.floor(box.w / 2) - 1, box.y + Math.floor(box.h / 2) - 1, 3, 3);
+  }
+
+  strip(colour = HUD_BAR) {
+    const c = this.ctx;
+    c.fillStyle = colour;
+    c.fillRect(0, 0, FIELD_WIDTH, HUD_HEIGHT);
+    c.fillStyle = HUD_RULE;
+    c.fillRect(0, HUD_HEIGHT - 1, FIELD_WIDTH, 1);
+  }
+
+  hud(view, extras) {
+    const c = this.ctx;
+    const danger = extras.danger ?? (!view.over && shieldHoldingOff(view));
+    const warn = danger && Math.floor((extras.frame ?? view.tick) / 6) % 2 === 0;
+    if (warn) this.strip(HIT_FLASH);
     c.font = `bold 16px ${FONT}`;
     c.textBaseline = 'middle';
     c.textAlign = 'left';
-    const item = (label, value, x) => {
-      c.fillStyle = HUD_DIM;
-      c.fillText(label, x, 14);
+    const middle = HUD_HEIGHT / 2;
+    const GAP = 22;
+    const item = (label, value, x, labelColour = HUD_DIM) => {
+      c.fillStyle = labelColour;
+      c.fillText(label, x, middle);
+      const valueX = x + c.measureText(label).width + 6;
       c.fillStyle = HUD_TEXT;
-      c.fillText(value, x + c.measureText(label).width + 6, 14);
+      c.fillText(value, valueX, middle);
+      return valueX + c.measureText(value).width + GAP;
     };
-    item('SCORE', String(view.score).padStart(6, '0'), 10);
-    item('LIVES', '', 175);
+    let x = item('SCORE', String(view.score).padStart(6, '0'), 10);
+    x = item('LIVES', '', x, warn ? WARNING : HUD_DIM) - GAP;
+    const lives = Math.min(Math.max(view.lives, 0), 8);
     c.fillStyle = PLAYER_COLOUR;
-    for (let i = 0; i < Math.min(Math.max(view.lives, 0), 8); i++) {
-      const x = 236 + i * 16;
+    const top = (HUD_HEIGHT - 15) / 2;
+    for (let i = 0; i < lives; i++) {
       c.beginPath();
-      c.moveTo(x + 6, 6);
-      c.lineTo(x + 12, 21);
-      c.lineTo(x, 21);
+      c.moveTo(x + i * 16 + 6, top);
+      c.lineTo(x + i * 16 + 12, top + 15);
+      c.lineTo(x + i * 16, top + 15);
       c.closePath();
       c.fill();
     }
-    item('DIFF', String(view.difficulty), 330);
-    item('WEAPON', WEAPON_NAMES[view.weapon] ?? '?', 420);
-    c.fillStyle = HUD_DIM;
-    c.textAlign = 'right';
+    x += Math.max(lives * 16, 12) + GAP;
+    x = item('DIFF', String(view.difficulty), x);
+    x = item('WEAPON', WEAPON_NAMES[view.weapon] ?? '?', x);
     const wave = view.wave > 0 ? `WAVE ${view.wave}  ${view.waveName}` : '';
-    c.fillText(wave.length > 26 ? `${wave.slice(0, 25)}…` : wave, FIELD_WIDTH - 10, 14);
+    const right = danger ? 'SHIELD HOLDING - MOVE!'
+      : extras.notice ? extras.notice : `${extras.mode ? `${extras.mode}  ` : ''}${wave}`;
+    c.fillStyle = danger ? WARNING : extras.notice ? HUD_TEXT : HUD_DIM;
+    c.textAlign = 'right';
+    c.fillText(fitText(c, right, FIELD_WIDTH - 10 - x), FIELD_WIDTH - 10, middle);
     c.textAlign = 'left';
   }
 
   // A dimmed field with lines of text in the middle: the title, pause and game-over screens.
-  overlay(lines) {
+  overlay(lines, top = null) {
     const c = this.ctx;
-    c.fillStyle = 'rgba(7, 11, 26, 0.72)';
-    c.fillRect(0, 28, FIELD_WIDTH, FIELD_HEIGHT - 28);
-    c.textAlign = 'center';
-    c.textBaseline = 'middle';
-    const top = FIELD_HEIGHT / 2 - (lines.length * 34) / 2;
-    lines.forEach((line, i) => {
-      c.font = `${line.big ? 'bold 44px' : '18px'} ${FONT}`;
-      c.fillStyle = line.colour ?? (line.big ? PLAYER_COLOUR : HUD_TEXT);
-      c.fillText(line.text, FIELD_WIDTH / 2, top + i * 34 + (line.big ? 0 : 8));
+    this.inField({ x: 0, y: 0 }, () => {
+      c.fillStyle = 'rgba(7, 11, 26, 0.72)';
+      c.fillRect(0, 0, FIELD_WIDTH, FIELD_HEIGHT);
+      c.textAlign = 'center';
+      c.textBaseline = 'middle';
+      const first = top ?? FIELD_HEIGHT / 2 - (lines.length * 34) / 2;
+      lines.forEach((line, i) => {
+        c.font = `${line.big ? 'bold 44px' : '18px'} ${FONT}`;
+        c.fillStyle = line.colour ?? (line.big ? PLAYER_COLOUR : HUD_TEXT);
+        c.fillText(line.text, FIELD_WIDTH / 2, first + i * 34 + (line.big ? 0 : 8));
+      });
+      c.textAlign = 'left';
     });
-    c.textAlign = 'left';
   }
+
+  // Small lines of a table (the high scores) from `top` down, in field coordinates.
+  table(rows, top) {
+    const c = this.ctx;
+    this.inField({ x: 0, y: 0 }, () => {
+      c.font = `13px ${FONT}`;
+      c.textAlign = 'center';
+      c.textBaseline = 'middle';
+      rows.forEach((row, i) => {
+        c.fillStyle = row.colour ?? HUD_DIM;
+        c.fillText(row.text, FIELD_WIDTH / 2, top + i * 18);
+      });
+      c.textAlign = 'left';
+    });
+  }
+}
+
+// The longest start of `text` (then "…") that fits `room` pixels in the current font.
+export function fitText(c, text, room) {
+  if (c.measureText(text).width <= room) return text;
+  const chars = Array.from(text);
+  while (chars.length > 0) {
+    chars.pop();
+    const cut = `${chars.join('')}…`;
+    if (c.measureText(cut).width <= room) return cut;
+  }
+  return '';
 }

@@ -58,17 +58,19 @@ inline constexpr uint32_t kInputMask = 1023;  // every meaningful bit; others ar
 struct GameConfig {
   uint64_t seed = 0;
   int32_t start_difficulty = 0;
+  bool keep_inputs = true;  // false: inputs() stays empty and a frame never allocates for it
 };
 
 // Something that happened during one frame, for effects and sounds.
 struct Event {
   enum class Kind {
     Spawned,         // an enemy entered the field (slot, pattern, x, y)
-    SpawnRefused,    // the script spawned onto a full array: nothing placed
+    SpawnRefused,    // the script spawned onto a full array: nothing placed (one event
+                     // for refusals in a row; counts() has each)
     Destroyed,       // a player bullet destroyed the enemy (score + 100)
     Rammed,          // the enemy hit the player and vanished (a life lost)
     Escaped,         // the enemy left the field and was culled
-    PlayerHit,       // the player lost a life (x, y = player position)
+    PlayerHit,       // the player lost a life (slot = the rammer, -1 for a bullet; x, y = player position)
     Volley,          // the player fired (pattern = weapon)
     WaveStarted,     // the script began a wave (slot = wave number)
     DifficultyChanged,  // (slot = new difficulty)
@@ -92,6 +94,7 @@ struct Counts {
   std::array<int64_t, kMovePatterns> escaped{};    // culled outside the field
   int64_t spawns_refused = 0;
   int64_t hits_taken = 0;                           // lives lost, either way
+  int64_t enemy_bullets_fired = 0;
   std::array<int64_t, kWeapons> volleys{};          // by weapon
   int64_t waves = 0;
 
@@ -130,8 +133,15 @@ class Game {
   ~Game();
   Game(Game &&) noexcept;
   Game &operator=(Game &&) noexcept;
-  Game(const Game &) = delete;
-  Game &operator=(const Game &) = delete;
+  // A copy is the whole game as it stands (its world through a save, the
+  // script's progress, view, counts, inputs); each copy then plays on alone.
+  Game(const Game &other);
+  Game &operator=(const Game &other);
+
+  // Starts a new game on the same script, in the memory this one holds: once
+  // a game has grown to its largest frame, frames and restarts allocate
+  // nothing (with keep_inputs off).
+  void restart(const GameConfig &config);
 
   // Plays one frame with this input; returns false (and does nothing) once the
   // game is over.
@@ -149,8 +159,7 @@ class Game {
   struct Impl;
   struct ScriptHooks;  // what the script may do to the game
   void note_volley();
-  void note_losses(const std::array<Enemy, kEnemySlots> &before, int32_t score_before,
-                   int32_t lives_before);
+  void note_tick_events();
   void note_enemy_gone(Event::Kind kind, int slot);
   bool field_empty() const;
   void run_script();
@@ -158,6 +167,7 @@ class Game {
   void begin_wave(const std::string &name);
   void set_difficulty(int32_t difficulty);
   void refresh_bullets();
+  void start();
 
   std::unique_ptr<Impl> impl_;
   GameConfig config_;

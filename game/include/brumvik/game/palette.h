@@ -11,8 +11,9 @@ struct Colour {
   uint8_t r, g, b;
 };
 
-// Seventeen hues round the colour wheel (saturation 0.7, value 0.95), one per
-// movement pattern as the enemy was spawned; white for any other number.
+// Seventeen blues, violets and pinks, one per movement pattern as the enemy
+// was spawned, none of them a colour of the ship or of any bullet; white for
+// any other number.
 Colour pattern_colour(int32_t pattern);
 
 }  // namespace brumvik::game

@@ -2,19 +2,27 @@
 //
 // A recording is a text file:
 //
-//   brumvik-recording 1
+//   brumvik-recording 2
 //   seed 12345
 //   difficulty 0
-//   script default 9f3c2a1b0d4e5f60     (name, FNV-1a 64 of its text in hex)
+//   script "my script.txt" 9f3c2a1b0d4e5f60   (name, FNV-1a 64 of its text in hex)
 //   frames 5000
+//   interrupted "SIGINT"                      (only when the run was cut short)
 //   inputs
 //   16*120 20*8 17 0*3 ...
 //   end
 //
+// The header is one `key value...` line per key, each key at most once, in any
+// order; `seed`, `difficulty` and `script` are required. A quoted word is
+// written between double quotes with \\, \", \t, \n, \r and \xHH escapes (bytes
+// from 0x80 up stand for themselves), so any file name survives the trip.
 // Each input token is a frame's input mask (see Input in game.h), optionally
 // followed by *N for N frames in a row; tokens are separated by spaces or line
 // breaks. Lines starting with '#' are comments. Playing the masks in order on a
 // Game made from the same script, seed and difficulty gives the same game.
+//
+// Version 1 (still read) has no quoting and no `interrupted` line; its script
+// name is one word.
 #ifndef BRUMVIK_GAME_RECORDING_H
 #define BRUMVIK_GAME_RECORDING_H
 
@@ -27,24 +35,34 @@
 
 namespace brumvik::game {
 
+// A recording holds at most this many frames (about 9 days at 60 per second),
+// checked before anything is allocated for them.
+inline constexpr uint64_t kMaxRecordedFrames = 50'000'000;
+
 struct Recording {
   uint64_t seed = 0;
   int32_t start_difficulty = 0;
   std::string script_name;
   uint64_t script_hash = 0;
   std::vector<uint32_t> inputs;  // one per frame
+  std::string interrupted;       // why the run stopped early ("SIGINT", ...); empty: it did not
 
   // The recording of a game played so far.
   static Recording of(const Game &game);
   GameConfig config() const { return GameConfig{seed, start_difficulty}; }
 };
 
+// Written in the current format version.
 std::string format_recording(const Recording &recording);
 
-// Reads a recording; name is what the message calls it. On failure returns
-// false and sets *error to "name:line: what was expected".
+// Reads a recording of any version; name is what the message calls it. On
+// failure returns false and sets *error to "name:line: what was expected".
 bool parse_recording(std::string_view text, std::string_view name, Recording *out,
                      std::string *error);
+
+// A word in double quotes with the escapes above, and back (false: malformed).
+std::string quote_word(std::string_view word);
+bool unquote_word(std::string_view quoted, std::string *out);
 
 }  // namespace brumvik::game
 

@@ -10,8 +10,8 @@
 //   spawn move=M ai=A shot=S x=X y=Y [count=N every=T dx=DX dy=DY]
 //                              places an enemy now with move_pattern M (0..16),
 //                              ai_type A (0..7) and shot_pattern S (0..7) at
-//                              (X, Y); with count=N, N enemies, the k-th (k from
-//                              0) T ticks after the first at (X + k*DX, Y + k*DY).
+//                              (X, Y); with count=N (1..1000), N enemies, the k-th
+//                              (k from 0) T ticks after the first at (X + k*DX, Y + k*DY).
 //                              The followers arrive in the background: the next
 //                              command runs at once. A spawn onto a full enemy
 //                              array places nothing.
@@ -24,7 +24,8 @@
 //   end                        closes the innermost `repeat`
 //
 // Numbers are whole decimal numbers that fit in 32 bits. A `repeat forever`
-// must contain a `wait`, or it would never let a tick pass.
+// must contain a `wait T` with T >= 1 that every round reaches (not only
+// inside a `repeat 0`), or it might never let a tick pass.
 #ifndef BRUMVIK_GAME_SCRIPT_H
 #define BRUMVIK_GAME_SCRIPT_H
 

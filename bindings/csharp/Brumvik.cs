@@ -1,0 +1,280 @@
+// brumvik for C#: the game logic of a 2D shoot-'em-up, through P/Invoke to the
+// native libbrumvik (libbrumvik.so, brumvik.dll, libbrumvik.dylib).
+//
+//   using (var world = new Brumvik.World()) {
+//       var enemies = new Brumvik.Enemy[Brumvik.Limits.MaxEnemies];
+//       world.SeedRandom(42);
+//       world.InitGameSession();
+//       world.SpawnEnemy(enemies, aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1);
+//       world.MovePlayerAndShoot(Keys.Fire, ref px, ref py, 5, ref cooldown, Weapon.Spread);
+//       world.Update(enemies, difficulty, px, py, ref score, ref lives, Weapon.Spread);
+//   }
+//
+// A World takes one call at a time; distinct worlds may run on different
+// threads. The Classic class reaches the library's built-in world under a lock.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Brumvik
+{
+    /// <summary>The enemy record shared with the library: nine int32, 36 bytes, as in C.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Enemy
+    {
+        public int Active;       // 0 free; nonzero present
+        public int X, Y;         // pixels, y downward
+        public int MovePattern;  // 0..16
+        public int Vx, Vy;       // hundredths of a pixel per tick
+        public int ShotTimer;    // ticks to the next shot
+        public int AiType;       // evasion profile, 0 never evades
+        public int ShotPattern;  // 0..7
+    }
+
+    public static class Limits
+    {
+        public const int FieldWidth = 800, FieldHeight = 600;   // pixels
+        public const int MaxBullets = 128;                      // slots per side
+        public const int MaxEnemies = 24;                       // records the library processes
+        public const string Version = "1.0.0";                  // the library's version
+    }
+
+    public static class Keys
+    {
+        public const int Left = 1, Up = 2, Right = 4, Down = 8, Fire = 16;
+    }
+
+    public static class Weapon
+    {
+        public const int Spread = 0, Weave = 1, Twin = 2;
+    }
+
+    /// <summary>A save or load the library refused; Status is its status code.</summary>
+    public sealed class BrumvikException : Exception
+    {
+        public readonly int Status;
+        public BrumvikException(int status)
+            : base(Marshal.PtrToStringAnsi(Native.BrumvikDescribeStatus(status)) + " (status " + status + ")")
+        {
+            Status = status;
+        }
+    }
+
+    /// <summary>Every function of brumvik.h, as declared there.</summary>
+    public static class Native
+    {
+        const string Library = "brumvik";
+
+        [DllImport(Library)] public static extern void InitGameSession();
+        [DllImport(Library)] public static extern unsafe void OrderSpawnEnemy(Enemy* enemies, int nEnemies, int aiType, int movePattern, int x, int y, int shotPattern);
+        [DllImport(Library)] public static extern void MovePlayerAndShoot(int keys, ref int px, ref int py, int speed, ref int cooldown, int shotType);
+        [DllImport(Library)] public static extern unsafe void UpdateGameObjects(Enemy* enemies, int nEnemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType);
+        [DllImport(Library)] public static extern unsafe void GetRenderData(int* invincible, int* pbKind, int* pbX, int* pbY, int* ebActive, int* ebX, int* ebY);
+        [DllImport(Library)] public static extern void SeedRandom(ulong seed);
+
+        [DllImport(Library)] public static extern IntPtr BrumvikCreateWorld();
+        [DllImport(Library)] public static extern void BrumvikDestroyWorld(IntPtr world);
+        [DllImport(Library)] public static extern UIntPtr BrumvikGetWorldSize();
+        [DllImport(Library)] public static extern UIntPtr BrumvikGetWorldAlignment();
+        [DllImport(Library)] public static extern IntPtr BrumvikInitWorld(IntPtr memory, UIntPtr size);
+        [DllImport(Library)] public static extern void BrumvikInitGameSession(IntPtr world);
+        [DllImport(Library)] public static extern unsafe void BrumvikOrderSpawnEnemy(IntPtr world, Enemy* enemies, int nEnemies, int aiType, int movePattern, int x, int y, int shotPattern);
+        [DllImport(Library)] public static extern void BrumvikMovePlayerAndShoot(IntPtr world, int keys, ref int px, ref int py, int speed, ref int cooldown, int shotType);
+        [DllImport(Library)] public static extern unsafe void BrumvikUpdateGameObjects(IntPtr world, Enemy* enemies, int nEnemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType);
+        [DllImport(Library)] public static extern unsafe void BrumvikGetRenderData(IntPtr world, int* invincible, int* pbKind, int* pbX, int* pbY, int* ebActive, int* ebX, int* ebY);
+        [DllImport(Library)] public static extern void BrumvikSeedRandom(IntPtr world, ulong seed);
+        [DllImport(Library)] public static extern UIntPtr BrumvikGetSaveSize();
+        [DllImport(Library)] public static extern unsafe int BrumvikSaveWorld(IntPtr world, byte* buffer, UIntPtr size);
+        [DllImport(Library)] public static extern unsafe int BrumvikLoadWorld(IntPtr world, byte* buffer, UIntPtr size);
+        [DllImport(Library)] public static extern IntPtr BrumvikDescribeStatus(int status);
+
+        /// <summary>Throws unless Enemy is laid out as the C record; World and Classic call it first.</summary>
+        public static void CheckLayout()
+        {
+            string[] fields = { "Active", "X", "Y", "MovePattern", "Vx", "Vy", "ShotTimer", "AiType", "ShotPattern" };
+            bool ok = Marshal.SizeOf(typeof(Enemy)) == 36;
+            for (int i = 0; i < fields.Length; ++i)
+                ok &= (int)Marshal.OffsetOf(typeof(Enemy), fields[i]) == 4 * i;
+            if (!ok)
+                throw new InvalidOperationException("Brumvik.Enemy is not laid out as the C Enemy record");
+        }
+
+        internal static int Count(Span<Enemy> enemies)
+        {
+            return Math.Min(enemies.Length, Limits.MaxEnemies);
+        }
+
+        internal static void Require(int length, string name)
+        {
+            if (length < Limits.MaxBullets)
+                throw new ArgumentException(name + " needs " + Limits.MaxBullets + " entries, not " + length, name);
+        }
+    }
+
+    /// <summary>What a host draws: the invulnerability counter and both sides' 128 slots.</summary>
+    public sealed class RenderData
+    {
+        public int Invincible;
+        public readonly int[] PbKind = new int[Limits.MaxBullets], PbX = new int[Limits.MaxBullets], PbY = new int[Limits.MaxBullets];
+        public readonly int[] EbActive = new int[Limits.MaxBullets], EbX = new int[Limits.MaxBullets], EbY = new int[Limits.MaxBullets];
+    }
+
+    /// <summary>An independent game: both sides' bullets, tick counters, invulnerability and the random generator.</summary>
+    public sealed class World : IDisposable
+    {
+        IntPtr handle;
+
+        public World()
+        {
+            Native.CheckLayout();
+            handle = Native.BrumvikCreateWorld();
+            if (handle == IntPtr.Zero)
+                throw new OutOfMemoryException("brumvik: no memory for a world");
+        }
+
+        ~World() { Free(); }
+
+        public void Dispose()
+        {
+            Free();
+            GC.SuppressFinalize(this);
+        }
+
+        void Free()
+        {
+            if (handle != IntPtr.Zero)
+                Native.BrumvikDestroyWorld(handle);
+            handle = IntPtr.Zero;
+        }
+
+        IntPtr Handle
+        {
+            get
+            {
+                if (handle == IntPtr.Zero)
+                    throw new ObjectDisposedException("Brumvik.World");
+                return handle;
+            }
+        }
+
+        public static int SaveSize { get { return (int)Native.BrumvikGetSaveSize(); } }
+
+        public void InitGameSession() { Native.BrumvikInitGameSession(Handle); }
+
+        public void SeedRandom(ulong seed) { Native.BrumvikSeedRandom(Handle, seed); }
+
+        /// <summary>Places an enemy in the lowest free slot (nothing if all are taken).</summary>
+        public unsafe void SpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        {
+            fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                Native.BrumvikOrderSpawnEnemy(Handle, e, Native.Count(enemies), aiType, movePattern, x, y, shotPattern);
+        }
+
+        /// <summary>One tick of the player: move, clamp, count down, fire a volley.</summary>
+        public void MovePlayerAndShoot(int keys, ref int px, ref int py, int speed, ref int cooldown, int shotType)
+        {
+            Native.BrumvikMovePlayerAndShoot(Handle, keys, ref px, ref py, speed, ref cooldown, shotType);
+        }
+
+        /// <summary>One tick of the world on a whole array (Mono makes spans of arrays slowly).</summary>
+        public unsafe void Update(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            if (enemies == null) throw new ArgumentNullException("enemies");
+            fixed (Enemy* e = enemies)
+                Native.BrumvikUpdateGameObjects(Handle, e, Math.Min(enemies.Length, Limits.MaxEnemies), difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        /// <summary>One tick of the world: bullets, hits, every enemy's turn.</summary>
+        public unsafe void Update(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                Native.BrumvikUpdateGameObjects(Handle, e, Native.Count(enemies), difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        /// <summary>Copies what the host draws into host arrays of at least 128 entries each.</summary>
+        public unsafe void GetRenderData(out int invincible, Span<int> pbKind, Span<int> pbX, Span<int> pbY,
+                                         Span<int> ebActive, Span<int> ebX, Span<int> ebY)
+        {
+            Native.Require(pbKind.Length, "pbKind"); Native.Require(pbX.Length, "pbX"); Native.Require(pbY.Length, "pbY");
+            Native.Require(ebActive.Length, "ebActive"); Native.Require(ebX.Length, "ebX"); Native.Require(ebY.Length, "ebY");
+            int inv;
+            fixed (int* k = &MemoryMarshal.GetReference(pbKind), px = &MemoryMarshal.GetReference(pbX), py = &MemoryMarshal.GetReference(pbY))
+            fixed (int* a = &MemoryMarshal.GetReference(ebActive), ex = &MemoryMarshal.GetReference(ebX), ey = &MemoryMarshal.GetReference(ebY))
+                Native.BrumvikGetRenderData(Handle, &inv, k, px, py, a, ex, ey);
+            invincible = inv;
+        }
+
+        public unsafe void GetRenderData(RenderData into)
+        {
+            fixed (int* inv = &into.Invincible, k = into.PbKind, px = into.PbX, py = into.PbY)
+            fixed (int* a = into.EbActive, ex = into.EbX, ey = into.EbY)
+                Native.BrumvikGetRenderData(Handle, inv, k, px, py, a, ex, ey);
+        }
+
+        /// <summary>Writes the complete state into buffer; throws BrumvikException if it is refused.</summary>
+        public unsafe void Save(Span<byte> buffer)
+        {
+            int status;
+            fixed (byte* b = &MemoryMarshal.GetReference(buffer))
+                status = Native.BrumvikSaveWorld(Handle, b, (UIntPtr)buffer.Length);
+            if (status != 0)
+                throw new BrumvikException(status);
+        }
+
+        public byte[] Save()
+        {
+            var buffer = new byte[SaveSize];
+            Save(buffer);
+            return buffer;
+        }
+
+        /// <summary>Restores a saved state; on a refusal the world is unchanged and BrumvikException says why.</summary>
+        public unsafe void Load(ReadOnlySpan<byte> buffer)
+        {
+            int status;
+            fixed (byte* b = &MemoryMarshal.GetReference(buffer))
+                status = Native.BrumvikLoadWorld(Handle, b, (UIntPtr)buffer.Length);
+            if (status != 0)
+                throw new BrumvikException(status);
+        }
+    }
+
+    /// <summary>The classic entry points, on the library's built-in world, one call at a time.</summary>
+    public static class Classic
+    {
+        static readonly object Lock = new object();
+
+        static Classic() { Native.CheckLayout(); }
+
+        public static void InitGameSession() { lock (Lock) Native.InitGameSession(); }
+
+        public static void SeedRandom(ulong seed) { lock (Lock) Native.SeedRandom(seed); }
+
+        /// <summary>As the C call: aiType before movePattern.</summary>
+        public static unsafe void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        {
+            lock (Lock)
+                fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                    Native.OrderSpawnEnemy(e, Native.Count(enemies), aiType, movePattern, x, y, shotPattern);
+        }
+
+        public static void MovePlayerAndShoot(int keys, ref int px, ref int py, int speed, ref int cooldown, int shotType)
+        {
+            lock (Lock) Native.MovePlayerAndShoot(keys, ref px, ref py, speed, ref cooldown, shotType);
+        }
+
+        public static unsafe void UpdateGameObjects(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            lock (Lock)
+                fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                    Native.UpdateGameObjects(e, Native.Count(enemies), difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        public static unsafe void GetRenderData(RenderData into)
+        {
+            lock (Lock)
+                fixed (int* inv = &into.Invincible, k = into.PbKind, px = into.PbX, py = into.PbY)
+                fixed (int* a = into.EbActive, ex = into.EbX, ey = into.EbY)
+                    Native.GetRenderData(inv, k, px, py, a, ex, ey);
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// Plays the lockstep harness's scripted games (web/tools/lockstep.c) through
+// the installed Brumvik.dll and prints, per seed, the hash of what the host
+// sees and of the saved world: the same lines as the C program. Then checks
+// that wrong use is refused with exceptions.
+// Usage: mono consumer.exe [first_seed] [seeds] [ticks] [bench]
+// With bench, plays without hashing and prints nanoseconds per tick (best of 5).
+using System;
+using Brumvik;
+
+static class Consumer
+{
+    const int SpawnEvery = 25, PlayerSpeed = 5;
+    const ulong FnvOffset = 1469598103934665603UL;
+
+    static ulong Fnv(ulong h, int value)
+    {
+        for (int i = 0; i < 4; ++i)
+            h = (h ^ (byte)(value >> (8 * i))) * 1099511628211UL;
+        return h;
+    }
+
+    static ulong Fnv(ulong h, int[] values)
+    {
+        foreach (int v in values) h = Fnv(h, v);
+        return h;
+    }
+
+    // The script's own generator, apart from the library's.
+    static uint ScriptNext(ref uint s)
+    {
+        s = unchecked(s * 1664525u + 1013904223u);
+        return s >> 8;
+    }
+
+    static void Play(ulong seed, int ticks, bool hash, out ulong seen, out ulong saved)
+    {
+        using (var world = new World())
+        {
+            var enemies = new Enemy[Limits.MaxEnemies];
+            var render = new RenderData();
+            int px = 380, py = 500, cooldown = 0, score = 0, lives = 1000000;
+            uint script = unchecked((uint)seed * 2654435761u + 1u);
+            seen = FnvOffset;
+            world.SeedRandom(seed);
+            world.InitGameSession();
+            for (int t = 0; t < ticks; ++t)
+            {
+                if (t % SpawnEvery == 0)
+                {
+                    int pattern = (int)(ScriptNext(ref script) % 17);
+                    int ai = (int)(ScriptNext(ref script) % 9);
+                    int shot = (int)(ScriptNext(ref script) % 8);
+                    int x = 40 + (int)(ScriptNext(ref script) % 720);
+                    world.SpawnEnemy(enemies, ai, pattern, x, -20, shot);
+                }
+                int keys = (int)(ScriptNext(ref script) % 32) | Keys.Fire;
+                int weapon = (t / 300) % 3;
+                world.MovePlayerAndShoot(keys, ref px, ref py, PlayerSpeed, ref cooldown, weapon);
+                world.Update(enemies, 1 + (t / 500) % 5, px, py, ref score, ref lives, weapon);
+                world.GetRenderData(render);
+                if (!hash)
+                    continue;
+                foreach (var e in enemies)
+                {
+                    seen = Fnv(Fnv(Fnv(seen, e.Active), e.X), e.Y);
+                    seen = Fnv(Fnv(Fnv(seen, e.MovePattern), e.Vx), e.Vy);
+                    seen = Fnv(Fnv(Fnv(seen, e.ShotTimer), e.AiType), e.ShotPattern);
+                }
+                seen = Fnv(Fnv(seen, score), lives);
+                seen = Fnv(Fnv(Fnv(seen, render.EbActive), render.EbX), render.EbY);
+            }
+            saved = FnvOffset;
+            foreach (byte b in world.Save())
+                saved = (saved ^ b) * 1099511628211UL;
+        }
+    }
+
+    static bool Refuses<T>(string what, Action call) where T : Exception
+    {
+        try { call(); }
+        catch (T e) { Console.Error.WriteLine("refused as expected: " + what + ": " + e.Message); return true; }
+        Console.Error.WriteLine("NOT refused: " + what);
+        return false;
+    }
+
+    static int Main(string[] args)
+    {
+        ulong first = args.Length > 0 ? ulong.Parse(args[0]) : 1;
+        ulong seeds = args.Length > 1 ? ulong.Parse(args[1]) : 20;
+        int ticks = args.Length > 2 ? int.Parse(args[2]) : 3000;
+        ulong unusedSeen, unusedSaved;
+        if (args.Length > 3 && args[3] == "bench")
+        {
+            double best = double.MaxValue;
+            for (int round = 0; round < 5; ++round)
+            {
+                var clock = System.Diagnostics.Stopwatch.StartNew();
+                for (ulong seed = first; seed < first + seeds; ++seed)
+                    Play(seed, ticks, false, out unusedSeen, out unusedSaved);
+                best = Math.Min(best, clock.Elapsed.TotalMilliseconds * 1e6 / ((double)seeds * ticks));
+            }
+            Console.WriteLine("ns_per_tick {0:F1}", best);
+            return 0;
+        }
+        for (ulong seed = first; seed < first + seeds; ++seed)
+        {
+            ulong seen, saved;
+            Play(seed, ticks, true, out seen, out saved);
+            Console.WriteLine("{0} {1:x16} {2:x16}", seed, seen, saved);
+        }
+
+        var w = new World();
+        int inv;
+        bool ok = Refuses<ArgumentException>("render arrays of 4 entries",
+            () => w.GetRenderData(out inv, new int[4], new int[128], new int[128], new int[128], new int[128], new int[128]));
+        ok &= Refuses<BrumvikException>("a save into 16 bytes", () => w.Save(new byte[16]));
+        ok &= Refuses<BrumvikException>("loading zeros", () => w.Load(new byte[World.SaveSize]));
+        w.Dispose();
+        ok &= Refuses<ObjectDisposedException>("a disposed world", () => w.InitGameSession());
+        return ok ? 0 : 1;
+    }
+}

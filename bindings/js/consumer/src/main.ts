@@ -1,0 +1,84 @@
+// Plays the lockstep harness's scripted games (web/tools/lockstep.c) through
+// the installed brumvik package and prints, per seed, the hash of what the
+// host sees and of the saved world: the same lines as the C program.
+// Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
+// With bench, plays without hashing and prints nanoseconds per tick (best of 5).
+// In a browser, import playAll() and call it with the same arguments.
+import { Brumvik, Keys, MAX_ENEMIES, ENEMY_FIELDS } from 'brumvik';
+
+const SPAWN_EVERY = 25;
+const PLAYER_SPEED = 5;
+const FNV_OFFSET = 1469598103934665603n; // as the C harness has it
+const FNV_PRIME = 0x100000001b3n;
+const MASK = 0xffffffffffffffffn;
+
+function fnvBytes(h: bigint, bytes: Uint8Array): bigint {
+  for (const b of bytes) h = ((h ^ BigInt(b)) * FNV_PRIME) & MASK;
+  return h;
+}
+
+function fnvInts(h: bigint, values: Int32Array | number[]): bigint {
+  const words = values instanceof Int32Array ? values : Int32Array.from(values);
+  return fnvBytes(h, new Uint8Array(words.buffer, words.byteOffset, words.byteLength));
+}
+
+// The script's own generator, apart from the library's.
+function scriptNext(s: { value: number }): number {
+  s.value = (Math.imul(s.value, 1664525) + 1013904223) >>> 0;
+  return s.value >>> 8;
+}
+
+function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): string {
+  const world = brumvik.createWorld();
+  world.lives = 1000000;
+  const script = { value: (Math.imul(seed >>> 0, 2654435761) + 1) >>> 0 };
+  let seen = FNV_OFFSET;
+  world.seedRandom(seed);
+  world.initGameSession();
+  for (let t = 0; t < ticks; t++) {
+    if (t % SPAWN_EVERY === 0) {
+      const movePattern = scriptNext(script) % 17;
+      const aiType = scriptNext(script) % 9;
+      const shotPattern = scriptNext(script) % 8;
+      const x = 40 + (scriptNext(script) % 720);
+      world.spawnEnemy({ aiType, movePattern, x, y: -20, shotPattern });
+    }
+    const keys = (scriptNext(script) % 32) | Keys.fire;
+    const weapon = Math.floor(t / 300) % 3;
+    world.movePlayerAndShoot(keys, PLAYER_SPEED, weapon);
+    world.update(1 + (Math.floor(t / 500) % 5), weapon);
+    const render = world.renderData();
+    if (!hash) continue;
+    seen = fnvInts(seen, world.enemies.subarray(0, MAX_ENEMIES * ENEMY_FIELDS));
+    seen = fnvInts(seen, [world.score, world.lives]);
+    seen = fnvInts(fnvInts(fnvInts(seen, render.ebActive), render.ebX), render.ebY);
+  }
+  const saved = fnvBytes(FNV_OFFSET, world.save());
+  world.dispose();
+  const hex = (h: bigint) => h.toString(16).padStart(16, '0');
+  return `${seed} ${hex(seen)} ${hex(saved)}`;
+}
+
+export async function playAll(first: number, seeds: number, ticks: number, wasm?: URL | string): Promise<string[]> {
+  const brumvik = await Brumvik.load(wasm);
+  const lines = [];
+  for (let seed = first; seed < first + seeds; seed++) lines.push(play(brumvik, seed, ticks));
+  return lines;
+}
+
+declare const process: { argv: string[] } | undefined;
+if (typeof process !== 'undefined' && process.argv[1]?.endsWith('main.js')) {
+  const [first = 1, seeds = 20, ticks = 3000] = process.argv.slice(2, 5).map(Number);
+  if (process.argv[5] === 'bench') {
+    const brumvik = await Brumvik.load();
+    let best = Infinity;
+    for (let round = 0; round < 5; round++) {
+      const start = performance.now();
+      for (let seed = first; seed < first + seeds; seed++) play(brumvik, seed, ticks, false);
+      best = Math.min(best, ((performance.now() - start) * 1e6) / (seeds * ticks));
+    }
+    console.log(`ns_per_tick ${best.toFixed(1)}`);
+  } else {
+    for (const line of await playAll(first, seeds, ticks)) console.log(line);
+  }
+}

@@ -1,0 +1,531 @@
+"""Environments for learning agents with the Gymnasium API, over libbrumvik_env.
+
+    from brumvik.env import BrumvikVectorEnv
+    envs = BrumvikVectorEnv(64, threads=4)
+    obs, info = envs.reset(seed=0)                  # obs: float32 (64, 309)
+    obs, reward, terminated, truncated, info = envs.step(envs.action_space.sample())
+
+Each environment is one game of the reference game; the C library steps the
+batch on its own threads and writes observations, rewards, flags and
+statistics straight into numpy arrays that the environment owns: a step
+returns those same arrays, overwritten by the next call (pass copy=True for
+fresh ones). Automatic reset is next-step: the step after an episode ends
+ignores that environment's action and returns the new game's first
+observation with reward 0 (metadata["autoreset_mode"]).
+
+With gymnasium importable the classes subclass gymnasium.Env and
+gymnasium.vector.VectorEnv and use its spaces; without it they use the
+small Box, Discrete and MultiDiscrete below, which have the same shape,
+dtype, sample(), contains() and seed().
+
+The library is found from the library= argument, else $BRUMVIK_ENV_LIBRARY,
+else by its soname through the dynamic loader. Needs numpy.
+"""
+
+import ctypes
+import os
+
+import numpy as np
+
+try:
+    import gymnasium
+    from gymnasium import spaces as _spaces
+except ImportError:  # gymnasium is optional
+    gymnasium = None
+    _spaces = None
+
+ENVIRONMENT_VARIABLE = "BRUMVIK_ENV_LIBRARY"
+SONAME = "libbrumvik_env.so.1"
+
+FEATURES = 309
+PIXELS = 84
+DISCRETE_ACTIONS = 54
+MASK_ACTIONS = 1024
+_OBSERVATIONS = {"features": 0, "pixels": 1}
+_ACTIONS = {"discrete": 0, "mask": 1}
+
+
+class BrumvikEnvError(ValueError):
+    """A call the library refused; the message says what was wrong."""
+
+
+# ---- the C structures ------------------------------------------------------------
+
+
+class _Options(ctypes.Structure):
+    _fields_ = [("script", ctypes.c_char_p), ("start_difficulty", ctypes.c_int32),
+                ("frame_skip", ctypes.c_int32), ("sticky_probability", ctypes.c_float),
+                ("life_penalty", ctypes.c_float), ("max_ticks", ctypes.c_int64),
+                ("observation", ctypes.c_int32), ("frame_stack", ctypes.c_int32),
+                ("actions", ctypes.c_int32), ("keep_inputs", ctypes.c_int32)]
+
+
+class _Info(ctypes.Structure):
+    _fields_ = [("n_envs", ctypes.c_int32), ("n_threads", ctypes.c_int32),
+                ("observation", ctypes.c_int32), ("observation_rank", ctypes.c_int32),
+                ("observation_shape", ctypes.c_int32 * 3), ("n_actions", ctypes.c_int32),
+                ("observation_bytes", ctypes.c_size_t), ("options", _Options)]
+
+
+class _Buffers(ctypes.Structure):
+    _fields_ = [("observations", ctypes.c_void_p), ("observations_bytes", ctypes.c_size_t),
+                ("rewards", ctypes.c_void_p), ("terminated", ctypes.c_void_p),
+                ("truncated", ctypes.c_void_p), ("stats", ctypes.c_void_p),
+                ("length", ctypes.c_size_t)]
+
+
+# BrumvikEnvStats, field for field.
+STATS_DTYPE = np.dtype([("seed", np.uint64), ("episode_return", np.float32),
+                        ("episode_length", np.int32), ("ticks", np.int32),
+                        ("score", np.int32), ("lives", np.int32), ("wave", np.int32),
+                        ("difficulty", np.int32), ("input", np.int32)], align=True)
+
+_P = ctypes.c_void_p
+_I32 = ctypes.c_int32
+_SIZE = ctypes.c_size_t
+_PROTOTYPES = {
+    "BrumvikEnvDefaultOptions": (None, [ctypes.POINTER(_Options)]),
+    "BrumvikEnvDescribeStatus": (ctypes.c_char_p, [_I32]),
+    "BrumvikEnvLastError": (ctypes.c_char_p, []),
+    "BrumvikEnvCreate": (_I32, [ctypes.POINTER(_Options), _I32, _P, _I32, ctypes.POINTER(_P)]),
+    "BrumvikEnvDestroy": (None, [_P]),
+    "BrumvikEnvGetInfo": (_I32, [_P, ctypes.POINTER(_Info)]),
+    "BrumvikEnvReset": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvStep": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvSend": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvReceive": (_I32, [_P]),
+    "BrumvikEnvObserve": (_I32, [_P, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvCreateState": (_P, [_P]),
+    "BrumvikEnvDestroyState": (None, [_P]),
+    "BrumvikEnvClone": (_I32, [_P, _I32, _P]),
+    "BrumvikEnvRestore": (_I32, [_P, _I32, _P]),
+    "BrumvikEnvGetRecording": (_I32, [_P, _I32, ctypes.c_char_p, _SIZE, ctypes.POINTER(_SIZE)]),
+}
+
+_loaded = {}
+
+
+def load_library(path=None):
+    """libbrumvik_env with every prototype declared (loaded once per path)."""
+    name = os.fspath(path) if path is not None else os.environ.get(ENVIRONMENT_VARIABLE) or SONAME
+    if name not in _loaded:
+        lib = ctypes.CDLL(name)
+        for function, (restype, argtypes) in _PROTOTYPES.items():
+            f = getattr(lib, function)
+            f.restype, f.argtypes = restype, argtypes
+        _loaded[name] = lib
+    return _loaded[name]
+
+
+def _check(lib, status):
+    if status != 0:
+        detail = lib.BrumvikEnvLastError().decode()
+        raise BrumvikEnvError(detail or lib.BrumvikEnvDescribeStatus(status).decode())
+
+
+# ---- spaces when gymnasium is absent ---------------------------------------------
+
+
+class Space:
+    def __init__(self, shape, dtype, seed=None):
+        self.shape = tuple(shape)
+        self.dtype = np.dtype(dtype)
+        self.np_random = np.random.default_rng(seed)
+
+    def seed(self, seed=None):
+        self.np_random = np.random.default_rng(seed)
+        return [seed]
+
+
+class Box(Space):
+    """Values between low and high, of one shape and dtype."""
+
+    def __init__(self, low, high, shape, dtype, seed=None):
+        super().__init__(shape, dtype, seed)
+        self.low = np.full(self.shape, low, dtype=self.dtype)
+        self.high = np.full(self.shape, high, dtype=self.dtype)
+
+    def sample(self):
+        if self.dtype.kind in "ui":
+            return self.np_random.integers(self.low, self.high, endpoint=True, dtype=self.dtype)
+        low = np.where(np.isfinite(self.low), self.low, -1.0)
+        high = np.where(np.isfinite(self.high), self.high, 1.0)
+        return self.np_random.uniform(low, high).astype(self.dtype)
+
+    def contains(self, x):
+        x = np.asarray(x)
+        return (x.shape == self.shape and np.can_cast(x.dtype, self.dtype)
+                and bool(np.all(x >= self.low) and np.all(x <= self.high)))
+
+    def __repr__(self):
+        return f"Box({self.low.min()}, {self.high.max()}, {self.shape}, {self.dtype})"
+
+
+class Discrete(Space):
+    """The integers 0 .. n-1."""
+
+    def __init__(self, n, seed=None):
+        super().__init__((), np.int64, seed)
+        self.n = int(n)
+        self.start = 0
+
+    def sample(self):
+        return np.int64(self.np_random.integers(self.n))
+
+    def contains(self, x):
+        x = np.asarray(x)
+        return x.shape == () and x.dtype.kind in "ui" and 0 <= int(x) < self.n
+
+    def __repr__(self):
+        return f"Discrete({self.n})"
+
+
+class MultiDiscrete(Space):
+    """One integer 0 .. nvec[i]-1 per position."""
+
+    def __init__(self, nvec, seed=None):
+        self.nvec = np.asarray(nvec, dtype=np.int64)
+        super().__init__(self.nvec.shape, np.int64, seed)
+
+    def sample(self):
+        return self.np_random.integers(self.nvec).astype(np.int64)
+
+    def contains(self, x):
+        x = np.asarray(x)
+        return (x.shape == self.shape and x.dtype.kind in "ui"
+                and bool(np.all(x >= 0) and np.all(x < self.nvec)))
+
+    def __repr__(self):
+        return f"MultiDiscrete({self.nvec})"
+
+
+def _box(low, high, shape, dtype):
+    if _spaces is not None:
+        return _spaces.Box(low, high, shape, dtype)
+    return Box(low, high, shape, dtype)
+
+
+def _discrete(n):
+    return _spaces.Discrete(n) if _spaces is not None else Discrete(n)
+
+
+def _multi_discrete(nvec):
+    return _spaces.MultiDiscrete(nvec) if _spaces is not None else MultiDiscrete(nvec)
+
+
+def _autoreset_mode():
+    if gymnasium is not None:
+        try:
+            from gymnasium.vector import AutoresetMode
+            return AutoresetMode.NEXT_STEP
+        except ImportError:
+            pass
+    return "next_step"
+
+
+_EnvBase = gymnasium.Env if gymnasium is not None else object
+_VectorBase = gymnasium.vector.VectorEnv if gymnasium is not None else object
+
+
+# ---- the batch -----------------------------------------------------------------
+
+
+class _Batch:
+    """A libbrumvik_env batch and the numpy arrays it writes into."""
+
+    def __init__(self, num_envs, threads, seeds, observation, frame_stack, frame_skip,
+                 sticky_probability, life_penalty, max_ticks, actions, script,
+                 start_difficulty, keep_inputs, library):
+        if observation not in _OBSERVATIONS:
+            raise BrumvikEnvError(f"observation is {observation!r}, not 'features' or 'pixels'")
+        if actions not in _ACTIONS:
+            raise BrumvikEnvError(f"actions is {actions!r}, not 'discrete' or 'mask'")
+        self.lib = load_library(library)
+        o = _Options()
+        self.lib.BrumvikEnvDefaultOptions(ctypes.byref(o))
+        self._script = script.encode() if script is not None else None
+        o.script = self._script
+        o.start_difficulty = start_difficulty
+        o.frame_skip = frame_skip
+        o.sticky_probability = sticky_probability
+        o.life_penalty = life_penalty
+        o.max_ticks = max_ticks
+        o.observation = _OBSERVATIONS[observation]
+        o.frame_stack = frame_stack
+        o.actions = _ACTIONS[actions]
+        o.keep_inputs = int(bool(keep_inputs))
+        seed_array = None
+        if seeds is not None:
+            seed_array = self._seeds(seeds, num_envs)
+        handle = ctypes.c_void_p()
+        _check(self.lib, self.lib.BrumvikEnvCreate(
+            ctypes.byref(o), num_envs,
+            seed_array.ctypes.data if seed_array is not None else None, threads,
+            ctypes.byref(handle)))
+        self.handle = handle.value
+        info = _Info()
+        _check(self.lib, self.lib.BrumvikEnvGetInfo(self.handle, ctypes.byref(info)))
+        self.n = info.n_envs
+        self.threads = info.n_threads
+        self.n_actions = info.n_actions
+        shape = tuple(info.observation_shape[:info.observation_rank])
+        dtype = np.float32 if o.observation == 0 else np.uint8
+        self.observations = np.zeros((self.n,) + shape, dtype=dtype)
+        self.rewards = np.zeros(self.n, dtype=np.float32)
+        self.terminated = np.zeros(self.n, dtype=np.bool_)
+        self.truncated = np.zeros(self.n, dtype=np.bool_)
+        self.stats = np.zeros(self.n, dtype=STATS_DTYPE)
+        self.buffers = _Buffers(self.observations.ctypes.data, self.observations.nbytes,
+                                self.rewards.ctypes.data, self.terminated.ctypes.data,
+                                self.truncated.ctypes.data, self.stats.ctypes.data, self.n)
+        self._buffers_ref = ctypes.byref(self.buffers)
+        self._actions = np.zeros(self.n, dtype=np.int32)
+        self.in_flight = False
+
+    @staticmethod
+    def _seeds(seeds, n):
+        if isinstance(seeds, (int, np.integer)):
+            seeds = [int(seeds) + i for i in range(n)]
+        array = np.asarray([int(s) % 2**64 for s in seeds], dtype=np.uint64)
+        if array.shape != (n,):
+            raise BrumvikEnvError(f"{array.size} seeds for {n} environments")
+        return array
+
+    def _action_array(self, actions):
+        a = np.asarray(actions)
+        if a.shape != (self.n,):
+            raise BrumvikEnvError(f"actions have shape {a.shape}, expected ({self.n},)")
+        if a.dtype.kind not in "ui":
+            raise BrumvikEnvError(f"actions are {a.dtype}, expected integers")
+        if a.dtype == np.int32 and a.flags.c_contiguous:
+            return a
+        if a.size and (a.min() < 0 or a.max() >= self.n_actions):
+            bad = int(np.flatnonzero((a < 0) | (a >= self.n_actions))[0])
+            raise BrumvikEnvError(f"actions[{bad}] is {a[bad]}, outside 0..{self.n_actions - 1}")
+        np.copyto(self._actions, a, casting="unsafe")
+        return self._actions
+
+    def reset(self, seeds):
+        if seeds is None:
+            _check(self.lib, self.lib.BrumvikEnvReset(self.handle, None, 0, self._buffers_ref))
+        else:
+            s = self._seeds(seeds, self.n)
+            _check(self.lib, self.lib.BrumvikEnvReset(self.handle, s.ctypes.data, self.n,
+                                                      self._buffers_ref))
+
+    def step(self, actions):
+        a = self._action_array(actions)
+        _check(self.lib, self.lib.BrumvikEnvStep(self.handle, a.ctypes.data, self.n,
+                                                 self._buffers_ref))
+
+    def send(self, actions):
+        a = self._action_array(actions)
+        _check(self.lib, self.lib.BrumvikEnvSend(self.handle, a.ctypes.data, self.n,
+                                                 self._buffers_ref))
+        self.in_flight = True
+
+    def receive(self):
+        _check(self.lib, self.lib.BrumvikEnvReceive(self.handle))
+        self.in_flight = False
+
+    def clone(self, index):
+        state = self.lib.BrumvikEnvCreateState(self.handle)
+        if not state:
+            _check(self.lib, 9)
+        s = EnvState(self.lib, state)
+        _check(self.lib, self.lib.BrumvikEnvClone(self.handle, index, state))
+        return s
+
+    def restore(self, index, state):
+        _check(self.lib, self.lib.BrumvikEnvRestore(self.handle, index, state.handle))
+        _check(self.lib, self.lib.BrumvikEnvObserve(self.handle, self._buffers_ref))
+
+    def recording(self, index):
+        length = ctypes.c_size_t()
+        status = self.lib.BrumvikEnvGetRecording(self.handle, index, None, 0, ctypes.byref(length))
+        if status != 10:  # anything but "too small" is an error worth its message
+            _check(self.lib, status)
+        text = ctypes.create_string_buffer(length.value + 1)
+        _check(self.lib, self.lib.BrumvikEnvGetRecording(self.handle, index, text, len(text),
+                                                         ctypes.byref(length)))
+        return text.value.decode()
+
+    def close(self):
+        if self.handle:
+            self.lib.BrumvikEnvDestroy(self.handle)
+            self.handle = None
+
+    def __del__(self):
+        self.close()
+
+
+class EnvState:
+    """One environment's whole state (its game with the world's random source,
+    its own generator, pending reset, statistics and frame stack), from
+    clone_state(); restore_state() puts it back. Belongs to its batch."""
+
+    def __init__(self, lib, handle):
+        self._lib, self.handle = lib, handle
+
+    def __del__(self):
+        if self.handle:
+            self._lib.BrumvikEnvDestroyState(self.handle)
+            self.handle = None
+
+
+_DEFAULTS = dict(observation="features", frame_stack=1, frame_skip=4, sticky_probability=0.25,
+                 life_penalty=0.0, max_ticks=108000, actions="discrete", script=None,
+                 start_difficulty=0, keep_inputs=False, library=None)
+
+
+def _info(stats):
+    return {name: stats[name] for name in STATS_DTYPE.names}
+
+
+class BrumvikVectorEnv(_VectorBase):
+    """num_envs games stepped together on `threads` threads.
+
+    Options (see brumvik_env.h): observation 'features' (float32 (309,)) or
+    'pixels' (uint8 (frame_stack, 84, 84)); actions 'discrete' (54) or 'mask'
+    (the game's input mask, 1024); frame_skip (4), sticky_probability (0.25),
+    life_penalty (0, points per life lost), max_ticks (108000 frames, then
+    truncated), script (wave script text; None: the built-in campaign),
+    start_difficulty, keep_inputs (for recording()).
+
+    info holds each environment's episode statistics (seed, episode_return,
+    episode_length, ticks, score, lives, wave, difficulty, input) and, where
+    an episode ended on this step, "episode" {"r", "l", "t"} with its mask
+    "_episode", as RecordEpisodeStatistics gives them."""
+
+    metadata = {"autoreset_mode": _autoreset_mode(), "render_modes": []}
+
+    def __init__(self, num_envs, threads=1, seed=None, copy=False, **options):
+        unknown = set(options) - set(_DEFAULTS)
+        if unknown:
+            raise TypeError(f"unknown options: {', '.join(sorted(unknown))}")
+        settings = {**_DEFAULTS, **options}
+        self._batch = _Batch(num_envs, threads, seed, **settings)
+        b = self._batch
+        self.num_envs = b.n
+        self.copy = copy
+        self.options = settings
+        if settings["observation"] == "features":
+            self.single_observation_space = _box(-np.inf, np.inf, (FEATURES,), np.float32)
+        else:
+            self.single_observation_space = _box(0, 255, b.observations.shape[1:], np.uint8)
+        self.single_action_space = _discrete(b.n_actions)
+        dtype = self.single_observation_space.dtype
+        low = -np.inf if dtype == np.float32 else 0
+        high = np.inf if dtype == np.float32 else 255
+        self.observation_space = _box(low, high, b.observations.shape, dtype)
+        self.action_space = _multi_discrete([b.n_actions] * b.n)
+        self.render_mode = None
+        self.closed = False
+        self._done = np.zeros(b.n, dtype=np.bool_)
+        self._info = _info(b.stats)
+
+    @property
+    def threads(self):
+        return self._batch.threads
+
+    def _result(self, *arrays):
+        return tuple(a.copy() for a in arrays) if self.copy else arrays
+
+    def _step_info(self):
+        info = dict(self._info)
+        np.logical_or(self._batch.terminated, self._batch.truncated, out=self._done)
+        if self._done.any():
+            s = self._batch.stats
+            info["episode"] = {"r": s["episode_return"], "l": s["episode_length"], "t": s["ticks"]}
+            info["_episode"] = self._done
+        return {k: (v.copy() if self.copy and isinstance(v, np.ndarray) else v)
+                for k, v in info.items()}
+
+    def reset(self, *, seed=None, options=None):
+        """New games everywhere: seed int (environment i plays seed + i), a
+        list of seeds, or None (seeds from each environment's generator)."""
+        if options:
+            raise BrumvikEnvError(f"reset takes no options, got {sorted(options)}")
+        if seed is not None:
+            self.action_space.seed(seed)
+        self._batch.reset(seed)
+        obs, = self._result(self._batch.observations)
+        return obs, self._step_info()
+
+    def step(self, actions):
+        self._batch.step(actions)
+        b = self._batch
+        return self._result(b.observations, b.rewards, b.terminated, b.truncated) + \
+            (self._step_info(),)
+
+    def send(self, actions):
+        """Starts a step and returns at once; recv() waits for its results.
+        The observation arrays must not be read in between."""
+        self._batch.send(actions)
+
+    def recv(self):
+        self._batch.receive()
+        b = self._batch
+        return self._result(b.observations, b.rewards, b.terminated, b.truncated) + \
+            (self._step_info(),)
+
+    def clone_state(self, index):
+        return self._batch.clone(index)
+
+    def restore_state(self, index, state):
+        """Puts environment `index` back as it was; self.observations then
+        shows its observation as of the clone."""
+        self._batch.restore(index, state)
+
+    @property
+    def observations(self):
+        return self._batch.observations
+
+    def recording(self, index):
+        """The recording of environment index's game so far (needs
+        keep_inputs), which brumvik-sim --replay plays."""
+        return self._batch.recording(index)
+
+    def close(self, **kwargs):
+        if self._batch.in_flight:
+            self._batch.receive()
+        self._batch.close()
+        self.closed = True
+
+
+class BrumvikEnv(_EnvBase):
+    """One game with the Gymnasium Env API; options as BrumvikVectorEnv's.
+    After an episode ends, call reset() (a step instead starts the next game
+    on a seed from the environment's generator)."""
+
+    metadata = {"render_modes": [], "render_fps": 15}
+
+    def __init__(self, seed=None, **options):
+        self._vector = BrumvikVectorEnv(1, threads=1, seed=seed, **options)
+        self.observation_space = self._vector.single_observation_space
+        self.action_space = self._vector.single_action_space
+        self.render_mode = None
+
+    def reset(self, *, seed=None, options=None):
+        if seed is not None:
+            self.action_space.seed(seed)
+        obs, info = self._vector.reset(seed=seed, options=options)
+        return obs[0].copy(), {k: v[0].item() for k, v in info.items()}
+
+    def step(self, action):
+        obs, reward, terminated, truncated, info = self._vector.step(np.asarray([action]))
+        return (obs[0].copy(), float(reward[0]), bool(terminated[0]), bool(truncated[0]),
+                {k: v[0].item() for k, v in info.items() if isinstance(v, np.ndarray)})
+
+    def clone_state(self):
+        return self._vector.clone_state(0)
+
+    def restore_state(self, state):
+        self._vector.restore_state(0, state)
+        return self._vector.observations[0].copy()
+
+    def recording(self):
+        return self._vector.recording(0)
+
+    def close(self):
+        self._vector.close()

@@ -1,0 +1,147 @@
+"""A sweep's results directory.
+
+    sweep.json   format and version, the grid, the exact command, timing
+    games.csv    one row per game, in the grid's order
+    lives.csv    one row per life lost, in the same order
+    *.parquet    the same tables, when pyarrow can be imported
+
+The CSV files depend only on the grid: the same grid gives the same bytes on
+one worker or many. While a sweep runs, finished batches wait in .partial/
+(one file each, written whole); the tables are written, each whole, at the
+end, and only then sweep.json. An interrupted sweep resumes from .partial/."""
+
+import csv
+import io
+import json
+import os
+import shutil
+from pathlib import Path
+
+FORMAT = "brumvik-sweep-results"
+VERSION = 1
+
+GAME_COLUMNS = ["script", "script_hash", "difficulty", "seed", "pilot", "outcome", "ticks",
+                "score", "lives", "waves", "end_difficulty", "lives_lost"]
+LIFE_COLUMNS = ["script", "script_hash", "difficulty", "seed", "life", "tick", "wave",
+                "difficulty_then", "cause", "move_pattern", "shot_pattern"]
+
+
+class ResultsError(ValueError):
+    """A directory that holds no results this version can read, or another sweep."""
+
+
+def _write_whole(path, data):
+    """Writes data (str) to path through a temporary file, so that path
+    holds either nothing or all of it."""
+    tmp = path.with_name(path.name + ".tmp")
+    with open(tmp, "w", newline="") as f:
+        f.write(data)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(tmp, path)
+
+
+def _csv_text(columns, rows):
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator="\n")
+    writer.writerow(columns)
+    for row in rows:
+        writer.writerow([row[c] for c in columns])
+    return out.getvalue()
+
+
+class Partial:
+    """The finished batches of a sweep under way, in DIR/.partial/."""
+
+    def __init__(self, directory, grid):
+        self.directory = Path(directory)
+        self.path = self.directory / ".partial"
+        self.grid = grid
+
+    def open(self):
+        """Creates the directories, or checks that those there are this grid's.
+        Returns the indexes of the batches already done."""
+        finished = self.directory / "sweep.json"
+        if finished.exists():
+            raise ResultsError(f"{self.directory} already holds a finished sweep; "
+                               "choose another --out or remove it")
+        identity = {"format": FORMAT, "version": VERSION, "grid": self.grid.identity()}
+        marker = self.path / "grid.json"
+        if marker.exists():
+            try:
+                there = json.loads(marker.read_text())
+            except ValueError:
+                there = None
+            if there != identity:
+                raise ResultsError(f"{self.directory} holds the partial results of another sweep "
+                                   "or version; choose another --out or remove it")
+        else:
+            self.path.mkdir(parents=True, exist_ok=True)
+            _write_whole(marker, json.dumps(identity))
+        return {int(p.stem.split("-")[1]) for p in self.path.glob("batch-*.json")}
+
+    def save(self, index, games, lives):
+        _write_whole(self.path / f"batch-{index:06d}.json",
+                     json.dumps({"games": games, "lives": lives}))
+
+    def load(self, index):
+        data = json.loads((self.path / f"batch-{index:06d}.json").read_text())
+        return data["games"], data["lives"]
+
+    def finish(self, batches, meta):
+        """Writes the tables in the grid's order, then sweep.json, and drops .partial/."""
+        games, lives = [], []
+        for batch in batches:
+            g, l = self.load(batch.index)
+            games += g
+            lives += l
+        _write_whole(self.directory / "games.csv", _csv_text(GAME_COLUMNS, games))
+        _write_whole(self.directory / "lives.csv", _csv_text(LIFE_COLUMNS, lives))
+        parquet = _write_parquet(self.directory)
+        _write_whole(self.directory / "sweep.json",
+                     json.dumps({"format": FORMAT, "version": VERSION, **meta,
+                                 "grid": self.grid.describe(), "parquet": parquet}, indent=2) + "\n")
+        shutil.rmtree(self.path)
+        return games, lives
+
+
+def _write_parquet(directory):
+    try:
+        import pyarrow  # noqa: F401
+        import pandas
+    except ImportError:
+        return False
+    for name in ("games", "lives"):
+        pandas.read_csv(directory / f"{name}.csv").to_parquet(directory / f"{name}.parquet")
+    return True
+
+
+def read(directory):
+    """(meta, games DataFrame, lives DataFrame) of a finished sweep."""
+    import pandas
+
+    directory = Path(directory)
+    meta_path = directory / "sweep.json"
+    try:
+        meta = json.loads(meta_path.read_text())
+    except FileNotFoundError:
+        raise ResultsError(f"{directory}: no sweep.json; not the results of a finished "
+                           "brumvik-sweep") from None
+    except (OSError, ValueError) as error:
+        raise ResultsError(f"{meta_path}: cannot read ({error})") from None
+    if not isinstance(meta, dict) or meta.get("format") != FORMAT:
+        raise ResultsError(f"{meta_path}: not brumvik-sweep results")
+    if meta.get("version") != VERSION:
+        raise ResultsError(f"{meta_path}: results version {meta.get('version')}, this "
+                           f"brumvik-sweep reads version {VERSION}")
+    tables = []
+    for name, columns in (("games", GAME_COLUMNS), ("lives", LIFE_COLUMNS)):
+        path = directory / f"{name}.csv"
+        try:
+            table = pandas.read_csv(path, dtype={"script_hash": str})
+        except (OSError, ValueError) as error:
+            raise ResultsError(f"{path}: cannot read ({error})") from None
+        if list(table.columns) != columns:
+            raise ResultsError(f"{path}: columns {list(table.columns)}, expected {columns}")
+        tables.append(table)
+    return meta, tables[0], tables[1]

@@ -1,0 +1,95 @@
+//! Raw declarations of every function `brumvik.h` exports, and its records and
+//! constants. Use the `brumvik` crate for a safe interface.
+
+#![allow(non_snake_case)]
+
+use std::os::raw::{c_char, c_void};
+
+pub const BRUMVIK_FIELD_WIDTH: i32 = 800;
+pub const BRUMVIK_FIELD_HEIGHT: i32 = 600;
+pub const BRUMVIK_PLAYER_MAX_X: i32 = 760;
+pub const BRUMVIK_PLAYER_MAX_Y: i32 = 570;
+pub const BRUMVIK_MAX_BULLETS: usize = 128;
+pub const BRUMVIK_MAX_ENEMIES: usize = 24;
+pub const BRUMVIK_INVINCIBLE_TICKS: i32 = 60;
+
+pub const BRUMVIK_KEY_LEFT: i32 = 1;
+pub const BRUMVIK_KEY_UP: i32 = 2;
+pub const BRUMVIK_KEY_RIGHT: i32 = 4;
+pub const BRUMVIK_KEY_DOWN: i32 = 8;
+pub const BRUMVIK_KEY_FIRE: i32 = 16;
+
+pub const BRUMVIK_WEAPON_SPREAD: i32 = 0;
+pub const BRUMVIK_WEAPON_WEAVE: i32 = 1;
+pub const BRUMVIK_WEAPON_TWIN: i32 = 2;
+
+pub const BRUMVIK_SAVE_FORMAT_VERSION: u16 = 1;
+pub const BRUMVIK_OK: i32 = 0;
+pub const BRUMVIK_ERROR_NULL_ARGUMENT: i32 = 1;
+pub const BRUMVIK_ERROR_BUFFER_TOO_SMALL: i32 = 2;
+pub const BRUMVIK_ERROR_NOT_A_SAVE: i32 = 3;
+pub const BRUMVIK_ERROR_VERSION: i32 = 4;
+pub const BRUMVIK_ERROR_TRUNCATED: i32 = 5;
+pub const BRUMVIK_ERROR_CORRUPT: i32 = 6;
+pub const BRUMVIK_ERROR_BAD_VALUE: i32 = 7;
+
+/// The enemy record shared with the host: nine `i32`, 36 bytes, as in C.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq, Hash)]
+pub struct Enemy {
+    pub active: i32,
+    pub x: i32,
+    pub y: i32,
+    pub move_pattern: i32,
+    pub vx: i32,
+    pub vy: i32,
+    pub shot_timer: i32,
+    pub ai_type: i32,
+    pub shot_pattern: i32,
+}
+
+const _: () = assert!(core::mem::size_of::<Enemy>() == 36);
+
+/// The opaque world; only pointers to it cross the boundary.
+#[repr(C)]
+pub struct BrumvikWorld {
+    _private: [u8; 0],
+}
+
+extern "C" {
+    pub fn InitGameSession();
+    pub fn OrderSpawnEnemy(enemies: *mut Enemy, n_enemies: i32, ai_type: i32, move_pattern: i32,
+                           x: i32, y: i32, shot_pattern: i32);
+    pub fn MovePlayerAndShoot(keys: i32, px: *mut i32, py: *mut i32, speed: i32,
+                              cooldown: *mut i32, shot_type: i32);
+    pub fn UpdateGameObjects(enemies: *mut Enemy, n_enemies: i32, difficulty: i32, px: i32,
+                             py: i32, score: *mut i32, lives: *mut i32, shot_type: i32);
+    pub fn GetRenderData(invincible: *mut i32, pb_kind: *mut i32, pb_x: *mut i32,
+                         pb_y: *mut i32, eb_active: *mut i32, eb_x: *mut i32, eb_y: *mut i32);
+    pub fn SeedRandom(seed: u64);
+
+    pub fn BrumvikCreateWorld() -> *mut BrumvikWorld;
+    pub fn BrumvikDestroyWorld(world: *mut BrumvikWorld);
+    pub fn BrumvikGetWorldSize() -> usize;
+    pub fn BrumvikGetWorldAlignment() -> usize;
+    pub fn BrumvikInitWorld(memory: *mut c_void, size: usize) -> *mut BrumvikWorld;
+    pub fn BrumvikInitGameSession(world: *mut BrumvikWorld);
+    pub fn BrumvikOrderSpawnEnemy(world: *mut BrumvikWorld, enemies: *mut Enemy, n_enemies: i32,
+                                  ai_type: i32, move_pattern: i32, x: i32, y: i32,
+                                  shot_pattern: i32);
+    pub fn BrumvikMovePlayerAndShoot(world: *mut BrumvikWorld, keys: i32, px: *mut i32,
+                                     py: *mut i32, speed: i32, cooldown: *mut i32,
+                                     shot_type: i32);
+    pub fn BrumvikUpdateGameObjects(world: *mut BrumvikWorld, enemies: *mut Enemy,
+                                    n_enemies: i32, difficulty: i32, px: i32, py: i32,
+                                    score: *mut i32, lives: *mut i32, shot_type: i32);
+    pub fn BrumvikGetRenderData(world: *const BrumvikWorld, invincible: *mut i32,
+                                pb_kind: *mut i32, pb_x: *mut i32, pb_y: *mut i32,
+                                eb_active: *mut i32, eb_x: *mut i32, eb_y: *mut i32);
+    pub fn BrumvikSeedRandom(world: *mut BrumvikWorld, seed: u64);
+
+    pub fn BrumvikGetSaveSize() -> usize;
+    pub fn BrumvikSaveWorld(world: *const BrumvikWorld, buffer: *mut c_void, size: usize) -> i32;
+    pub fn BrumvikLoadWorld(world: *mut BrumvikWorld, buffer: *const c_void, size: usize) -> i32;
+    pub fn BrumvikDescribeStatus(status: i32) -> *const c_char;
+}

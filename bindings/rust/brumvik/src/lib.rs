@@ -1,0 +1,280 @@
+//! Safe Rust interface to libbrumvik, the game logic of a 2D shoot-'em-up.
+//!
+//! The host owns the enemy array, the ship, score and lives; a [`World`] owns
+//! both sides' bullets, the enemy tick counters, the invulnerability counter
+//! and the random generator. One frame is [`World::move_player_and_shoot`] then
+//! [`World::update`], and [`World::render_data`] before drawing.
+//!
+//! ```
+//! use brumvik::{Enemy, RenderData, World, KEY_FIRE, WEAPON_SPREAD};
+//!
+//! let mut world = World::new();
+//! world.seed_random(42);
+//! world.init_game_session();
+//! let mut enemies = [Enemy::default(); brumvik::MAX_ENEMIES];
+//! world.spawn_enemy(&mut enemies, 0, 3, 400, -30, 1);
+//! let (mut px, mut py, mut cooldown, mut score, mut lives) = (380, 500, 0, 0, 3);
+//! let mut render = RenderData::default();
+//! for _ in 0..600 {
+//!     world.move_player_and_shoot(KEY_FIRE, &mut px, &mut py, 5, &mut cooldown, WEAPON_SPREAD);
+//!     world.update(&mut enemies, 0, px, py, &mut score, &mut lives, WEAPON_SPREAD);
+//!     world.render_data(&mut render);
+//! }
+//! let saved = world.save();
+//! let mut copy = World::new();
+//! copy.load(&saved).unwrap();
+//! assert_eq!(copy.save(), saved);
+//! ```
+//!
+//! A `World` may move to another thread (`Send`) but takes one call at a time
+//! (`&mut self`), so it is not `Sync`. The library's built-in world is reached
+//! through [`classic`], whose calls are serialised by a lock.
+
+use std::ffi::CStr;
+use std::fmt;
+use std::ptr::NonNull;
+
+use brumvik_sys as sys;
+pub use sys::Enemy;
+
+pub const FIELD_WIDTH: i32 = sys::BRUMVIK_FIELD_WIDTH;
+pub const FIELD_HEIGHT: i32 = sys::BRUMVIK_FIELD_HEIGHT;
+pub const MAX_BULLETS: usize = sys::BRUMVIK_MAX_BULLETS;
+pub const MAX_ENEMIES: usize = sys::BRUMVIK_MAX_ENEMIES;
+pub const KEY_LEFT: i32 = sys::BRUMVIK_KEY_LEFT;
+pub const KEY_UP: i32 = sys::BRUMVIK_KEY_UP;
+pub const KEY_RIGHT: i32 = sys::BRUMVIK_KEY_RIGHT;
+pub const KEY_DOWN: i32 = sys::BRUMVIK_KEY_DOWN;
+pub const KEY_FIRE: i32 = sys::BRUMVIK_KEY_FIRE;
+pub const WEAPON_SPREAD: i32 = sys::BRUMVIK_WEAPON_SPREAD;
+pub const WEAPON_WEAVE: i32 = sys::BRUMVIK_WEAPON_WEAVE;
+pub const WEAPON_TWIN: i32 = sys::BRUMVIK_WEAPON_TWIN;
+
+/// The library's version, the same as the C header's and every binding's.
+pub const VERSION: &str = env!("CARGO_PKG_VERSION");
+
+/// Why the library refused a save or a load; `status` is the C status code.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub struct Error {
+    pub status: i32,
+}
+
+impl fmt::Display for Error {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        // SAFETY: BrumvikDescribeStatus returns a static, NUL-terminated text for any code.
+        let text = unsafe { CStr::from_ptr(sys::BrumvikDescribeStatus(self.status)) };
+        write!(f, "{} (status {})", text.to_string_lossy(), self.status)
+    }
+}
+
+impl std::error::Error for Error {}
+
+fn check(status: i32) -> Result<(), Error> {
+    if status == sys::BRUMVIK_OK { Ok(()) } else { Err(Error { status }) }
+}
+
+/// What a host draws: the invulnerability counter and both sides' 128 slots.
+#[derive(Clone, Debug, PartialEq, Eq)]
+pub struct RenderData {
+    pub invincible: i32,
+    pub pb_kind: [i32; MAX_BULLETS],
+    pub pb_x: [i32; MAX_BULLETS],
+    pub pb_y: [i32; MAX_BULLETS],
+    pub eb_active: [i32; MAX_BULLETS],
+    pub eb_x: [i32; MAX_BULLETS],
+    pub eb_y: [i32; MAX_BULLETS],
+}
+
+impl Default for RenderData {
+    fn default() -> Self {
+        let zero = [0; MAX_BULLETS];
+        RenderData { invincible: 0, pb_kind: zero, pb_x: zero, pb_y: zero, eb_active: zero,
+                     eb_x: zero, eb_y: zero }
+    }
+}
+
+/// The library processes at most 24 records, whatever the slice's length.
+fn enemy_count(enemies: &[Enemy]) -> i32 {
+    enemies.len().min(MAX_ENEMIES) as i32
+}
+
+/// An independent game: both sides' bullets, tick counters, invulnerability
+/// and the random generator. Freed when dropped.
+pub struct World {
+    raw: NonNull<sys::BrumvikWorld>,
+}
+
+// SAFETY: a world holds no thread-bound state; `&mut self` keeps calls from overlapping.
+unsafe impl Send for World {}
+
+impl World {
+    /// A new world, as the library is at load: all zero, generator unseeded.
+    /// Panics only if memory runs out, like `Box::new`.
+    pub fn new() -> World {
+        Self::try_new().expect("out of memory creating a brumvik world")
+    }
+
+    /// A new world, or `None` if memory runs out.
+    pub fn try_new() -> Option<World> {
+        // SAFETY: no arguments; the result is null or a world we now own.
+        NonNull::new(unsafe { sys::BrumvikCreateWorld() }).map(|raw| World { raw })
+    }
+
+    /// The raw handle, for calling `brumvik_sys` directly.
+    pub fn as_ptr(&mut self) -> *mut sys::BrumvikWorld {
+        self.raw.as_ptr()
+    }
+
+    /// Starts a game: frees every bullet, zeroes the tick and invulnerability counters.
+    pub fn init_game_session(&mut self) {
+        unsafe { sys::BrumvikInitGameSession(self.raw.as_ptr()) }
+    }
+
+    /// Restarts the random sequence: the same seed and calls give the same game.
+    pub fn seed_random(&mut self, seed: u64) {
+        unsafe { sys::BrumvikSeedRandom(self.raw.as_ptr(), seed) }
+    }
+
+    /// Places an enemy in the lowest free slot of `enemies` (nothing if all are
+    /// taken). Unlike the C call, `move_pattern` comes before `ai_type`, as in the record.
+    pub fn spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32, x: i32,
+                       y: i32, shot_pattern: i32) {
+        unsafe {
+            sys::BrumvikOrderSpawnEnemy(self.raw.as_ptr(), enemies.as_mut_ptr(),
+                                        enemy_count(enemies), ai_type, move_pattern, x, y,
+                                        shot_pattern)
+        }
+    }
+
+    /// One tick of the player: move, clamp, count down, fire a volley.
+    pub fn move_player_and_shoot(&mut self, keys: i32, px: &mut i32, py: &mut i32, speed: i32,
+                                 cooldown: &mut i32, shot_type: i32) {
+        unsafe {
+            sys::BrumvikMovePlayerAndShoot(self.raw.as_ptr(), keys, px, py, speed, cooldown,
+                                           shot_type)
+        }
+    }
+
+    /// One tick of the world: bullets, hits, every enemy's turn.
+    #[allow(clippy::too_many_arguments)]
+    pub fn update(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32, py: i32,
+                  score: &mut i32, lives: &mut i32, shot_type: i32) {
+        unsafe {
+            sys::BrumvikUpdateGameObjects(self.raw.as_ptr(), enemies.as_mut_ptr(),
+                                          enemy_count(enemies), difficulty, px, py, score, lives,
+                                          shot_type)
+        }
+    }
+
+    /// Copies what the host draws into `out`.
+    pub fn render_data(&self, out: &mut RenderData) {
+        unsafe {
+            sys::BrumvikGetRenderData(self.raw.as_ptr(), &mut out.invincible,
+                                      out.pb_kind.as_mut_ptr(), out.pb_x.as_mut_ptr(),
+                                      out.pb_y.as_mut_ptr(), out.eb_active.as_mut_ptr(),
+                                      out.eb_x.as_mut_ptr(), out.eb_y.as_mut_ptr())
+        }
+    }
+
+    /// Bytes a save takes.
+    pub fn save_size() -> usize {
+        unsafe { sys::BrumvikGetSaveSize() }
+    }
+
+    /// Writes the complete state into `buffer` (at least [`World::save_size`] bytes).
+    pub fn save_into(&self, buffer: &mut [u8]) -> Result<(), Error> {
+        check(unsafe {
+            sys::BrumvikSaveWorld(self.raw.as_ptr(), buffer.as_mut_ptr().cast(), buffer.len())
+        })
+    }
+
+    /// The complete state as a new buffer.
+    pub fn save(&self) -> Vec<u8> {
+        let mut buffer = vec![0; Self::save_size()];
+        self.save_into(&mut buffer).expect("a buffer of the save size is always accepted");
+        buffer
+    }
+
+    /// Restores a saved state; on any error the world is left exactly as it was.
+    pub fn load(&mut self, buffer: &[u8]) -> Result<(), Error> {
+        check(unsafe {
+            sys::BrumvikLoadWorld(self.raw.as_ptr(), buffer.as_ptr().cast(), buffer.len())
+        })
+    }
+}
+
+impl Default for World {
+    fn default() -> Self {
+        World::new()
+    }
+}
+
+impl Clone for World {
+    /// A real copy, through save and load.
+    fn clone(&self) -> World {
+        let mut copy = World::new();
+        copy.load(&self.save()).expect("a world's own save always loads");
+        copy
+    }
+}
+
+impl Drop for World {
+    fn drop(&mut self) {
+        unsafe { sys::BrumvikDestroyWorld(self.raw.as_ptr()) }
+    }
+}
+
+/// The classic entry points, on the library's one built-in world. A lock keeps
+/// calls from different threads from overlapping.
+pub mod classic {
+    use super::*;
+    use std::sync::Mutex;
+
+    static LOCK: Mutex<()> = Mutex::new(());
+
+    fn locked<T>(f: impl FnOnce() -> T) -> T {
+        let _guard = LOCK.lock().unwrap_or_else(|e| e.into_inner());
+        f()
+    }
+
+    pub fn init_game_session() {
+        locked(|| unsafe { sys::InitGameSession() })
+    }
+
+    pub fn seed_random(seed: u64) {
+        locked(|| unsafe { sys::SeedRandom(seed) })
+    }
+
+    /// As the C call: `ai_type` before `move_pattern`.
+    pub fn order_spawn_enemy(enemies: &mut [Enemy], ai_type: i32, move_pattern: i32, x: i32,
+                             y: i32, shot_pattern: i32) {
+        let n = enemy_count(enemies);
+        locked(|| unsafe {
+            sys::OrderSpawnEnemy(enemies.as_mut_ptr(), n, ai_type, move_pattern, x, y,
+                                 shot_pattern)
+        })
+    }
+
+    pub fn move_player_and_shoot(keys: i32, px: &mut i32, py: &mut i32, speed: i32,
+                                 cooldown: &mut i32, shot_type: i32) {
+        locked(|| unsafe { sys::MovePlayerAndShoot(keys, px, py, speed, cooldown, shot_type) })
+    }
+
+    pub fn update_game_objects(enemies: &mut [Enemy], difficulty: i32, px: i32, py: i32,
+                               score: &mut i32, lives: &mut i32, shot_type: i32) {
+        let n = enemy_count(enemies);
+        locked(|| unsafe {
+            sys::UpdateGameObjects(enemies.as_mut_ptr(), n, difficulty, px, py, score, lives,
+                                   shot_type)
+        })
+    }
+
+    pub fn get_render_data(out: &mut RenderData) {
+        locked(|| unsafe {
+            sys::GetRenderData(&mut out.invincible, out.pb_kind.as_mut_ptr(),
+                               out.pb_x.as_mut_ptr(), out.pb_y.as_mut_ptr(),
+                               out.eb_active.as_mut_ptr(), out.eb_x.as_mut_ptr(),
+                               out.eb_y.as_mut_ptr())
+        })
+    }
+}

@@ -1,0 +1,97 @@
+//! The safe interface plays exactly the game the raw C calls play.
+use brumvik::{classic, Enemy, RenderData, World, KEY_FIRE, MAX_ENEMIES};
+
+struct Host {
+    enemies: [Enemy; MAX_ENEMIES],
+    px: i32,
+    py: i32,
+    cooldown: i32,
+    score: i32,
+    lives: i32,
+    render: RenderData,
+}
+
+impl Host {
+    fn new() -> Host {
+        Host { enemies: [Enemy::default(); MAX_ENEMIES], px: 380, py: 500, cooldown: 0,
+               score: 0, lives: 1_000_000, render: RenderData::default() }
+    }
+}
+
+fn keys_at(tick: i32) -> i32 {
+    (tick * 7 % 16) | KEY_FIRE
+}
+
+#[test]
+fn world_and_classic_world_play_the_same_game() {
+    let mut world = World::new();
+    world.seed_random(7);
+    world.init_game_session();
+    classic::seed_random(7);
+    classic::init_game_session();
+    let (mut a, mut b) = (Host::new(), Host::new());
+    for tick in 0..2000 {
+        let weapon = tick / 300 % 3;
+        if tick % 25 == 0 {
+            let (pattern, ai, shot, x) = (tick / 25 % 17, tick / 25 % 9, tick / 25 % 8, 40 + tick % 720);
+            world.spawn_enemy(&mut a.enemies, ai, pattern, x, -20, shot);
+            classic::order_spawn_enemy(&mut b.enemies, ai, pattern, x, -20, shot);
+        }
+        world.move_player_and_shoot(keys_at(tick), &mut a.px, &mut a.py, 5, &mut a.cooldown, weapon);
+        classic::move_player_and_shoot(keys_at(tick), &mut b.px, &mut b.py, 5, &mut b.cooldown, weapon);
+        world.update(&mut a.enemies, 3, a.px, a.py, &mut a.score, &mut a.lives, weapon);
+        classic::update_game_objects(&mut b.enemies, 3, b.px, b.py, &mut b.score, &mut b.lives, weapon);
+        world.render_data(&mut a.render);
+        classic::get_render_data(&mut b.render);
+        assert_eq!(a.enemies, b.enemies, "enemies at tick {}", tick);
+        assert_eq!((a.px, a.py, a.cooldown, a.score, a.lives), (b.px, b.py, b.cooldown, b.score, b.lives));
+        assert_eq!(a.render, b.render, "render data at tick {}", tick);
+    }
+    assert!(a.score > 0, "the game should have destroyed something");
+}
+
+#[test]
+fn clone_is_a_real_copy() {
+    let mut world = World::new();
+    world.seed_random(3);
+    world.init_game_session();
+    let mut host = Host::new();
+    world.spawn_enemy(&mut host.enemies, 1, 2, 300, 40, 0);
+    for _ in 0..50 {
+        world.move_player_and_shoot(KEY_FIRE, &mut host.px, &mut host.py, 5, &mut host.cooldown, 0);
+        world.update(&mut host.enemies, 2, host.px, host.py, &mut host.score, &mut host.lives, 0);
+    }
+    let copy = world.clone();
+    drop(world);
+    assert_eq!(copy.save().len(), World::save_size());
+}
+
+#[test]
+fn bad_saves_are_errors_and_leave_the_world_alone() {
+    let mut world = World::new();
+    world.seed_random(11);
+    let before = world.save();
+    let cases: Vec<(Vec<u8>, i32)> = vec![
+        (vec![], brumvik_sys::BRUMVIK_ERROR_TRUNCATED),
+        (vec![0; World::save_size()], brumvik_sys::BRUMVIK_ERROR_NOT_A_SAVE),
+        ({ let mut b = before.clone(); let n = b.len(); b[n - 9] ^= 1; b }, brumvik_sys::BRUMVIK_ERROR_CORRUPT),
+    ];
+    for (bytes, status) in cases {
+        let error = world.load(&bytes).unwrap_err();
+        assert_eq!(error.status, status);
+        assert!(!error.to_string().is_empty());
+        assert_eq!(world.save(), before);
+    }
+    let mut small = [0u8; 16];
+    assert_eq!(world.save_into(&mut small).unwrap_err().status, brumvik_sys::BRUMVIK_ERROR_BUFFER_TOO_SMALL);
+}
+
+#[test]
+fn short_enemy_slices_are_respected() {
+    let mut world = World::new();
+    let mut two = [Enemy::default(); 2];
+    for _ in 0..3 {
+        world.spawn_enemy(&mut two, 0, 1, 100, 100, 0);
+    }
+    assert!(two.iter().all(|e| e.active == 1));
+}

@@ -1,0 +1,21 @@
+# Every binding states the library's one version: cmake -DVERSION=x.y.z -DROOT=dir -P this
+set(files
+  bindings/rust/brumvik-sys/Cargo.toml "version = \"${VERSION}\""
+  bindings/rust/brumvik/Cargo.toml "version = \"${VERSION}\""
+  bindings/js/package.json "\"version\": \"${VERSION}\""
+  bindings/js/src/index.ts "VERSION = '${VERSION}'"
+  bindings/csharp/Brumvik.cs "Version = \"${VERSION}\""
+  bindings/csharp/Brumvik.csproj "<Version>${VERSION}</Version>"
+  bindings/csharp/Brumvik.nuspec "<version>${VERSION}</version>")
+list(LENGTH files n)
+math(EXPR last "${n} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET files ${i} file)
+  list(GET files ${j} text)
+  file(READ "${ROOT}/${file}" content)
+  string(FIND "${content}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file} does not state version ${VERSION} (looked for ${text})")
+  endif()
+endforeach()

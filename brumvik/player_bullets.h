@@ -1,0 +1,24 @@
+// Player bullets: their flight, and their hits on enemies.
+#ifndef BRUMVIK_PLAYER_BULLETS_H
+#define BRUMVIK_PLAYER_BULLETS_H
+
+#include "evasion.h"
+#include "state.h"
+
+namespace brumvik {
+
+// The sideways step of a weaving bullet at height y, trunc(8 cos(0.05 y)).
+int32_t compute_weave_step(int32_t y);
+
+// The phases, each over all of the slots.
+void fly_player_bullets(World &world, int32_t shot_type);
+void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score);
+// Flight and hits at once, bullet by bullet, as a tick runs them. The bullets
+// still in play afterwards are put into `sensed`, as the enemy pass senses
+// them: nothing in the pass moves a player bullet.
+void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
+                 int32_t &score, SensedBullets &sensed);
+
+}  // namespace brumvik
+
+#endif

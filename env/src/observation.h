@@ -1,0 +1,36 @@
+// What an agent sees of a game: the feature vector and the pixel frame.
+#ifndef BRUMVIK_ENV_OBSERVATION_H
+#define BRUMVIK_ENV_OBSERVATION_H
+
+#include <array>
+#include <cstdint>
+
+#include "brumvik/game/game.h"
+#include "brumvik_env.h"
+
+namespace brumvik::env {
+
+using BulletRow = std::array<int32_t, game::kBulletSlots>;
+
+// The enemy bullets as they were one frame earlier, for their velocities.
+struct PreviousBullets {
+  BulletRow active{}, x{}, y{};
+  void take(const game::View &view) {
+    active = view.eb_active;
+    x = view.eb_x;
+    y = view.eb_y;
+  }
+};
+
+// Writes BRUMVIK_ENV_FEATURES floats, laid out as brumvik_env.h describes.
+void write_features(const game::View &view, const PreviousBullets &previous, int64_t max_ticks,
+                    float *out);
+
+constexpr int kPixels = BRUMVIK_ENV_PIXELS_SIZE;
+constexpr int kFrameBytes = kPixels * kPixels;
+// Draws the field into kFrameBytes bytes, row by row from the top.
+void draw_frame(const game::View &view, uint8_t *frame);
+
+}  // namespace brumvik::env
+
+#endif

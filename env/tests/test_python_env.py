@@ -1,0 +1,213 @@
+"""brumvik.env against the built libbrumvik_env: the Gymnasium API, arrays the
+library writes in place, seeds, states, recordings and refused arguments."""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+BINDING = Path(__file__).resolve().parents[2] / "bindings" / "python"
+sys.path.insert(0, str(BINDING))
+
+import numpy as np  # noqa: E402
+
+from brumvik import env as benv  # noqa: E402
+
+if not os.environ.get(benv.ENVIRONMENT_VARIABLE):
+    raise unittest.SkipTest(f"set {benv.ENVIRONMENT_VARIABLE} to the built libbrumvik_env")
+
+
+def rollout(envs, steps, seed):
+    rng = np.random.default_rng(seed)
+    obs, _ = envs.reset(seed=seed)
+    trace = [obs.copy()]
+    for _ in range(steps):
+        obs, reward, terminated, truncated, _ = envs.step(
+            rng.integers(0, envs.single_action_space.n, envs.num_envs))
+        trace += [obs.copy(), reward.copy(), terminated.copy(), truncated.copy()]
+    return trace
+
+
+class VectorEnv(unittest.TestCase):
+    def test_gymnasium_api_on_arrays_the_library_writes(self):
+        envs = benv.BrumvikVectorEnv(6, threads=2, max_ticks=400)
+        self.assertEqual(envs.single_observation_space.shape, (benv.FEATURES,))
+        self.assertEqual(envs.observation_space.shape, (6, benv.FEATURES))
+        self.assertEqual(envs.single_action_space.n, 54)
+        self.assertEqual(envs.action_space.shape, (6,))
+        self.assertIn("next", str(envs.metadata["autoreset_mode"]).lower())
+        obs, info = envs.reset(seed=10)
+        self.assertEqual(obs.dtype, np.float32)
+        self.assertEqual(list(info["seed"]), list(range(10, 16)))
+        self.assertTrue(envs.observation_space.contains(obs))
+        ended = 0
+        for _ in range(120):
+            result = envs.step(envs.action_space.sample())
+            self.assertEqual(len(result), 5)
+            obs2, reward, terminated, truncated, info = result
+            self.assertIs(obs2, obs, "the same array, written in place")
+            self.assertEqual((reward.dtype, terminated.dtype), (np.float32, np.bool_))
+            if "_episode" in info:
+                ended += int(info["_episode"].sum())
+                done = terminated | truncated
+                np.testing.assert_array_equal(info["_episode"], done)
+                self.assertTrue(np.all(info["episode"]["t"][done] > 0))
+        self.assertGreater(ended, 0)
+        self.assertTrue(np.all(obs[:, 0] >= 0) and np.all(obs[:, 0] <= 1), "ship x / 760")
+        envs.close()
+
+    def test_seeds_and_threads_decide_nothing_else(self):
+        kinds = [dict(observation="features"), dict(observation="pixels", frame_stack=2)]
+        for kind in kinds:
+            with self.subTest(**kind):
+                one = rollout(benv.BrumvikVectorEnv(5, threads=1, max_ticks=300, **kind), 100, 3)
+                four = rollout(benv.BrumvikVectorEnv(5, threads=4, max_ticks=300, **kind), 100, 3)
+                for a, b in zip(one, four):
+                    np.testing.assert_array_equal(a, b)
+        pixels = benv.BrumvikVectorEnv(2, observation="pixels", frame_stack=4)
+        self.assertEqual(pixels.reset(seed=0)[0].shape, (2, 4, 84, 84))
+        self.assertEqual(pixels.observation_space.dtype, np.uint8)
+
+    def test_send_recv_and_copies(self):
+        a = benv.BrumvikVectorEnv(3, threads=3, copy=True)
+        b = benv.BrumvikVectorEnv(3, threads=3)
+        a.reset(seed=1)
+        b.reset(seed=1)
+        actions = np.array([9, 27, 45], dtype=np.int32)
+        first = a.step(actions)
+        b.send(actions)
+        second = b.recv()
+        for x, y in zip(first[:4], second[:4]):
+            np.testing.assert_array_equal(x, y)
+        self.assertFalse(np.shares_memory(first[0], a.step(actions)[0]), "copy=True gives fresh arrays")
+
+    def test_clone_steps_restore_same_steps(self):
+        envs = benv.BrumvikVectorEnv(3, threads=2, max_ticks=200)
+        envs.reset(seed=4)
+        for _ in range(20):
+            envs.step([1, 2, 3])
+        state = envs.clone_state(1)
+        saved = envs.observations[1].copy()
+        actions = np.random.default_rng(0).integers(0, 54, (70, 3))
+        first = [(envs.step(a)[0][1].copy(), envs.step(a)[1][1]) for a in actions]
+        envs.restore_state(1, state)
+        np.testing.assert_array_equal(envs.observations[1], saved)
+        again = [(envs.step(a)[0][1].copy(), envs.step(a)[1][1]) for a in actions]
+        for (o1, r1), (o2, r2) in zip(first, again):
+            np.testing.assert_array_equal(o1, o2)
+            self.assertEqual(r1, r2)
+
+    def test_bad_arguments_are_refused_with_what_was_wrong(self):
+        envs = benv.BrumvikVectorEnv(3)
+        envs.reset(seed=0)
+        before = envs.observations.copy()
+        cases = [
+            ([0, 54, 1], "actions[1] is 54, outside 0..53"),                    # C's check
+            (np.array([0, -1, 2], dtype=np.int64), "actions[1] is -1"),         # before a cast
+            (np.array([0, 2**40, 2]), "actions[1]"),
+            ([0, 1], "shape (2,)"),
+            (np.zeros(3, dtype=np.float32), "expected integers"),
+        ]
+        for actions, message in cases:
+            with self.subTest(actions=actions):
+                with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                    envs.step(actions)
+        np.testing.assert_array_equal(envs.observations, before)
+        for kwargs, message in [
+            (dict(num_envs=0), "n_envs is 0"),
+            (dict(num_envs=2, threads=0), "n_threads is 0"),
+            (dict(num_envs=2, threads=10**6), "n_threads is 1000000"),
+            (dict(num_envs=2, observation="rgb"), "observation is 'rgb'"),
+            (dict(num_envs=2, frame_skip=0), "frame_skip is 0"),
+            (dict(num_envs=2, sticky_probability=2.0), "sticky_probability"),
+            (dict(num_envs=2, script="spawn move=99\n"), "script"),
+            (dict(num_envs=2, seed=[1, 2, 3]), "3 seeds for 2"),
+        ]:
+            with self.subTest(**{k: str(v) for k, v in kwargs.items()}):
+                with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                    benv.BrumvikVectorEnv(**kwargs)
+        with self.assertRaises(TypeError):
+            benv.BrumvikVectorEnv(2, frameskip=4)
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "keep_inputs"):
+            envs.recording(0)
+
+
+class SingleEnv(unittest.TestCase):
+    def test_episode_then_reset(self):
+        env = benv.BrumvikEnv(max_ticks=2000)
+        obs, info = env.reset(seed=5)
+        self.assertEqual(obs.shape, (benv.FEATURES,))
+        self.assertEqual(info["seed"], 5)
+        self.assertTrue(env.action_space.contains(env.action_space.sample()))
+        total, steps, done = 0.0, 0, False
+        while not done:
+            obs, reward, terminated, truncated, info = env.step(env.action_space.sample())
+            self.assertIsInstance(reward, float)
+            self.assertIsInstance(terminated, bool)
+            total += reward
+            steps += 1
+            done = terminated or truncated
+        self.assertEqual(info["episode_length"], steps)
+        self.assertAlmostEqual(info["episode_return"], total, places=3)
+        obs, info = env.reset(seed=5)
+        self.assertEqual((info["episode_length"], info["ticks"]), (0, 0))
+
+    @unittest.skipUnless(os.environ.get("BRUMVIK_SIM"), "set BRUMVIK_SIM to the built brumvik-sim")
+    def test_recording_replays_in_the_simulator(self):
+        env = benv.BrumvikEnv(keep_inputs=True, max_ticks=3000)
+        env.reset(seed=21)
+        rng = np.random.default_rng(1)
+        done = False
+        while not done:
+            _, _, terminated, truncated, info = env.step(int(rng.integers(54)))
+            done = terminated or truncated
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder) / "game.txt"
+            path.write_text(env.recording())
+            summary = json.loads(subprocess.run(
+                [os.environ["BRUMVIK_SIM"], "--replay", str(path), "--summary", "json"],
+                check=True, capture_output=True, text=True).stdout)
+        self.assertEqual((summary["score"], summary["ticks"], summary["seed"]),
+                         (info["score"], info["ticks"], 21))
+
+
+class Spaces(unittest.TestCase):
+    def test_own_spaces_without_gymnasium(self):
+        # Runs the module in a Python where gymnasium cannot be imported.
+        code = (
+            "import sys; sys.modules['gymnasium'] = None; sys.path.insert(0, %r)\n"
+            "import numpy as np\n"
+            "from brumvik import env as e\n"
+            "v = e.BrumvikVectorEnv(2)\n"
+            "assert type(v).__mro__[1] is object and isinstance(v.single_action_space, e.Discrete)\n"
+            "assert isinstance(v.action_space, e.MultiDiscrete) and v.action_space.shape == (2,)\n"
+            "a = v.action_space.sample(); assert v.action_space.contains(a) and not v.action_space.contains(a + 54)\n"
+            "box = v.single_observation_space; assert box.shape == (309,) and box.dtype == np.float32\n"
+            "assert box.contains(v.reset(seed=0)[0][0]) and not box.contains(np.zeros(3, np.float32))\n"
+            "p = e.BrumvikVectorEnv(1, observation='pixels').single_observation_space\n"
+            "s = p.sample(); assert s.dtype == np.uint8 and p.contains(s)\n"
+            "print('own spaces')\n" % str(BINDING))
+        out = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True,
+                             text=True, env=os.environ)
+        self.assertIn("own spaces", out.stdout)
+
+    def test_gymnasium_subclasses_and_spaces(self):
+        try:
+            import gymnasium
+        except ImportError:
+            self.skipTest("gymnasium is not installed: only the own spaces were tested")
+        envs = benv.BrumvikVectorEnv(2)
+        self.assertIsInstance(envs, gymnasium.vector.VectorEnv)
+        self.assertIsInstance(benv.BrumvikEnv(), gymnasium.Env)
+        self.assertIsInstance(envs.single_action_space, gymnasium.spaces.Discrete)
+        self.assertIsInstance(envs.observation_space, gymnasium.spaces.Box)
+        obs, _ = envs.reset(seed=0)
+        self.assertTrue(envs.observation_space.contains(obs))
+
+
+if __name__ == "__main__":
+    unittest.main()

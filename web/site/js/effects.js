@@ -1,0 +1,148 @@
+// What makes a hit felt, as in the desktop game: bursts of sparks where
+// enemies die, score popups, a red flash and a short shake when the ship is
+// hit. Cosmetic and worked out from the game alone (its events and tick);
+// nothing is drawn over the ship's hit box.
+import {
+  BACKGROUND, ENEMY_HEIGHT, ENEMY_WIDTH, HIT_FLASH, INVINCIBLE_TICKS, PATTERN_COLOURS,
+  PLAYER_COLOUR, SHIP_HEIGHT, SHIP_WIDTH, UNKNOWN_PATTERN_COLOUR, hash32, shipHitBox,
+} from './render.js';
+
+const BURST_FRAMES = 28;
+const POPUP_FRAMES = 45;
+const SHAKE_FRAMES = 12;
+const FLASH_FRAMES = 14;
+const SPARKS = 14;
+const SPARK_DRAG = 0.93;
+const SHAKE_PIXELS = 5;
+const POPUP_RISE = 30;
+const SCORE_PER_KILL = 100;
+const DANGER_MARGIN = 6;
+
+export function framesSinceHit(view) {
+  if (view.over || view.invincible <= 0) return -1;
+  return INVINCIBLE_TICKS - view.invincible;
+}
+
+export function shakeOffset(view) {
+  const since = framesSinceHit(view);
+  if (since < 0 || since >= SHAKE_FRAMES) return { x: 0, y: 0 };
+  const reach = Math.trunc((SHAKE_PIXELS * (SHAKE_FRAMES - since)) / SHAKE_FRAMES);
+  const h = hash32(view.tick >>> 0);
+  const wobble = (bits) => (bits % (2 * reach + 1)) - reach;
+  return { x: wobble(h), y: wobble(h >>> 16) };
+}
+
+function rgb(hex) { return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)); }
+
+export function fieldBackground(view) {
+  const since = framesSinceHit(view);
+  if (since < 0 || since >= FLASH_FRAMES) return BACKGROUND;
+  const [from, to] = [rgb(HIT_FLASH), rgb(BACKGROUND)];
+  const c = from.map((f, i) => Math.trunc(to[i] + ((f - to[i]) * since) / FLASH_FRAMES));
+  return `rgb(${c.join(', ')})`;
+}
+
+// The shield is up and a bullet or enemy is where, without it, the ship would be hit.
+export function shieldHoldingOff(view) {
+  if (view.over || view.invincible <= 0) return false;
+  const b = shipHitBox(view.px, view.py);
+  for (let i = 0; i < view.ebActive.length; i++) {
+    if (view.ebActive[i] === 0) continue;
+    const x = view.ebX[i];
+    const y = view.ebY[i];
+    if (x >= b.x - DANGER_MARGIN && x < b.x + b.w + DANGER_MARGIN
+      && y >= b.y - DANGER_MARGIN && y < b.y + b.h + DANGER_MARGIN) return true;
+  }
+  return view.enemies.some((e) => e.active !== 0
+    && e.x < view.px + SHIP_WIDTH + DANGER_MARGIN && e.x + ENEMY_WIDTH > view.px - DANGER_MARGIN
+    && e.y < view.py + SHIP_HEIGHT + DANGER_MARGIN && e.y + ENEMY_HEIGHT > view.py - DANGER_MARGIN);
+}
+
+// Clips to the field but the ship's hit box, then draws.
+function aroundHitBox(c, view, draw) {
+  const b = shipHitBox(view.px, view.py);
+  c.save();
+  c.beginPath();
+  c.rect(-50, -50, 900, 700);
+  c.rect(b.x, b.y, b.w, b.h);
+  c.clip('evenodd');
+  draw();
+  c.restore();
+}
+
+export class Effects {
+  constructor() { this.clear(); }
+
+  clear() {
+    this.bursts = [];
+    this.popups = [];
+  }
+
+  add(events, view) {
+    this.forget(view.tick);
+    for (const e of events) {
+      const seed = hash32((Math.imul(view.tick, 977) + e.slot + 1) >>> 0);
+      if (e.kind === 'destroyed' || e.kind === 'rammed') {
+        const x = e.x + ENEMY_WIDTH / 2;
+        const y = e.y + ENEMY_HEIGHT / 2;
+        this.bursts.push({ x, y, colour: PATTERN_COLOURS[e.pattern] ?? UNKNOWN_PATTERN_COLOUR, tick: view.tick, seed });
+        if (e.kind === 'destroyed') this.popups.push({ x, y, points: SCORE_PER_KILL, tick: view.tick });
+      } else if (e.kind === 'playerHit') {
+        this.bursts.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, colour: PLAYER_COLOUR, tick: view.tick, seed });
+      }
+    }
+  }
+
+  // Also those of "later" ticks, should the game have been set back.
+  forget(tick) {
+    this.bursts = this.bursts.filter((b) => b.tick <= tick && tick - b.tick < BURST_FRAMES);
+    this.popups = this.popups.filter((p) => p.tick <= tick && tick - p.tick < POPUP_FRAMES);
+  }
+
+  get live() { return this.bursts.length + this.popups.length; }
+
+  drawUnder(c, view) {
+    this.forget(view.tick);
+    if (this.bursts.length === 0) return;
+    aroundHitBox(c, view, () => {
+      for (const b of this.bursts) {
+        const age = view.tick - b.tick;
+        const flown = (1 - SPARK_DRAG ** age) / (1 - SPARK_DRAG);
+        c.globalAlpha = 0.9 * (1 - age / BURST_FRAMES);
+        c.fillStyle = b.colour;
+        const size = age < BURST_FRAMES / 2 ? 3 : 2;
+        for (let k = 0; k < SPARKS; k++) {
+          const h = hash32((b.seed + k) >>> 0);
+          const angle = (2 * Math.PI * (k + (h & 0xff) / 256)) / SPARKS;
+          const speed = 1.2 + (2.6 * ((h >>> 8) & 0xff)) / 256;
+          c.fillRect(b.x + Math.round(Math.cos(angle) * speed * flown) - 1,
+            b.y + Math.round(Math.sin(angle) * speed * flown) - 1, size, size);
+        }
+        if (age < 5) {
+          c.globalAlpha = (160 - 30 * age) / 255;
+          c.fillStyle = '#ffffff';
+          c.fillRect(b.x - 6 + age, b.y - 6 + age, 12 - 2 * age, 12 - 2 * age);
+        }
+      }
+      c.globalAlpha = 1;
+    });
+  }
+
+  drawOver(c, view, font) {
+    this.forget(view.tick);
+    if (this.popups.length === 0) return;
+    aroundHitBox(c, view, () => {
+      c.font = `13px ${font}`;
+      c.textAlign = 'center';
+      c.textBaseline = 'top';
+      c.fillStyle = '#e8ecf5';
+      for (const p of this.popups) {
+        const age = view.tick - p.tick;
+        c.globalAlpha = (POPUP_FRAMES - age) / POPUP_FRAMES;
+        c.fillText(`+${p.points}`, p.x, p.y - 18 - (POPUP_RISE * age) / POPUP_FRAMES);
+      }
+      c.globalAlpha = 1;
+      c.textAlign = 'left';
+    });
+  }
+}
