@@ -41,15 +41,29 @@ class ScriptRunner {
   const Script &script() const { return script_; }
   size_t longest_wave_name() const;
 
+  // Where the script stands, and back to such a place (of this script).
+  void save_progress(ScriptProgress *into) const {
+    into->pc = pc_;
+    into->loops = loops_;
+    into->followers = followers_;
+    into->last_tick = last_tick_;
+    into->wait_until = wait_until_;
+    into->waiting_for_clear = waiting_for_clear_;
+    into->clear_deadline = clear_deadline_;
+  }
+  void resume(const ScriptProgress &from) {
+    pc_ = from.pc;
+    loops_ = from.loops;
+    followers_ = from.followers;
+    last_tick_ = from.last_tick;
+    wait_until_ = from.wait_until;
+    waiting_for_clear_ = from.waiting_for_clear;
+    clear_deadline_ = from.clear_deadline;
+  }
+
  private:
-  struct Follower {
-    int64_t due;
-    int32_t move, ai, shot, x, y;
-  };
-  struct Loop {
-    size_t repeat;       // index of the Repeat command
-    int64_t remaining;   // rounds still to run after this one, or -1 forever
-  };
+  using Follower = ScriptProgress::Follower;
+  using Loop = ScriptProgress::Loop;
 
   bool waiting(int64_t tick, const ScriptHost &host) const;
   void execute(const ScriptCommand &command, int64_t tick, ScriptHost &host);
