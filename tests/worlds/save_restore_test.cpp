@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -43,6 +44,38 @@ TEST(SaveRestore, ReplayAfterRestoreIsBitIdentical) {
             const std::vector<Observed> second = play(w.get(), h, at, at + 1100);
             ASSERT_TRUE(first == second) << "diverged after restoring at tick " << at;
         }
+    }
+}
+
+// The rollback check, tick by tick: save, play, load, play again; both
+// results hash the same. The scripted game fills both bullet arrays at times.
+TEST(SaveRestore, EveryTickPlaysTheSameAfterALoad) {
+    for (uint64_t seed : {1u, 3u}) {
+        SCOPED_TRACE(seed);
+        WorldPtr w = seeded_world(seed);
+        HostState h = fresh_host();
+        int32_t most_player = 0, most_enemy = 0;
+        for (int32_t tick = 0; tick < 4000; ++tick) {
+            const std::vector<uint8_t> before = save(w.get());
+            const HostState host_before = h;
+            play_tick(w.get(), h, tick);
+            const uint64_t first = BrumvikHashWorld(w.get());
+            const Observed seen = observe(w.get(), h);
+            ASSERT_EQ(BrumvikLoadWorld(w.get(), before.data(), before.size()), BRUMVIK_OK);
+            h = host_before;
+            play_tick(w.get(), h, tick);
+            ASSERT_EQ(BrumvikHashWorld(w.get()), first) << "tick " << tick;
+            ASSERT_TRUE(observe(w.get(), h) == seen) << "tick " << tick;
+            int32_t player = 0, enemy = 0;
+            for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+                player += seen.pb_kind[i] != 0;
+                enemy += seen.eb_active[i] != 0;
+            }
+            most_player = std::max(most_player, player);
+            most_enemy = std::max(most_enemy, enemy);
+        }
+        EXPECT_EQ(most_player, BRUMVIK_MAX_BULLETS);
+        EXPECT_EQ(most_enemy, BRUMVIK_MAX_BULLETS);
     }
 }
 

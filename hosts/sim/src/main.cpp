@@ -15,6 +15,7 @@
 #include "progress.h"
 #include "report.h"
 #include "run.h"
+#include "state_tools.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ struct Options {
   std::string summary = "text";
   int64_t games = 0;
   int jobs = 0;
+  std::vector<std::string> diff_files;
+  bool synctest = false;
 };
 
 struct Failure {
@@ -128,6 +131,7 @@ int run_single(const Options &o, const game::Script &script) {
     throw Failure{kExitUsage, "several difficulties need --games"};
   std::optional<game::Recording> replay;
   if (!o.replay_file.empty()) replay = load_replay(o, script);
+  if (replay && !sim::verify_replay(script, *replay, o.replay_file)) return sim::kExitDiverged;
 
   sim::RunSetup setup;
   setup.script = &script;
@@ -241,6 +245,20 @@ int main(int argc, char **argv) {
       ->excludes(replay);
   app.add_option("--jobs", o.jobs, "threads for --games (default: one per core)")
       ->check(CLI::PositiveNumber);
+  // State tools; exit status 3 when what should agree does not.
+  auto *diff = app.add_option("--diff", o.diff_files,
+                              "compare two save files value by value (status 3 if they differ)")
+      ->expected(2)
+      ->excludes(replay);
+  app.add_flag("--synctest", o.synctest,
+               "play the bot's game with every frame also played again from a snapshot taken "
+               "before it (status 3 at the first that differs)")
+      ->excludes(replay)
+      ->excludes(diff);
+  app.footer("Exit status: 0 done; 1 an output file could not be written; 2 bad options, script, "
+             "recording or save; 3 states that should agree do not (--diff found a difference, "
+             "--synctest failed, or --replay's checkpoints do not match: the first divergent "
+             "frame and value are named).");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
@@ -250,9 +268,18 @@ int main(int argc, char **argv) {
     return kExitUsage;
   }
   try {
+    if (!o.diff_files.empty()) return sim::diff_save_files(o.diff_files[0], o.diff_files[1], kExitUsage);
     game::Script script = load_script(o);
+    if (o.synctest) {
+      if (o.games > 0 || o.difficulties.size() > 1) throw Failure{kExitUsage, "--synctest plays one game"};
+      return sim::synctest(script, chosen_seed(o), o.difficulties.empty() ? 0 : o.difficulties.front(),
+                           o.ticks.value_or(sim::kDefaultTickLimit));
+    }
     return o.games > 0 ? run_many(o, script) : run_single(o, script);
   } catch (const Failure &f) {
+    std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
+    return f.status;
+  } catch (const sim::StateToolError &f) {
     std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
     return f.status;
   }
