@@ -6,12 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The main job needs only the build tools and brumvik-sim's libraries; the
+# tests reach into every front end and binding, so they take every list.
 preset=${1:-}
 case "$preset" in
   release)        lists=(build game) ;;
-  test|asan|tsan) lists=(build game desktop) ;;
-  bench)          lists=(build game bench) ;;
+  bench)          lists=(build game bench agents) ;;
+  test|asan|tsan) lists=() ;;
   *) echo "usage: ./workflow.sh release|test|asan|tsan|bench" >&2; exit 2 ;;
 esac
-bash .ci/install.sh "${lists[@]}"
+bash .ci/install.sh ${lists[@]+"${lists[@]}"}
 exec cmake --workflow --preset "$preset"

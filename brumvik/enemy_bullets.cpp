@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maths.h"
 #include "packs.h"
 #include "player.h"
 #include "rules.h"
@@ -16,7 +17,7 @@ namespace brumvik {
 
 double compute_wobble(int32_t wave) {
     const volatile double angle = kWobbleFrequency * wave;  // never folded at compile time
-    return std::sin(angle);
+    return maths::sin(angle);
 }
 
 namespace {

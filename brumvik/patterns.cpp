@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "maths.h"
 #include "saturate.h"
 
 namespace brumvik {
@@ -53,7 +54,7 @@ constexpr Wave kWaves[kWaveCount] = {
 int32_t compute_wave(WaveId id, int32_t phase) {
     const Wave &w = kWaves[id];
     const volatile double angle = w.frequency * phase;  // never folded at compile time
-    return trunc_to_int32(w.amplitude * (w.sine ? std::sin(angle) : std::cos(angle)));
+    return trunc_to_int32(w.amplitude * (w.sine ? maths::sin(angle) : maths::cos(angle)));
 }
 
 // The same values for the first phases, where enemies spend their lives,
@@ -178,9 +179,9 @@ void aimed_dash(Enemy &e, int32_t t, int32_t px, int32_t py) {
     const double dx = sat_sub(px, e.x);
     double dy = sat_sub(py, e.y);
     if (std::fabs(dx) < 0.1 && std::fabs(dy) < 0.1) dy = 1.0;  // on the player: straight down
-    const double theta = std::atan2(dy, dx);
-    e.vx = trunc_to_int32(kDashSpeed * std::cos(theta));
-    e.vy = trunc_to_int32(kDashSpeed * std::sin(theta));
+    const double theta = maths::atan2(dy, dx);
+    e.vx = trunc_to_int32(kDashSpeed * maths::cos(theta));
+    e.vy = trunc_to_int32(kDashSpeed * maths::sin(theta));
     e.move_pattern = kKeepVelocity;
 }
 

@@ -64,24 +64,3 @@ void move_player_and_shoot(World &world, int32_t keys, int32_t &px, int32_t &py,
 }
 
 }  // namespace brumvik
-
-namespace {
-
-void move_player_and_shoot_on(brumvik::World *world, int32_t keys, int32_t *px, int32_t *py,
-                              int32_t speed, int32_t *cooldown, int32_t shot_type) {
-    if (world == nullptr || px == nullptr || py == nullptr || cooldown == nullptr) return;
-    brumvik::move_player_and_shoot(*world, keys, *px, *py, speed, *cooldown, shot_type);
-}
-
-}  // namespace
-
-BRUMVIK_API void MovePlayerAndShoot(int32_t keys, int32_t *px, int32_t *py, int32_t speed,
-                                    int32_t *cooldown, int32_t shot_type) {
-    move_player_and_shoot_on(&brumvik::classic_world, keys, px, py, speed, cooldown, shot_type);
-}
-
-BRUMVIK_API void BrumvikMovePlayerAndShoot(BrumvikWorld *world, int32_t keys, int32_t *px,
-                                           int32_t *py, int32_t speed, int32_t *cooldown,
-                                           int32_t shot_type) {
-    move_player_and_shoot_on(world, keys, px, py, speed, cooldown, shot_type);
-}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "events.h"
+#include "maths.h"
 #include "packs.h"
 #include "rules.h"
 #include "saturate.h"
@@ -21,7 +22,7 @@ namespace brumvik {
 
 int32_t compute_weave_step(int32_t y) {
     const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
-    return trunc_to_int32(kWeaveAmplitude * std::cos(angle));
+    return trunc_to_int32(kWeaveAmplitude * maths::cos(angle));
 }
 
 namespace {
@@ -804,12 +805,12 @@ void fly_player_bullets(World &world, int32_t shot_type) {
 }
 
 void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
-    walk(world, Phases::kHits, 0, enemies, enemy_slots_in_use(n_enemies), score, nullptr);
+    walk(world, Phases::kHits, 0, enemies, n_enemies, score, nullptr);
 }
 
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed) {
-    walk(world, Phases::kTick, shot_type, enemies, enemy_slots_in_use(n_enemies), score,
+    walk(world, Phases::kTick, shot_type, enemies, n_enemies, score,
          &sensed);
 }
 

@@ -45,11 +45,3 @@ void seed_random(Random &random, uint64_t seed) {
 void seed_from_system(Random &random) { seed_random(random, system_seed()); }
 
 }  // namespace brumvik
-
-BRUMVIK_API void SeedRandom(uint64_t seed) {
-    brumvik::seed_random(brumvik::classic_world.random, seed);
-}
-
-BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed) {
-    if (world != nullptr) brumvik::seed_random(world->random, seed);
-}

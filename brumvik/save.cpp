@@ -6,6 +6,7 @@
 
 #include "crc32.h"
 #include "events.h"
+#include "save.h"
 #include "save_layout.h"
 #include "state.h"
 #include "vector_clones.h"
@@ -183,23 +184,16 @@ int32_t load_save(World &world, const uint8_t *save, size_t size) {
 }
 
 }  // namespace
-}  // namespace brumvik
 
-BRUMVIK_API size_t BrumvikGetSaveSize(void) { return brumvik::kSaveSize; }
+size_t save_size() { return kSaveSize; }
 
-BRUMVIK_API int32_t BrumvikSaveWorld(const BrumvikWorld *world, void *buffer, size_t size) {
-    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
-    if (size < brumvik::kSaveSize) return BRUMVIK_ERROR_BUFFER_TOO_SMALL;
-    brumvik::write_save(*world, static_cast<uint8_t *>(buffer));
-    return BRUMVIK_OK;
+void save_world(const World &world, uint8_t *buffer) { write_save(world, buffer); }
+
+int32_t load_world(World &world, const uint8_t *buffer, size_t size) {
+    return load_save(world, buffer, size);
 }
 
-BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, size_t size) {
-    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
-    return brumvik::load_save(*world, static_cast<const uint8_t *>(buffer), size);
-}
-
-BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status) {
+const char *describe_status(int32_t status) {
     switch (status) {
         case BRUMVIK_OK: return "ok";
         case BRUMVIK_ERROR_NULL_ARGUMENT: return "a world or buffer pointer is NULL";
@@ -212,3 +206,5 @@ BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status) {
         default: return "unknown status";
     }
 }
+
+}  // namespace brumvik

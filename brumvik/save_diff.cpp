@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "save.h"
 #include "save_layout.h"
 
 namespace brumvik {
@@ -102,18 +103,15 @@ void describe_refusal(char *text, size_t size, const char *which, int32_t status
                           BRUMVIK_SAVE_FORMAT_VERSION);
             return;
         default:
-            std::snprintf(text, size, "%s save: %s", which, BrumvikDescribeStatus(status));
+            std::snprintf(text, size, "%s save: %s", which, describe_status(status));
             return;
     }
 }
 
+}  // namespace
+
 int32_t diff_saves(const uint8_t *a, size_t a_size, const uint8_t *b, size_t b_size, char *text,
                    size_t text_size, int32_t *differing) {
-    char scratch[1];
-    if (text == nullptr || text_size == 0) {
-        text = scratch;
-        text_size = sizeof scratch;
-    }
     const int32_t status_a = check_save(a, a_size);
     if (status_a != BRUMVIK_OK) {
         describe_refusal(text, text_size, "first", status_a, a, a_size);
@@ -140,15 +138,4 @@ int32_t diff_saves(const uint8_t *a, size_t a_size, const uint8_t *b, size_t b_s
     return BRUMVIK_OK;
 }
 
-}  // namespace
 }  // namespace brumvik
-
-BRUMVIK_API int32_t BrumvikDiffSaves(const void *a, size_t a_size, const void *b, size_t b_size,
-                                     char *text, size_t text_size, int32_t *differing) {
-    if (a == nullptr || b == nullptr) {
-        if (text != nullptr && text_size > 0) std::snprintf(text, text_size, "a save pointer is NULL");
-        return BRUMVIK_ERROR_NULL_ARGUMENT;
-    }
-    return brumvik::diff_saves(static_cast<const uint8_t *>(a), a_size,
-                               static_cast<const uint8_t *>(b), b_size, text, text_size, differing);
-}

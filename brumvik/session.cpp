@@ -1,10 +1,34 @@
 #include "session.h"
 
+#include <cstring>
+
 #include "events.h"
 #include "rules.h"
 #include "saturate.h"
 
 namespace brumvik {
+namespace {
+
+// trunc_to_int32 of every slot's value, four at a time where the processor can.
+void truncate_all(const double (&in)[kBulletSlots], int32_t *out) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // The processor's answer stands wherever it is not INT32_MIN (its answer
+    // for NaN and everything beyond the range); those lanes are redone.
+    const __m128i beyond = _mm_set1_epi32(kInt32Min);
+    for (; i + 4 <= kBulletSlots; i += 4) {
+        const __m128i r = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(in + i)),
+                                             _mm_cvttpd_epi32(_mm_loadu_pd(in + i + 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), r);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(r, beyond)) != 0) {
+            for (int32_t k = i; k < i + 4; ++k) out[k] = trunc_to_int32_slowly(in[k]);
+        }
+    }
+#endif
+    for (; i < kBulletSlots; ++i) out[i] = trunc_to_int32(in[i]);
+}
+
+}  // namespace
 
 // Frees the slots by their first field only: the rest keeps the last bullet's
 // values, which GetRenderData goes on reporting for free slots.
@@ -20,8 +44,7 @@ void init_game_session(World &world) {
 
 void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
                        int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
-    const int32_t n = enemy_slots_in_use(n_enemies);
-    for (int32_t slot = 0; slot < n; ++slot) {
+    for (int32_t slot = 0; slot < n_enemies; ++slot) {
         Enemy &e = enemies[slot];
         if (e.active != 0) continue;
         e.active = 1;
@@ -38,71 +61,17 @@ void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
     }
 }
 
+// Field by field, as the slots are kept.
 void get_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
-    for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Bullet pb = world.player_bullets[i];
-        out.pb_kind[i] = pb.kind;
-        out.pb_x[i] = pb.x;
-        out.pb_y[i] = pb.y;
-        const Enemybullet eb = world.enemy_bullets[i];
-        out.eb_active[i] = eb.active;
-        out.eb_x[i] = trunc_to_int32(eb.x);
-        out.eb_y[i] = trunc_to_int32(eb.y);
-    }
+    const PlayerBullets &pb = world.player_bullets;
+    const EnemyBullets &eb = world.enemy_bullets;
+    std::memcpy(out.pb_kind, pb.kind, sizeof pb.kind);
+    std::memcpy(out.pb_x, pb.x, sizeof pb.x);
+    std::memcpy(out.pb_y, pb.y, sizeof pb.y);
+    std::memcpy(out.eb_active, eb.active, sizeof eb.active);
+    truncate_all(eb.x, out.eb_x);
+    truncate_all(eb.y, out.eb_y);
 }
 
 }  // namespace brumvik
-
-namespace {
-
-bool all_present(const brumvik::RenderArrays &a) {
-    return a.invincible && a.pb_kind && a.pb_x && a.pb_y && a.eb_active && a.eb_x && a.eb_y;
-}
-
-void init_game_session_on(brumvik::World *world) {
-    if (world != nullptr) brumvik::init_game_session(*world);
-}
-
-void order_spawn_enemy_on(brumvik::World *world, Enemy *enemies, int32_t n_enemies,
-                          int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y,
-                          int32_t shot_pattern) {
-    if (world == nullptr || enemies == nullptr) return;
-    brumvik::order_spawn_enemy(*world, enemies, n_enemies, ai_type, move_pattern, x, y,
-                               shot_pattern);
-}
-
-void get_render_data_of(const brumvik::World *world, const brumvik::RenderArrays &out) {
-    if (world != nullptr && all_present(out)) brumvik::get_render_data(*world, out);
-}
-
-}  // namespace
-
-BRUMVIK_API void InitGameSession(void) { init_game_session_on(&brumvik::classic_world); }
-
-BRUMVIK_API void BrumvikInitGameSession(BrumvikWorld *world) { init_game_session_on(world); }
-
-BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
-                                 int32_t move_pattern, int32_t x, int32_t y,
-                                 int32_t shot_pattern) {
-    order_spawn_enemy_on(&brumvik::classic_world, enemies, n_enemies, ai_type, move_pattern, x, y,
-                         shot_pattern);
-}
-
-BRUMVIK_API void BrumvikOrderSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
-                                        int32_t ai_type, int32_t move_pattern, int32_t x,
-                                        int32_t y, int32_t shot_pattern) {
-    order_spawn_enemy_on(world, enemies, n_enemies, ai_type, move_pattern, x, y, shot_pattern);
-}
-
-BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x,
-                               int32_t *pb_y, int32_t *eb_active, int32_t *eb_x, int32_t *eb_y) {
-    get_render_data_of(&brumvik::classic_world,
-                       {invincible, pb_kind, pb_x, pb_y, eb_active, eb_x, eb_y});
-}
-
-BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invincible,
-                                      int32_t *pb_kind, int32_t *pb_x, int32_t *pb_y,
-                                      int32_t *eb_active, int32_t *eb_x, int32_t *eb_y) {
-    get_render_data_of(world, {invincible, pb_kind, pb_x, pb_y, eb_active, eb_x, eb_y});
-}

@@ -2,7 +2,10 @@
 // entry points, with any int32 values, null pointers and host edits of the
 // enemy records between calls, and checks after every call what must always
 // hold. The same calls also run on a world in host memory through the
-// Brumvik* functions; both games must stay identical.
+// Brumvik* functions and on the plain loop-by-loop path: all three games must
+// stay identical in everything they hold. Every call of the hosted world is
+// also judged against the rules written out in rules.h, and every state it
+// reaches must save, load and save again to the same bytes.
 //
 // Input: a stream of operations, each an opcode byte followed by its
 // arguments; a missing byte reads as 0, so every input is valid.
@@ -13,9 +16,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
+#include "../tests/save_bytes.h"
 #include "brumvik.h"
 #include "invariants.h"
+#include "reference.h"
+#include "rules.h"
 #include "state.h"
 
 namespace {
@@ -23,8 +30,9 @@ namespace {
 constexpr int32_t kSlots = BRUMVIK_MAX_ENEMIES;  // the host's array has exactly this many records
 constexpr int32_t kBullets = BRUMVIK_MAX_BULLETS;
 constexpr int32_t kMaxOpsPerInput = 400;
-constexpr int32_t kMaxTicksPerInput = 240;  // long enough for every timed phase
+constexpr int32_t kMaxTicksPerInput = 1300;  // past the movement tables (1024 ticks)
 constexpr int32_t kMaxBurst = 40;
+constexpr int32_t kMaxLongBurst = 1100;
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
@@ -123,17 +131,22 @@ struct Snapshot {
     Enemy enemies[kSlots];
     int32_t scalars[6];
     int32_t out[6][kBullets];
-    unsigned char world[sizeof(BrumvikWorld)];
+    unsigned char world[sizeof(BrumvikWorld) > sizeof(reference::World) ? sizeof(BrumvikWorld)
+                                                                          : sizeof(reference::World)];
+    BrumvikWorld library_world;  // typed, for the rules
 
-    void take(const Host &h, const BrumvikWorld &w) {
+    template <class World>
+    void take(const Host &h, const World &w) {
         std::memcpy(enemies, h.enemies, sizeof enemies);
         const int32_t s[6] = {*h.px, *h.py, *h.cooldown, *h.score, *h.lives, *h.invincible};
         std::memcpy(scalars, s, sizeof s);
         for (int i = 0; i < 6; ++i) std::memcpy(out[i], h.out[i], sizeof out[i]);
-        std::memcpy(world, &w, sizeof world);
+        std::memset(world, 0, sizeof world);
+        std::memcpy(world, &w, sizeof w);
     }
-    bool same(const Host &h, const BrumvikWorld &w) const {
-        Snapshot now;
+    template <class World>
+    bool same(const Host &h, const World &w) const {
+        static Snapshot now;
         now.take(h, w);
         return std::memcmp(enemies, now.enemies, sizeof enemies) == 0 &&
                std::memcmp(scalars, now.scalars, sizeof scalars) == 0 &&
@@ -144,12 +157,25 @@ struct Snapshot {
 
 struct Game {
     Host host;
-    BrumvikWorld *world;  // null: the classic built-in world
+    BrumvikWorld *world = nullptr;    // null: the classic built-in world
+    reference::World *plain = nullptr;  // set: the plain path instead of the library
     BrumvikWorld &state() const { return world ? *world : brumvik::classic_world; }
 };
 
+// Calls of the library made and judged, and ticks among them, for the
+// long runs' figures (printed when the fuzzer exits).
+struct Tally {
+    uint64_t calls = 0, ticks = 0;
+    ~Tally() {
+        std::fprintf(stderr, "brumvik_fuzz_calls: %llu library calls judged, %llu of them ticks\n",
+                     static_cast<unsigned long long>(calls), static_cast<unsigned long long>(ticks));
+    }
+} tally;
+
 Game classic;
 Game hosted;  // runs in memory the fuzzer owns, through the Brumvik* functions
+Game plain;   // the plain loop-by-loop path
+reference::World plain_world;
 Snapshot before;
 
 // Render copies as the host sees them, for the invariants and the comparison.
@@ -159,7 +185,9 @@ struct Render {
 };
 
 void render(const Game &g, Render &r) {
-    if (g.world) {
+    if (g.plain) {
+        reference::render(*g.plain, &r.invincible, r.a[0], r.a[1], r.a[2], r.a[3], r.a[4], r.a[5]);
+    } else if (g.world) {
         BrumvikGetRenderData(g.world, &r.invincible, r.a[0], r.a[1], r.a[2], r.a[3], r.a[4],
                              r.a[5]);
     } else {
@@ -221,7 +249,9 @@ struct UpdateArgs {
 
 void spawn(Game &g, const SpawnArgs &a) {
     Enemy *e = maybe(g.host.enemies, a.mask, 0);
-    if (g.world) {
+    if (g.plain) {
+        reference::spawn(*g.plain, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
+    } else if (g.world) {
         BrumvikOrderSpawnEnemy(g.world, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
     } else {
         OrderSpawnEnemy(e, a.n, a.ai, a.move, a.x, a.y, a.shot);
@@ -231,7 +261,9 @@ void spawn(Game &g, const SpawnArgs &a) {
 void move(Game &g, const MoveArgs &a) {
     int32_t *px = maybe(g.host.px, a.mask, 0), *py = maybe(g.host.py, a.mask, 1);
     int32_t *cooldown = maybe(g.host.cooldown, a.mask, 2);
-    if (g.world) {
+    if (g.plain) {
+        reference::move(*g.plain, a.keys, px, py, a.speed, cooldown, a.shot_type);
+    } else if (g.world) {
         BrumvikMovePlayerAndShoot(g.world, a.keys, px, py, a.speed, cooldown, a.shot_type);
     } else {
         MovePlayerAndShoot(a.keys, px, py, a.speed, cooldown, a.shot_type);
@@ -241,7 +273,9 @@ void move(Game &g, const MoveArgs &a) {
 void update(Game &g, const UpdateArgs &a) {
     Enemy *e = maybe(g.host.enemies, a.mask, 0);
     int32_t *score = maybe(g.host.score, a.mask, 1), *lives = maybe(g.host.lives, a.mask, 2);
-    if (g.world) {
+    if (g.plain) {
+        reference::update(*g.plain, e, a.n, a.difficulty, a.px, a.py, score, lives, a.shot_type);
+    } else if (g.world) {
         BrumvikUpdateGameObjects(g.world, e, a.n, a.difficulty, a.px, a.py, score, lives,
                                  a.shot_type);
     } else {
@@ -255,7 +289,9 @@ void get_render(Game &g, uint32_t mask) {
                      maybe(h.out[1], mask, 2),    maybe(h.out[2], mask, 3),
                      maybe(h.out[3], mask, 4),    maybe(h.out[4], mask, 5),
                      maybe(h.out[5], mask, 6)};
-    if (g.world) {
+    if (g.plain) {
+        reference::render(*g.plain, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+    } else if (g.world) {
         BrumvikGetRenderData(g.world, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
     } else {
         GetRenderData(p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
@@ -266,9 +302,17 @@ void get_render(Game &g, uint32_t mask) {
 // NULL, in which case the call must have changed nothing at all.
 template <typename Call>
 void checked(Game &g, bool nulls, Call call) {
-    before.take(g.host, g.state());
-    call();
-    if (nulls) EXPECT(before.same(g.host, g.state()));
+    if (g.plain) {
+        before.take(g.host, *g.plain);
+        call();
+        if (nulls) EXPECT(before.same(g.host, *g.plain));
+    } else {
+        before.take(g.host, g.state());
+        before.library_world = g.state();
+        ++tally.calls;
+        call();
+        if (nulls) EXPECT(before.same(g.host, g.state()));
+    }
     check_always(g);
 }
 
@@ -280,38 +324,80 @@ void do_spawn(Game &g, const SpawnArgs &a) {
 void do_move(Game &g, const MoveArgs &a) {
     const bool nulls = any_null(a.mask, 3);
     checked(g, nulls, [&] { move(g, a); });
-    if (!nulls) {
-        EXPECT(*g.host.px >= 0 && *g.host.px <= BRUMVIK_PLAYER_MAX_X);
-        EXPECT(*g.host.py >= 0 && *g.host.py <= BRUMVIK_PLAYER_MAX_Y);
-        // Counts down by one, or reloads after a complete volley from 0.
-        const int32_t was = before.scalars[2], now = *g.host.cooldown;
-        const int32_t counted = was > 0 ? was - 1 : was;
-        EXPECT(now == counted || (counted == 0 && (now == 12 || now == 15 || now == 8)));
+    if (!nulls && &g == &hosted) {
+        const rules::Move m{before.scalars[0], before.scalars[1], before.scalars[2],
+                            a.keys,            a.speed,           a.shot_type};
+        rules::check_move(before.library_world, m, g.state(), *g.host.px, *g.host.py,
+                          *g.host.cooldown);
     }
 }
 
 void do_update(Game &g, const UpdateArgs &a) {
     const bool nulls = any_null(a.mask, 3);
+    if (!g.plain) ++tally.ticks;
     checked(g, nulls, [&] { update(g, a); });
     check_untouched_beyond(g, a.n);
     for (int32_t i = 0; i < kSlots; ++i) {  // written only when an enemy is spawned
         EXPECT(g.host.enemies[i].ai_type == before.enemies[i].ai_type);
         EXPECT(g.host.enemies[i].shot_pattern == before.enemies[i].shot_pattern);
     }
-    if (!nulls) {
-        const int64_t score_was = before.scalars[3], lives_was = before.scalars[4];
-        EXPECT(*g.host.score >= score_was);
-        EXPECT(*g.host.lives <= lives_was && *g.host.lives >= lives_was - 1);  // one life a tick
+    if (!nulls && &g == &hosted) {
+        const rules::Tick t{before.enemies, a.n, a.difficulty, a.px, a.py,
+                            before.scalars[3], before.scalars[4], a.shot_type};
+        rules::check_tick(before.library_world, t, g.state(), g.host.enemies, *g.host.score,
+                          *g.host.lives);
     }
 }
 
-// Both games must show the host exactly the same thing.
+// The three games must show the host exactly the same thing and hold the same state.
 void compare_games() {
-    EXPECT(std::memcmp(classic.host.enemies, hosted.host.enemies, sizeof(Enemy) * kSlots) == 0);
-    for (int i = 0; i < 5; ++i) EXPECT(*classic.host.scalar(i) == *hosted.host.scalar(i));
-    render(classic, first);
-    render(hosted, other);
-    EXPECT(std::memcmp(&first, &other, sizeof first) == 0);
+    for (Game *g : {&hosted, &plain}) {
+        EXPECT(std::memcmp(classic.host.enemies, g->host.enemies, sizeof(Enemy) * kSlots) == 0);
+        for (int i = 0; i < 5; ++i) EXPECT(*classic.host.scalar(i) == *g->host.scalar(i));
+        render(classic, first);
+        render(*g, other);
+        EXPECT(std::memcmp(&first, &other, sizeof first) == 0);
+    }
+    EXPECT(std::memcmp(&brumvik::classic_world, hosted.world, sizeof(BrumvikWorld)) == 0);
+    EXPECT(reference::same_state(*hosted.world, plain_world));
+}
+
+// Every state reached saves, loads and saves again to the same bytes; the
+// hosted game then plays on from the loaded copy, so a field lost on the way
+// shows up as a difference from the other two games.
+std::vector<uint8_t> saved(BrumvikGetSaveSize()), saved_again(BrumvikGetSaveSize());
+alignas(BrumvikWorld) unsigned char loaded_memory[sizeof(BrumvikWorld)];
+
+void round_trip() {
+    EXPECT(BrumvikSaveWorld(hosted.world, saved.data(), saved.size()) == BRUMVIK_OK);
+    BrumvikWorld *loaded = BrumvikInitWorld(loaded_memory, sizeof loaded_memory);
+    EXPECT(BrumvikLoadWorld(loaded, saved.data(), saved.size()) == BRUMVIK_OK);
+    EXPECT(BrumvikSaveWorld(loaded, saved_again.data(), saved_again.size()) == BRUMVIK_OK);
+    EXPECT(saved == saved_again);
+    EXPECT(BrumvikLoadWorld(hosted.world, saved.data(), saved.size()) == BRUMVIK_OK);
+}
+
+// Tick counters and invulnerability set through a load, as a restored game
+// has them: counters near and past the movement tables, or anywhere.
+void load_counters(Input &in) {
+    EXPECT(BrumvikSaveWorld(hosted.world, saved.data(), saved.size()) == BRUMVIK_OK);
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        int32_t timer = 0;
+        switch (in.byte() & 3) {
+            case 0: timer = hosted.world->move_timers[slot]; break;
+            case 1: timer = in.in_range(1000, 1100); break;
+            case 2: timer = in.in_range(0, 5000); break;
+            default: timer = in.raw() & kIntMax; break;
+        }
+        save_bytes::put(saved, save_bytes::kTimersAt + 4 * static_cast<size_t>(slot),
+                        static_cast<uint32_t>(timer), 4);
+    }
+    save_bytes::put(saved, save_bytes::kInvincibleAt,
+                    static_cast<uint32_t>(in.in_range(0, rules::kInvincibleTicks)), 4);
+    save_bytes::seal(saved);
+    EXPECT(BrumvikLoadWorld(&brumvik::classic_world, saved.data(), saved.size()) == BRUMVIK_OK);
+    EXPECT(BrumvikLoadWorld(hosted.world, saved.data(), saved.size()) == BRUMVIK_OK);
+    reference::copy_state(*hosted.world, plain_world);
 }
 
 alignas(BrumvikWorld) unsigned char hosted_memory[sizeof(BrumvikWorld)];
@@ -320,10 +406,14 @@ void start_input(uint64_t seed) {
     brumvik::classic_world = BrumvikWorld{};  // as at load, so every input replays alike
     hosted.world = BrumvikInitWorld(hosted_memory, sizeof hosted_memory);
     EXPECT(hosted.world != nullptr);
+    plain_world = reference::World{};
+    plain.plain = &plain_world;
     classic.host.reset();
     hosted.host.reset();
+    plain.host.reset();
     SeedRandom(seed);
     BrumvikSeedRandom(hosted.world, seed);
+    reference::seed(plain_world, seed);
 }
 
 enum Op : uint8_t {
@@ -338,6 +428,7 @@ enum Op : uint8_t {
     kBurst,
     kNullWorld,
     kBadWorldMemory,
+    kLoadCounters,
     kOpCount
 };
 
@@ -345,19 +436,22 @@ enum Op : uint8_t {
 // cooldown forced to 0 a volley leaves every call, which fills the player's
 // bullet slots; many ring shooters fill the enemies'.
 void burst(Input &in, int32_t &ticks) {
-    const int32_t length = in.in_range(1, kMaxBurst);
+    const bool long_one = (in.byte() & 15) == 15;  // a missing byte (0) keeps it short
+    const int32_t length = in.in_range(1, long_one ? kMaxLongBurst : kMaxBurst);
     const int32_t keys = in.raw(), shot_type = in.in_range(-1, 3), difficulty = in.value();
     const bool rapid = in.byte() & 1;
     const uint8_t spawn_every = static_cast<uint8_t>(in.byte() | 1);
     const SpawnArgs spawner{0xFF, kSlots, in.in_range(-1, 8), in.in_range(-1, 17),
                             in.in_range(0, 760), in.in_range(-30, 300), in.in_range(-1, 8)};
     for (int32_t t = 0; t < length && ticks < kMaxTicksPerInput; ++t, ++ticks) {
-        for (Game *g : {&classic, &hosted}) {
+        for (Game *g : {&classic, &hosted, &plain}) {
             if (t % spawn_every == 0) do_spawn(*g, spawner);
             if (rapid) *g->host.cooldown = 0;
             do_move(*g, {0xFF, keys ^ (t * 0x9E37), 5, shot_type});
             do_update(*g, {0xFF, kSlots, difficulty, *g->host.px, *g->host.py, shot_type});
         }
+        compare_games();
+        round_trip();
     }
 }
 
@@ -401,6 +495,7 @@ void run(Input &in) {
             case kInit:
                 checked(classic, false, [] { InitGameSession(); });
                 checked(hosted, false, [] { BrumvikInitGameSession(hosted.world); });
+                checked(plain, false, [] { reference::init(plain_world); });
                 break;
             case kSpawn: {
                 const uint32_t mask = pointer_mask(in);
@@ -409,6 +504,7 @@ void run(Input &in) {
                 const SpawnArgs a{mask, n, ai, move_pattern, x, y, shot};
                 do_spawn(classic, a);
                 do_spawn(hosted, a);
+                do_spawn(plain, a);
                 break;
             }
             case kMove: {
@@ -417,6 +513,7 @@ void run(Input &in) {
                 const MoveArgs a{mask, keys, speed, shot_type};
                 do_move(classic, a);
                 do_move(hosted, a);
+                do_move(plain, a);
                 break;
             }
             case kUpdate: {
@@ -429,6 +526,7 @@ void run(Input &in) {
                 const UpdateArgs a{mask, n, difficulty, px, py, in.value()};
                 do_update(classic, a);
                 do_update(hosted, a);
+                do_update(plain, a);
                 break;
             }
             case kRender: {
@@ -436,18 +534,20 @@ void run(Input &in) {
                 const bool nulls = any_null(mask, 7);
                 checked(classic, nulls, [&] { get_render(classic, mask); });
                 checked(hosted, nulls, [&] { get_render(hosted, mask); });
+                checked(plain, nulls, [&] { get_render(plain, mask); });
                 break;
             }
             case kSeed: {
                 const uint64_t seed = in.u64();
                 checked(classic, false, [&] { SeedRandom(seed); });
                 checked(hosted, false, [&] { BrumvikSeedRandom(hosted.world, seed); });
+                checked(plain, false, [&] { reference::seed(plain_world, seed); });
                 break;
             }
             case kEditEnemy: {  // the host writes into its own records between calls
                 const int32_t slot = in.in_range(0, kSlots - 1), field = in.in_range(0, 8);
                 const int32_t v = in.value();
-                for (Game *g : {&classic, &hosted}) {
+                for (Game *g : {&classic, &hosted, &plain}) {
                     std::memcpy(reinterpret_cast<unsigned char *>(&g->host.enemies[slot]) +
                                     field * sizeof(int32_t),
                                 &v, sizeof v);
@@ -457,15 +557,16 @@ void run(Input &in) {
             case kEditHost: {
                 const int which = in.byte();
                 const int32_t v = in.value();
-                *classic.host.scalar(which) = v;
-                *hosted.host.scalar(which) = v;
+                for (Game *g : {&classic, &hosted, &plain}) *g->host.scalar(which) = v;
                 break;
             }
             case kBurst: burst(in, ticks); break;
             case kNullWorld: null_world(); break;
             case kBadWorldMemory: bad_world_memory(in.byte(), in.u32()); break;
+            case kLoadCounters: load_counters(in); break;
         }
         compare_games();
+        round_trip();
     }
 }
 

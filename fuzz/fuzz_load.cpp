@@ -2,7 +2,8 @@
 // fuzzed bytes written into them and the checksum made right again, so that
 // the checks behind the checksum are reached. A refused buffer must leave the
 // world exactly as it was; an accepted one must save back to the same bytes
-// and then play on without breaking any rule of a running world.
+// and then play on, with the tick counters it was loaded with, in step with
+// the plain loop-by-loop path and without breaking any rule of rules.h.
 //
 // Input: a mode byte, then for edited saves pairs of (offset as uint16, byte).
 #include <cstddef>
@@ -16,19 +17,30 @@
 #include "brumvik.h"
 #include "invariants.h"
 #include "../tests/save_bytes.h"
+#include "reference.h"
+#include "rules.h"
 #include "state.h"
 
 namespace {
 
 constexpr int32_t kSlots = BRUMVIK_MAX_ENEMIES;
-constexpr int32_t kBullets = BRUMVIK_MAX_BULLETS;
 constexpr int32_t kTicksAfterLoad = 40;
 
 using save_bytes::seal;
 
 alignas(BrumvikWorld) unsigned char world_memory[sizeof(BrumvikWorld)];
 alignas(BrumvikWorld) unsigned char source_memory[sizeof(BrumvikWorld)];
-Enemy host_enemies[kSlots];
+Enemy host_enemies[kSlots], plain_enemies[kSlots], enemies_before[kSlots];
+reference::World plain_world;
+
+// Buffers offered and loads accepted, for the long runs' figures.
+struct Tally {
+    uint64_t offered = 0, accepted = 0;
+    ~Tally() {
+        std::fprintf(stderr, "brumvik_fuzz_load: %llu buffers loaded, %llu accepted and played on\n",
+                     static_cast<unsigned long long>(offered), static_cast<unsigned long long>(accepted));
+    }
+} tally;
 
 // A world in the middle of a game, with bullets of both sides in flight.
 BrumvikWorld *played_world(unsigned char *memory, uint64_t seed, int32_t ticks) {
@@ -54,25 +66,40 @@ std::vector<uint8_t> save_of(const BrumvikWorld *w) {
     return save;
 }
 
-// A loaded world keeps every promise of a running one.
+// A loaded world keeps every promise of a running one. The enemies are
+// written into the host's records directly, so the loaded tick counters (not
+// those a spawn would reset) drive their patterns.
 void play_on(BrumvikWorld *w) {
-    int32_t px = 380, py = 500, cooldown = 0, score = 0, lives = 3, invincible;
-    static int32_t out[6][kBullets];
-    std::memset(host_enemies, 0, sizeof host_enemies);
+    int32_t px = 380, py = 500, cooldown = 0, score = 0, lives = 3;
+    int32_t plain_px = px, plain_py = py, plain_cooldown = cooldown, plain_score = score,
+            plain_lives = lives;
+    reference::copy_state(*w, plain_world);
     for (int32_t slot = 0; slot < kSlots; ++slot) {
-        BrumvikOrderSpawnEnemy(w, host_enemies, kSlots, slot % 9, slot % 17, 30 * slot, 50,
-                               slot % 8);
+        host_enemies[slot] = Enemy{1, 30 * slot, 50, slot % 17, 0, 0, 20, slot % 9, slot % 8};
     }
+    std::memcpy(plain_enemies, host_enemies, sizeof host_enemies);
+    static BrumvikWorld before;
     for (int32_t t = 0; t < kTicksAfterLoad; ++t) {
-        BrumvikMovePlayerAndShoot(w, BRUMVIK_KEY_FIRE | (t & 1 ? 1 : 8), &px, &py, 7, &cooldown,
-                                  t % 3);
-        BrumvikUpdateGameObjects(w, host_enemies, kSlots, t % 7, px, py, &score, &lives, t % 3);
-        BrumvikGetRenderData(w, &invincible, out[0], out[1], out[2], out[3], out[4], out[5]);
-        EXPECT(invincible >= 0 && invincible <= BRUMVIK_INVINCIBLE_TICKS);
-        for (int32_t i = 0; i < kBullets; ++i) {
-            EXPECT(out[0][i] >= 0 && out[0][i] <= 3);
-            EXPECT(out[3][i] == 0 || out[3][i] == 1);
-        }
+        const int32_t keys = BRUMVIK_KEY_FIRE | (t & 1 ? 1 : 8), weapon = t % 3, difficulty = t % 7;
+        before = *w;
+        const rules::Move m{px, py, cooldown, keys, 7, weapon};
+        BrumvikMovePlayerAndShoot(w, keys, &px, &py, 7, &cooldown, weapon);
+        rules::check_move(before, m, *w, px, py, cooldown);
+        reference::move(plain_world, keys, &plain_px, &plain_py, 7, &plain_cooldown, weapon);
+
+        before = *w;
+        std::memcpy(enemies_before, host_enemies, sizeof host_enemies);
+        const rules::Tick tick{enemies_before, kSlots, difficulty, px, py, score, lives, weapon};
+        BrumvikUpdateGameObjects(w, host_enemies, kSlots, difficulty, px, py, &score, &lives,
+                                 weapon);
+        rules::check_tick(before, tick, *w, host_enemies, score, lives);
+        reference::update(plain_world, plain_enemies, kSlots, difficulty, plain_px, plain_py,
+                          &plain_score, &plain_lives, weapon);
+
+        EXPECT(reference::same_state(*w, plain_world));
+        EXPECT(std::memcmp(host_enemies, plain_enemies, sizeof host_enemies) == 0);
+        EXPECT(px == plain_px && py == plain_py && cooldown == plain_cooldown &&
+               score == plain_score && lives == plain_lives);
     }
 }
 
@@ -82,6 +109,8 @@ void try_load(const uint8_t *buffer, size_t size) {
     std::memcpy(before.data(), w, before.size());
 
     const int32_t status = BrumvikLoadWorld(w, buffer, size);
+    ++tally.offered;
+    if (status == BRUMVIK_OK) ++tally.accepted;
     EXPECT(BrumvikDescribeStatus(status) != nullptr);
     if (status != BRUMVIK_OK) {
         EXPECT(std::memcmp(before.data(), w, before.size()) == 0);  // refused: untouched

@@ -53,10 +53,11 @@
 
    DETERMINISM
    Every build computes the same double-precision arithmetic (no fused
-   multiply-add, no fast-math); sin, cos, atan2 and sqrt come from the
-   platform's maths library. With the same library the game is identical bit
-   for bit; another library (another libc, a WebAssembly libc) may round a
-   rare result differently in its last bit, which very rarely shows.
+   multiply-add, no fast-math). sin, cos and atan2 are the library's own,
+   correctly rounded for every argument, and sqrt is the IEEE operation, so
+   the same seed and calls give the same game to the last bit of every double
+   on every compiler and platform (tested: x86-64, i686, aarch64, riscv64,
+   glibc, musl, Windows, WebAssembly). No platform libm is used.
 */
 #ifndef BRUMVIK_H
 #define BRUMVIK_H

@@ -31,11 +31,14 @@ for f in include/brumvik.h include/brumvik_version.h; do
 done
 for f in "libbrumvik.so.$version" libbrumvik.a cmake/brumvik/brumvikConfig.cmake \
          cmake/brumvik/brumvikConfigVersion.cmake cmake/brumvik/brumvikTargets.cmake \
-         pkgconfig/brumvik.pc python3/dist-packages/brumvik/__init__.py; do
+         pkgconfig/brumvik.pc; do
   [ -f "$libdir/$f" ] || fail "missing $libdir/$f"
 done
 [ "$(readlink "$libdir/libbrumvik.so.$major")" = "libbrumvik.so.$version" ] || fail "soname link"
 [ "$(readlink "$libdir/libbrumvik.so")" = "libbrumvik.so.$major" ] || fail "development link"
+init=$(find "$libdir" -path '*-packages/brumvik/__init__.py')
+[ -n "$init" ] || fail "the Python binding is not installed"
+pydir=$(dirname "$(dirname "$init")")
 
 step "exports and soname of the installed library"
 cmake -DLIB="$libdir/libbrumvik.so.$version" -DMAP=brumvik/exports.map \
@@ -75,25 +78,26 @@ run "$work/pc_static"
 unset PKG_CONFIG_LIBDIR
 
 step "installed Python binding finds the library beside it"
-out=$(cd "$work" && env -u BRUMVIK_LIBRARY PYTHONPATH="$libdir/python3/dist-packages" \
+out=$(cd "$work" && env -u BRUMVIK_LIBRARY PYTHONPATH="$pydir" \
       PYTHONDONTWRITEBYTECODE=1 timeout 120 /usr/bin/python3 "$OLDPWD/bindings/python/examples/headless.py" --ticks 300)
 echo "$out"
 [[ $out =~ ^ticks\ 300\ score\ [0-9]+ ]] || fail "example host output"
-env -u BRUMVIK_LIBRARY PYTHONPATH="$libdir/python3/dist-packages" /usr/bin/python3 -c \
+env -u BRUMVIK_LIBRARY PYTHONPATH="$pydir" /usr/bin/python3 -c \
   'import brumvik, sys; sys.exit(0 if brumvik.load().dll._name.startswith(sys.argv[1]) else 1)' \
   "$libdir/" || fail "the installed binding does not load the installed library"
 
-step "Debian package"
+step "Debian packages of the library alone"
 (cd "$build" && timeout 300 cpack -G DEB)
-deb=$(ls "$build"/*.deb)
-dpkg-deb -I "$deb"
-dpkg-deb -c "$deb" | tee "$work/deb.txt"
+for deb in "$build"/*.deb; do
+  dpkg-deb -I "$deb"
+  dpkg-deb -c "$deb"
+  dpkg-deb -x "$deb" "$work/deb"
+done | tee "$work/deb.txt"
 for f in ./usr/include/brumvik.h ./usr/include/brumvik_version.h "libbrumvik.so.$version" \
          "libbrumvik.so.$major -> " libbrumvik.a brumvikConfig.cmake pkgconfig/brumvik.pc; do
   grep -qF "$f" "$work/deb.txt" || fail "the .deb lacks $f"
 done
 # The packaged (stripped) static library still links and plays.
-dpkg-deb -x "$deb" "$work/deb"
 run cc -std=c99 tests/consumer/consumer.c -o "$work/deb_static" -I"$work/deb/usr/include" \
   "$(find "$work/deb" -name libbrumvik.a)" -lm
 run "$work/deb_static"

@@ -48,6 +48,36 @@ namespace Brumvik
         public const int Spread = 0, Weave = 1, Twin = 2;
     }
 
+    /// <summary>Why an enemy left the game during a tick, and what hit the ship.</summary>
+    public static class Gone
+    {
+        public const int Destroyed = 1, Rammed = 2, Escaped = 3;
+    }
+
+    public static class ShipHit
+    {
+        public const int Unhurt = 0, ByBullet = 1, ByEnemy = 2;
+    }
+
+    /// <summary>One enemy that left the game: its slot, cause (Gone.*), the bullet's slot or -1, where.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct EnemyGone
+    {
+        public int Slot, Cause, Bullet, X, Y;
+    }
+
+    /// <summary>What a tick did besides moving things, as BrumvikTickEvents.</summary>
+    public sealed class TickEvents
+    {
+        internal const int Words = 1 + 5 * Limits.MaxEnemies + 5;
+        public readonly EnemyGone[] Gone = new EnemyGone[Limits.MaxEnemies];
+        public int GoneCount;         // entries of Gone in use, in the order the enemies went
+        public int ShipHit;           // ShipHit.*
+        public int ShipHitBy;         // the enemy bullet's or the rammer's slot; -1 if unhurt
+        public int ShipHitX, ShipHitY;
+        public int EnemyBulletsFired;
+    }
+
     /// <summary>A save or load the library refused; Status is its status code.</summary>
     public sealed class BrumvikException : Exception
     {
@@ -82,6 +112,7 @@ namespace Brumvik
         [DllImport(Library)] public static extern unsafe void BrumvikUpdateGameObjects(IntPtr world, Enemy* enemies, int nEnemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType);
         [DllImport(Library)] public static extern unsafe void BrumvikGetRenderData(IntPtr world, int* invincible, int* pbKind, int* pbX, int* pbY, int* ebActive, int* ebX, int* ebY);
         [DllImport(Library)] public static extern void BrumvikSeedRandom(IntPtr world, ulong seed);
+        [DllImport(Library)] public static extern unsafe void BrumvikGetTickEvents(IntPtr world, int* events);
         [DllImport(Library)] public static extern UIntPtr BrumvikGetSaveSize();
         [DllImport(Library)] public static extern unsafe int BrumvikSaveWorld(IntPtr world, byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern unsafe int BrumvikLoadWorld(IntPtr world, byte* buffer, UIntPtr size);
@@ -208,6 +239,25 @@ namespace Brumvik
             fixed (int* inv = &into.Invincible, k = into.PbKind, px = into.PbX, py = into.PbY)
             fixed (int* a = into.EbActive, ex = into.EbX, ey = into.EbY)
                 Native.BrumvikGetRenderData(Handle, inv, k, px, py, a, ex, ey);
+        }
+
+        /// <summary>What the last Update did: enemies gone and why, the hit on the ship.</summary>
+        public unsafe void GetTickEvents(TickEvents into)
+        {
+            int* words = stackalloc int[TickEvents.Words];
+            Native.BrumvikGetTickEvents(Handle, words);
+            into.GoneCount = words[0];
+            for (int i = 0; i < Limits.MaxEnemies; ++i)
+            {
+                int* g = words + 1 + 5 * i;
+                into.Gone[i] = new EnemyGone { Slot = g[0], Cause = g[1], Bullet = g[2], X = g[3], Y = g[4] };
+            }
+            int* ship = words + 1 + 5 * Limits.MaxEnemies;
+            into.ShipHit = ship[0];
+            into.ShipHitBy = ship[1];
+            into.ShipHitX = ship[2];
+            into.ShipHitY = ship[3];
+            into.EnemyBulletsFired = ship[4];
         }
 
         /// <summary>Writes the complete state into buffer; throws BrumvikException if it is refused.</summary>

@@ -13,6 +13,7 @@ export CARGO_TARGET_DIR="$work/target"
 for crate in brumvik-sys brumvik; do
   (cd "$here/$crate" && cargo package --offline --no-verify --allow-dirty --quiet)
 done
+(cd "$here/brumvik" && cargo doc --offline --no-deps --quiet)
 mkdir -p "$work/vendor"
 for archive in "$CARGO_TARGET_DIR"/package/*.crate; do
   name=$(basename "$archive" .crate)

@@ -1,4 +1,6 @@
 // The C interface: batches, their checks, and the steps on the thread pool.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -64,27 +66,34 @@ struct BrumvikEnvBatch {
     return Slot{static_cast<unsigned char *>(out.observations) + i * observation_bytes(),
                 pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
   }
-  void run_part(int part, int parts) {
-    size_t n = envs.size();
-    size_t begin = n * static_cast<size_t>(part) / static_cast<size_t>(parts);
-    size_t end = n * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
-    for (size_t i = begin; i < end; ++i) {
-      Slot s = slot(job_out, i);
-      if (job == Job::Step) {
-        envs[i].step(job_actions[i], s);
-      } else if (job_seeds) {
-        envs[i].reset(job_seeds[i], s);
-      } else {
-        envs[i].reset_drawn(s);
-      }
+  // Threads take environments a run at a time, so that one slowed by the
+  // machine leaves the rest of its share to the others.
+  std::atomic<size_t> next_env{0};
+  size_t run_length = 1;
+
+  void run_env(size_t i) {
+    Slot s = slot(job_out, i);
+    if (job == Job::Step) {
+      envs[i].step(job_actions[i], s);
+    } else if (job_seeds) {
+      envs[i].reset(job_seeds[i], s);
+    } else {
+      envs[i].reset_drawn(s);
     }
   }
-  static void run(void *batch, int part, int parts) {
-    static_cast<BrumvikEnvBatch *>(batch)->run_part(part, parts);
+  void run_share() {
+    size_t n = envs.size();
+    for (;;) {
+      size_t begin = next_env.fetch_add(run_length, std::memory_order_relaxed);
+      if (begin >= n) return;
+      for (size_t i = begin, end = std::min(n, begin + run_length); i < end; ++i) run_env(i);
+    }
   }
+  static void run(void *batch, int, int) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
   // Runs the job set up in job_*: on this thread alone, or on the pool.
   void start() {
-    if (pool->size() == 1 && !in_flight) return run_part(0, 1);
+    next_env.store(0, std::memory_order_relaxed);
+    if (pool->size() == 1 && !in_flight) return run_share();
     pool->start(&BrumvikEnvBatch::run, this);
   }
 };
@@ -245,6 +254,9 @@ int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs, const
                               seeds ? seeds[i] : static_cast<uint64_t>(i));
     made->actions.resize(static_cast<size_t>(n_envs));
     made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
+    constexpr size_t kRunsPerThread = 8;
+    made->run_length = std::max<size_t>(
+        1, static_cast<size_t>(n_envs) / (static_cast<size_t>(made->pool->size()) * kRunsPerThread));
     *batch = made.release();
   } catch (const std::bad_alloc &) {
     return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);

@@ -22,6 +22,8 @@
 
 static volatile long allocations; /* blocks handed out since the process started */
 static volatile long releases;
+/* Threads may allocate and free at once (a pool's threads as they end). */
+#define COUNT(counter) __atomic_fetch_add(&(counter), 1, __ATOMIC_RELAXED)
 
 #ifdef UNDER_SANITIZER
 
@@ -31,11 +33,11 @@ int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile v
 static void on_malloc(const volatile void *p, size_t size) {
     (void)p;
     (void)size;
-    ++allocations;
+    COUNT(allocations);
 }
 
 static void on_free(const volatile void *p) {
-    if (p) ++releases;
+    if (p) COUNT(releases);
 }
 
 static int start_counting(void) { return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
@@ -49,33 +51,33 @@ void *__libc_memalign(size_t alignment, size_t size);
 void __libc_free(void *p);
 
 void *malloc(size_t size) {
-    ++allocations;
+    COUNT(allocations);
     return __libc_malloc(size);
 }
 
 void *calloc(size_t n, size_t size) {
-    ++allocations;
+    COUNT(allocations);
     return __libc_calloc(n, size);
 }
 
 void *realloc(void *p, size_t size) {
-    ++allocations;
+    COUNT(allocations);
     return __libc_realloc(p, size);
 }
 
 void *aligned_alloc(size_t alignment, size_t size) {
-    ++allocations;
+    COUNT(allocations);
     return __libc_memalign(alignment, size);
 }
 
 void *memalign(size_t alignment, size_t size) {
-    ++allocations;
+    COUNT(allocations);
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void **out, size_t alignment, size_t size) {
     void *p;
-    ++allocations;
+    COUNT(allocations);
     p = __libc_memalign(alignment, size);
     if (p == NULL) return 12; /* ENOMEM */
     *out = p;
@@ -83,7 +85,7 @@ int posix_memalign(void **out, size_t alignment, size_t size) {
 }
 
 void free(void *p) {
-    if (p) ++releases;
+    if (p) COUNT(releases);
     __libc_free(p);
 }
 

@@ -21,7 +21,7 @@
 #include "../either_world.h"
 
 /* Changes only with a deliberate change of behaviour, in the same commit. */
-#define GOLDEN_HASH UINT64_C(0xc8cbd61074c4b374)
+#define GOLDEN_HASH UINT64_C(0x1f0cb80c8435f460)
 
 #define TICKS 12000
 #define SLOTS BRUMVIK_MAX_ENEMIES

@@ -35,7 +35,7 @@ void PrintTo(const Edit &e, std::ostream *os) { *os << e.what; }
 
 class LoadReach : public ::testing::TestWithParam<Edit> {};
 
-TEST_P(LoadReach, OnlyStatesAWorldCanReachAreLoaded) {
+TEST_P(LoadReach, LoadsIfReachable) {
     const Edit &e = GetParam();
     BrumvikWorld *world = BrumvikCreateWorld();
     ASSERT_NE(world, nullptr);

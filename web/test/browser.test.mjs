@@ -128,8 +128,11 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     await page.waitForTimeout(move.ms);
     for (const key of move.keys) await page.keyboard.up(key);
   }
-  // Out of the blinking after a hit, so that the ship is drawn.
-  await page.waitForFunction(() => window.brumvik.view().invincible === 0 || window.brumvik.screen !== 'playing');
+  // The campaign's opening holds its fire for a while: on until enemy
+  // bullets fly, and out of the shield after a hit.
+  await page.waitForFunction(() => window.brumvik.screen !== 'playing'
+    || (window.brumvik.view().invincible === 0 && window.brumvik.view().ebActive.some((a) => a !== 0)),
+  null, { timeout: 30000 });
   const end = await snapshot();
   await page.keyboard.up('Space');
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game.png') });
@@ -169,7 +172,19 @@ test('a seeded keyboard game is drawn as the game says and replays the same in b
     + `brumvik-sim: ${native.ticks} ticks, score ${native.score}, lives ${native.lives}`);
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: end.tick, score: end.score, lives: end.lives });
+  assertSoundsMatch(end.sounds, native);
 });
+
+// Every event of the game (as brumvik-sim counts them) started its effects, and only those.
+function assertSoundsMatch(sounds, native) {
+  assert.deepEqual(sounds, {
+    'volley-spread': native.volleys.spread, 'volley-weave': native.volleys.weave,
+    'volley-twin': native.volleys.twin,
+    explosion: native.enemies.destroyed + native.enemies.rammed,
+    hit: native.hits_taken, 'life-lost': native.hits_taken,
+    'game-over': native.outcome === 'game over' ? 1 : 0, wave: native.waves,
+  });
+}
 
 test('a ship at the top edge is drawn below the HUD, with its hit box while slow', async () => {
   await openTitle(`?seed=${SEED}`);
@@ -187,6 +202,36 @@ test('a ship at the top edge is drawn below the HUD, with its hit box while slow
   assert.equal(fast.ship, PLAYER_COLOUR, 'the ship at y 0 is seen, not covered by the HUD');
   assert.notEqual(fast.hitBox, HIT_BOX_COLOUR, 'no hit box at full speed');
   assert.equal(slow.hitBox, HIT_BOX_COLOUR, 'the hit box is drawn while slow');
+  assert.deepEqual(problems, []);
+});
+
+test('a high score outlives a reload of the page and its recording plays back', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.keyboard.down('Space');
+  await page.waitForFunction(() => window.brumvik.view().score > 0, null, { timeout: 20000 });
+  await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');
+  const played = await snapshot();
+  assert.equal(played.screen, 'title');
+
+  await openTitle('');
+  // Earlier tests' games may be in the table too (a page left counts).
+  const entries = await page.evaluate(() => window.brumvik.highScores);
+  const place = entries.findIndex((e) => e.ticks === played.tick && e.score === played.score);
+  assert.ok(place >= 0, `the game left is in the table: ${JSON.stringify(entries)}`);
+  assert.equal(entries[place].seed, SEED);
+  assert.match(entries[place].date, /^\d{4}-\d\d-\d\d \d\d:\d\d$/);
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-title.png') });
+
+  await page.keyboard.press(`Digit${(place + 1) % 10}`);
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  const watched = await snapshot();
+  assert.equal(await page.evaluate(() => window.brumvik.watching), true);
+  assert.deepEqual({ score: watched.score, tick: watched.tick, seed: watched.seed },
+    { score: played.score, tick: played.tick, seed: SEED });
+  assert.equal((await page.evaluate(() => window.brumvik.highScores)).length, entries.length,
+    'watching adds no score');
   assert.deepEqual(problems, []);
 });
 
@@ -220,7 +265,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   const seed = '18446744073709551615';
   await openTitle(`?seed=${seed}`);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
+  // The campaign's opening spares a ship that sits still for about half a minute.
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 90000 });
   const over = await snapshot();
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
   assert.ok(over.lives <= 0, `no lives left (${over.lives})`);
@@ -233,6 +279,8 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   assert.equal(native.outcome, 'game over');
   assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
     { ticks: over.tick, score: over.score, lives: over.lives });
+  assertSoundsMatch(over.sounds, native);
+  assert.equal(await page.evaluate(() => window.brumvik.audio), 'running', 'audio started by the key press');
 
   await page.waitForTimeout(200);
   assert.equal((await snapshot()).tick, over.tick, 'nothing moves after the game is over');

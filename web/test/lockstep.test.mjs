@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { WASI } from 'node:wasi';
@@ -15,7 +16,8 @@ const LOCKSTEP = { firstSeed: 1, seeds: 30, ticks: 3000 };
 const BOT_GAMES = { firstSeed: 1, games: 4, tickLimit: 30000 };
 
 function runWasm(file, args) {
-  const out = path.join(fs.mkdtempSync('/tmp/brumvik-lockstep-'), 'out.txt');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brumvik-lockstep-'));
+  const out = path.join(dir, 'out.txt');
   const fd = fs.openSync(out, 'w');
   const wasi = new WASI({ version: 'preview1', args: ['lockstep', ...args], stdout: fd, returnOnExit: true });
   const module = new WebAssembly.Module(fs.readFileSync(file));
@@ -23,7 +25,9 @@ function runWasm(file, args) {
   const code = wasi.start(instance);
   fs.closeSync(fd);
   assert.equal(code, 0);
-  return fs.readFileSync(out, 'utf8');
+  const text = fs.readFileSync(out, 'utf8');
+  fs.rmSync(dir, { recursive: true });
+  return text;
 }
 
 // "seed seen saved" per line: what the host sees, and the saved world with its doubles.
@@ -40,11 +44,12 @@ test('the library in wasm plays scripted games exactly as natively', (t) => {
   const wasm = parse(runWasm(mustExist(lockstepWasm, 'wasm lockstep'), args));
   assert.equal(wasm.length, LOCKSTEP.seeds);
   assert.deepEqual(wasm.map((r) => [r.seed, r.seen]), native.map((r) => [r.seed, r.seen]));
-  // The math libraries may still round a bullet's double differently in the
-  // last bit; that shows only in the saved world and is reported, not failed.
-  const lastBit = wasm.filter((r, i) => r.saved !== native[i].saved).length;
+  // The library computes its own correctly rounded sines, cosines and arc
+  // tangents, so the saved worlds agree to the last bit of every double.
+  const differing = wasm.filter((r, i) => r.saved !== native[i].saved).map((r) => r.seed);
   t.diagnostic(`${LOCKSTEP.seeds} games of ${LOCKSTEP.ticks} ticks: drawn state equal in all; `
-    + `saved worlds differ in the last bit of a double in ${lastBit}`);
+    + `saved worlds differ in ${differing.length}`);
+  assert.deepEqual(differing, [], 'saved worlds differ from native ones');
 });
 
 test('whole bot games in the page module end as in brumvik-sim', async (t) => {

@@ -1,10 +1,14 @@
 /* Plays the same scripted games on the library, natively or as WebAssembly,
    and prints one hash per seed: equal output means the two builds play the
-   same game. Usage: lockstep [first_seed] [seeds] [ticks] */
+   same game. Usage: lockstep [first_seed] [seeds] [ticks] [bench]
+   With bench it plays them without hashing and prints the nanoseconds a tick
+   takes (best of five rounds): the yardstick of the language bindings. */
+#define _POSIX_C_SOURCE 199309L
 #include <brumvik.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 enum { SPAWN_EVERY = 25, PLAYER_SPEED = 5 };
 
@@ -24,7 +28,7 @@ static uint32_t script_next(uint32_t *s) {
    and the saved world, whose doubles show last-bit differences too. */
 typedef struct Hashes { uint64_t seen, saved; } Hashes;
 
-static Hashes play(uint64_t seed, int ticks) {
+static Hashes play(uint64_t seed, int ticks, int hash) {
     static unsigned char save[8192];
     Enemy enemies[BRUMVIK_MAX_ENEMIES];
     int32_t px = 380, py = 500, cooldown = 0, score = 0, lives = 1000000;
@@ -50,6 +54,7 @@ static Hashes play(uint64_t seed, int ticks) {
         BrumvikUpdateGameObjects(w, enemies, BRUMVIK_MAX_ENEMIES, 1 + (t / 500) % 5, px, py,
                                  &score, &lives, weapon);
         BrumvikGetRenderData(w, &inv, pbk, pbx, pby, eba, ebx, eby);
+        if (!hash) continue;
         h = fnv(h, enemies, sizeof enemies);
         h = fnv(h, &score, sizeof score);
         h = fnv(h, &lives, sizeof lives);
@@ -69,8 +74,22 @@ int main(int argc, char **argv) {
     uint64_t first = argc > 1 ? strtoull(argv[1], NULL, 10) : 1;
     int seeds = argc > 2 ? atoi(argv[2]) : 20;
     int ticks = argc > 3 ? atoi(argv[3]) : 3000;
+    if (argc > 4 && strcmp(argv[4], "bench") == 0) {
+        double best = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            struct timespec a, b;
+            clock_gettime(CLOCK_MONOTONIC, &a);
+            for (int i = 0; i < seeds; ++i) play(first + (uint64_t)i, ticks, 0);
+            clock_gettime(CLOCK_MONOTONIC, &b);
+            double ns = ((double)(b.tv_sec - a.tv_sec) * 1e9 + (double)(b.tv_nsec - a.tv_nsec)) /
+                        ((double)seeds * ticks);
+            if (ns < best) best = ns;
+        }
+        printf("ns_per_tick %.1f\n", best);
+        return 0;
+    }
     for (int i = 0; i < seeds; ++i) {
-        Hashes h = play(first + (uint64_t)i, ticks);
+        Hashes h = play(first + (uint64_t)i, ticks, 1);
         printf("%llu %016llx %016llx\n", (unsigned long long)(first + (uint64_t)i),
                (unsigned long long)h.seen, (unsigned long long)h.saved);
     }

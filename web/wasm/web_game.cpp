@@ -77,8 +77,7 @@ WEB_EXPORT(web_new_game) void web_new_game(uint32_t seed_low, uint32_t seed_high
   config.start_difficulty = difficulty;
   game = std::make_unique<Game>(brumvik::game::default_campaign(), config);
   bot = Bot();
-  copy_view();
-  event_count = 0;
+  copy_view();  // with the events of the start: the first wave begins
 }
 
 // Plays one frame; 0 once the game is over (or before the first game).

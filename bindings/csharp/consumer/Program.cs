@@ -110,6 +110,29 @@ static class Consumer
         }
 
         var w = new World();
+        var events = new TickEvents();
+        var enemies = new Enemy[Limits.MaxEnemies];
+        int px = 380, py = 500, cooldown = 0, score = 0, lives = 3, destroyed = 0;
+        w.SeedRandom(5);
+        w.InitGameSession();
+        for (int t = 0; t < 1500; ++t)
+        {
+            if (t % 30 == 0) w.SpawnEnemy(enemies, 0, 1, 100 + t % 600, 20, 0);
+            int before = score;
+            w.MovePlayerAndShoot(Keys.Fire | (t * 7 % 16), ref px, ref py, 5, ref cooldown, Weapon.Twin);
+            w.Update(enemies, 0, px, py, ref score, ref lives, Weapon.Twin);
+            w.GetTickEvents(events);
+            int kills = 0;
+            for (int i = 0; i < events.GoneCount; ++i)
+                if (events.Gone[i].Cause == Gone.Destroyed) ++kills;
+            if (score - before != 100 * kills)
+            {
+                Console.Error.WriteLine("tick events disagree with the score at tick " + t);
+                return 1;
+            }
+            destroyed += kills;
+        }
+        Console.Error.WriteLine("tick events: " + destroyed + " enemies destroyed, each in the score");
         int inv;
         bool ok = Refuses<ArgumentException>("render arrays of 4 entries",
             () => w.GetRenderData(out inv, new int[4], new int[128], new int[128], new int[128], new int[128], new int[128]));

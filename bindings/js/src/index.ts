@@ -47,6 +47,27 @@ export interface RenderData {
   ebActive: Int32Array; ebX: Int32Array; ebY: Int32Array;
 }
 
+/** Why an enemy left the game during a tick. */
+export const Gone = { destroyed: 1, rammed: 2, escaped: 3 } as const;
+/** What hit the ship. */
+export const ShipHit = { unhurt: 0, byBullet: 1, byEnemy: 2 } as const;
+
+export interface EnemyGone {
+  slot: number; // the enemy's index in the enemy array
+  cause: number; // Gone.*
+  bullet: number; // destroyed: the player bullet's slot; else -1
+  x: number; y: number; // where the bullet hit it, else the enemy's position
+}
+
+/** What the last update() did besides moving things, in the order it happened. */
+export interface TickEvents {
+  gone: EnemyGone[];
+  shipHit: number; // ShipHit.*
+  shipHitBy: number; // the enemy bullet's or the rammer's slot; -1 if unhurt
+  shipHitX: number; shipHitY: number;
+  enemyBulletsFired: number;
+}
+
 /** A save or load the library refused; `status` is its status code. */
 export class BrumvikError extends Error {
   readonly status: number;
@@ -82,6 +103,7 @@ interface Exports {
   BrumvikGetRenderData(w: Ptr, inv: Ptr, kind: Ptr, pbx: Ptr, pby: Ptr, active: Ptr, ebx: Ptr,
     eby: Ptr): void;
   BrumvikSeedRandom(w: Ptr, seed: bigint): void;
+  BrumvikGetTickEvents(w: Ptr, events: Ptr): void;
   BrumvikGetSaveSize(): number;
   BrumvikSaveWorld(w: Ptr, buffer: Ptr, size: number): number;
   BrumvikLoadWorld(w: Ptr, buffer: Ptr, size: number): number;
@@ -207,7 +229,9 @@ const STATE_WORDS = 8; // px, py, cooldown, score, lives, invincible, spare
 const [PX, PY, COOLDOWN, SCORE, LIVES, INVINCIBLE] = [0, 1, 2, 3, 4, 5];
 const ENEMIES_AT = STATE_WORDS * 4;
 const RENDER_AT = ENEMIES_AT + MAX_ENEMIES * ENEMY_FIELDS * 4;
-const HOST_BYTES = RENDER_AT + 6 * MAX_BULLETS * 4;
+const EVENTS_AT = RENDER_AT + 6 * MAX_BULLETS * 4;
+const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 5; // BrumvikTickEvents
+const HOST_BYTES = EVENTS_AT + EVENT_WORDS * 4;
 
 interface Views {
   buffer: ArrayBuffer;
@@ -342,6 +366,23 @@ export class World extends Game {
 
   protected fillRender(p: Ptr[]): void {
     this.module.wasm.BrumvikGetRenderData(this.w, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+  }
+
+  /** What the last update() did: enemies gone and why, the hit on the ship. */
+  tickEvents(): TickEvents {
+    const at = this.block + EVENTS_AT;
+    this.module.wasm.BrumvikGetTickEvents(this.w, at);
+    const words = new Int32Array(this.module.wasm.memory.buffer, at, EVENT_WORDS);
+    const gone: EnemyGone[] = [];
+    for (let i = 0; i < words[0]; i++) {
+      const g = 1 + 5 * i;
+      gone.push({ slot: words[g], cause: words[g + 1], bullet: words[g + 2], x: words[g + 3], y: words[g + 4] });
+    }
+    const ship = 1 + 5 * MAX_ENEMIES;
+    return {
+      gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
+      shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
+    };
   }
 
   /** The complete state of the world (not the host's values), as a new array. */

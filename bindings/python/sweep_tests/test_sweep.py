@@ -195,6 +195,13 @@ class ReportTest(unittest.TestCase):
         per_game = heat.sum(axis=1)  # every life lost falls in some wave bin
         for row, (d, group) in zip(per_game, games.groupby("difficulty")):
             self.assertAlmostEqual(float(row), group["lives_lost"].mean())
+        named = figs["lives-by-wave-name"].axes[0]
+        self.assertAlmostEqual(float(named.images[0].get_array().sum()),
+                               float(games.groupby("difficulty")["lives_lost"].mean().sum()))
+        waves = meta["grid"]["scripts"][0]["wave_names"]
+        self.assertGreater(len(waves), 2)
+        self.assertEqual([t.get_text() for t in named.get_yticklabels()][:len(waves)], waves,
+                         "the campaign's waves in its order")
 
     def test_kaplan_meier_steps_at_each_end_and_keeps_unfinished_games_at_risk(self):
         from brumvik.sweep.report import kaplan_meier
@@ -210,10 +217,11 @@ class ReportTest(unittest.TestCase):
         done = sweep("report", self.dir / "b", "--compare", self.dir / "a")
         page = Path(done.stdout.strip())
         text = page.read_text()
-        self.assertEqual(text.count('src="data:image/png;base64,'), 5)
+        self.assertEqual(text.count('src="data:image/png;base64,'), 6)
         self.assertIn("brumvik-sweep run --out", text)
         self.assertIn("<td>9</td><td>4</td>", text, "the row of difficulty 9: 4 games")
-        for stem in ("survival", "scores", "lives-by-wave", "lives-by-cause", "compare"):
+        for stem in ("survival", "scores", "lives-by-wave", "lives-by-wave-name", "lives-by-cause",
+                     "compare"):
             self.assertTrue((page.parent / f"{stem}.png").stat().st_size > 1000)
 
 

@@ -30,6 +30,7 @@ extern "C" {
 
 #define BRUMVIK_SWEEP_ABI 1              /* BrumvikSweepAbi(): grows when a record changes */
 #define BRUMVIK_SWEEP_MAX_LIVES_LOST 16  /* enough for any game that starts with 3 lives */
+#define BRUMVIK_SWEEP_WAVE_NAME 48       /* bytes of a life lost's wave name */
 
 /* How a game ended. */
 #define BRUMVIK_SWEEP_GAME_OVER 0   /* lives ran out */
@@ -60,6 +61,7 @@ typedef struct BrumvikSweepLifeLost {
   int32_t move_pattern;  /* the enemy's pattern at spawn (the rammer, or the shooter), -1 unknown */
   int32_t shot_pattern;  /* the shooter's shot pattern (or the rammer's), -1 unknown */
   int32_t reserved;
+  char wave_name[BRUMVIK_SWEEP_WAVE_NAME]; /* the wave's name then, cut to fit, terminated */
 } BrumvikSweepLifeLost;
 
 /* BRUMVIK_SWEEP_ABI of the loaded library. */
@@ -77,6 +79,10 @@ BRUMVIK_SWEEP_API void BrumvikSweepFreeScript(BrumvikSweepScript *script);
 BRUMVIK_SWEEP_API uint64_t BrumvikSweepScriptHash(const BrumvikSweepScript *script);
 /* The name messages call it ("default" for the built-in campaign). */
 BRUMVIK_SWEEP_API const char *BrumvikSweepScriptName(const BrumvikSweepScript *script);
+/* The name of the script's index-th `wave` command (from 0) in the order the
+ * text gives them ("" for one without a name), or NULL past the last. */
+BRUMVIK_SWEEP_API const char *BrumvikSweepScriptWaveName(const BrumvikSweepScript *script,
+                                                         int32_t index);
 
 /* Plays one game with the bot pilot from this seed and start difficulty until
  * it ends or reaches tick_limit frames, the same game brumvik-sim plays. Fills

@@ -29,25 +29,15 @@ struct Shooter {
 };
 
 // Which enemy fired each enemy bullet, as a player would tell: the one
-// nearest the bullet when it first appears.
+// nearest the bullet when it first appears (the library reports which bullet
+// hit the ship, not who fired it).
 class Shooters {
  public:
   explicit Shooters(const View &v) { remember(v); }
 
-  // The bullet that just hit the ship: of those gone this frame (a slot may
-  // already hold a new one), the one that was nearest the ship's middle.
-  Shooter of_hit(const View &v) const {
-    Shooter found;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < kBulletSlots; ++i) {
-      if (prev_active_[i] == 0 || (v.eb_active[i] != 0 && !moved_too_far(v, i))) continue;
-      double dx = prev_x_[i] - (v.px + 20.0), dy = prev_y_[i] - (v.py + 10.0);
-      if (dx * dx + dy * dy < nearest) {
-        nearest = dx * dx + dy * dy;
-        found = owner_[i];
-      }
-    }
-    return found;
+  Shooter of(int32_t bullet_slot) const {
+    return bullet_slot >= 0 && bullet_slot < kBulletSlots ? owner_[static_cast<size_t>(bullet_slot)]
+                                                          : Shooter{};
   }
 
   void update(const View &v) {
@@ -63,12 +53,14 @@ class Shooters {
     return std::abs(v.eb_x[i] - prev_x_[i]) + std::abs(v.eb_y[i] - prev_y_[i]) > kNewBulletJump;
   }
 
-  static Shooter nearest_enemy(const View &v, double x, double y) {
+  // Among the enemies on the field now or a frame ago: a shooter may have
+  // left the field on the tick it fired.
+  Shooter nearest_enemy(const View &v, double x, double y) const {
     Shooter found;
     double nearest = std::numeric_limits<double>::infinity();
     for (size_t s = 0; s < v.enemies.size(); ++s) {
       const Enemy &e = v.enemies[s];
-      if (e.active == 0) continue;
+      if (e.active == 0 && prev_enemy_active_[s] == 0) continue;
       double dx = e.x - x, dy = e.y - y;
       if (dx * dx + dy * dy < nearest) {
         nearest = dx * dx + dy * dy;
@@ -79,6 +71,7 @@ class Shooters {
   }
 
   void remember(const View &v) {
+    for (size_t s = 0; s < v.enemies.size(); ++s) prev_enemy_active_[s] = v.enemies[s].active;
     for (size_t i = 0; i < kBulletSlots; ++i) {
       prev_active_[i] = v.eb_active[i];
       prev_x_[i] = v.eb_x[i];
@@ -88,20 +81,15 @@ class Shooters {
 
   std::array<Shooter, kBulletSlots> owner_{};
   std::array<int32_t, kBulletSlots> prev_active_{};
+  std::array<int32_t, brumvik::game::kEnemySlots> prev_enemy_active_{};
   std::array<double, kBulletSlots> prev_x_{}, prev_y_{};
 };
 
-const Event *rammed(const std::vector<Event> &events) {
-  for (const Event &e : events)
-    if (e.kind == Event::Kind::Rammed) return &e;
-  return nullptr;
-}
-
-void write_error(char *error, size_t size, const std::string &message) {
-  if (error == nullptr || size == 0) return;
-  size_t n = std::min(size - 1, message.size());
-  std::memcpy(error, message.data(), n);
-  error[n] = '\0';
+void write_text(char *out, size_t size, const std::string &text) {
+  if (out == nullptr || size == 0) return;
+  size_t n = std::min(size - 1, text.size());
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
 }
 
 }  // namespace
@@ -113,17 +101,17 @@ int32_t BrumvikSweepAbi(void) { return BRUMVIK_SWEEP_ABI; }
 BrumvikSweepScript *BrumvikSweepParseScript(const char *text, const char *file_name, char *error,
                                             size_t error_size) {
   if (text == nullptr) {
-    write_error(error, error_size, "no script text");
+    write_text(error, error_size, "no script text");
     return nullptr;
   }
   auto *out = new (std::nothrow) BrumvikSweepScript;
   if (out == nullptr) {
-    write_error(error, error_size, "out of memory");
+    write_text(error, error_size, "out of memory");
     return nullptr;
   }
   brumvik::game::ScriptError parse_error;
   if (!brumvik::game::Script::parse(text, file_name ? file_name : "script", &out->script, &parse_error)) {
-    write_error(error, error_size, parse_error.describe());
+    write_text(error, error_size, parse_error.describe());
     delete out;
     return nullptr;
   }
@@ -146,6 +134,13 @@ const char *BrumvikSweepScriptName(const BrumvikSweepScript *script) {
   return script ? script->script.name().c_str() : "";
 }
 
+const char *BrumvikSweepScriptWaveName(const BrumvikSweepScript *script, int32_t index) {
+  if (script == nullptr) return nullptr;
+  for (const brumvik::game::ScriptCommand &c : script->script.commands())
+    if (c.op == brumvik::game::ScriptCommand::Op::Wave && index-- == 0) return c.text.c_str();
+  return nullptr;
+}
+
 int32_t BrumvikSweepPlayBotGame(const BrumvikSweepScript *script, uint64_t seed,
                                 int32_t start_difficulty, int64_t tick_limit,
                                 BrumvikSweepGame *game_out, BrumvikSweepLifeLost *lost,
@@ -159,18 +154,18 @@ int32_t BrumvikSweepPlayBotGame(const BrumvikSweepScript *script, uint64_t seed,
     Shooters shooters(game.view());
     BrumvikSweepGame result{};
     while (!game.over() && game.view().tick < tick_limit) {
-      int32_t lives_before = game.view().lives;
       game.step(bot.decide(game.view()));
       const View &v = game.view();
-      const Event *ram = rammed(game.events());
-      for (int32_t n = lives_before - v.lives; n > 0; --n, ram = nullptr) {
-        BrumvikSweepLifeLost life{v.tick, v.wave, v.difficulty, BRUMVIK_SWEEP_SHOT, -1, -1, 0};
-        if (ram != nullptr) {
+      for (const Event &e : game.events()) {
+        if (e.kind != Event::Kind::PlayerHit) continue;
+        BrumvikSweepLifeLost life{v.tick, v.wave, v.difficulty, BRUMVIK_SWEEP_SHOT, -1, -1, 0, {}};
+        write_text(life.wave_name, sizeof life.wave_name, v.wave_name);
+        if (e.slot >= 0) {  // the library names the rammer
           life.cause = BRUMVIK_SWEEP_CONTACT;
-          life.move_pattern = ram->pattern;
-          life.shot_pattern = v.enemies[static_cast<size_t>(ram->slot)].shot_pattern;
-        } else {
-          Shooter s = shooters.of_hit(v);
+          life.move_pattern = v.spawn_pattern[static_cast<size_t>(e.slot)];
+          life.shot_pattern = v.enemies[static_cast<size_t>(e.slot)].shot_pattern;
+        } else {  // and the bullet; who fired it is the shooters' guess
+          Shooter s = shooters.of(e.bullet);
           life.move_pattern = s.move_pattern;
           life.shot_pattern = s.shot_pattern;
         }

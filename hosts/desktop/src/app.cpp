@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "brumvik/game/recording.h"
 #include "hud.h"
@@ -17,6 +18,10 @@ namespace {
 // After a stall (a dragged window, a breakpoint) the game does not race to
 // catch up: at most this many frames run before the clock is reset.
 constexpr int64_t kMaxCatchUpFrames = 5;
+constexpr int kVolumeStep = 10;               // percent per press of - or +
+constexpr int64_t kNoticeFrames = 90;         // a notice stays this long on the HUD
+constexpr int kTitleTop = 70;                 // field rows of the title's lines
+constexpr int kTableTop = 330;                // and of the high-score table below them
 
 }  // namespace
 
@@ -28,7 +33,11 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       field_(field),
       text_(text),
       key_script_(key_script),
-      screen_(Screen::Title) {
+      screen_(Screen::Title),
+      audio_(options_.volume_percent),
+      scores_(default_data_dir()) {
+  std::string error;
+  if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
   // The bot and a recording need no title screen: they start playing at once.
   if (options_.bot || session_.replay) start_game();
 }
@@ -72,7 +81,7 @@ int App::run() {
     now = SDL_GetPerformanceCounter();
     if (!options_.unpaced && now < next) SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
   }
-  save_recording();
+  end_game();
   return failed ? 1 : 0;
 }
 
@@ -84,6 +93,13 @@ void App::handle_events() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: on_key(event.key); break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          hidden_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          hidden_ = false;
+        }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           keyboard_.release_all();
           if (screen_ == Screen::Playing && !options_.bot && !session_.replay)
@@ -103,12 +119,34 @@ void App::on_key(const SDL_KeyboardEvent &key) {
   }
   keyboard_.press(code);
   if (key.repeat != 0) return;
+  // On the title, 1 to 9 and 0 play the recording of that high score.
+  if (screen_ == Screen::Title && code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
+    watch(static_cast<size_t>(code - SDL_SCANCODE_1));
+    return;
+  }
+  switch (code) {
+    case SDL_SCANCODE_M:
+      audio_.toggle_mute();
+      show_notice(audio_.muted() ? "SOUND OFF" : "SOUND ON");
+      return;
+    case SDL_SCANCODE_MINUS:
+    case SDL_SCANCODE_KP_MINUS:
+    case SDL_SCANCODE_EQUALS:
+    case SDL_SCANCODE_KP_PLUS: {
+      bool up = code == SDL_SCANCODE_EQUALS || code == SDL_SCANCODE_KP_PLUS;
+      audio_.change_volume(up ? kVolumeStep : -kVolumeStep);
+      show_notice("VOLUME " + std::to_string(audio_.volume_percent()) + "%");
+      return;
+    }
+    default: break;
+  }
   switch (command_for(code)) {
     case Command::Back:
       if (screen_ == Screen::Title) {
         running_ = false;
       } else {
         end_game();
+        stop_watching();
         screen_ = Screen::Title;
       }
       break;
@@ -134,15 +172,71 @@ void App::on_key(const SDL_KeyboardEvent &key) {
   }
 }
 
-void App::end_game() { save_recording(); }
+void App::end_game() {
+  save_recording();
+  record_score();
+}
+
+// A game played by a person counts for the table once it is over or left.
+void App::record_score() {
+  if (!game_ || scored_ || options_.bot || session_.replay) return;
+  const game::View &v = game_->view();
+  if (v.tick == 0 || v.score <= 0) return;
+  scored_ = true;
+  ScoreEntry entry;
+  entry.score = v.score;
+  entry.wave = v.wave;
+  entry.ticks = v.tick;
+  entry.seed = session_.config.seed;
+  entry.date = utc_now();
+  entry.script_hash = session_.script.hash();
+  std::string error;
+  last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
+  if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+}
+
+void App::watch(size_t place) {
+  std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
+  if (place >= best.size()) return;
+  std::string path = scores_.recording_path(best[place]), error;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  game::Recording recording;
+  if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
+    std::fprintf(stderr, "brumvik-play: %s\n", error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+    return;
+  }
+  if (!watching_) {
+    own_replay_ = session_.replay;
+    own_config_ = session_.config;
+    own_seed_fixed_ = session_.seed_fixed;
+  }
+  watching_ = true;
+  session_.config = recording.config();
+  session_.seed_fixed = true;
+  session_.replay = std::move(recording);
+  start_game();
+}
+
+void App::stop_watching() {
+  if (!watching_) return;
+  watching_ = false;
+  session_.replay = own_replay_;
+  session_.config = own_config_;
+  session_.seed_fixed = own_seed_fixed_;
+}
 
 void App::start_game() {
   end_game();
   if (!session_.seed_fixed) session_.config.seed = fresh_seed();
   game_ = std::make_unique<game::Game>(session_.script, session_.config);
+  audio_.play_for(game_->events());  // the first wave begins with the game
   bot_ = game::Bot{};
   replay_next_ = 0;
   recorded_ = false;
+  scored_ = false;
+  last_place_ = 0;
   effects_.clear();
   last_input_ = 0;
   keyboard_.forget_taps();
@@ -155,7 +249,15 @@ uint32_t App::next_input() {
   return keyboard_.take_frame_input();
 }
 
+void App::show_notice(std::string text) {
+  notice_ = std::move(text);
+  notice_until_ = frame_ + kNoticeFrames;
+}
+
+void App::update_quiet() { audio_.set_quiet(screen_ == Screen::Paused || hidden_); }
+
 void App::step() {
+  update_quiet();
   if (screen_ != Screen::Paused) ++sky_frame_;
   if (screen_ != Screen::Playing) return;
 
@@ -171,11 +273,14 @@ void App::step() {
     const game::View &v = game_->view();
     ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
     screen_ = Screen::Over;
-    save_recording();
+    end_game();
   }
 }
 
-void App::collect_effects() { effects_.add(game_->events(), game_->view()); }
+void App::collect_effects() {
+  effects_.add(game_->events(), game_->view());
+  audio_.play_for(game_->events());
+}
 
 void App::save_recording() {
   if (options_.record_path.empty() || !game_ || recorded_ || game_->view().tick == 0) return;
@@ -209,6 +314,7 @@ void App::draw_frame() {
     extras.mode = options_.bot ? "BOT" : session_.replay ? "REPLAY" : "";
     extras.danger = screen_ == Screen::Playing && shield_holding_off(*view);
     extras.frame = frame_;
+    if (frame_ < notice_until_) extras.notice = notice_;
     draw_hud(renderer_, text_, *view, extras);
   } else {
     SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
@@ -223,14 +329,17 @@ void App::draw_screen_text() {
     const std::string &title = session_.script.title();
     std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
                                            : "a new seed every game";
+    std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     draw_overlay(renderer_, text_,
                  {{"BRUMVIK", true},
                   {title.empty() ? session_.script.name() : title},
-                  {"difficulty " + std::to_string(session_.config.start_difficulty)},
-                  {"Enter or Space: play      Esc: quit"},
-                  {"Arrows/WASD move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                  {"P pause   R restart   Esc title"},
-                  {seed}});
+                  {"Enter or Space: play      Esc: quit" +
+                   std::string(best.empty() ? "" : "      1-0: watch a high score")},
+                  {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
+                  {"P pause  R restart  Esc title  M mute  - + volume  F11 full screen"},
+                  {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
+                 kTitleTop);
+    draw_score_table(renderer_, text_, best, kTableTop, 0);
     return;
   }
   const game::View &view = game_->view();
@@ -242,14 +351,18 @@ void App::draw_screen_text() {
                                                             : "GAME OVER";
     std::optional<Rgb> colour;
     if (ending_ == Ending::Defeated) colour = kWarning;
+    std::string place = last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
     draw_overlay(renderer_, text_,
                  {{headline, true, colour},
-                  {"final score " + std::to_string(view.score)},
+                  {"final score " + std::to_string(view.score) + place,
+                   false, last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
                   {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
                    " played, weapon " + weapon_name(view.weapon)},
                   {"seed " + std::to_string(session_.config.seed)},
-                  {""},
-                  {"Enter or R: play again      Esc: title"}});
+                  {"Enter or R: play again      Esc: title"}},
+                 kTitleTop);
+    draw_score_table(renderer_, text_, scores_.of_script(session_.script.hash()), kTableTop,
+                     last_place_);
   }
 }
 
@@ -292,6 +405,10 @@ bool App::write_automation_files() {
     state.screen = screen_name();
     state.view = game_ ? &game_->view() : nullptr;
     state.counts = game_ ? &game_->counts() : nullptr;
+    state.sounds = &audio_.started();
+    state.high_scores = scores_.of_script(session_.script.hash());
+    state.high_score_place = last_place_;
+    state.watching = watching_;
     state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
     state.hit_box_drawn = state.ship_drawn && slow_shown();
     if (game_ && screen_ != Screen::Title) {

@@ -13,11 +13,13 @@
 #include "brumvik/game/game.h"
 #include "effects.h"
 #include "field_art.h"
+#include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
 #include "options.h"
 #include "overlays.h"
 #include "session.h"
+#include "sound.h"
 #include "text.h"
 
 namespace brumvik::play {
@@ -47,7 +49,12 @@ class App {
   void start_game();
   void end_game();  // keeps what is to be kept of the game being left
   void save_recording();
+  void record_score();
+  void watch(size_t place);      // plays the recording of a high score back
+  void stop_watching();
   void draw_frame();
+  void show_notice(std::string text);
+  void update_quiet();
   void draw_screen_text();
   bool slow_shown() const;
   void present();
@@ -73,6 +80,18 @@ class App {
   int64_t frame_ = 0;       // fixed steps run so far
   int64_t sky_frame_ = 0;   // stands still while paused
   bool running_ = true;
+  bool hidden_ = false;     // the window is minimised or hidden
+  Audio audio_;
+  HighScores scores_;
+  bool scored_ = false;     // this game's score has been judged for the table
+  int last_place_ = 0;      // where the last game entered the table (1-10), 0 if not
+  // While a high score's recording plays: what the session was before.
+  bool watching_ = false;
+  std::optional<game::Recording> own_replay_;
+  game::GameConfig own_config_;
+  bool own_seed_fixed_ = false;
+  std::string notice_;      // a passing message on the HUD
+  int64_t notice_until_ = 0;
 };
 
 }  // namespace brumvik::play

@@ -1,6 +1,7 @@
 // brumvik-play: the reference game in a window, played with the keyboard, by
 // the bot pilot, or from a recording.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -68,6 +69,15 @@ int main(int argc, char **argv) {
 
   SdlLibraries sdl;
   if (!sdl.ok) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+  // Without a display SDL falls back to drivers that show nothing: a game
+  // there would run unseen for ever, so only a bounded automated run may.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  bool shows_nothing = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                             std::strcmp(driver, "dummy") == 0);
+  if (shows_nothing && !options.frames) {
+    return fail("no display to open a window on: set DISPLAY (X11) or WAYLAND_DISPLAY, or run "
+                "headless with SDL_VIDEODRIVER=dummy and --frames N");
+  }
   // Text holds textures of the renderer: it goes before the renderer does.
   auto text = std::make_unique<Text>(font);
   if (!text->ok()) return fail(text->error());

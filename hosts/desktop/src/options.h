@@ -23,6 +23,7 @@ struct Options {
   std::string font_path;
   int scale_percent = 100;             // initial window size
   bool fullscreen = false;
+  int volume_percent = 80;             // of the sound effects; M mutes
 };
 
 // Parses argv; returns an exit code to leave with at once (after --help, or

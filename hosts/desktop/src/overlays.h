@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "high_scores.h"
 #include "palette.h"
 #include "text.h"
 
@@ -23,8 +24,14 @@ struct Line {
   std::optional<Rgb> colour;  // default: the ship's colour when big, else the HUD's
 };
 
-// Dims the field (the renderer's viewport) and writes the lines centred on it.
-void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines);
+// Dims the field (the renderer's viewport) and writes the lines centred on
+// it, or from `top` down.
+void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines, int top = -1);
+
+// The high-score table from `top` down; `highlight` is a place (1-10) to mark.
+void draw_score_table(SDL_Renderer *renderer, Text &text, const std::vector<ScoreEntry> &entries,
+                      int top, int highlight);
+std::string score_row(int place, const ScoreEntry &entry);
 
 }  // namespace brumvik::play
 

@@ -70,10 +70,6 @@ bool load_session(const Options &options, Session *out, std::string *error) {
                " (its text differs)";
       return false;
     }
-    if (options.seed || options.difficulty) {
-      std::fprintf(stderr, "brumvik-play: the seed and difficulty of %s are used\n",
-                   options.replay_path.c_str());
-    }
     s.config = recording.config();
     s.seed_fixed = true;
     s.replay = std::move(recording);

@@ -40,7 +40,27 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["hit_box_drawn"] = state.hit_box_drawn;
   j["field_top"] = kFieldTop;
   j["shake"] = {state.shake_x, state.shake_y};
-  if (state.counts != nullptr) j["volleys"] = state.counts->volleys;
+  if (state.counts != nullptr) {
+    j["volleys"] = state.counts->volleys;
+    j["destroyed"] = state.counts->total_destroyed();
+    j["rammed"] = state.counts->total_rammed();
+    j["hits_taken"] = state.counts->hits_taken;
+    j["waves"] = state.counts->waves;
+  }
+  json best = json::array();
+  for (const ScoreEntry &e : state.high_scores) {
+    best.push_back({{"score", e.score}, {"wave", e.wave}, {"ticks", e.ticks},
+                    {"seed", std::to_string(e.seed)}, {"date", e.date}});
+  }
+  j["high_scores"] = best;
+  j["high_score_place"] = state.high_score_place;
+  j["watching"] = state.watching;
+  if (state.sounds != nullptr) {
+    json sounds = json::object();
+    for (int s = 0; s < kSoundCount; ++s)
+      sounds[sound_name(static_cast<Sound>(s))] = (*state.sounds)[static_cast<size_t>(s)];
+    j["sounds"] = sounds;
+  }
   if (const game::View *v = state.view) {
     j["tick"] = v->tick;
     j["px"] = v->px;

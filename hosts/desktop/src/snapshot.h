@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include "brumvik/game/game.h"
+#include "high_scores.h"
+#include "sound.h"
 
 namespace brumvik::play {
 
@@ -23,6 +26,10 @@ struct FrameState {
   int shake_x = 0, shake_y = 0;  // the field's offset in the frame this moment
   const game::View *view = nullptr;
   const game::Counts *counts = nullptr;
+  const std::array<int64_t, kSoundCount> *sounds = nullptr;  // effects started, by sound
+  std::vector<ScoreEntry> high_scores;  // of the script played, best first
+  int high_score_place = 0;             // of the last game, 0 if not among them
+  bool watching = false;                // a high score's recording plays
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

@@ -4,6 +4,7 @@ keyboard game's recording played back here and by brumvik-sim."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -12,11 +13,14 @@ ARGS = None
 SEED = 7
 
 
-def play(*args, expect_ok=True, paced=False):
+def play(*args, expect_ok=True, paced=False, data_home=None):
     """Runs brumvik-play; frames are stepped without waiting for the clock
     unless the run is to be paced like a real game."""
     pacing = [] if paced else ["--unpaced"]
-    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60)
+    # High scores go to a folder of the test's, never the user's own.
+    env = dict(os.environ, XDG_DATA_HOME=data_home or out("data"))
+    result = subprocess.run([ARGS.play, *pacing, *args], capture_output=True, text=True, timeout=60,
+                            env=env)
     if expect_ok and result.returncode != 0:
         raise AssertionError(f"brumvik-play {' '.join(args)} failed ({result.returncode}):\n"
                              f"{result.stdout}{result.stderr}")
@@ -48,6 +52,16 @@ class SavedFrame(unittest.TestCase):
         self.assertTrue(state["enemies"] and state["player_bullets"] and state["enemy_bullets"])
         self.assertGreater(state["score"], 0)
         self.check_frame("bot")
+        # Every event of the game started its effects, and only those.
+        sounds, spread, weave, twin = state["sounds"], *state["volleys"]
+        self.assertEqual((sounds["volley-spread"], sounds["volley-weave"], sounds["volley-twin"]),
+                         (spread, weave, twin))
+        self.assertGreater(state["destroyed"], 0)
+        self.assertEqual(sounds["explosion"], state["destroyed"] + state["rammed"])
+        self.assertEqual(sounds["hit"], state["hits_taken"])
+        self.assertEqual(sounds["life-lost"], state["hits_taken"])
+        self.assertEqual(sounds["wave"], state["waves"])
+        self.assertEqual(sounds["game-over"], 0)
 
     def test_keyboard_game_moves_fires_and_switches_weapons(self):
         play("--seed", str(SEED), "--frames", "200",
@@ -97,22 +111,24 @@ class SavedFrame(unittest.TestCase):
 
 
 class Screens(unittest.TestCase):
-    def run_keys(self, keys, frames, stem):
-        play("--seed", str(SEED), "--frames", str(frames),
+    def run_keys(self, keys, frames, stem, *extra):
+        play("--seed", str(SEED), "--frames", str(frames), *extra,
              "--key-script", os.path.join(ARGS.data, keys),
              "--screenshot", out(stem + ".png"), "--state-json", out(stem + ".json"))
         return load(stem + ".json")
 
     def test_title_pause_game_over_and_restart(self):
-        title = self.run_keys("pause_restart.keys", 1, "title")
+        # The campaign gives a still ship half a minute; this script does not.
+        ambush = ("--script", os.path.join(ARGS.data, "ambush.script"))
+        title = self.run_keys("pause_restart.keys", 1, "title", *ambush)
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
-        paused = self.run_keys("pause_restart.keys", 70, "paused")
+        paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
-        over = self.run_keys("pause_restart.keys", 399, "over")
+        over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)
         self.assertFalse(over["ship_drawn"])
-        restarted = self.run_keys("pause_restart.keys", 410, "restarted")
+        restarted = self.run_keys("pause_restart.keys", 410, "restarted", *ambush)
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),
                          ("playing", 10, 3, 0))
 
@@ -127,6 +143,35 @@ class Screens(unittest.TestCase):
         self.assertFalse(os.path.exists(out("never.json")), "quit before --frames ran out")
         with open(out("quit.rec")) as f:
             self.assertIn("frames 30\n", f.read())
+
+
+class HighScores(unittest.TestCase):
+    def test_a_high_score_outlives_the_program_and_its_recording_plays_back(self):
+        home = out("scores-home")
+        shutil.rmtree(home, ignore_errors=True)
+        keys = os.path.join(ARGS.data, "keyboard_game.keys")
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys,
+             "--state-json", out("scored.json"), data_home=home)
+        scored = load("scored.json")
+        self.assertGreater(scored["score"], 0)
+        # A new run shows it on the title; 1 there plays the game again.
+        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"), data_home=home)
+        title = load("scores-title.json")
+        self.assertEqual(title["screen"], "title")
+        entry = title["high_scores"][0]
+        self.assertEqual((entry["score"], entry["wave"], entry["ticks"], entry["seed"]),
+                         (scored["score"], scored["wave"], scored["tick"], str(SEED)))
+        self.assertRegex(entry["date"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
+        watch = out("watch.keys")
+        with open(watch, "w") as f:
+            f.write("0 1 tap\n")
+        play("--frames", "201", "--key-script", watch, "--state-json", out("watched.json"),
+             data_home=home)
+        watched = load("watched.json")
+        self.assertTrue(watched["watching"])
+        for key in ("tick", "px", "py", "score", "weapon", "enemies"):
+            self.assertEqual(watched[key], scored[key], key)
+        self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
 
 
 class Refusals(unittest.TestCase):
@@ -154,6 +199,36 @@ class Refusals(unittest.TestCase):
                     else play(*args, expect_ok=False)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
+
+    def test_options_are_checked_as_brumvik_sim_checks_them(self):
+        cases = [
+            (["--seed", "-5"], 2, "--seed must be a whole number from 0 to 2^64 - 1, not '-5'"),
+            (["--difficulty", "1001"], 2, "--difficulty must be a whole number from 0 to 1000"),
+            (["--frames", "0"], 2, "--frames must be a whole number from 1 to 2^31 - 1"),
+            (["--scale", "20"], 2, "--scale must be a whole number from 25 to 400"),
+            (["--screenshot", out("s.png")], 2, "--screenshot requires --frames"),
+            (["--replay", out("any.rec"), "--seed", "3"], 2, "--seed excludes --replay"),
+            (["--frames", "5", "--screenshot", out("no/such/dir/s.png")], 1,
+             "cannot write " + out("no/such/dir/s.png") + ": No such file or directory"),
+        ]
+        with open(out("any.rec"), "w"):  # refused before it is read
+            pass
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                result = play(*args, expect_ok=False)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn("brumvik-play: " + message, result.stderr)
+        self.assertRegex(play("--version").stdout, r"^brumvik-play \d+\.\d+\.\d+\n$")
+
+    def test_without_a_display_it_exits_at_once_saying_what_to_set(self):
+        # SDL's fallback when there is no display shows nothing; only a run
+        # bounded by --frames may go on there.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["SDL_VIDEODRIVER"] = "offscreen"
+        result = subprocess.run([ARGS.play, "--bot"], capture_output=True, text=True, timeout=60,
+                                env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("brumvik-play: no display to open a window on: set DISPLAY", result.stderr)
 
 
 if __name__ == "__main__":

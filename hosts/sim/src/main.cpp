@@ -1,9 +1,12 @@
 // brumvik-sim: plays the reference game from the command line.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "report.h"
 #include "run.h"
 #include "state_tools.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -23,6 +27,8 @@ using namespace brumvik;
 
 constexpr int kExitUsage = 2;  // bad options, script or recording: no game is run
 constexpr int kExitWrite = 1;  // an output file could not be written
+
+constexpr int64_t kMaxTick = std::numeric_limits<int32_t>::max();
 
 struct Options {
   std::optional<uint64_t> seed;
@@ -32,8 +38,7 @@ struct Options {
   std::string replay_file, record_file, trace_file, svg_file;
   std::optional<int64_t> at;
   std::string summary = "text";
-  int64_t games = 0;
-  int jobs = 0;
+  std::optional<int64_t> games, jobs;
   std::vector<std::string> diff_files;
   bool synctest = false;
 };
@@ -49,6 +54,20 @@ std::string read_file(const std::string &path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Output files are tried before a game starts, so that a bad path costs no run.
+void check_writable(const std::string &path) {
+  if (path.empty()) return;
+  if (auto reason = tool::unwritable(path)) throw Failure{kExitWrite, *reason};
+}
+
+// The summary on standard output, or a failure saying why it could not be
+// written (a full disk, a closed pipe).
+void check_stdout() {
+  if (!std::cout.flush())
+    throw Failure{kExitWrite, std::string("cannot write the summary to standard output: ") +
+                                  std::strerror(errno ? errno : EIO)};
 }
 
 void write_file(const std::string &path, const std::string &text) {
@@ -92,10 +111,12 @@ game::Script load_script(const Options &o) {
   return script;
 }
 
-uint64_t chosen_seed(const Options &o) {
+// The given seed, else a random one no greater than `highest`.
+uint64_t chosen_seed(const Options &o, uint64_t highest = std::numeric_limits<uint64_t>::max()) {
   if (o.seed) return *o.seed;
   std::random_device device;
   uint64_t seed = (uint64_t{device()} << 32) ^ device();
+  if (highest < std::numeric_limits<uint64_t>::max()) seed %= highest + 1;
   std::fprintf(stderr, "brumvik-sim: no --seed given; this run uses --seed %llu\n",
                static_cast<unsigned long long>(seed));
   return seed;
@@ -129,6 +150,8 @@ game::Recording load_replay(const Options &o, const game::Script &script) {
 int run_single(const Options &o, const game::Script &script) {
   if (o.difficulties.size() > 1)
     throw Failure{kExitUsage, "several difficulties need --games"};
+  check_writable(o.record_file);
+  check_writable(o.svg_file);
   std::optional<game::Recording> replay;
   if (!o.replay_file.empty()) replay = load_replay(o, script);
   if (replay && !sim::verify_replay(script, *replay, o.replay_file)) return sim::kExitDiverged;
@@ -185,6 +208,7 @@ int run_single(const Options &o, const game::Script &script) {
     std::cout << sim::summary_json(result, script).dump(2) << '\n';
   else
     std::cout << sim::summary_text(result, script);
+  check_stdout();
   if (trace_failed) throw Failure{kExitWrite, "cannot write " + o.trace_file};
   if (g_stop_signal != 0) {
     std::cout.flush();
@@ -200,68 +224,106 @@ int run_many(const Options &o, const game::Script &script) {
       !o.svg_file.empty())
     throw Failure{kExitUsage, "--games plays many games: --replay, --record, --trace and --svg "
                               "are for one game"};
-  uint64_t seed = chosen_seed(o);
+  const int64_t games = *o.games;
   std::vector<int32_t> difficulties = o.difficulties.empty() ? std::vector<int32_t>{0} : o.difficulties;
-  int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  int64_t total = o.games * static_cast<int64_t>(difficulties.size());
+  if (games > std::numeric_limits<int64_t>::max() / static_cast<int64_t>(difficulties.size()))
+    throw Failure{kExitUsage, "--games times the number of difficulties must not pass 2^63 - 1"};
+  const uint64_t highest_seed = std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(games - 1);
+  if (o.seed && *o.seed > highest_seed)
+    throw Failure{kExitUsage, "--seed + --games - 1 must not pass 2^64 - 1"};
+  uint64_t seed = chosen_seed(o, highest_seed);
+  int64_t jobs = o.jobs ? *o.jobs : 0;
+  int64_t total = games * static_cast<int64_t>(difficulties.size());
+  bool json = o.summary == "json";
+  // Games are written out as they finish, so a batch of any length runs in
+  // bounded memory; only the per-difficulty figures wait for the end.
+  if (json) std::cout << "{\"games\": [";
+  int64_t done = 0;
   sim::Progress progress;
-  auto games = sim::run_batch(script, seed, o.games, difficulties, jobs,
-                              o.ticks.value_or(sim::kDefaultTickLimit), [&](int64_t done) {
-                                progress.update(done, total, std::to_string(done) + " of " +
-                                                                 std::to_string(total) + " games");
-                              });
+  auto tallies = sim::run_batch(
+      script, seed, games, difficulties, jobs, o.ticks.value_or(sim::kDefaultTickLimit),
+      [&](const sim::BatchGame &g) {
+        ++done;
+        progress.update(done, total, std::to_string(done) + " of " + std::to_string(total) + " games");
+        if (json) std::cout << (done > 1 ? ",\n" : "\n") << sim::game_json(g).dump();
+        return static_cast<bool>(std::cout);
+      });
   progress.finish();
-  if (o.summary == "json")
-    std::cout << sim::batch_json(games).dump(2) << '\n';
-  else
-    std::cout << "seeds " << seed << " to " << seed + static_cast<uint64_t>(o.games) - 1 << ", "
-              << script.name() << "\n" << sim::batch_text(games);
+  if (json) {
+    std::cout << "\n],\n\"by_difficulty\": [";
+    for (size_t i = 0; i < tallies.size(); ++i)
+      std::cout << (i ? ",\n" : "\n") << sim::tally_json(tallies[i]).dump();
+    std::cout << "\n]}\n";
+  } else {
+    std::cout << "seeds " << seed << " to " << seed + static_cast<uint64_t>(games) - 1 << ", "
+              << script.name() << "\n" << sim::tallies_text(tallies);
+  }
+  check_stdout();
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  // A closed pipe is reported as a write error, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app{"brumvik-sim: plays the brumvik reference game without a window, by the bot "
                "pilot or from a recording, and reports how it went."};
   Options o;
-  app.add_option("--seed", o.seed, "seed of the random source (default: a random one, printed)");
+  tool::set_up(app, "brumvik-sim");
+  tool::add_seed(app, &o.seed, "seed of the random source, 0 to 2^64 - 1 (default: a random one, "
+                               "printed on standard error)");
   app.add_option("--script", o.script_file, "wave script to play (default: the built-in campaign)")
-      ->check(CLI::ExistingFile);
-  app.add_option("--difficulty", o.difficulties,
-                 "difficulty at the start; with --games a comma-separated list")
-      ->delimiter(',');
-  app.add_option("--ticks", o.ticks, "stop after this many ticks")->check(CLI::NonNegativeNumber);
+      ->check(CLI::ExistingFile.description(""))
+      ->type_name("FILE");
+  tool::add_difficulty(app, &o.difficulties, true,
+                       "difficulty at the start, 0 to " + std::to_string(tool::kMaxStartDifficulty) +
+                           "; with --games a comma-separated list (default: 0)");
+  tool::add_whole(app, "--ticks", &o.ticks, 0, kMaxTick,
+                  "stop after this many ticks, 0 to 2^31 - 1 (default: " + std::to_string(sim::kDefaultTickLimit) +
+                      ")");
   auto *replay = app.add_option("--replay", o.replay_file, "play a recorded input file instead of the bot")
-      ->check(CLI::ExistingFile);
-  app.add_option("--record", o.record_file, "write the inputs, seed and script identity here");
-  app.add_option("--trace", o.trace_file, "write every tick as a line of JSON here");
-  auto *svg = app.add_option("--svg", o.svg_file, "draw the field at the end (or --at) as SVG");
-  app.add_option("--at", o.at, "tick to draw with --svg")->needs(svg)->check(CLI::NonNegativeNumber);
+      ->check(CLI::ExistingFile.description(""))
+      ->type_name("FILE");
+  app.add_option("--record", o.record_file, "write the inputs, seed and script identity here")
+      ->type_name("FILE");
+  app.add_option("--trace", o.trace_file, "write every tick as a line of JSON here")->type_name("FILE");
+  auto *svg = app.add_option("--svg", o.svg_file, "draw the field at the end (or --at) as SVG")
+      ->type_name("FILE");
+  tool::add_whole(app, "--at", &o.at, 0, kMaxTick, "tick to draw with --svg, 0 to 2^31 - 1 (default: the last)")
+      ->needs(svg);
   app.add_option("--summary", o.summary, "summary format at the end")
-      ->check(CLI::IsMember({"text", "json"}));
-  app.add_option("--games", o.games, "play this many games, seeds --seed, --seed + 1, ...")
-      ->check(CLI::PositiveNumber)
-      ->excludes(replay);
-  app.add_option("--jobs", o.jobs, "threads for --games (default: one per core)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::IsMember({"text", "json"}))
+      ->capture_default_str();
+  auto *games = tool::add_whole(app, "--games", &o.games, 1, std::numeric_limits<int64_t>::max(),
+                                "play this many games per difficulty, 1 to 2^63 - 1, seeds --seed, --seed + 1, ...")
+                    ->excludes(replay);
+  tool::add_whole(app, "--jobs", &o.jobs, 1, std::numeric_limits<int32_t>::max(),
+                  "threads for --games (default: one per core; at most " +
+                      std::to_string(sim::kThreadsPerCore) + " per core and one per game)")
+      ->needs(games);
   // State tools; exit status 3 when what should agree does not.
   auto *diff = app.add_option("--diff", o.diff_files,
                               "compare two save files value by value (status 3 if they differ)")
-      ->expected(2)
-      ->excludes(replay);
+                   ->expected(2)
+                   ->type_name("A B")
+                   ->excludes(replay)
+                   ->excludes(games);
   app.add_flag("--synctest", o.synctest,
                "play the bot's game with every frame also played again from a snapshot taken "
                "before it (status 3 at the first that differs)")
       ->excludes(replay)
+      ->excludes(games)
       ->excludes(diff);
   app.footer("Exit status: 0 done; 1 an output file could not be written; 2 bad options, script, "
              "recording or save; 3 states that should agree do not (--diff found a difference, "
-             "--synctest failed, or --replay's checkpoints do not match: the first divergent "
-             "frame and value are named).");
+             "--synctest failed, or the checkpoints of a --replay do not match: the first "
+             "divergent frame and value are named).");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion &e) {
     return app.exit(e);
   } catch (const CLI::ParseError &e) {
     app.exit(e);
@@ -271,11 +333,11 @@ int main(int argc, char **argv) {
     if (!o.diff_files.empty()) return sim::diff_save_files(o.diff_files[0], o.diff_files[1], kExitUsage);
     game::Script script = load_script(o);
     if (o.synctest) {
-      if (o.games > 0 || o.difficulties.size() > 1) throw Failure{kExitUsage, "--synctest plays one game"};
+      if (o.difficulties.size() > 1) throw Failure{kExitUsage, "--synctest plays one game: one --difficulty"};
       return sim::synctest(script, chosen_seed(o), o.difficulties.empty() ? 0 : o.difficulties.front(),
                            o.ticks.value_or(sim::kDefaultTickLimit));
     }
-    return o.games > 0 ? run_many(o, script) : run_single(o, script);
+    return o.games ? run_many(o, script) : run_single(o, script);
   } catch (const Failure &f) {
     std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
     return f.status;

@@ -113,6 +113,102 @@ class SimTest(unittest.TestCase):
         self.assertEqual(sim("--at", 5, check=False).returncode, 2)
         self.assertEqual(sim("--games", 2, "--svg", self.path("x.svg"), check=False).returncode, 2)
 
+    def test_numbers_outside_their_range_are_refused_with_the_range_in_words(self):
+        cases = [
+            (["--ticks", "-5"], "--ticks must be a whole number from 0 to 2^31 - 1, not '-5'"),
+            (["--ticks", "2147483648"], "--ticks must be a whole number from 0 to 2^31 - 1"),
+            (["--ticks", "1e3"], "--ticks must be a whole number"),
+            (["--games", "0"], "--games must be a whole number from 1 to 2^63 - 1, not '0'"),
+            (["--games", "2", "--jobs", "0"], "--jobs must be a whole number from 1 to 2^31 - 1"),
+            (["--seed", "-5"], "--seed must be a whole number from 0 to 2^64 - 1, not '-5'"),
+            (["--seed", "99999999999999999999999"], "--seed must be a whole number from 0 to 2^64 - 1"),
+            (["--difficulty", "-3"], "--difficulty must be a whole number from 0 to 1000, not '-3'"),
+            (["--difficulty", "1000001"], "--difficulty must be a whole number from 0 to 1000"),
+            (["--svg", "x.svg", "--at", "-1"], "--at must be a whole number from 0 to 2^31 - 1"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                done = sim(*args, check=False)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+                self.assertTrue(done.stderr.startswith("brumvik-sim: " + message), done.stderr)
+                self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+
+    def test_combinations_where_an_option_would_do_nothing_are_refused(self):
+        cases = [
+            (["--jobs", "3"], "--jobs requires --games"),
+            (["--games", "2", "--difficulty", "3,3"], "--difficulty lists 3 twice"),
+            (["--difficulty", "0,3"], "several difficulties need --games"),
+            (["--games", "2", "--seed", str(2**64 - 1)], "--seed + --games - 1 must not pass 2^64 - 1"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                done = sim(*args, "--ticks", 10, check=False)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(message, done.stderr)
+
+    def test_the_ends_of_each_range_are_accepted(self):
+        done = sim("--seed", 2**64 - 1, "--difficulty", 1000, "--ticks", 0, "--summary", "json")
+        summary = json.loads(done.stdout)
+        self.assertEqual((summary["seed"], summary["ticks"]), (2**64 - 1, 0))
+        batch = json.loads(sim("--games", 2, "--seed", 2**64 - 2, "--ticks", 5, "--summary", "json").stdout)
+        self.assertEqual([g["seed"] for g in batch["games"]], [2**64 - 2, 2**64 - 1])
+
+    def test_version_and_the_defaults_in_help(self):
+        self.assertRegex(sim("--version").stdout, r"^brumvik-sim \d+\.\d+\.\d+\n$")
+        help_text = sim("--help").stdout
+        for default in ("(default: 1000000)", "=text", "(default: 0)", "(default: one per core"):
+            self.assertIn(default, help_text)
+
+    def test_an_unwritable_output_is_reported_before_the_game_is_played(self):
+        trace = self.path("t.jsonl")
+        for option, target, reason in (("--svg", self.path("no/such/dir/f.svg"), "No such file or directory"),
+                                       ("--record", self.dir.name, "Is a directory")):
+            with self.subTest(option=option):
+                done = sim("--seed", 1, "--trace", trace, option, target, check=False)
+                self.assertEqual((done.returncode, done.stdout), (1, ""))
+                self.assertEqual(done.stderr, f"brumvik-sim: cannot write {target}: {reason}\n")
+                self.assertFalse(os.path.exists(trace), "the game was played")
+
+    def test_a_summary_that_cannot_be_written_fails_with_a_message(self):
+        for args in (["--ticks", 300], ["--games", 2, "--ticks", 50, "--summary", "json"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                done = subprocess.run([SIM, "--seed", "1", *map(str, args)], stdout=full,
+                                      stderr=subprocess.PIPE, text=True, timeout=120)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn("cannot write the summary to standard output: No space left on device",
+                              done.stderr)
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        done = subprocess.run([SIM, "--seed", "1", "--ticks", "300"], stdout=write_end,
+                              stderr=subprocess.PIPE, text=True, timeout=120)
+        os.close(write_end)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("cannot write the summary to standard output: Broken pipe", done.stderr)
+
+    def test_an_endless_batch_streams_its_games_and_stops_when_its_reader_does(self):
+        # 10^18 games: nothing may be set aside for them up front. The games
+        # arrive one a line while the batch runs; closing the pipe ends it.
+        proc = subprocess.Popen([SIM, "--games", str(10**18), "--jobs", "100000", "--seed", "1",
+                                 "--ticks", "0", "--summary", "json"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(proc.stdout.readline(), '{"games": [\n')
+            seeds = [json.loads(proc.stdout.readline().rstrip(",\n"))["seed"] for _ in range(50)]
+            self.assertEqual(seeds, list(range(1, 51)))
+            proc.stdout.close()
+            self.assertEqual(proc.wait(timeout=120), 1)
+            self.assertIn("cannot write the summary to standard output", proc.stderr.read())
+        finally:
+            proc.kill()
+            proc.wait()
+            proc.stderr.close()
+
+    def test_many_more_jobs_than_games_still_plays_each_game_once(self):
+        batch = json.loads(sim("--games", 3, "--jobs", 100000, "--seed", 9, "--ticks", 200,
+                               "--summary", "json").stdout)
+        self.assertEqual([g["seed"] for g in batch["games"]], [9, 10, 11])
+        self.assertEqual(batch["by_difficulty"][0]["games"], 3)
+
 
 if __name__ == "__main__":
     unittest.main()

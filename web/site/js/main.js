@@ -3,6 +3,8 @@
 import { Engine } from './engine.js';
 import { INPUT, Keyboard } from './input.js';
 import { Renderer, WEAPON_NAMES, timeText } from './render.js';
+import { Sound } from './sound.js';
+import { HighScores, parseRecording, utcNow } from './scores.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -16,6 +18,10 @@ const buttons = {
 };
 const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
+const sound = new Sound();
+const scores = new HighScores();
+const VOLUME_STEP = 10;
+const NOTICE_FRAMES = 90;
 
 // ?seed=N replays that seed on every game; without it each game draws a new one.
 function seedFromAddress() {
@@ -51,17 +57,52 @@ const app = {
   paints: 0,  // frames painted, for the HUD's blinking
   input: 0,   // the input of the last frame played
   shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
+  notice: '',
+  noticeUntil: 0,
+  replay: null,     // while a high score is watched: { inputs, next }
+  scored: false,    // this game's score has been judged for the table
+  place: 0,         // where the last game entered the table, 0 if not
 };
+
+// A game played by a person counts for the table once it is over or left.
+function recordScore() {
+  const v = app.view;
+  if (!v || app.scored || app.bot || app.replay || v.tick === 0 || v.score <= 0) return;
+  app.scored = true;
+  app.place = scores.add({
+    score: v.score, wave: v.wave, ticks: v.tick, seed: String(app.seed), date: utcNow(),
+    recording: app.engine.recording(),
+  });
+}
+
+function watch(place) {
+  const entry = scores.entries[place];
+  if (!entry) return;
+  const r = parseRecording(entry.recording);
+  start(false, r);
+}
+
+function showNotice(text) {
+  app.notice = text;
+  app.noticeUntil = app.paints + NOTICE_FRAMES;
+}
+
+function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
 
-function start(bot) {
-  app.seed = app.fixedSeed ?? randomSeed();
+function start(bot, replay = null) {
+  recordScore();
+  app.replay = replay ? { inputs: replay.inputs, next: 0 } : null;
+  app.seed = replay ? replay.seed : app.fixedSeed ?? randomSeed();
   app.bot = bot;
-  app.engine.newGame(app.seed, app.difficulty);
+  app.scored = false;
+  app.place = 0;
+  app.engine.newGame(app.seed, replay ? replay.difficulty : app.difficulty);
   app.view = app.engine.view();
   app.input = 0;
   renderer.effects.clear();
+  sound.playFor(app.engine.events());  // the first wave begins with the game
   app.screen = 'playing';
   app.lag = 0;
   keyboard.clear();
@@ -73,6 +114,17 @@ function start(bot) {
 // Keys that steer the page rather than the ship; true when one was used.
 function command(code) {
   switch (code) {
+    case 'KeyM':
+      sound.toggleMute();
+      showNotice(sound.muted ? 'SOUND OFF' : 'SOUND ON');
+      return true;
+    case 'Minus':
+    case 'NumpadSubtract':
+    case 'Equal':
+    case 'NumpadAdd':
+      sound.changeVolume(code === 'Equal' || code === 'NumpadAdd' ? VOLUME_STEP : -VOLUME_STEP);
+      showNotice(`VOLUME ${sound.volume}%`);
+      return true;
     case 'Enter':
       if (app.screen === 'title' || app.screen === 'over') start(false);
       else return false;
@@ -90,6 +142,8 @@ function command(code) {
       return true;
     case 'Escape':
       if (app.screen === 'playing' || app.screen === 'paused' || app.screen === 'over') {
+        recordScore();
+        app.replay = null;
         app.screen = 'title';
         return true;
       }
@@ -100,13 +154,22 @@ function command(code) {
 }
 
 function playFrame() {
-  const input = app.bot ? app.engine.botInput() : keyboard.take();
+  if (app.replay && app.replay.next >= app.replay.inputs.length) {
+    app.screen = 'over';
+    return;
+  }
+  const input = app.replay ? app.replay.inputs[app.replay.next++] : app.bot ? app.engine.botInput() : keyboard.take();
   if (!app.engine.step(input)) return;
   app.frames += 1;
   app.input = input;
   app.view = app.engine.view();
-  renderer.addEvents(app.engine.events(), app.view);
-  if (app.view.over) app.screen = 'over';
+  const events = app.engine.events();
+  renderer.addEvents(events, app.view);
+  sound.playFor(events);
+  if (app.view.over) {
+    app.screen = 'over';
+    recordScore();
+  }
 }
 
 function paint() {
@@ -127,6 +190,7 @@ function paint() {
       slow: (app.input & INPUT.slow) !== 0,
       mode: app.bot ? 'BOT' : '',
       frame: app.paints,
+      notice: app.paints < app.noticeUntil ? app.notice : '',
     });
   } else {
     renderer.background(app.paints);
@@ -137,26 +201,42 @@ function paint() {
     renderer.overlay([
       { text: 'BRUMVIK', big: true },
       { text: app.title },
-      { text: '' },
-      { text: 'Enter or Space: play      B: watch the bot' },
-      { text: 'Arrows/WASD move  Space/Z fire  1 2 3 Tab weapon  Shift slow' },
+      { text: `Enter or Space: play   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
+      { text: 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' },
+      { text: 'Shift slow  P pause  R restart  Esc title  M mute  - + volume' },
       { text: app.fixedSeed === null ? 'a new seed every game' : `seed ${app.fixedSeed}` },
-    ]);
+    ], TITLE_TOP);
+    renderer.table(scoreRows(0), TABLE_TOP);
   } else if (app.screen === 'paused') {
     renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' }]);
   } else if (app.screen === 'over') {
+    const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
-      { text: 'GAME OVER', big: true, colour: '#ff6b6b' },
-      { text: `final score ${view.score}` },
+      { text: ended, big: true, colour: app.replay ? undefined : '#ff6b6b' },
+      { text: `final score ${view.score}${app.place ? `  -  high score #${app.place}` : ''}`,
+        colour: app.place ? '#7ddc6a' : undefined },
       { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
-      { text: '' },
       { text: 'Enter or R: play again      Esc: title' },
-    ]);
+    ], TITLE_TOP);
+    renderer.table(scoreRows(app.place), TABLE_TOP);
   }
 }
 
+const TITLE_TOP = 70;
+const TABLE_TOP = 340;
+
+function scoreRows(highlight) {
+  if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
+  return [{ text: 'HIGH SCORES', colour: '#e8ecf5' }, ...scores.entries.map((e, i) => ({
+    text: `${String(i + 1).padStart(2)}  ${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
+      + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}`,
+    colour: i + 1 === highlight ? '#7ddc6a' : undefined,
+  }))];
+}
+
 function loop(now) {
+  updateQuiet();
   if (app.screen === 'playing') {
     app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
     let frames = 0;
@@ -172,12 +252,21 @@ function loop(now) {
   requestAnimationFrame(loop);
 }
 
+// Browsers let a page make sound only after the player has done something.
+window.addEventListener('keydown', () => sound.start(), { capture: true });
+window.addEventListener('pointerdown', () => sound.start(), { capture: true });
+
 // Space and B on the title screen; Space is also fire, so it starts only there.
 window.addEventListener('keydown', (event) => {
   if (app.screen !== 'title' || event.repeat) return;
+  const digit = /^Digit(\d)$/.exec(event.code);
   if (event.code === 'Space') start(false);
   else if (event.code === 'KeyB') start(true);
+  else if (digit) watch((Number(digit[1]) + 9) % 10);
 });
+
+// A game left by closing or reloading the page still counts.
+window.addEventListener('pagehide', recordScore);
 
 // A game left in the background waits for its player.
 document.addEventListener('visibilitychange', () => {
@@ -203,6 +292,10 @@ window.brumvik = {
   get frames() { return app.frames; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
+  get sounds() { return sound.started; },
+  get highScores() { return scores.entries.map(({ recording, ...e }) => e); },
+  get watching() { return app.replay !== null; },
+  get audio() { return sound.context ? sound.context.state : 'not started'; },
   view: () => app.view,
   recording: () => (app.engine ? app.engine.recording() : ''),
   INPUT,

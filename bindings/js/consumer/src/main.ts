@@ -4,7 +4,7 @@
 // Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
 // With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 // In a browser, import playAll() and call it with the same arguments.
-import { Brumvik, Keys, MAX_ENEMIES, ENEMY_FIELDS } from 'brumvik';
+import { Brumvik, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS } from 'brumvik';
 
 const SPAWN_EVERY = 25;
 const PLAYER_SPEED = 5;
@@ -59,8 +59,28 @@ function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): strin
   return `${seed} ${hex(seen)} ${hex(saved)}`;
 }
 
+// Every kill the score counts is one the tick events report.
+function checkEvents(brumvik: Brumvik): number {
+  const world = brumvik.createWorld();
+  world.seedRandom(5);
+  world.initGameSession();
+  let destroyed = 0;
+  for (let t = 0; t < 1500; t++) {
+    if (t % 30 === 0) world.spawnEnemy({ aiType: 0, movePattern: 1, x: 100 + (t % 600), y: 20, shotPattern: 0 });
+    const before = world.score;
+    world.movePlayerAndShoot(Keys.fire | ((t * 7) % 16), 5, 2);
+    world.update(0, 2);
+    const kills = world.tickEvents().gone.filter((g) => g.cause === Gone.destroyed).length;
+    if (world.score - before !== 100 * kills) throw new Error(`tick events disagree with the score at tick ${t}`);
+    destroyed += kills;
+  }
+  world.dispose();
+  return destroyed;
+}
+
 export async function playAll(first: number, seeds: number, ticks: number, wasm?: URL | string): Promise<string[]> {
   const brumvik = await Brumvik.load(wasm);
+  if (checkEvents(brumvik) === 0) throw new Error('no enemy was destroyed in the events check');
   const lines = [];
   for (let seed = first; seed < first + seeds; seed++) lines.push(play(brumvik, seed, ticks));
   return lines;

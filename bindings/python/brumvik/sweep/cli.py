@@ -2,7 +2,7 @@
 
     brumvik-sweep run --out DIR [--script FILE|default ...] [--difficulty 0,3,6]
                       [--seeds N] [--first-seed S] [--workers W | --scheduler ADDRESS | --serial]
-    brumvik-sweep report DIR [--compare OTHER_DIR] [--out REPORT_DIR]
+    brumvik-sweep report DIR [--compare OTHER_DIR] [--out REPORT_DIR]   (OTHER minus DIR)
 
 Exit status: 0 done, 2 bad options, scripts or results, 3 no cluster to run
 on, 130 interrupted (finished games kept; the same command resumes)."""
@@ -77,7 +77,7 @@ def parser():
     report = sub.add_parser("report", help="an HTML page with figures from a sweep's results")
     report.add_argument("results", type=Path, help="results directory of brumvik-sweep run")
     report.add_argument("--compare", type=Path, metavar="OTHER",
-                        help="also show how OTHER differs from RESULTS")
+                        help="also show how OTHER differs from RESULTS (OTHER minus RESULTS)")
     report.add_argument("--out", type=Path,
                         help="where the page and its PNGs go (default: RESULTS/report)")
     return p

@@ -23,12 +23,13 @@ class ScriptSource:
     text: str = None    # None for the built-in campaign
     name: str = ""      # what the game calls it
     hash: str = ""      # FNV-1a 64 of the text, hex
+    wave_names: tuple = ()  # of its `wave` commands, in the text's order
 
     @staticmethod
     def load(label):
         if label == DEFAULT_SCRIPT:
             script = Script()
-            return ScriptSource(label, None, script.name, script.hash)
+            return ScriptSource(label, None, script.name, script.hash, tuple(script.wave_names))
         try:
             text = Path(label).read_text()
         except OSError as error:
@@ -39,7 +40,7 @@ class ScriptSource:
             script = Script(text, label)
         except ScriptError as error:
             raise GridError(str(error)) from None
-        return ScriptSource(label, text, script.name, script.hash)
+        return ScriptSource(label, text, script.name, script.hash, tuple(script.wave_names))
 
 
 @dataclass(frozen=True)
@@ -90,7 +91,8 @@ class Grid:
     def describe(self):
         """What identifies the results: everything that changes a game, and
         the batching (which changes where the partial results lie)."""
-        return {"scripts": [{"label": s.label, "name": s.name, "hash": s.hash}
+        return {"scripts": [{"label": s.label, "name": s.name, "hash": s.hash,
+                             "wave_names": list(s.wave_names)}
                             for s in self.scripts],
                 "difficulties": list(self.difficulties), "first_seed": self.first_seed,
                 "seeds": self.seeds, "pilot": self.pilot, "tick_limit": self.tick_limit,

@@ -28,7 +28,8 @@ class _Game(ctypes.Structure):
 class _LifeLost(ctypes.Structure):
     _fields_ = [("tick", ctypes.c_int64), ("wave", ctypes.c_int32), ("difficulty", ctypes.c_int32),
                 ("cause", ctypes.c_int32), ("move_pattern", ctypes.c_int32),
-                ("shot_pattern", ctypes.c_int32), ("reserved", ctypes.c_int32)]
+                ("shot_pattern", ctypes.c_int32), ("reserved", ctypes.c_int32),
+                ("wave_name", ctypes.c_char * 48)]
 
 
 class ScriptError(ValueError):
@@ -70,6 +71,7 @@ def library():
                 ("BrumvikSweepFreeScript", None, [script]),
                 ("BrumvikSweepScriptHash", ctypes.c_uint64, [script]),
                 ("BrumvikSweepScriptName", ctypes.c_char_p, [script]),
+                ("BrumvikSweepScriptWaveName", ctypes.c_char_p, [script, ctypes.c_int32]),
                 ("BrumvikSweepPlayBotGame", ctypes.c_int32,
                  [script, ctypes.c_uint64, ctypes.c_int32, ctypes.c_int64,
                   ctypes.POINTER(_Game), ctypes.POINTER(_LifeLost), ctypes.c_int32])]:
@@ -100,6 +102,9 @@ class Script:
                 raise ScriptError(error.value.decode(errors="replace"))
         self.name = dll.BrumvikSweepScriptName(self._handle).decode()
         self.hash = f"{dll.BrumvikSweepScriptHash(self._handle):016x}"
+        self.wave_names = []
+        while (name := dll.BrumvikSweepScriptWaveName(self._handle, len(self.wave_names))) is not None:
+            self.wave_names.append(name.decode(errors="replace"))
 
     def play_bot_game(self, seed, difficulty, tick_limit):
         """(game fields as a dict, [life lost dicts]) of one whole bot game."""
@@ -114,7 +119,8 @@ class Script:
         fields["outcome"] = OUTCOMES[game.outcome]
         lives = [{"tick": lost[i].tick, "wave": lost[i].wave, "difficulty": lost[i].difficulty,
                   "cause": CAUSES[lost[i].cause], "move_pattern": lost[i].move_pattern,
-                  "shot_pattern": lost[i].shot_pattern}
+                  "shot_pattern": lost[i].shot_pattern,
+                  "wave_name": lost[i].wave_name.decode(errors="replace")}
                  for i in range(min(game.lives_lost, MAX_LIVES_LOST))]
         return fields, lives
 

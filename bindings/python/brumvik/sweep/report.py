@@ -144,6 +144,59 @@ def heatmap_figure(meta, games, lives):
     return fig
 
 
+def _wave_names(metas, lives_tables):
+    """Every wave name as the scripts give them, then any others (generated
+    "Wave N" names) in the order the games first reached them."""
+    names = [n for meta in metas for s in meta["grid"]["scripts"] for n in s.get("wave_names", [])]
+    first = {}
+    for lives in lives_tables:
+        for name, wave in zip(lives["wave_name"], lives["wave"]):
+            first[name] = min(first.get(name, wave), wave)
+    ordered = list(dict.fromkeys(names))
+    return ordered + sorted((n for n in first if n not in ordered), key=lambda n: (first[n], n))
+
+
+def _name_label(name):
+    return name or "(before the first wave)"
+
+
+def lives_per_wave_name(games, lives, names):
+    """{difficulty: per-game lives lost in each named wave, a games x names array}."""
+    import numpy as np
+    column = {name: k for k, name in enumerate(names)}
+    out = {}
+    for difficulty, group in games.groupby("difficulty"):
+        index = {seed: row for row, seed in enumerate(group["seed"])}
+        counts = np.zeros((len(group), len(names)))
+        mine = lives[(lives["difficulty"] == difficulty) & lives["seed"].isin(index)]
+        for seed, name in zip(mine["seed"], mine["wave_name"]):
+            counts[index[seed], column[name]] += 1
+        out[difficulty] = counts
+    return out
+
+
+def wave_name_figure(meta, games, lives):
+    import numpy as np
+    names = _wave_names([meta], [lives]) or [""]
+    per = lives_per_wave_name(games, lives, names)
+    difficulties = sorted(per)
+    rates = np.array([per[d].mean(axis=0) for d in difficulties])
+    fig = _figure(meta, games, "Lives lost by named wave and start difficulty",
+                  size=(8, 1.8 + 0.32 * len(names)))
+    ax = fig.add_subplot(1, 1, 1)
+    image = ax.imshow(rates.T, aspect="auto", cmap="magma_r", interpolation="nearest")
+    ax.set_xticks(range(len(difficulties)), [str(d) for d in difficulties])
+    ax.set_yticks(range(len(names)), [_name_label(n) for n in names])
+    for (i, k), rate in np.ndenumerate(rates):
+        ax.text(i, k, f"{rate:.2f}", ha="center", va="center", fontsize=7,
+                color="white" if rate > rates.max() * 0.6 else "black")
+    ax.set_xlabel("start difficulty")
+    ax.set_ylabel("wave")
+    fig.colorbar(image, ax=ax).set_label("lives lost per game")
+    fig.tight_layout(rect=(0, 0.05, 1, 1))
+    return fig
+
+
 def _pattern_label(value):
     return "?" if value < 0 else str(value)
 
@@ -202,27 +255,25 @@ def compare_figure(meta_a, games_a, lives_a, meta_b, games_b, lives_b, names):
     ax.grid(alpha=0.3)
 
     ax = fig.add_subplot(1, 3, 2)
-    wa, ta = _wave_bin(games_a, lives_a)
-    wb, tb = _wave_bin(games_b, lives_b)
-    width, top = max(wa, wb), max(ta, tb)
-    pa = lives_per_wave(games_a, lives_a, width, top)
-    pb = lives_per_wave(games_b, lives_b, width, top)
-    for difficulty in sorted(set(pa) & set(pb)):
-        starts = pa[difficulty][0]
-        diffs = [_mean_difference(pa[difficulty][1][:, k], pb[difficulty][1][:, k])
-                 for k in range(len(starts))]
-        mid = starts + (width - 1) / 2
-        ax.errorbar(mid, [d for d, _ in diffs], yerr=[h for _, h in diffs], fmt="o-", ms=3,
-                    capsize=2, label=f"difficulty {difficulty}")
-    ax.axhline(0, color="black", lw=0.8)
-    ax.set_xlabel(f"wave reached (bins of {width})")
-    ax.set_ylabel("lives lost per game, B minus A")
-    ax.set_title("where B takes more lives (above 0)", fontsize=9)
+    names = _wave_names([meta_a, meta_b], [lives_a, lives_b]) or [""]
+    common = sorted(set(games_a["difficulty"]) & set(games_b["difficulty"]))
+    pa = lives_per_wave_name(games_a, lives_a, names)
+    pb = lives_per_wave_name(games_b, lives_b, names)
+    for offset, difficulty in enumerate(common):
+        diffs = [_mean_difference(pa[difficulty][:, k], pb[difficulty][:, k]) for k in range(len(names))]
+        shift = (offset - (len(common) - 1) / 2) * 0.8 / max(len(common), 1)
+        ax.errorbar([d for d, _ in diffs], np.arange(len(names)) + shift, xerr=[h for _, h in diffs],
+                    fmt="o", ms=3, capsize=2, label=f"difficulty {difficulty}")
+    ax.axvline(0, color="black", lw=0.8)
+    ax.set_yticks(range(len(names)), [_name_label(n) for n in names], fontsize=7)
+    ax.invert_yaxis()
+    ax.set_xlabel("lives lost per game in the wave, B minus A")
+    ax.set_ylabel("wave")
+    ax.set_title("where B takes more lives (right of 0)", fontsize=9)
     ax.legend(fontsize=7)
     ax.grid(alpha=0.3)
 
     ax = fig.add_subplot(1, 3, 3)
-    common = sorted(set(games_a["difficulty"]) & set(games_b["difficulty"]))
     for offset, (column, scale, label) in enumerate((("score", 1000, "score (thousands of points)"),
                                                      ("ticks", TICKS_PER_MINUTE, "survival (minutes)"))):
         diffs = [_mean_difference(games_a[games_a["difficulty"] == d][column] / scale,
@@ -244,6 +295,7 @@ def figures(meta, games, lives):
     """{file stem: matplotlib Figure} of one result set."""
     return {"survival": survival_figure(meta, games), "scores": scores_figure(meta, games),
             "lives-by-wave": heatmap_figure(meta, games, lives),
+            "lives-by-wave-name": wave_name_figure(meta, games, lives),
             "lives-by-cause": causes_figure(meta, games, lives)}
 
 
@@ -265,6 +317,18 @@ def _table(header, rows):
     return f"<table><tr>{head}</tr>{body}</table>"
 
 
+def _small_png(data):
+    """The picture with a palette of its own (a third of the bytes), when
+    Pillow (which matplotlib uses) can make one."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return data
+    out = io.BytesIO()
+    Image.open(io.BytesIO(data)).convert("RGB").quantize(colors=128).save(out, "PNG", optimize=True)
+    return out.getvalue()
+
+
 def write_report(results_dir, out_dir, compare=None):
     """Writes out_dir/index.html and out_dir/*.png; returns the page's path."""
     import matplotlib
@@ -275,8 +339,8 @@ def write_report(results_dir, out_dir, compare=None):
     figs = figures(meta, games, lives)
     if compare is not None:
         other = results.read(compare)
-        figs["compare"] = compare_figure(other[0], other[1], other[2], meta, games, lives,
-                                         (Path(compare).name, Path(results_dir).name))
+        figs["compare"] = compare_figure(meta, games, lives, *other,
+                                         (Path(results_dir).name, Path(compare).name))
     out_dir = Path(out_dir)
     out_dir.mkdir(parents=True, exist_ok=True)
     parts = []
@@ -284,7 +348,7 @@ def write_report(results_dir, out_dir, compare=None):
         buffer = io.BytesIO()
         fig.savefig(buffer, format="png", dpi=DPI, metadata={"Software": None})
         plt.close(fig)
-        data = buffer.getvalue()
+        data = _small_png(buffer.getvalue())
         (out_dir / f"{stem}.png").write_bytes(data)
         parts.append(f'<figure><img alt="{stem}" src="data:image/png;base64,'
                      f'{base64.b64encode(data).decode()}"><figcaption>{stem}.png</figcaption></figure>')

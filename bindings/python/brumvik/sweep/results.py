@@ -23,7 +23,7 @@ VERSION = 1
 GAME_COLUMNS = ["script", "script_hash", "difficulty", "seed", "pilot", "outcome", "ticks",
                 "score", "lives", "waves", "end_difficulty", "lives_lost"]
 LIFE_COLUMNS = ["script", "script_hash", "difficulty", "seed", "life", "tick", "wave",
-                "difficulty_then", "cause", "move_pattern", "shot_pattern"]
+                "wave_name", "difficulty_then", "cause", "move_pattern", "shot_pattern"]
 
 
 class ResultsError(ValueError):
@@ -138,7 +138,8 @@ def read(directory):
     for name, columns in (("games", GAME_COLUMNS), ("lives", LIFE_COLUMNS)):
         path = directory / f"{name}.csv"
         try:
-            table = pandas.read_csv(path, dtype={"script_hash": str})
+            table = pandas.read_csv(path, dtype={"script_hash": str, "wave_name": str},
+                                    keep_default_na=False)
         except (OSError, ValueError) as error:
             raise ResultsError(f"{path}: cannot read ({error})") from None
         if list(table.columns) != columns:

@@ -50,6 +50,44 @@ pub struct Enemy {
 
 const _: () = assert!(core::mem::size_of::<Enemy>() == 36);
 
+pub const BRUMVIK_GONE_DESTROYED: i32 = 1;
+pub const BRUMVIK_GONE_RAMMED: i32 = 2;
+pub const BRUMVIK_GONE_ESCAPED: i32 = 3;
+pub const BRUMVIK_SHIP_UNHURT: i32 = 0;
+pub const BRUMVIK_SHIP_HIT_BY_BULLET: i32 = 1;
+pub const BRUMVIK_SHIP_HIT_BY_ENEMY: i32 = 2;
+
+/// One enemy that left the game during a tick.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
+pub struct BrumvikEnemyGone {
+    pub slot: i32,
+    pub cause: i32,
+    pub bullet: i32,
+    pub x: i32,
+    pub y: i32,
+}
+
+/// Everything a tick did besides moving things, in the order it happened.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
+pub struct BrumvikTickEvents {
+    pub gone_count: i32,
+    pub gone: [BrumvikEnemyGone; BRUMVIK_MAX_ENEMIES],
+    pub ship_hit: i32,
+    pub ship_hit_by: i32,
+    pub ship_hit_x: i32,
+    pub ship_hit_y: i32,
+    pub enemy_bullets_fired: i32,
+}
+
+impl BrumvikTickEvents {
+    /// The enemies that left the game, in the order they went.
+    pub fn gone(&self) -> &[BrumvikEnemyGone] {
+        &self.gone[..(self.gone_count.clamp(0, BRUMVIK_MAX_ENEMIES as i32) as usize)]
+    }
+}
+
 /// The opaque world; only pointers to it cross the boundary.
 #[repr(C)]
 pub struct BrumvikWorld {
@@ -87,6 +125,7 @@ extern "C" {
                                 pb_kind: *mut i32, pb_x: *mut i32, pb_y: *mut i32,
                                 eb_active: *mut i32, eb_x: *mut i32, eb_y: *mut i32);
     pub fn BrumvikSeedRandom(world: *mut BrumvikWorld, seed: u64);
+    pub fn BrumvikGetTickEvents(world: *const BrumvikWorld, events: *mut BrumvikTickEvents);
 
     pub fn BrumvikGetSaveSize() -> usize;
     pub fn BrumvikSaveWorld(world: *const BrumvikWorld, buffer: *mut c_void, size: usize) -> i32;

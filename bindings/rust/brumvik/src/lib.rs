@@ -35,7 +35,7 @@ use std::fmt;
 use std::ptr::NonNull;
 
 use brumvik_sys as sys;
-pub use sys::Enemy;
+pub use sys::{BrumvikEnemyGone as EnemyGone, BrumvikTickEvents as TickEvents, Enemy};
 
 pub const FIELD_WIDTH: i32 = sys::BRUMVIK_FIELD_WIDTH;
 pub const FIELD_HEIGHT: i32 = sys::BRUMVIK_FIELD_HEIGHT;
@@ -49,6 +49,13 @@ pub const KEY_FIRE: i32 = sys::BRUMVIK_KEY_FIRE;
 pub const WEAPON_SPREAD: i32 = sys::BRUMVIK_WEAPON_SPREAD;
 pub const WEAPON_WEAVE: i32 = sys::BRUMVIK_WEAPON_WEAVE;
 pub const WEAPON_TWIN: i32 = sys::BRUMVIK_WEAPON_TWIN;
+
+pub const GONE_DESTROYED: i32 = sys::BRUMVIK_GONE_DESTROYED;
+pub const GONE_RAMMED: i32 = sys::BRUMVIK_GONE_RAMMED;
+pub const GONE_ESCAPED: i32 = sys::BRUMVIK_GONE_ESCAPED;
+pub const SHIP_UNHURT: i32 = sys::BRUMVIK_SHIP_UNHURT;
+pub const SHIP_HIT_BY_BULLET: i32 = sys::BRUMVIK_SHIP_HIT_BY_BULLET;
+pub const SHIP_HIT_BY_ENEMY: i32 = sys::BRUMVIK_SHIP_HIT_BY_ENEMY;
 
 /// The library's version, the same as the C header's and every binding's.
 pub const VERSION: &str = env!("CARGO_PKG_VERSION");
@@ -174,6 +181,13 @@ impl World {
                                       out.pb_y.as_mut_ptr(), out.eb_active.as_mut_ptr(),
                                       out.eb_x.as_mut_ptr(), out.eb_y.as_mut_ptr())
         }
+    }
+
+    /// What the last [`World::update`] did: enemies gone and why, the hit on the ship.
+    pub fn tick_events(&self) -> TickEvents {
+        let mut events = TickEvents::default();
+        unsafe { sys::BrumvikGetTickEvents(self.raw.as_ptr(), &mut events) };
+        events
     }
 
     /// Bytes a save takes.

@@ -1,5 +1,5 @@
 //! The safe interface plays exactly the game the raw C calls play.
-use brumvik::{classic, Enemy, RenderData, World, KEY_FIRE, MAX_ENEMIES};
+use brumvik::{classic, Enemy, RenderData, World, GONE_DESTROYED, KEY_FIRE, MAX_ENEMIES};
 
 struct Host {
     enemies: [Enemy; MAX_ENEMIES],
@@ -94,4 +94,26 @@ fn short_enemy_slices_are_respected() {
         world.spawn_enemy(&mut two, 0, 1, 100, 100, 0);
     }
     assert!(two.iter().all(|e| e.active == 1));
+}
+
+#[test]
+fn tick_events_account_for_every_kill() {
+    let mut world = World::new();
+    world.seed_random(5);
+    world.init_game_session();
+    let mut host = Host::new();
+    let mut kills = 0;
+    for tick in 0..1500 {
+        if tick % 30 == 0 {
+            world.spawn_enemy(&mut host.enemies, 0, 1, 100 + tick % 600, 20, 0);
+        }
+        let score = host.score;
+        world.move_player_and_shoot(keys_at(tick), &mut host.px, &mut host.py, 5, &mut host.cooldown, 2);
+        world.update(&mut host.enemies, 0, host.px, host.py, &mut host.score, &mut host.lives, 2);
+        let events = world.tick_events();
+        let destroyed = events.gone().iter().filter(|g| g.cause == GONE_DESTROYED).count() as i32;
+        assert_eq!(host.score - score, 100 * destroyed, "tick {}", tick);
+        kills += destroyed;
+    }
+    assert!(kills > 0);
 }

@@ -83,6 +83,7 @@ struct Event {
   int32_t slot = -1;
   int32_t pattern = -1;  // the enemy's move_pattern at spawn, or the weapon
   int32_t x = 0, y = 0;
+  int32_t bullet = -1;   // PlayerHit by a bullet: the enemy bullet's slot
 };
 
 // A short lower-case name: "spawned", "spawn-refused", "destroyed", ...

@@ -1,0 +1,155 @@
+#include "high_scores.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace brumvik::play {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char *kTableFile = "high-scores.json";
+constexpr const char *kRecordingsDir = "recordings";
+
+}  // namespace
+
+std::string default_data_dir() {
+  const char *xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/brumvik";
+  const char *home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/brumvik";
+  return "";
+}
+
+std::string utc_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M", &tm);
+  return b;
+}
+
+HighScores::HighScores(std::string dir) : dir_(std::move(dir)) {}
+
+bool HighScores::load(std::string *error) {
+  entries_.clear();
+  if (dir_.empty()) return true;
+  fs::path file = fs::path(dir_) / kTableFile;
+  std::ifstream in(file);
+  if (!in) return true;
+  try {
+    json table = json::parse(in);
+    for (const json &e : table.at("entries")) {
+      ScoreEntry s;
+      s.score = e.at("score");
+      s.wave = e.at("wave");
+      s.ticks = e.at("ticks");
+      s.seed = std::stoull(e.at("seed").get<std::string>());
+      s.date = e.at("date");
+      s.script_hash = std::stoull(e.at("script_hash").get<std::string>(), nullptr, 16);
+      s.recording = e.at("recording");
+      // Only a plain file name: the table never points outside its folder.
+      if (s.recording.find('/') != std::string::npos || s.recording.rfind("..", 0) == 0) continue;
+      entries_.push_back(std::move(s));
+    }
+  } catch (const std::exception &e) {
+    entries_.clear();
+    std::error_code ignored;
+    fs::rename(file, fs::path(file).concat(".broken"), ignored);
+    *error = file.string() + ": unreadable high-score table, set aside (" + e.what() + ")";
+    return false;
+  }
+  return true;
+}
+
+std::vector<ScoreEntry> HighScores::of_script(uint64_t script_hash) const {
+  std::vector<ScoreEntry> out;
+  for (const ScoreEntry &e : entries_)
+    if (e.script_hash == script_hash) out.push_back(e);
+  return out;
+}
+
+int HighScores::add(ScoreEntry entry, const std::string &recording_text, std::string *error) {
+  if (dir_.empty()) return 0;
+  std::vector<ScoreEntry> mine = of_script(entry.script_hash);
+  auto place = std::upper_bound(mine.begin(), mine.end(), entry.score,
+                                [](int32_t score, const ScoreEntry &e) { return score > e.score; });
+  auto rank = static_cast<size_t>(place - mine.begin());
+  if (rank >= kKept) return 0;
+
+  std::error_code ec;
+  fs::create_directories(fs::path(dir_) / kRecordingsDir, ec);
+  char name[96];
+  std::snprintf(name, sizeof name, "%016llx-%llu-%lld-%d.rec",
+                static_cast<unsigned long long>(entry.script_hash),
+                static_cast<unsigned long long>(entry.seed), static_cast<long long>(std::time(nullptr)),
+                entry.score);
+  entry.recording = name;
+  {
+    std::ofstream out(recording_path(entry));
+    out << recording_text;
+    if (!out) {
+      *error = "cannot write " + recording_path(entry);
+      return 0;
+    }
+  }
+  mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(rank), entry);
+  if (mine.size() > kKept) {
+    fs::remove(recording_path(mine.back()), ec);
+    mine.pop_back();
+  }
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [&](const ScoreEntry &e) { return e.script_hash == entry.script_hash; }),
+                 entries_.end());
+  entries_.insert(entries_.end(), mine.begin(), mine.end());
+  if (!save(error)) return 0;
+  return static_cast<int>(rank) + 1;
+}
+
+std::string HighScores::recording_path(const ScoreEntry &entry) const {
+  return (fs::path(dir_) / kRecordingsDir / entry.recording).string();
+}
+
+bool HighScores::save(std::string *error) const {
+  json list = json::array();
+  for (const ScoreEntry &e : entries_) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(e.script_hash));
+    list.push_back({{"score", e.score},
+                    {"wave", e.wave},
+                    {"ticks", e.ticks},
+                    {"seed", std::to_string(e.seed)},  // 64 bits: as text, for every JSON reader
+                    {"date", e.date},
+                    {"script_hash", hash},
+                    {"recording", e.recording}});
+  }
+  // Written beside, then renamed over: a crash never leaves half a table.
+  fs::path file = fs::path(dir_) / kTableFile, part = fs::path(dir_) / (std::string(kTableFile) + ".new");
+  {
+    std::ofstream out(part);
+    out << json{{"format", 1}, {"entries", list}}.dump(1) << "\n";
+    if (!out) {
+      *error = "cannot write " + part.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(part, file, ec);
+  if (ec) {
+    *error = "cannot write " + file.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brumvik::play

@@ -1,0 +1,75 @@
+// The high-score table keeps the ten best games of each script, best first,
+// with their recordings, across a reload; a broken file is set aside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "high_scores.h"
+
+namespace brumvik::play {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  fs::path path = fs::temp_directory_path() /
+                  ("brumvik-scores-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Folder() { fs::remove_all(path); }
+  ~Folder() { fs::remove_all(path); }
+};
+
+ScoreEntry game(int32_t score, uint64_t seed, uint64_t script = 1) {
+  ScoreEntry e;
+  e.score = score;
+  e.seed = seed;
+  e.script_hash = script;
+  e.wave = 2;
+  e.ticks = 600;
+  e.date = "2026-12-24 12:00";
+  return e;
+}
+
+TEST(HighScores, KeepsTheTenBestOfEachScriptBestFirstAcrossAReload) {
+  Folder folder;
+  HighScores table(folder.path.string());
+  std::string error;
+  ASSERT_TRUE(table.load(&error));
+  for (int32_t i = 1; i <= 12; ++i) table.add(game(i * 100, static_cast<uint64_t>(i)), "rec", &error);
+  EXPECT_EQ(table.add(game(100, 99), "rec", &error), 0) << "below the tenth: not entered";
+  EXPECT_EQ(table.add(game(1200, 77), "rec", &error), 2) << "an equal score goes after the earlier one";
+  EXPECT_EQ(table.add(game(50, 5, /*script=*/2), "other", &error), 1) << "each script has its own table";
+  EXPECT_EQ(error, "");
+
+  HighScores again(folder.path.string());
+  ASSERT_TRUE(again.load(&error));
+  std::vector<ScoreEntry> best = again.of_script(1);
+  ASSERT_EQ(best.size(), HighScores::kKept);
+  EXPECT_EQ(best[0].seed, 12u);
+  EXPECT_EQ(best[1].seed, 77u);
+  EXPECT_EQ(best.back().score, 400);
+  std::ifstream recording(again.recording_path(best[1]));
+  std::string text;
+  recording >> text;
+  EXPECT_EQ(text, "rec");
+  // Recordings of entries pushed out of the table are gone.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto &f : fs::directory_iterator(folder.path / "recordings")) ++files;
+  EXPECT_EQ(files, HighScores::kKept + 1);
+}
+
+TEST(HighScores, ABrokenTableIsSetAsideAndTheGameGoesOn) {
+  Folder folder;
+  fs::create_directories(folder.path);
+  std::ofstream(folder.path / "high-scores.json") << "{ not json";
+  HighScores table(folder.path.string());
+  std::string error;
+  EXPECT_FALSE(table.load(&error));
+  EXPECT_NE(error.find("set aside"), std::string::npos) << error;
+  EXPECT_TRUE(fs::exists(folder.path / "high-scores.json.broken"));
+  EXPECT_EQ(table.add(game(300, 1), "rec", &error), 1);
+}
+
+}  // namespace
+}  // namespace brumvik::play
