@@ -178,7 +178,8 @@ class Game {
   // to a snapshot of this game or of a copy of it: the frames played after it
   // leave the inputs and the checkpoints, and the game goes on from there.
   // restore() returns false, changing nothing, if the snapshot's world does
-  // not load.
+  // not load. (A game taken forward to a snapshot of a copy lacks the inputs
+  // of the frames it skipped.)
   void save(GameSnapshot *into) const;
   bool restore(const GameSnapshot &from);
 
