@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "maths.h"
-#include "packs.h"
 #include "player.h"
 #include "rules.h"
 #include "saturate.h"
 #include "slots.h"
-#include "vector_clones.h"
+#include "wide.h"
 
 namespace brumvik {
 
@@ -79,64 +78,25 @@ template <class P> constexpr int32_t kBlockSlots = 4 * kWidth<P>;
 constexpr int32_t kFour = 4;  // slots whose int32 flags fill an SSE2 register
 
 
-// The operations on packs that differ by width. Those on pairs are spelled
-// out in SSE2 instructions, as GCC would otherwise form each comparison's
-// mask lane by lane; those on quads are built for AVX2 alone, so they are
-// not forced inline: the AVX2 flight inlines them.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define BRUMVIK_SSE2_PAIRS 1
-#else
-#define BRUMVIK_SSE2_PAIRS 0
-#endif
-
 // The masks of a block's lanes whose active flag is 1.
-BRUMVIK_ALWAYS_INLINE void flying_lanes(PairMask (&packs)[4], const int32_t *active) {
+BRUMVIK_ALWAYS_INLINE void flying_lanes(Mask64x2 (&packs)[4], const int32_t *active) {
 #pragma GCC unroll 2
     for (int32_t four = 0; four < 2; ++four) {
-        const Lanes flags = four_flags<InFlight>(active + 4 * four);
-        packs[2 * four] = (PairMask)__builtin_shufflevector(flags, flags, 0, 0, 1, 1);
-        packs[2 * four + 1] = (PairMask)__builtin_shufflevector(flags, flags, 2, 2, 3, 3);
+        widen_masks(packs[2 * four], packs[2 * four + 1], four_flags<InFlight>(active + 4 * four));
     }
-}
-// Stores the lanes of `from` whose mask is set; the others keep their value.
-BRUMVIK_ALWAYS_INLINE void store_where(double *to, const PairMask &mask, const Pair &from) {
-    Pair kept;
-    load(kept, to);
-    const Pair lanes = (Pair)(((PairMask)from & mask) | ((PairMask)kept & ~mask));
-    std::memcpy(to, &lanes, sizeof lanes);
-}
-// The mask of a < b.
-BRUMVIK_ALWAYS_INLINE void less(PairMask &to, const Pair &a, const Pair &b) {
-#if BRUMVIK_SSE2_PAIRS
-    to = (PairMask)__builtin_ia32_cmpltpd(a, b);
-#else
-    to = a < b;
-#endif
-}
-// Bit l set for each lane l whose mask is set.
-BRUMVIK_ALWAYS_INLINE uint32_t pack_bits(const PairMask &mask) {
-#if BRUMVIK_SSE2_PAIRS
-    return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
-#else
-    return static_cast<uint32_t>(mask[0] & 1) | static_cast<uint32_t>(mask[1] & 1) << 1;
-#endif
 }
 
 #if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE inline void flying_lanes(QuadMask (&packs)[4], const int32_t *active) {
+BRUMVIK_WIDE inline void flying_lanes(Mask64x4 (&packs)[4], const int32_t *active) {
     // Widened before the comparison, so that the mask is one from the start.
 #pragma GCC unroll 4
     for (int32_t four = 0; four < 4; ++four) {
-        Lanes flags;
-        std::memcpy(&flags, active + 4 * four, sizeof flags);
-        packs[four] = (QuadMask)__builtin_ia32_pmovsxdq256(flags) == 1;
+        I32x4 flags;
+        load(flags, active + 4 * four);
+        Mask64x4 wide;
+        widen(wide, flags);
+        packs[four] = wide == 1;
     }
-}
-BRUMVIK_WIDE inline void store_where(double *to, const QuadMask &mask, const Quad &from) {
-    Quad kept;
-    load(kept, to);
-    const Quad lanes = __builtin_ia32_blendvpd256(kept, from, (Quad)mask);
-    std::memcpy(to, &lanes, sizeof lanes);
 }
 #endif
 
@@ -181,13 +141,13 @@ struct ScreenLanes {
         less(before_right, x, right);
         less(past_top, top, y);
         less(before_bottom, y, bottom);
-        return pack_bits(past_left & before_right & past_top & before_bottom);
+        return mask_bits(past_left & before_right & past_top & before_bottom);
     }
 };
 
 // wave >= 1 makes a bullet wobble.
 struct Wavy {
-    static Lanes passes(const Lanes &wave) { return wave >= 1; }
+    static I32x4 passes(const I32x4 &wave) { return wave >= 1; }
 };
 
 // Bit l set for each wavy bullet among a block's slots: from two packs of
@@ -196,24 +156,20 @@ template <class P>
 struct Waves {
     BRUMVIK_ALWAYS_INLINE static uint32_t wavy(const int32_t *wave) {
         static_assert(kBlockSlots<P> == 2 * kFour, "two packs of waves");
-        return lane_bits(four_flags<Wavy>(wave)) | lane_bits(four_flags<Wavy>(wave + kFour))
+        return mask_bits(four_flags<Wavy>(wave)) | mask_bits(four_flags<Wavy>(wave + kFour))
                                                        << kFour;
     }
 };
 #if BRUMVIK_VECTOR_VERSIONS
 template <>
-struct Waves<Quad> {
+struct Waves<F64x4> {
     BRUMVIK_WIDE static uint32_t wavy(const int32_t *wave) {
-        typedef int32_t Eight __attribute__((vector_size(32)));
-        typedef float EightBits __attribute__((vector_size(32)));
         constexpr int32_t kEight = 8;
-        static_assert(kBlockSlots<Quad> == 2 * kEight, "two packs of waves");
-        Eight low, high;
-        std::memcpy(&low, wave, sizeof low);
-        std::memcpy(&high, wave + kEight, sizeof high);
-        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)(low >= 1))) |
-               static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)(high >= 1)))
-                   << kEight;
+        static_assert(kBlockSlots<F64x4> == 2 * kEight, "two packs of waves");
+        I32x8 low, high;
+        load(low, wave);
+        load(high, wave + kEight);
+        return mask_bits(low >= 1) | mask_bits(high >= 1) << kEight;
     }
 };
 #endif
@@ -251,9 +207,9 @@ private:
 // so these screens settle a bullet just as the exact rule would. A range
 // low <= v <= low + span is one unsigned comparison of v - low with span.
 template <>
-class Screens<Quad> {
+class Screens<F64x4> {
 public:
-    static constexpr size_t kPacks = kBlockSlots<Quad> / kWidth<Quad>;
+    static constexpr size_t kPacks = kBlockSlots<F64x4> / kWidth<F64x4>;
 
     Screens(int32_t px, int32_t py) {
         const ShipBox box = ship_box(true, px, py);
@@ -263,47 +219,43 @@ public:
         const bool empty = box.left == kInt32Max || box.top == kInt32Max;
         const uint32_t left = static_cast<uint32_t>(box.left) + 1;
         const uint32_t top = static_cast<uint32_t>(box.top) + 1;
-        across_ = Unsigned{} + BRUMVIK_FIELD_WIDTH;
-        down_ = Unsigned{} + BRUMVIK_FIELD_HEIGHT;
-        ship_left_ = Unsigned{} + (empty ? kBeyondField : left);
-        ship_across_ = Unsigned{} + (empty ? 0 : static_cast<uint32_t>(box.right) - left);
-        ship_top_ = Unsigned{} + (empty ? kBeyondField : top);
-        ship_down_ = Unsigned{} + (empty ? 0 : static_cast<uint32_t>(box.bottom) - top);
+        across_ = U32x8{} + BRUMVIK_FIELD_WIDTH;
+        down_ = U32x8{} + BRUMVIK_FIELD_HEIGHT;
+        ship_left_ = U32x8{} + (empty ? kBeyondField : left);
+        ship_across_ = U32x8{} + (empty ? 0 : static_cast<uint32_t>(box.right) - left);
+        ship_top_ = U32x8{} + (empty ? kBeyondField : top);
+        ship_down_ = U32x8{} + (empty ? 0 : static_cast<uint32_t>(box.bottom) - top);
     }
 
     template <bool kNearShip>
-    BRUMVIK_WIDE uint32_t settled(const Quad (&x)[kPacks], const Quad (&y)[kPacks]) const {
+    BRUMVIK_WIDE uint32_t settled(const F64x4 (&x)[kPacks], const F64x4 (&y)[kPacks]) const {
         return settled_eight<kNearShip>(x[0], x[1], y[0], y[1]) |
                settled_eight<kNearShip>(x[2], x[3], y[2], y[3]) << kEight;
     }
 
 private:
-    typedef int32_t Eight __attribute__((vector_size(32)));
-    typedef uint32_t Unsigned __attribute__((vector_size(32)));  // wraps, as the ranges need
     static constexpr int32_t kEight = 8;
 
     template <bool kNearShip>
-    BRUMVIK_WIDE uint32_t settled_eight(const Quad &x_low, const Quad &x_high, const Quad &y_low,
-                                        const Quad &y_high) const {
-        typedef float EightBits __attribute__((vector_size(32)));
-        const Unsigned ix = whole(x_low, x_high), iy = whole(y_low, y_high);
-        Eight plain = up_to(ix, across_) & up_to(iy, down_);
+    BRUMVIK_WIDE uint32_t settled_eight(const F64x4 &x_low, const F64x4 &x_high, const F64x4 &y_low,
+                                        const F64x4 &y_high) const {
+        const U32x8 ix = whole(x_low, x_high), iy = whole(y_low, y_high);
+        I32x8 plain = up_to(ix, across_) & up_to(iy, down_);
         if (kNearShip) plain &= ~(up_to(ix - ship_left_, ship_across_) &
                                   up_to(iy - ship_top_, ship_down_));
-        return static_cast<uint32_t>(__builtin_ia32_movmskps256((EightBits)plain));
+        return mask_bits(plain);
     }
-    BRUMVIK_WIDE static Unsigned whole(const Quad &low_lanes, const Quad &high_lanes) {
-        const Lanes low = __builtin_ia32_cvttpd2dq256(low_lanes);
-        const Lanes high = __builtin_ia32_cvttpd2dq256(high_lanes);
+    BRUMVIK_WIDE static U32x8 whole(const F64x4 &low_lanes, const F64x4 &high_lanes) {
+        I32x4 low, high;
+        truncate(low, low_lanes);
+        truncate(high, high_lanes);
         // The low half widened as it stands, then the high half put above it.
-        return (Unsigned)__builtin_ia32_vinsertf128_si256(__builtin_ia32_si256_si(low), high, 1);
-    }
-    // The mask of v <= limit.
-    BRUMVIK_WIDE static Eight up_to(const Unsigned &v, const Unsigned &limit) {
-        return (Unsigned)__builtin_ia32_pminud256((Eight)v, (Eight)limit) == v;
+        I32x8 both;
+        join(both, low, high);
+        return (U32x8)both;
     }
 
-    Unsigned across_, down_, ship_left_, ship_across_, ship_top_, ship_down_;
+    U32x8 across_, down_, ship_left_, ship_across_, ship_top_, ship_down_;
 };
 #endif
 
@@ -353,29 +305,18 @@ struct InFlightBits {
 };
 #if BRUMVIK_VECTOR_VERSIONS
 template <>
-struct InFlightBits<Quad> {
+struct InFlightBits<F64x4> {
     BRUMVIK_WIDE static SlotBits of(const World &world) {
-        typedef int32_t Eight __attribute__((vector_size(32)));
-        typedef int16_t Sixteen __attribute__((vector_size(32)));
-        typedef char ThirtyTwo __attribute__((vector_size(32)));
         constexpr int32_t kEight = 8, kThirtyTwo = 32;
-        // The packs narrow within each half of the register; this puts the
-        // groups of four flags back in slot order.
-        const Eight in_slot_order = {0, 4, 1, 5, 2, 6, 3, 7};
         const int32_t *active = world.enemy_bullets.active;
         SlotBits bits{};
         for (int32_t i = 0; i < kBulletSlots; i += kThirtyTwo) {
-            Eight a, b, c, d;
-            std::memcpy(&a, active + i, sizeof a);
-            std::memcpy(&b, active + i + kEight, sizeof b);
-            std::memcpy(&c, active + i + 2 * kEight, sizeof c);
-            std::memcpy(&d, active + i + 3 * kEight, sizeof d);
-            const Sixteen ab = __builtin_ia32_packssdw256(a == 1, b == 1);
-            const Sixteen cd = __builtin_ia32_packssdw256(c == 1, d == 1);
-            const ThirtyTwo all = __builtin_ia32_packsswb256(ab, cd);
-            const Eight ordered = __builtin_ia32_permvarsi256((Eight)all, in_slot_order);
-            const uint32_t passed =
-                static_cast<uint32_t>(__builtin_ia32_pmovmskb256((ThirtyTwo)ordered));
+            I32x8 a, b, c, d;
+            load(a, active + i);
+            load(b, active + i + kEight);
+            load(c, active + i + 2 * kEight);
+            load(d, active + i + 3 * kEight);
+            const uint32_t passed = mask_bits(a == 1, b == 1, c == 1, d == 1);
             bits.word[i / kSlotsPerWord] |= uint64_t{passed} << i % kSlotsPerWord;
         }
         return bits;
@@ -473,14 +414,14 @@ BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, in
 
 #if BRUMVIK_VECTOR_VERSIONS
 BRUMVIK_WIDE void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<Quad>(world, px, py, lives);
+    fly_in_packs<F64x4>(world, px, py, lives);
 }
 BRUMVIK_NARROW void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<Pair>(world, px, py, lives);
+    fly_in_packs<F64x2>(world, px, py, lives);
 }
 #else
 void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<Pair>(world, px, py, lives);
+    fly_in_packs<F64x2>(world, px, py, lives);
 }
 #endif
 

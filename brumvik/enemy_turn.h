@@ -12,7 +12,7 @@
 #include "player.h"
 #include "rules.h"
 #include "saturate.h"
-#include "vector_clones.h"
+#include "wide.h"
 
 namespace brumvik {
 

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "packs.h"
 #include "profiles.h"
 #include "rules.h"
 #include "saturate.h"
 #include "slots.h"
-#include "vector_clones.h"
+#include "wide.h"
 
 namespace brumvik {
 namespace {
@@ -34,31 +33,6 @@ constexpr double kRoundingAllowance = 1.0;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// Bit l set for each lane l whose sign bit is set, as it is in a set mask:
-// the lanes' sign bits gathered by one instruction for each pack.
-BRUMVIK_ALWAYS_INLINE uint64_t lane_bits(const PairMask &mask) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return static_cast<uint32_t>(__builtin_ia32_movmskpd((Pair)mask));
-#else
-    return static_cast<uint64_t>(mask[0] < 0) | static_cast<uint64_t>(mask[1] < 0) << 1;
-#endif
-}
-// Whether any lane's mask is set.
-BRUMVIK_ALWAYS_INLINE bool any_lane(const PairMask &mask) { return lane_bits(mask) != 0; }
-
-// Quads serve only the AVX2 versions, where one instruction does for a
-// quad what the pairs' do for a pair, and one tests the sign bits set in
-// both of two quads. (Built for AVX2 alone, these cannot be forced inline
-// into the templates that serve both widths, but are inlined into the AVX2
-// versions that use them.)
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE inline uint64_t lane_bits(const QuadMask &mask) {
-    return static_cast<uint32_t>(__builtin_ia32_movmskpd256((Quad)mask));
-}
-BRUMVIK_WIDE inline bool any_lane(const QuadMask &mask) {
-    return __builtin_ia32_vtestzpd256((Quad)mask, (Quad)mask) == 0;
-}
-#endif
 // Each lane's count, below 2^52, as a double: 2^52 with the count in its
 // low bits, less 2^52.
 constexpr double kTwoTo52 = 0x1.0p52;
@@ -68,27 +42,14 @@ BRUMVIK_ALWAYS_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
     broadcast(two_to_52, kTwoTo52);
     to = (P)(count | (Mask<P>)two_to_52) - two_to_52;
 }
-// The correctly rounded square root of each lane (the scalar root cannot be
-// built for packs, as it may set errno).
-BRUMVIK_ALWAYS_INLINE void roots_of(Pair &to, const Pair &v) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    to = __builtin_ia32_sqrtpd(v);
-#else
-    to = Pair{std::sqrt(v[0]), std::sqrt(v[1])};
-#endif
-}
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE inline void roots_of(Quad &to, const Quad &v) { to = __builtin_ia32_sqrtpd256(v); }
-#endif
-
 // The smallest lane of a pack, in both lanes of a pair.
-BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Pair &v) {
-    const Pair swapped = {v[1], v[0]};
+BRUMVIK_ALWAYS_INLINE void smallest_lane(F64x2 &to, const F64x2 &v) {
+    const F64x2 swapped = {v[1], v[0]};
     select(to, swapped < v, swapped, v);
 }
-[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void smallest_lane(Pair &to, const Quad &v) {
-    const Pair low = {v[0], v[1]}, high = {v[2], v[3]};
-    Pair lower;
+[[maybe_unused]] BRUMVIK_ALWAYS_INLINE void smallest_lane(F64x2 &to, const F64x4 &v) {
+    const F64x2 low = {v[0], v[1]}, high = {v[2], v[3]};
+    F64x2 lower;
     select(lower, high < low, high, low);
     smallest_lane(to, lower);
 }
@@ -171,9 +132,9 @@ struct NearbyPoints {
 // returns n plus their number. Which points are near follows no pattern a
 // branch could learn: a quad is packed by one permutation for each
 // coordinate, its order looked up by the mask's sign bits.
-BRUMVIK_ALWAYS_INLINE int32_t keep_points(const double *sx, const double *sy, const PairMask &keep,
+BRUMVIK_ALWAYS_INLINE int32_t keep_points(const double *sx, const double *sy, const Mask64x2 &keep,
                                           NearbyPoints &out, int32_t n) {
-    for (uint64_t kept = lane_bits(keep); kept != 0; kept &= kept - 1) {
+    for (uint64_t kept = mask_bits(keep); kept != 0; kept &= kept - 1) {
         const int32_t at = lowest_set(kept);
         out.sx[n] = sx[at];
         out.sy[n] = sy[at];
@@ -182,41 +143,17 @@ BRUMVIK_ALWAYS_INLINE int32_t keep_points(const double *sx, const double *sy, co
     return n;
 }
 #if BRUMVIK_VECTOR_VERSIONS
-typedef int32_t Octet __attribute__((vector_size(32)));
-typedef float Floats __attribute__((vector_size(32)));
-// For each set of kept lanes, the 32-bit halves that bring them to the front.
-struct PackOrders {
-    alignas(32) int32_t order[1 << kQuad][2 * kQuad];
-    int32_t count[1 << kQuad];
-    constexpr PackOrders() : order(), count() {
-        for (int32_t kept = 0; kept < (1 << kQuad); ++kept) {
-            int32_t to = 0;
-            for (int32_t lane = 0; lane < kQuad; ++lane) {
-                if ((kept >> lane & 1) == 0) continue;
-                order[kept][2 * to] = 2 * lane;
-                order[kept][2 * to + 1] = 2 * lane + 1;
-                ++to;
-            }
-            count[kept] = to;
-        }
-    }
-};
-constexpr PackOrders kPackOrders;
-
-BRUMVIK_WIDE inline Quad packed(const Quad &v, const Octet &order) {
-    return (Quad)__builtin_ia32_permvarsf256((Floats)v, order);
-}
-BRUMVIK_WIDE inline int32_t keep_points(const double *sx, const double *sy, const QuadMask &keep,
+BRUMVIK_WIDE inline int32_t keep_points(const double *sx, const double *sy, const Mask64x4 &keep,
                                         NearbyPoints &out, int32_t n) {
-    const uint32_t kept = static_cast<uint32_t>(lane_bits(keep));
-    Octet order;
-    std::memcpy(&order, kPackOrders.order[kept], sizeof order);
-    Quad x, y;
+    const uint32_t kept = mask_bits(keep);
+    F64x4 x, y;
     load(x, sx);
     load(y, sy);
-    store(out.sx + n, packed(x, order));
-    store(out.sy + n, packed(y, order));
-    return n + kPackOrders.count[kept];
+    compact(x, x, kept);
+    compact(y, y, kept);
+    store(out.sx + n, x);
+    store(out.sy + n, y);
+    return n + kCompaction.count[kept];
 }
 #endif
 
@@ -282,7 +219,7 @@ BRUMVIK_ALWAYS_INLINE Offset first_best(const Candidates &c, const double *ratin
     for (int32_t k = 0; k < lanes; k += kWidth<P>) {
         P r;
         load(r, rating + k);
-        equal |= lane_bits(r == best_lanes) << k;
+        equal |= uint64_t{mask_bits(Mask<P>(r == best_lanes))} << k;
     }
     const int32_t first = lowest_set(equal);
     return Offset{c.dx[first], c.dy[first]};
@@ -330,7 +267,7 @@ BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double
     for (int32_t g = 1; g < kPacks; ++g) {
         select(nearest[0], nearest[g] < nearest[0], nearest[g], nearest[0]);
     }
-    Pair closest;
+    F64x2 closest;
     smallest_lane(closest, nearest[0]);
     out.nearest = closest[0];
 }
@@ -341,7 +278,7 @@ BRUMVIK_ALWAYS_INLINE void measure_to_enemy(const SensedBullets &bullets, double
 // (triangle inequality, with room for rounding). The others cannot change
 // any candidate's count of close points or its nearest distance.
 BRUMVIK_ALWAYS_INLINE double kept_within_squared(double nearest_squared) {
-    Pair nearest = {nearest_squared, nearest_squared};
+    F64x2 nearest = {nearest_squared, nearest_squared};
     roots_of(nearest, nearest);
     const double by_nearest = nearest[0] + 2.0 * kCandidateReach + kRoundingAllowance;
     const double by_closeness = kCloseBulletDistance + kCandidateReach + kRoundingAllowance;
@@ -526,7 +463,7 @@ template <class P>
 BRUMVIK_ALWAYS_INLINE void draw_candidates(Random &random, int32_t n, int32_t lanes, int32_t x,
                                            int32_t y, Candidates &c) {
     Draws draws;
-    const QuadBits none{};
+    const U64x4 none{};
     std::memcpy(draws.across + lanes - kQuad, &none, sizeof none);
     std::memcpy(draws.down + lanes - kQuad, &none, sizeof none);
     for (int32_t k = 0; k < n; ++k) {
@@ -607,43 +544,43 @@ BRUMVIK_ALWAYS_INLINE void evade_measuring(World &world, const SensedBullets &bu
 #if BRUMVIK_VECTOR_VERSIONS
 BRUMVIK_WIDE bool measured_threat(const SensedBullets &bullets, const Enemy &e,
                                   PointDistances &measured) {
-    return measured_threat_in<Quad>(bullets, e, measured);
+    return measured_threat_in<F64x4>(bullets, e, measured);
 }
 BRUMVIK_NARROW bool measured_threat(const SensedBullets &bullets, const Enemy &e,
                                     PointDistances &measured) {
-    return measured_threat_in<Pair>(bullets, e, measured);
+    return measured_threat_in<F64x2>(bullets, e, measured);
 }
 BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets,
                              const PointDistances &measured, Enemy *enemies, int32_t n_enemies,
                              int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_in<Quad>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+    evade_in<F64x4>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
 }
 BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets,
                                const PointDistances &measured, Enemy *enemies, int32_t n_enemies,
                                int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_in<Pair>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+    evade_in<F64x2>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
 }
 BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
                              int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_measuring<Quad>(world, bullets, enemies, n_enemies, slot, t, px, py);
+    evade_measuring<F64x4>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
                                int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
                                int32_t py) {
-    evade_measuring<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
+    evade_measuring<F64x2>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #else
 bool measured_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
-    return measured_threat_in<Pair>(bullets, e, measured);
+    return measured_threat_in<F64x2>(bullets, e, measured);
 }
 void evade_with(World &world, const SensedBullets &bullets, const PointDistances &measured,
                 Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
                 int32_t py) {
-    evade_in<Pair>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
+    evade_in<F64x2>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
 }
 void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
                 int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_measuring<Pair>(world, bullets, enemies, n_enemies, slot, t, px, py);
+    evade_measuring<F64x2>(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 #endif
 

@@ -8,15 +8,11 @@
 
 #include "events.h"
 #include "maths.h"
-#include "packs.h"
 #include "rules.h"
 #include "saturate.h"
 #include "slots.h"
-#include "vector_clones.h"
+#include "wide.h"
 
-#if BRUMVIK_VECTOR_VERSIONS
-#include <immintrin.h>
-#endif
 
 namespace brumvik {
 
@@ -89,212 +85,13 @@ BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const
 // as a tick runs them, putting the survivors' sensing points in place.
 enum class Phases { kFlight, kHits, kTick };
 
-// The plain version walks slot by slot: in SSE2 registers four lanes gain
-// less than they cost in the steps that lanes take one at a time (no
-// gathers, no shifts by a count of each lane's own, no permutations).
-namespace one_by_one {
-
-// The boxes of the enemies that player bullets can hit (active exactly 1),
-// side by side and packed in slot order: left <= x <= right and
-// top < y <= bottom. Spare lanes and destroyed enemies hold an empty box,
-// which no x fits.
-struct Targets {
-    int32_t left[kEnemySlots], right[kEnemySlots], top[kEnemySlots], bottom[kEnemySlots];
-    int32_t slot[kEnemySlots];  // the enemy slot behind each lane
-    int32_t count = 0;
-
-    void add(int32_t j, const Enemy &e) {
-        left[count] = sat_sub(e.x, kEnemyHitLeft);
-        right[count] = sat_add(e.x, kEnemyHitRight);
-        top[count] = e.y;
-        bottom[count] = sat_add(e.y, kEnemyHitBottom);
-        slot[count] = j;
-        ++count;
-    }
-    void empty(int32_t lane) {
-        left[lane] = kInt32Max;
-        right[lane] = kInt32Min;
-        top[lane] = kInt32Max;
-        bottom[lane] = kInt32Min;
-    }
-    // Whether any of the first lanes boxes holds (x, y), testing each one
-    // without a branch.
-    bool any_holds(int32_t lanes, int32_t x, int32_t y) const {
-        int32_t held = 0;
-        for (int32_t j = 0; j < lanes; ++j) {
-            held |= (left[j] <= x) & (x <= right[j]) & (top[j] < y) & (y <= bottom[j]);
-        }
-        return held != 0;
-    }
-    bool holds(int32_t lane, int32_t x, int32_t y) const {
-        return left[lane] <= x && x <= right[lane] && top[lane] < y && y <= bottom[lane];
-    }
-};
-
-constexpr int32_t kTargetLaneGroup = 8;
-
-// A coarse map of where target boxes lie: one bit per 32 px square cell of
-// the area bullets fly in, set where some box reaches. A bullet in a clear
-// cell hits nothing, and most bullets are in one. Outside the map every
-// bullet is tested against every box.
-class TargetCells {
-public:
-    void add(int32_t left, int32_t right, int32_t top, int32_t bottom) {  // top < y <= bottom
-        // The box cut to the map; a box wholly outside it comes out empty.
-        const int32_t x_low = std::max(left, 0), x_high = std::min(right, kSpan - 1);
-        const int32_t y_low = std::min(std::max(top, -1), kSpan - 1) + 1;
-        const int32_t y_high = std::min(bottom, kSpan - 1);
-        if ((x_low > x_high) | (y_low > y_high)) return;
-        // Columns x_low / 32 to x_high / 32; the top one may be the last bit.
-        const uint32_t columns = (2u << (x_high >> kCellShift)) - (1u << (x_low >> kCellShift));
-        // A box is less than a cell tall, so it reaches one row or two.
-        cell_[y_low >> kCellShift] |= columns;
-        cell_[y_high >> kCellShift] |= columns;
-    }
-    bool may_hold(int32_t x, int32_t y) const {
-        if (static_cast<uint32_t>(x) >= kSpan || static_cast<uint32_t>(y) >= kSpan) return true;
-        return (cell_[y >> kCellShift] >> (x >> kCellShift) & 1u) != 0;
-    }
-
-private:
-    static constexpr int32_t kCellShift = 5;  // 32 px
-    static constexpr int32_t kCellsAcross = 32;
-    static constexpr int32_t kSpan = kCellsAcross << kCellShift;  // 1024 px, beyond the field
-    uint32_t cell_[kCellsAcross] = {};  // bit c of row r: the cell c across, r down
-    static_assert(kEnemyHitBottom < (1 << kCellShift), "a hit box spans at most two rows");
-};
-
-// The enemies that player bullets can hit, taken at the start of the hit
-// phase, and the test of one bullet against them. Most bullets hit nothing;
-// all boxes are tested at once for those. Lanes keep the enemies' slot
-// order, so the first lane holding a bullet is the lowest enemy slot.
-class Hittable {
-public:
-    BRUMVIK_ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
-        for (int32_t j = 0; j < n_enemies; ++j) {
-            if (enemies[j].active == 1) targets_.add(j, enemies[j]);
-        }
-        lanes_ = (targets_.count + kTargetLaneGroup - 1) / kTargetLaneGroup * kTargetLaneGroup;
-        for (int32_t lane = targets_.count; lane < lanes_; ++lane) targets_.empty(lane);
-        for (int32_t lane = 0; lane < targets_.count; ++lane) {
-            cells_.add(targets_.left[lane], targets_.right[lane], targets_.top[lane],
-                       targets_.bottom[lane]);
-        }
-    }
-    bool none() const { return targets_.count == 0; }
-
-    // Destroys the lowest enemy slot whose box holds (x, y), if any; true
-    // when the bullet is used up.
-    BRUMVIK_ALWAYS_INLINE bool hit(int32_t bullet, int32_t x, int32_t y, Enemy *enemies,
-                                   int32_t &score, BrumvikTickEvents &events) {
-        if (!cells_.may_hold(x, y) || !targets_.any_holds(lanes_, x, y)) return false;
-        for (int32_t lane = 0; lane < targets_.count; ++lane) {
-            if (!targets_.holds(lane, x, y)) continue;
-            enemies[targets_.slot[lane]].active = 0;
-            score = sat_add(score, kScorePerEnemy);
-            note_gone(events, targets_.slot[lane], BRUMVIK_GONE_DESTROYED, bullet, x, y);
-            targets_.empty(lane);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    Targets targets_;
-    TargetCells cells_;
-    int32_t lanes_ = 0;
-};
-
-void hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score,
-                       const SlotBits &in_play) {
-    Hittable hittable;
-    hittable.take(enemies, n_enemies);
-    if (hittable.none()) return;
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
-            const PlayerBullets::Slot b = world.player_bullets[slot];
-            if (hittable.hit(slot, b.x, b.y, enemies, score, world.events)) b.kind = 0;
-        }
-    }
-}
-
-// Flight and hits bullet by bullet: a bullet's hit depends only on where its
-// own flight left it and on the enemies that lower slots left standing, so
-// this is the same as all flights first and then all hits.
-void fly_and_hit_in_slot_order(World &world, Enemy *enemies, int32_t n_enemies,
-                               int32_t shot_type, int32_t &score, const SlotBits &in_play,
-                               SensedBullets &sensed) {
-    Hittable hittable;
-    hittable.take(enemies, n_enemies);
-    const bool no_targets = hittable.none();
-    const Flight flight = flight_for(shot_type);
-    int32_t n_sensed = 0;
-    for (int32_t w = 0; w < kSlotWords; ++w) {
-        for (uint64_t word = in_play.word[w]; word != 0; word &= word - 1) {
-            const int32_t slot = w * kSlotsPerWord + lowest_set(word);
-            const PlayerBullets::Slot b = world.player_bullets[slot];
-            if (!fly_player_bullet(b, flight) ||
-                (!no_targets && hittable.hit(slot, b.x, b.y, enemies, score, world.events))) {
-                b.kind = 0;
-            } else {
-                sensed.put(n_sensed++, b.x, b.y);
-            }
-        }
-    }
-    sensed.end_at(n_sensed);
-}
-
-void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
-          int32_t &score, SensedBullets *sensed) {
-    const SlotBits in_play = player_bullets_in_play(world);
-    if (phases == Phases::kFlight) {
-        const Flight flight = flight_for(shot_type);
-        for_each_slot(in_play, [&](int32_t slot) {
-            const PlayerBullets::Slot b = world.player_bullets[slot];
-            if (!fly_player_bullet(b, flight)) b.kind = 0;
-        });
-        return;
-    }
-    if (phases == Phases::kHits) {
-        if (!in_play.none()) hit_in_slot_order(world, enemies, n_enemies, score, in_play);
-        return;
-    }
-    if (in_play.none()) {
-        sensed->end_at(0);
-        return;
-    }
-    fly_and_hit_in_slot_order(world, enemies, n_enemies, shot_type, score, in_play, *sensed);
-}
-
-}  // namespace one_by_one
-
-#if BRUMVIK_VECTOR_VERSIONS
-namespace in_packs {
-
-// The AVX2 version walks a pack of eight neighbouring slots at a time,
-// straight from the field arrays. Each lane does the int32 operations of one
-// slot, so it gives the same results as the walk slot by slot. Lanes with a
-// conversion beyond the fast instruction's reach or a height beyond the weave
-// table are flown one by one.
-typedef int32_t Eight __attribute__((vector_size(32)));
-typedef uint32_t EightU __attribute__((vector_size(32)));
-
-// Each lane raised to lo, or lowered to hi, where it lies beyond.
-BRUMVIK_WIDE void at_least(Eight &v, int32_t lo) {
-    v = (Eight)_mm256_max_epi32((__m256i)v, _mm256_set1_epi32(lo));
-}
-BRUMVIK_WIDE void at_most(Eight &v, int32_t hi) {
-    v = (Eight)_mm256_min_epi32((__m256i)v, _mm256_set1_epi32(hi));
-}
-
 // The boxes of the enemy slots, side by side: lane j is slot j, and a bullet
 // at left <= x <= right and top < y <= bottom hits it. Slots that bullets
 // cannot hit (active not exactly 1), destroyed enemies and spare lanes hold
 // an empty box, which no x fits.
 struct Targets {
     int32_t left[kEnemySlots], right[kEnemySlots], top[kEnemySlots], bottom[kEnemySlots];
-    int32_t lanes;  // the enemy slots, rounded up to whole groups
+    int32_t lanes = 0;  // the enemy slots, rounded up to whole groups
 
     void empty(int32_t lane) {
         left[lane] = kInt32Max;
@@ -339,12 +136,18 @@ public:
     static constexpr int32_t kLastCell = kCellsAcross - 1;
     static constexpr int32_t kBorder = 1;  // the cells before 0 px
 
-    BRUMVIK_WIDE void clear() {
-        constexpr int32_t kRowsPerStore = sizeof(__m256i) / sizeof(uint32_t);
-        for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(cell_ + row), _mm256_setzero_si256());
-        }
+    BRUMVIK_ALWAYS_INLINE void clear() {
+        constexpr int32_t kRowsPerStore = sizeof(U32x8) / sizeof(uint32_t);
+        for (int32_t row = 0; row < kCellsAcross; row += kRowsPerStore) store(cell_ + row, U32x8{});
         cell_[kCellsAcross] = 0;
+    }
+    // A box's cells, top < y <= bottom: those of top down to bottom, and
+    // left to right across.
+    void add(int32_t left, int32_t right, int32_t top, int32_t bottom) {
+        const uint32_t columns = (2u << cell_of(right)) - (1u << cell_of(left));
+        const int32_t row_low = cell_of(top), row_high = cell_of(bottom);
+        const uint64_t next = row_high != row_low ? columns : 0u;
+        reach(static_cast<uint32_t>(row_low), columns | next << 32);
     }
     // A box is less than a cell tall, so it reaches the cells of `columns`
     // in one row or two neighbouring rows: `rows` holds the columns of a row
@@ -354,6 +157,12 @@ public:
         std::memcpy(&pair, cell_ + row, sizeof pair);
         pair |= rows;
         std::memcpy(cell_ + row, &pair, sizeof pair);
+    }
+    // The same for a bullet that has just flown, which lies in the field
+    // (0 <= x <= 800, y >= 0): only the bottom border can be reached.
+    bool may_hold_in_field(int32_t x, int32_t y) const {
+        const int32_t row = std::min((y >> kCellShift) + kBorder, kLastCell);
+        return (cell_[row] >> ((x >> kCellShift) + kBorder) & 1u) != 0;
     }
     bool may_hold(int32_t x, int32_t y) const {
         return (cell_[cell_of(y)] >> cell_of(x) & 1u) != 0;
@@ -384,7 +193,34 @@ BRUMVIK_ALWAYS_INLINE void to_cells(Ints &v) {
 // slot order, so the first lane holding a bullet is the lowest enemy slot.
 class Hittable {
 public:
-    // The boxes and the cells they reach, a pack of enemy slots at a time.
+    // The boxes and the cells they reach, enemy by enemy, in lanes up to
+    // the group of the last target (any beyond would all be empty).
+    BRUMVIK_ALWAYS_INLINE void take_one_by_one(const Enemy *enemies, int32_t n_enemies) {
+        cells_.clear();
+        band_top_ = kInt32Max;
+        band_bottom_ = kInt32Min;
+        int32_t last = -1;
+        for (int32_t j = 0; j < n_enemies; ++j) {
+            const Enemy &e = enemies[j];
+            if (e.active != 1) {
+                targets_.empty(j);
+                continue;
+            }
+            const int32_t left = sat_sub(e.x, kEnemyHitLeft), right = sat_add(e.x, kEnemyHitRight);
+            const int32_t top = e.y, bottom = sat_add(e.y, kEnemyHitBottom);
+            targets_.left[j] = left;
+            targets_.right[j] = right;
+            targets_.top[j] = top;
+            targets_.bottom[j] = bottom;
+            cells_.add(left, right, top, bottom);
+            band_top_ = std::min(band_top_, top);
+            band_bottom_ = std::max(band_bottom_, bottom);
+            last = j;
+        }
+        targets_.lanes = (last + kTargetLaneGroup) / kTargetLaneGroup * kTargetLaneGroup;
+        for (int32_t j = n_enemies; j < targets_.lanes; ++j) targets_.empty(j);
+    }
+    // The same, a pack of enemy slots at a time.
     template <class Pack>
     BRUMVIK_ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
         using Ints = typename Pack::Ints;
@@ -468,85 +304,78 @@ private:
     int32_t band_top_ = kInt32Max, band_bottom_ = kInt32Min;
 };
 
-// For each set of four lanes, the 32-bit parts of those lanes first: a
-// double is two of the eight parts that a permutation moves.
-struct Compaction {
-    int32_t part[16][8];
-    constexpr Compaction() : part{} {
-        for (int32_t set = 0; set < 16; ++set) {
-            int32_t to = 0;
-            for (int32_t lane = 0; lane < 4; ++lane) {
-                if (!(set >> lane & 1)) continue;
-                part[set][2 * to] = 2 * lane;
-                part[set][2 * to + 1] = 2 * lane + 1;
-                ++to;
-            }
-        }
-    }
+// A walk over packs of slots, and the operations it asks of a pack. The
+// plain width is one slot, walked slot by slot by the exact rule: in SSE2
+// registers four lanes gain less than they cost in the steps that lanes
+// take one at a time (no gathers, no shifts by a count of each lane's own,
+// no permutations). AVX2 walks a pack of eight neighbouring slots at a time,
+// straight from the field arrays; each lane does the int32 operations of one
+// slot, so it gives the same results, and lanes with a conversion beyond the
+// fast instruction's reach or a height beyond the weave table are flown by
+// the exact rule.
+struct OneSlot {
+    using Ints = int32_t;
+    static constexpr int32_t kLanes = 1;
+    static bool all_zero(int32_t v) { return v == 0; }
 };
-constexpr Compaction kCompaction{};
 
-// The operations of eight lanes that have no portable vector form. Built for
-// AVX2 only and called only from the AVX2 walk, which is flattened: they are
-// built into it.
+#if BRUMVIK_VECTOR_VERSIONS
+// The operations of eight lanes as a walk over packs of slots asks for them.
+// Built for AVX2 only and called only from the AVX2 walk, which is
+// flattened: they are built into it.
 struct EightSlots {
-    using Ints = Eight;
-    using Unsigned = EightU;
+    using Ints = I32x8;
+    using Unsigned = U32x8;
     static constexpr int32_t kLanes = 8;
     static constexpr uint32_t kAllLanes = 0xffu;
 
-    BRUMVIK_WIDE static uint32_t bits(const Ints &mask) {
-        return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps((__m256i)mask)));
-    }
+    BRUMVIK_WIDE static uint32_t bits(const Ints &mask) { return mask_bits(mask); }
 
-    BRUMVIK_WIDE static bool all_zero(const Ints &v) {
-        return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
-    }
+    BRUMVIK_WIDE static bool all_zero(const Ints &v) { return brumvik::all_zero(v); }
 
     BRUMVIK_WIDE static void truncate(Ints &to, const double *vx) {
-        const __m128i low = _mm256_cvttpd_epi32(_mm256_loadu_pd(vx));
-        const __m128i high = _mm256_cvttpd_epi32(_mm256_loadu_pd(vx + 4));
-        to = (Ints)_mm256_setr_m128i(low, high);
+        F64x4 low, high;
+        load(low, vx);
+        load(high, vx + 4);
+        I32x4 low_steps, high_steps;
+        brumvik::truncate(low_steps, low);
+        brumvik::truncate(high_steps, high);
+        join(to, low_steps, high_steps);
     }
 
     BRUMVIK_WIDE static void enemy_fields(Ints &active, Ints &x, Ints &y, const Enemy *enemies,
                                           int32_t first, int32_t n_enemies) {
         constexpr int32_t kStride = sizeof(Enemy) / sizeof(int32_t);
         const Ints slot = Ints{0, 1, 2, 3, 4, 5, 6, 7} + first;
-        const __m256i at = (__m256i)(slot * kStride), present = (__m256i)(slot < n_enemies);
-        const __m256i zero = _mm256_setzero_si256();
-        active = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->active, at, present, 4);
-        x = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->x, at, present, 4);
-        y = (Ints)_mm256_mask_i32gather_epi32(zero, &enemies->y, at, present, 4);
+        const Ints at = slot * kStride, present = slot < n_enemies;
+        gather(active, &enemies->active, at, present);
+        gather(x, &enemies->x, at, present);
+        gather(y, &enemies->y, at, present);
     }
 
     // Every lane's box into the map: its columns in its low row, and in the
     // next row too where the box reaches it.
     BRUMVIK_WIDE static void reach(TargetCells &cells, const Ints &row_low, const Ints &row_high,
                                    const Unsigned &columns) {
-        const __m256i next = (__m256i)(columns & (Unsigned)(row_high != row_low));
-        const __m256i low = (__m256i)columns;
+        const Ints next = (Ints)(columns & (Unsigned)(row_high != row_low));
         // Each lane's pair of rows as one 64-bit value, four lanes at a time.
-        const __m256i pairs[2] = {
-            _mm256_unpacklo_epi32(low, next), _mm256_unpackhi_epi32(low, next)};
         alignas(32) uint64_t rows[kLanes];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(rows),
-                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x20));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(rows + 4),
-                           _mm256_permute2x128_si256(pairs[0], pairs[1], 0x31));
+        U64x4 low_four, high_four;
+        interleave(low_four, high_four, (Ints)columns, next);
+        store(rows, low_four);
+        store(rows + 4, high_four);
         const Unsigned row = (Unsigned)row_low;
         for (int32_t l = 0; l < kLanes; ++l) cells.reach(row[l], rows[l]);
     }
 
     // Each lane's entry of a table by kind (kinds 0 to 7).
     BRUMVIK_WIDE static void look_up_kind(Ints &to, const Ints &table, const Ints &kind) {
-        to = (Ints)_mm256_permutevar8x32_epi32((__m256i)table, (__m256i)kind);
+        permute(to, table, kind);
     }
 
     BRUMVIK_WIDE static void look_up(Ints &to, const int32_t *table, const Ints &index,
                                      const Ints &lanes) {
-        to = (Ints)_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, (__m256i)index,
-                                               (__m256i)lanes, sizeof(int32_t));
+        gather(to, table, index, lanes);
     }
 
     // The lanes of `lanes` whose bullet lies in a cell some target reaches:
@@ -557,54 +386,55 @@ struct EightSlots {
                                          const Ints &lanes, bool in_field) {
         constexpr int32_t kSignBit = 31;
         const int32_t *rows = reinterpret_cast<const int32_t *>(cells.rows());
-        const __m256i none = _mm256_setzero_si256();
+        Ints cell_rows;
         if (in_field) {
             Ints row = y >> TargetCells::kCellShift;
             at_most(row, TargetCells::kLastCell - TargetCells::kBorder);
-            const Unsigned cell_rows = (Unsigned)_mm256_mask_i32gather_epi32(
-                none, rows + TargetCells::kBorder, (__m256i)row, (__m256i)lanes, 4);
+            gather(cell_rows, rows + TargetCells::kBorder, row, lanes);
             const Unsigned column = (Unsigned)(x >> TargetCells::kCellShift);
-            return bits((Ints)(((cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
+            return bits(
+                (Ints)((((Unsigned)cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
         }
         Ints row = y, column = x;
         to_cells(row);
         to_cells(column);
-        const Unsigned cell_rows =
-            (Unsigned)_mm256_mask_i32gather_epi32(none, rows, (__m256i)row, (__m256i)lanes, 4);
-        return bits((Ints)((cell_rows >> (Unsigned)column) << kSignBit));
+        gather(cell_rows, rows, row, lanes);
+        return bits((Ints)(((Unsigned)cell_rows >> (Unsigned)column) << kSignBit));
     }
 
     // The points are compacted four lanes at a time by a permutation.
     BRUMVIK_WIDE static int32_t sense(SensedBullets &sensed, int32_t n, const Ints &x,
                                       const Ints &y, uint32_t lanes) {
-        const __m256d rise = _mm256_set1_pd(kSensorRise);
-        const __m128i xs[2] = {_mm256_castsi256_si128((__m256i)x),
-                               _mm256_extracti128_si256((__m256i)x, 1)};
-        const __m128i ys[2] = {_mm256_castsi256_si128((__m256i)y),
-                               _mm256_extracti128_si256((__m256i)y, 1)};
+        F64x4 rise;
+        broadcast(rise, kSensorRise);
+        I32x4 xs[2], ys[2];
+        halves(xs[0], xs[1], x);
+        halves(ys[0], ys[1], y);
         if (lanes == kAllLanes) {  // the most common pack: nothing to compact
             for (int32_t half = 0; half < 2; ++half) {
-                _mm256_storeu_pd(sensed.sx + n + 4 * half, _mm256_cvtepi32_pd(xs[half]));
-                _mm256_storeu_pd(sensed.sy + n + 4 * half,
-                                 _mm256_sub_pd(_mm256_cvtepi32_pd(ys[half]), rise));
+                F64x4 sx, sy;
+                to_doubles(sx, xs[half]);
+                to_doubles(sy, ys[half]);
+                store(sensed.sx + n + 4 * half, sx);
+                store(sensed.sy + n + 4 * half, sy - rise);
             }
             return n + kLanes;
         }
         for (int32_t half = 0; half < 2; ++half) {
             const uint32_t four = lanes >> (4 * half) & 0xfu;
-            const __m256i order = _mm256_loadu_si256(
-                reinterpret_cast<const __m256i *>(kCompaction.part[four]));
-            const __m256d sx = _mm256_cvtepi32_pd(xs[half]);
-            const __m256d sy = _mm256_sub_pd(_mm256_cvtepi32_pd(ys[half]), rise);
-            _mm256_storeu_pd(sensed.sx + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(
-                                                 _mm256_castpd_ps(sx), order)));
-            _mm256_storeu_pd(sensed.sy + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(
-                                                 _mm256_castpd_ps(sy), order)));
-            n += __builtin_popcount(four);
+            F64x4 sx, sy;
+            to_doubles(sx, xs[half]);
+            to_doubles(sy, ys[half]);
+            compact(sx, sx, four);
+            compact(sy, sy - rise, four);
+            store(sensed.sx + n, sx);
+            store(sensed.sy + n, sy);
+            n += kCompaction.count[four];
         }
         return n;
     }
 };
+#endif
 
 // A pack's bullets against the enemies, in slot order. Returns the lanes
 // still in play afterwards.
@@ -711,48 +541,68 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
     constexpr bool kHits = kPhases != Phases::kFlight;
     constexpr bool kSenses = kPhases == Phases::kTick;
     PlayerBullets &bullets = world.player_bullets;
-    const Flight flight = flight_for(shot_type);
-    int32_t n_sensed = 0;
-    if (!any_kind_set<Pack>(bullets.kind)) {
-        if (kSenses) sensed->end_at(n_sensed);
+    // A world with no bullet costs little more than finding that out.
+    SlotBits slots_in_play{};
+    if constexpr (Pack::kLanes == 1) {
+        slots_in_play = player_bullets_in_play(world);
+        if (slots_in_play.none()) {
+            if (kSenses) sensed->end_at(0);
+            return;
+        }
+    } else if (!any_kind_set<Pack>(bullets.kind)) {
+        if (kSenses) sensed->end_at(0);
         return;
     }
-    const ByKind<Ints> by_kind(flight);
+    const Flight flight = flight_for(shot_type);
+    int32_t n_sensed = 0;
     Hittable hittable;
     const bool hits = kHits && n_enemies > 0;
-    if (hits) hittable.take<Pack>(enemies, n_enemies);
-    int32_t first = 0;
-    for (; first < kBulletSlots; first += Pack::kLanes) {
-        Ints kind;
-        load(kind, bullets.kind + first);
-        if (Pack::all_zero(kind)) continue;  // free slots: one test, most often
-        const Ints live = kind > 0;
-        if (Pack::all_zero(live)) continue;
-        Ints x, y;
-        load(x, bullets.x + first);
-        load(y, bullets.y + first);
-        Ints staying = live;
-        if (kFlies && !fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) {
-            break;
-        }
-        uint32_t in_play = Pack::bits(staying);
-        if (hits && in_play != 0) {
-            in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
-                                             enemies, score, world.events);
-        }
-        if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
-    }
-    // From a pack that needs the exact rule on, slot by slot. The loop above
-    // then calls nothing, and its constants stay in registers.
-    for (int32_t slot = first; slot < kBulletSlots; ++slot) {
+    // One slot by the exact rule: its flight, its hit, its sensing point.
+    const auto exactly = [&](int32_t slot) {
         const PlayerBullets::Slot b = bullets[slot];
-        if (b.kind <= 0) continue;
         if ((kFlies && !fly_player_bullet(b, flight)) ||
-            (hits && hittable.cells().may_hold(b.x, b.y) &&
+            (hits &&
+             (kFlies ? hittable.cells().may_hold_in_field(b.x, b.y)
+                     : hittable.cells().may_hold(b.x, b.y)) &&
              hittable.hit<Pack>(slot, b.x, b.y, enemies, score, world.events))) {
             b.kind = 0;
         } else if (kSenses) {
             sensed->put(n_sensed++, b.x, b.y);
+        }
+    };
+    if constexpr (Pack::kLanes == 1) {
+        // The plain width: only the slots in play, found by their bits.
+        if (hits) hittable.take_one_by_one(enemies, n_enemies);
+        for_each_slot(slots_in_play, exactly);
+    } else {
+        const ByKind<Ints> by_kind(flight);
+        if (hits) hittable.take<Pack>(enemies, n_enemies);
+        int32_t first = 0;
+        for (; first < kBulletSlots; first += Pack::kLanes) {
+            Ints kind;
+            load(kind, bullets.kind + first);
+            if (Pack::all_zero(kind)) continue;  // free slots: one test, most often
+            const Ints live = kind > 0;
+            if (Pack::all_zero(live)) continue;
+            Ints x, y;
+            load(x, bullets.x + first);
+            load(y, bullets.y + first);
+            Ints staying = live;
+            if (kFlies &&
+                !fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) {
+                break;
+            }
+            uint32_t in_play = Pack::bits(staying);
+            if (hits && in_play != 0) {
+                in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
+                                                 enemies, score, world.events);
+            }
+            if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
+        }
+        // From a pack that needs the exact rule on, slot by slot. The loop
+        // above then calls nothing, and its constants stay in registers.
+        for (int32_t slot = first; slot < kBulletSlots; ++slot) {
+            if (bullets.kind[slot] > 0) exactly(slot);
         }
     }
     if (kSenses) sensed->end_at(n_sensed);
@@ -775,25 +625,21 @@ BRUMVIK_ALWAYS_INLINE void walk_with(World &world, Phases phases, int32_t shot_t
     }
 }
 
-}  // namespace in_packs
-#endif
-
 // The walk, once for AVX2 and once for any x86-64.
 #if BRUMVIK_VECTOR_VERSIONS
 BRUMVIK_WIDE __attribute__((flatten)) void walk(World &world, Phases phases, int32_t shot_type,
                                                 Enemy *enemies, int32_t n_enemies,
                                                 int32_t &score, SensedBullets *sensed) {
-    in_packs::walk_with<in_packs::EightSlots>(world, phases, shot_type, enemies, n_enemies, score,
-                                             sensed);
+    walk_with<EightSlots>(world, phases, shot_type, enemies, n_enemies, score, sensed);
 }
 BRUMVIK_NARROW void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies,
                          int32_t n_enemies, int32_t &score, SensedBullets *sensed) {
-    one_by_one::walk(world, phases, shot_type, enemies, n_enemies, score, sensed);
+    walk_with<OneSlot>(world, phases, shot_type, enemies, n_enemies, score, sensed);
 }
 #else
 void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
           int32_t &score, SensedBullets *sensed) {
-    one_by_one::walk(world, phases, shot_type, enemies, n_enemies, score, sensed);
+    walk_with<OneSlot>(world, phases, shot_type, enemies, n_enemies, score, sensed);
 }
 #endif
 
@@ -810,8 +656,7 @@ void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score
 
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed) {
-    walk(world, Phases::kTick, shot_type, enemies, n_enemies, score,
-         &sensed);
+    walk(world, Phases::kTick, shot_type, enemies, n_enemies, score, &sensed);
 }
 
 }  // namespace brumvik

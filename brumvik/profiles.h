@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "packs.h"
+#include "wide.h"
 #include "saturate.h"
 
 namespace brumvik {

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "wide.h"
 
 namespace brumvik {
 
@@ -48,12 +47,8 @@ inline int32_t trunc_to_int32_slowly(double v) {
     return 0;
 }
 inline int32_t trunc_to_int32(double v) {
-#if defined(__SSE2__)
-    // The processor's truncation is exact wherever it does not answer
-    // INT32_MIN, its answer for NaN and for everything beyond the range.
-    const int32_t r = _mm_cvttsd_si32(_mm_set_sd(v));
-    if (r != kInt32Min) return r;
-#endif
+    int32_t r;
+    if (truncate_by_processor(v, r) && r != kInt32Min) return r;
     return trunc_to_int32_slowly(v);
 }
 

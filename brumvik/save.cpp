@@ -9,7 +9,7 @@
 #include "save.h"
 #include "save_layout.h"
 #include "state.h"
-#include "vector_clones.h"
+#include "wide.h"
 
 namespace brumvik {
 namespace {

@@ -5,6 +5,7 @@
 #include "events.h"
 #include "rules.h"
 #include "saturate.h"
+#include "wide.h"
 
 namespace brumvik {
 namespace {
@@ -12,15 +13,17 @@ namespace {
 // trunc_to_int32 of every slot's value, four at a time where the processor can.
 void truncate_all(const double (&in)[kBulletSlots], int32_t *out) {
     int32_t i = 0;
-#if defined(__SSE2__)
+#if BRUMVIK_SSE2
     // The processor's answer stands wherever it is not INT32_MIN (its answer
     // for NaN and everything beyond the range); those lanes are redone.
-    const __m128i beyond = _mm_set1_epi32(kInt32Min);
     for (; i + 4 <= kBulletSlots; i += 4) {
-        const __m128i r = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(in + i)),
-                                             _mm_cvttpd_epi32(_mm_loadu_pd(in + i + 2)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), r);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(r, beyond)) != 0) {
+        F64x2 low, high;
+        load(low, in + i);
+        load(high, in + i + 2);
+        I32x4 r;
+        truncate(r, low, high);
+        store(out + i, r);
+        if (mask_bits(r == kInt32Min) != 0) {
             for (int32_t k = i; k < i + 4; ++k) out[k] = trunc_to_int32_slowly(in[k]);
         }
     }

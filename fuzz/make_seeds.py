@@ -9,7 +9,8 @@ arguments. A seed of brumvik_fuzz_load is a mode byte and edits of a real save
 import os
 import struct
 
-INIT, SPAWN, MOVE, UPDATE, RENDER, SEED, EDIT_ENEMY, EDIT_HOST, BURST, NULL_WORLD = range(10)
+(INIT, SPAWN, MOVE, UPDATE, RENDER, SEED, EDIT_ENEMY, EDIT_HOST, BURST, NULL_WORLD,
+ BAD_WORLD_MEMORY, LOAD_COUNTERS) = range(12)
 ALL_VALID = 0  # a first mask byte below 192 passes every pointer
 
 
@@ -52,8 +53,10 @@ def update(difficulty, shot_type, n=24, px=None, py=None, bits=None):
     return out + value(shot_type)
 
 
-def burst(length, keys, shot_type, difficulty, rapid, spawn_every, ai, mp, x, y, shot):
-    return (bytes([BURST]) + in_range(length, 1) + u32(keys) + in_range(shot_type, -1) +
+def burst(length, keys, shot_type, difficulty, rapid, spawn_every, ai, mp, x, y, shot,
+          long=False):
+    return (bytes([BURST, 15 if long else 0]) + in_range(length, 1) + u32(keys) +
+            in_range(shot_type, -1) +
             value(difficulty) + bytes([rapid, spawn_every]) + in_range(ai, -1) +
             in_range(mp, -1) + in_range(x, 0) + in_range(y, -30) + in_range(shot, -1))
 
@@ -72,6 +75,12 @@ def render(bits=None):
 
 def seed(s):
     return struct.pack("<Q", s)
+
+
+def load_counters(timer, invincible=0):
+    """Every slot's tick counter set to `timer` (1000..1100) through a load."""
+    return (bytes([LOAD_COUNTERS]) + (bytes([1]) + in_range(timer, 1000)) * 24 +
+            in_range(invincible, 0))
 
 
 SEEDS = {
@@ -103,6 +112,13 @@ SEEDS = {
     edit_enemy(23, 0, 1) + edit_enemy(23, 7, 3) +
     burst(30, 16 | 1, 1, 3, 0, 9, 1, 14, 380, 0, 6) + bytes([INIT, SEED]) + seed(9) +
     burst(30, 16 | 4, 2, -20, 1, 3, 5, 11, 500, 100, 7),
+    # Tick counters past the movement tables, loaded and then played through.
+    "past-the-tables": seed(7) + b"".join(
+        spawn(mp % 8, mp, 40 * mp + 60, 40 + 5 * mp, mp % 8) for mp in range(17)) +
+    load_counters(1010, 30) + b"".join(
+        burst(40, 16 | (4 if i & 1 else 1), i % 3, 2, 0, 255, 1, 5, 300, 60, 3) for i in range(2)),
+    "long-burst": seed(8) + spawn(5, 9, 300, 40, 0) + spawn(0, 3, 500, 40, 1) +
+    burst(1100, 16 | 1, 2, 1, 0, 97, 6, 13, 200, 20, 5, long=True),
 }
 
 

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "evasion.h"
 #include "enemy_bullets.h"
 #include "frame.h"
 #include "player_bullets.h"
+#include "reference.h"
 #include "reference_random.h"
 #include "test_world.h"
 
@@ -55,81 +58,23 @@ TEST(Threat, OnlyBulletsInPlayCount) {
     }
 }
 
-// ---- Evasion step against a model written from the rules ------------------
+// ---- Evasion step against the plain reference path ---------------------------
 
 struct Velocity {
     int32_t vx, vy;
 };
 
-int32_t candidates_for(int32_t ai_type) {
-    switch (ai_type) {
-        case 1: case 6: return 3;
-        case 2: case 5: return 8;
-        case 3: return 24;
-        case 4: return 5;
-        case 7: return 15;
-        default: return 6;
-    }
-}
-
-double distance(double ax, double ay, double bx, double by) {
-    return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
-}
-
-// The rating adds its parts one after the other, the preference's in the
-// profile's order.
-double rating_of(const World &w, const Enemy *es, int32_t n, int32_t slot, double cx, double cy,
-                 int32_t t, int32_t px, int32_t py) {
-    double rating = 0, m = 9999;
-    for (int slot = 0; slot < brumvik::kBulletSlots; ++slot) {
-        const brumvik::Bullet b = w.player_bullets[slot];
-        if (b.kind <= 0) continue;
-        const double d = distance(cx, cy, b.x, b.y - 12.0);
-        if (d < 35) rating -= 6000;
-        if (d < m) m = d;
-    }
-    if (m < 9999) rating += 5 * m;
-    for (int32_t j = 0; j < n; ++j) {
-        if (j == slot || es[j].active == 0) continue;
-        if (distance(cx, cy, es[j].x, es[j].y) < 50) rating -= 1500;
-    }
-    const int32_t ai = es[slot].ai_type;
-    const double side = std::fabs(cx - px);
-    switch (ai) {
-        case 1: return rating + 0.5 * cy;
-        case 2: return (rating - 5 * side) + cy;
-        case 3: return (rating - std::fabs(cx - 320)) - std::fabs(cy - 100);
-        case 4: return m > 50 ? (rating - 2 * side) + 0.5 * cy : rating - 0.2 * side;
-        case 5: return (rating - 3 * side) - 3 * std::fabs(cy - (py - 150));
-        case 6: return (rating - 10 * side) + 2 * cy;
-        case 7:
-            if (t % 300 > 199) return (rating - 8 * side) - 12 * std::fabs(cy - (py - 80));
-            if (m > 60) return (rating - 4 * side) - 8 * std::fabs(cy - 120);
-            return (rating - side) - 5 * std::fabs(cy - 100);
-        default: return rating;
-    }
-}
-
+// The reference path's step from the same world and enemies, its draws from
+// g (which it advances by them).
 Velocity model_evade(const World &w, const Enemy *es, int32_t n, int32_t slot, int32_t t,
                      int32_t px, int32_t py, reference::Xoshiro256 &g) {
-    const Enemy &e = es[slot];
-    const int32_t count = candidates_for(e.ai_type);
-    std::vector<double> dx(count), dy(count);
-    for (int32_t k = 0; k < count; ++k) {
-        dx[k] = (g.next_double() - 0.5) * 12.0;
-        dy[k] = (g.next_double() - 0.5) * 6.0;
-    }
-    double best = -1e10, bdx = 0, bdy = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const double r = rating_of(w, es, n, slot, e.x + dx[k], e.y + dy[k], t, px, py);
-        if (r > best) {
-            best = r;
-            bdx = dx[k];
-            bdy = dy[k];
-        }
-    }
-    return {static_cast<int32_t>(0.75 * e.vx + (bdx * 0.25) * 100),
-            static_cast<int32_t>(0.75 * e.vy + (bdy * 0.25) * 100)};
+    auto copy = std::make_unique<World>(w);
+    std::memcpy(copy->random.s, g.s, sizeof g.s);
+    copy->random.seeded = 1;
+    std::vector<Enemy> enemies(es, es + n);
+    brumvik::reference::evade(*copy, enemies.data(), n, slot, t, px, py);
+    std::memcpy(g.s, copy->random.s, sizeof g.s);
+    return {enemies[static_cast<size_t>(slot)].vx, enemies[static_cast<size_t>(slot)].vy};
 }
 
 struct Scene {
@@ -324,7 +269,7 @@ TEST(Evasion, ExactBoundariesOfTheRating) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = fresh_world();
-        w->random = first_candidates(c.dy, c.placed ? c.placed : candidates_for(c.ai_type));
+        w->random = first_candidates(c.dy, c.placed ? c.placed : brumvik::candidate_count(c.ai_type));
         if (c.bullet_kind != 0) put_player_bullet(*w, 0, c.bullet_kind, c.bullet_x, c.bullet_y);
         Enemy enemies[2] = {enemy_at(400, 200, 0, c.ai_type), enemy_at(c.other_x, c.other_y)};
         enemies[1].active = c.other_active;

@@ -13,8 +13,8 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 seeds=(1 8 3000)
 bindings/tools/lockstep_reference.sh "$build" "$work" "${seeds[@]}" >"$work/c.txt"
 
-compare() {  # name, output file [, reference file]
-  if ! diff -u "${3:-$work/c.txt}" "$2"; then
+compare() {  # name, output file
+  if ! diff -u "$work/c.txt" "$2"; then
     echo "the $1 binding plays a different game from the C library" >&2
     exit 1
   fi
@@ -29,13 +29,9 @@ mkdir -p "$work/csharp"
 bindings/csharp/check.sh "$build/brumvik" "$work/csharp" "${seeds[@]}" >"$work/csharp.txt"
 compare "C#" "$work/csharp.txt"
 
-# The npm package runs the library's WebAssembly build, whose sin, cos and
-# atan2 are its own: what the host sees must agree; the saved worlds' doubles
-# may differ in a last bit from the native build's libm.
+# The npm package runs the library's WebAssembly build: the same sources and
+# the same maths, so the same bits, saved doubles included.
 web/build.sh >/dev/null
 BROWSER_OUT="$work/js-browser.txt" bindings/js/check.sh "$work/js" "${seeds[@]}" >"$work/js.txt"
-for file in js js-browser; do
-  cut -d' ' -f1,2 "$work/c.txt" >"$work/c-seen.txt"
-  cut -d' ' -f1,2 "$work/$file.txt" >"$work/$file-seen.txt"
-  compare "TypeScript ($file)" "$work/$file-seen.txt" "$work/c-seen.txt"
-done
+compare "TypeScript (Node)" "$work/js.txt"
+compare "TypeScript (Chromium)" "$work/js-browser.txt"

@@ -5,7 +5,8 @@
    what an agent's protocol adds around it: frame-skip, sticky actions, a
    reward, episode ends and an observation. The batch steps every
    environment on its own thread pool and writes the results straight into
-   arrays the caller owns; nothing is allocated after BrumvikEnvCreate.
+   arrays the caller owns. Steps, resets and observations allocate nothing
+   after BrumvikEnvCreate (unless keep_inputs keeps every frame's input).
 
        BrumvikEnvOptions options;
        BrumvikEnvDefaultOptions(&options);
@@ -106,9 +107,10 @@ extern "C" {
      BRUMVIK_ENV_NEAREST_BULLETS * BRUMVIK_ENV_BULLET_FEATURES)  /* 309 */
 
 /* Pixel frame: the 800 x 600 field scaled to 84 x 84 in integer arithmetic
-   (the same bytes on every platform), background 0, player bullets 70,
-   enemies 110 (30 x 20 bodies), the ship 255 (160 while invulnerable,
-   40 x 20), enemy bullets 255 (at least one pixel each), drawn in that order. */
+   (the same bytes on every platform), background 0, player bullets 70 (a
+   pixel each), enemies 110 (30 x 20 bodies, every pixel they touch), the
+   ship 255 (160 while invulnerable; 40 x 20), enemy bullets 255 (a pixel
+   each), drawn in that order. */
 
 /* ---- Options --------------------------------------------------------------- */
 typedef struct BrumvikEnvOptions {

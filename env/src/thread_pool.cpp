@@ -2,7 +2,7 @@
 
 namespace brumvik::env {
 
-ThreadPool::ThreadPool(int threads) {
+ThreadPool::ThreadPool(int threads) : count_(threads) {
   threads_.reserve(static_cast<size_t>(threads));
   try {
     for (int part = 0; part < threads; ++part) threads_.emplace_back([this, part] { serve(part); });
@@ -10,6 +10,10 @@ ThreadPool::ThreadPool(int threads) {
     stop();
     throw;
   }
+  // Every thread is running before the pool is used: what starting a thread
+  // takes is over by the first job.
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [this] { return started_ == size(); });
 }
 
 ThreadPool::~ThreadPool() { stop(); }
@@ -45,6 +49,7 @@ void ThreadPool::wait() {
 void ThreadPool::serve(int part) {
   uint64_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
+  if (++started_ == size()) finished_.notify_all();
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
     if (stopping_) return;

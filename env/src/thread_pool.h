@@ -19,7 +19,7 @@ class ThreadPool {
   ThreadPool(const ThreadPool &) = delete;
   ThreadPool &operator=(const ThreadPool &) = delete;
 
-  int size() const { return static_cast<int>(threads_.size()); }
+  int size() const { return count_; }
   // Each thread runs job(context, part, size()) once, for its own part.
   void start(Job job, void *context);
   // Until every part of the job last started has returned.
@@ -29,6 +29,7 @@ class ThreadPool {
   void serve(int part);
   void stop();  // after the current job
 
+  const int count_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
@@ -36,6 +37,7 @@ class ThreadPool {
   void *context_ = nullptr;
   uint64_t generation_ = 0;  // jobs started so far
   int running_ = 0;          // parts of the current job not yet returned
+  int started_ = 0;          // threads that have begun to serve
   bool stopping_ = false;
 };
 

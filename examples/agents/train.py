@@ -196,6 +196,8 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--log-every", type=int, default=10)
     p.add_argument("--smoke", action="store_true", help="a few updates; fails unless each lowers its loss")
+    p.add_argument("--evaluate-only", action="store_true",
+                   help="no training: evaluate --out's policy.pt again (and redraw its curve.json)")
     args = p.parse_args()
     if args.smoke:
         args.minutes, args.steps = 0, 4 * 16 * 32
@@ -204,20 +206,30 @@ def main():
         args.eval_seeds, args.max_ticks = 4, 2000
     torch.set_num_threads(args.torch_threads)
     args.out.mkdir(parents=True, exist_ok=True)
-    log_file = open(args.out / "train.log", "w")
+    log_file = open(args.out / ("evaluate.log" if args.evaluate_only else "train.log"), "w")
 
     def log(line):
         print(line, flush=True)
         log_file.write(line + "\n")
 
-    model, curve, loss_drops, steps, seconds = ppo(args, log)
-    torch.save(model.state_dict(), args.out / "policy.pt")
+    if args.evaluate_only:
+        model = ActorCritic(309, 54)
+        model.load_state_dict(torch.load(args.out / "policy.pt"))
+        curve_file = args.out / "curve.json"
+        curve = [tuple(c) for c in json.loads(curve_file.read_text())] if curve_file.exists() else []
+        trained_for = json.loads((args.out / "evaluation.json").read_text())
+        steps, seconds, loss_drops = trained_for["agent_steps"], trained_for["training_seconds"], []
+    else:
+        model, curve, loss_drops, steps, seconds = ppo(args, log)
+        torch.save(model.state_dict(), args.out / "policy.pt")
+        (args.out / "curve.json").write_text(json.dumps(curve))
 
     def trained(obs):
         with torch.no_grad():
             logits = model(torch.from_numpy(obs))[0]
             return torch.distributions.Categorical(logits=logits).sample().numpy().astype(np.int32)
 
+    torch.manual_seed(args.seed + 1)  # the trained policy's draws, the same on every evaluation
     rng = np.random.default_rng(12345)
     seeds = list(range(args.eval_seeds))
     threads = max(1, args.env_threads)

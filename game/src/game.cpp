@@ -224,8 +224,9 @@ void Game::note_tick_events() {
   }
   if (tick.ship_hit != BRUMVIK_SHIP_UNHURT) {
     ++counts_.hits_taken;
-    const int32_t rammer = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY ? tick.ship_hit_by : -1;
-    events_.push_back(Event{Event::Kind::PlayerHit, rammer, -1, view_.px, view_.py});
+    const bool rammed = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY;
+    events_.push_back(Event{Event::Kind::PlayerHit, rammed ? tick.ship_hit_by : -1, -1, view_.px,
+                            view_.py, rammed ? -1 : tick.ship_hit_by});
   }
   counts_.enemy_bullets_fired += tick.enemy_bullets_fired;
 }

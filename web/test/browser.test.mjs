@@ -294,6 +294,60 @@ test('a watched recording starts at any frame from the timeline slider', async (
   assert.deepEqual(problems, []);
 });
 
+test('a game controller starts a game, flies, fires and switches weapons', async () => {
+  const padPage = await context.newPage();
+  // A scripted controller in place of navigator.getGamepads.
+  await padPage.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.testPad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
+    window.pressPad = (i, down) => { buttons[i] = { pressed: down, value: down ? 1 : 0 }; };
+    navigator.getGamepads = () => [window.testPad];
+  });
+  await padPage.goto(`${server.url}?seed=${SEED}`);
+  await padPage.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  const press = async (button, down) => padPage.evaluate(([b, d]) => window.pressPad(b, d), [button, down]);
+  await press(9, true);  // Start
+  await padPage.waitForFunction(() => window.brumvik.screen === 'playing');
+  await press(9, false);
+  await press(14, true);  // d-pad left
+  await press(0, true);   // A: fire
+  await padPage.waitForFunction(() => window.brumvik.view().px < 300);
+  await press(14, false);
+  await press(1, true);   // B: the next weapon
+  await padPage.waitForFunction(() => window.brumvik.view().weapon === 1);
+  await press(1, false);
+  const s = await snapshot(padPage);
+  await padPage.close();
+  assert.equal(s.screen, 'playing');
+  assert.ok(recordedInputs(s.recording).some((mask) => (mask & 16) !== 0), 'A fired');
+  assert.ok(recordedInputs(s.recording).some((mask) => (mask & 1) !== 0), 'the d-pad flew left');
+});
+
+test('a touch drag flies the ship, firing all the while', async () => {
+  const touchPage = await context.newPage();
+  await touchPage.goto(`${server.url}?seed=${SEED}`);
+  await touchPage.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  const cdp = await context.newCDPSession(touchPage);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  const box = await touchPage.locator('#field').boundingBox();
+  const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y }] });
+  // A tap on the title starts a game; then a finger drags 150 px left and 100 up.
+  await touch('touchStart', 400, 500);
+  await touch('touchEnd', 0, 0);
+  await touchPage.waitForFunction(() => window.brumvik.screen === 'playing');
+  await touch('touchStart', 400, 500);
+  for (let i = 1; i <= 10; i++) await touch('touchMove', 400 - 15 * i, 500 - 10 * i);
+  await touchPage.waitForFunction(() => window.brumvik.view().px < 270 && window.brumvik.view().py < 430,
+    null, { timeout: 10000 });
+  await touch('touchEnd', 0, 0);
+  const s = await snapshot(touchPage);
+  const shown = await touchPage.evaluate(() => !document.getElementById('touch').hidden);
+  await touchPage.close();
+  assert.ok(recordedInputs(s.recording).some((mask) => (mask & 16) !== 0), 'fire is automatic');
+  assert.ok(shown, 'the weapon buttons are shown once the field is touched');
+});
+
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
   await openTitle('');
   await page.click('#watch');
@@ -325,7 +379,9 @@ test('an idle game ends on the game-over screen as in brumvik-sim, and Enter pla
   await openTitle(`?seed=${seed}`);
   await page.keyboard.press('Enter');
   // The campaign's opening spares a ship that sits still for about half a minute.
-  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 90000 });
+  await page.waitForFunction(() => window.brumvik.view().lives < 3, null, { timeout: 90000 });
+  await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-hit.png') });
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 30000 });
   const over = await snapshot();
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-game-over.png') });
   assert.ok(over.lives <= 0, `no lives left (${over.lives})`);

@@ -438,7 +438,9 @@ class BrumvikVectorEnv(_VectorBase):
             s = self._batch.stats
             info["episode"] = {"r": s["episode_return"], "l": s["episode_length"], "t": s["ticks"]}
             info["_episode"] = self._done
-        return {k: (v.copy() if self.copy and isinstance(v, np.ndarray) else v)
+        if not self.copy:
+            return info
+        return {k: ({n: a.copy() for n, a in v.items()} if isinstance(v, dict) else v.copy())
                 for k, v in info.items()}
 
     def reset(self, *, seed=None, options=None):

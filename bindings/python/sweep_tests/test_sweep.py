@@ -2,7 +2,9 @@
 same grid played serially, an interrupted sweep resumes, bad input is refused
 with nothing half-written, and the report's figures hold the data."""
 
+import io
 import json
+import logging
 import os
 import signal
 import subprocess
@@ -71,6 +73,29 @@ class SweepTest(unittest.TestCase):
         meta = json.loads((self.dir / "cluster" / "sweep.json").read_text())
         self.assertIn("--workers 2", meta["command"])
         self.assertEqual(meta["this_run"]["workers"], 2)
+
+    def test_an_existing_scheduler_plays_the_same_games(self):
+        from distributed import LocalCluster
+        with LocalCluster(n_workers=1, threads_per_worker=2, processes=False, protocol="tcp://",
+                          host="127.0.0.1", dashboard_address=":0",
+                          silence_logs=logging.ERROR) as cluster:
+            sweep("run", "--out", self.dir / "scheduler", *self.grid,
+                  "--scheduler", cluster.scheduler_address, "--quiet")
+        for table in ("games", "lives"):
+            self.assertEqual(self.read("scheduler", table), self.read("serial", table), table)
+
+    def test_progress_shows_games_rate_and_time_left_on_a_terminal_only(self):
+        from brumvik.sweep.progress import Progress
+
+        class Terminal(io.StringIO):
+            def isatty(self):
+                return True
+
+        shown, quiet = Terminal(), io.StringIO()
+        Progress(10, done=2, stream=shown, interval=0).advance(3, 300_000)
+        Progress(10, done=2, stream=quiet, interval=0).advance(3, 300_000)
+        self.assertRegex(shown.getvalue(), r"5/10 games .* games/s .* M ticks/s .* left")
+        self.assertEqual(quiet.getvalue(), "")
 
     def test_games_are_those_brumvik_sim_plays(self):
         sim = os.environ.get("BRUMVIK_SIM")

@@ -62,10 +62,14 @@ TEST(SweepEntry, RefusesWhatItCannotPlay) {
   EXPECT_EQ(game.ticks, 10);
   EXPECT_EQ(game.outcome, BRUMVIK_SWEEP_TICK_LIMIT);
   EXPECT_STREQ(BrumvikSweepScriptName(campaign), "default");
-  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 0), "Weavers");
-  EXPECT_STREQ(BrumvikSweepScriptWaveName(campaign, 7), "Phantoms");
-  EXPECT_EQ(BrumvikSweepScriptWaveName(campaign, 8), nullptr);
   BrumvikSweepFreeScript(campaign);
+
+  Script waves("wave Opening\nrepeat 2\n  wave\n  wait 1\nend\nwave Last words\n");
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(waves.handle, 0), "Opening");
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(waves.handle, 1), "") << "a wave without a name";
+  EXPECT_STREQ(BrumvikSweepScriptWaveName(waves.handle, 2), "Last words") << "in the text's order";
+  EXPECT_EQ(BrumvikSweepScriptWaveName(waves.handle, 3), nullptr);
+  EXPECT_EQ(BrumvikSweepScriptWaveName(waves.handle, -1), nullptr);
 }
 
 }  // namespace

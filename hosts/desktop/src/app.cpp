@@ -92,6 +92,20 @@ void App::handle_events() {
       case SDL_QUIT: running_ = false; break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: on_key(event.key); break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN: {
+        Command command = pads_.on_event(event);
+        // Start also starts a game from the title or the game-over screen;
+        // A (fire) only from the title.
+        bool confirms = false;
+        if (command == Command::Pause && (screen_ == Screen::Title || screen_ == Screen::Over)) {
+          command = Command::Start;
+          confirms = true;
+        }
+        on_command(command, confirms);
+        break;
+      }
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
             event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -140,7 +154,24 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     }
     default: break;
   }
-  switch (command_for(code)) {
+  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  if (code == SDL_SCANCODE_F11 || (alt && code == SDL_SCANCODE_RETURN)) {
+    toggle_fullscreen();
+    return;
+  }
+  // Enter confirms on the game-over screen; Space or Z there may be a shot
+  // fired in the last moment, and must not start a game.
+  on_command(command_for(code), code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER);
+}
+
+void App::toggle_fullscreen() {
+  SDL_Window *window = SDL_RenderGetWindow(renderer_);
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void App::on_command(Command command, bool confirms) {
+  switch (command) {
     case Command::Back:
       if (screen_ == Screen::Title) {
         running_ = false;
@@ -155,18 +186,13 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         screen_ = Screen::Paused;
       } else if (screen_ == Screen::Paused) {
         keyboard_.forget_taps();  // keys pressed during the pause are no game input
+        pads_.forget_taps();
         screen_ = Screen::Playing;
       }
       break;
     case Command::Restart: start_game(); break;
     case Command::Start:
-      if (screen_ == Screen::Title) {
-        start_game();
-      } else if (screen_ == Screen::Over &&
-                 (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) {
-        // Not Space or Z: a shot fired in the last moment must not start a game.
-        start_game();
-      }
+      if (screen_ == Screen::Title || (screen_ == Screen::Over && confirms)) start_game();
       break;
     case Command::None: break;
   }
@@ -240,6 +266,7 @@ void App::start_game() {
   effects_.clear();
   last_input_ = 0;
   keyboard_.forget_taps();
+  pads_.forget_taps();
   skip_to_replay_start();
   rewind_.reset(*game_);
   screen_ = Screen::Playing;
@@ -248,7 +275,7 @@ void App::start_game() {
 uint32_t App::next_input() {
   if (options_.bot) return bot_.decide(game_->view());
   if (session_.replay) return session_.replay->inputs[replay_next_++];
-  return keyboard_.take_frame_input();
+  return keyboard_.take_frame_input() | pads_.take_frame_input();
 }
 
 void App::show_notice(std::string text) {
@@ -413,6 +440,8 @@ bool App::write_automation_files() {
     state.high_scores = scores_.of_script(session_.script.hash());
     state.high_score_place = last_place_;
     state.watching = watching_;
+    SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &state.window_w, &state.window_h);
+    state.controllers = static_cast<int>(pads_.open());
     state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
     state.hit_box_drawn = state.ship_drawn && slow_shown();
     if (game_ && screen_ != Screen::Title) {

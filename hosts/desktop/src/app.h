@@ -14,6 +14,7 @@
 #include "brumvik/game/timeline.h"
 #include "effects.h"
 #include "field_art.h"
+#include "gamepad.h"
 #include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
@@ -44,6 +45,8 @@ class App {
 
   void handle_events();
   void on_key(const SDL_KeyboardEvent &key);
+  void on_command(Command command, bool confirms);
+  void toggle_fullscreen();
   void step();
   uint32_t next_input();
   void collect_effects();
@@ -78,6 +81,7 @@ class App {
   Ending ending_ = Ending::Defeated;
   bool recorded_ = false;  // this game's recording is written
   Keyboard keyboard_;
+  Gamepads pads_;
   Effects effects_;
   uint32_t last_input_ = 0;  // the input of the last frame played
   game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame

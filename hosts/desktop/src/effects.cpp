@@ -6,6 +6,8 @@
 
 #include "field_art.h"
 
+#include "scatter.h"
+
 namespace brumvik::play {
 
 namespace {
@@ -17,15 +19,6 @@ constexpr int kShakePixels = 5;
 constexpr int kPopupRise = 30;  // pixels over its life
 constexpr int kScorePerKill = 100;
 constexpr int kDangerMargin = 6;  // pixels round the hit box that count as "where it would hit"
-
-uint32_t mix(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
 
 // Runs draw once for each of four clip rectangles that together cover the
 // field but for the ship's hit box.
@@ -51,7 +44,7 @@ void Effects::add(const std::vector<game::Event> &events, const game::View &view
   using Kind = game::Event::Kind;
   forget(view.tick);
   for (const game::Event &e : events) {
-    uint32_t seed = mix(static_cast<uint32_t>(view.tick) * 977u + static_cast<uint32_t>(e.slot + 1));
+    uint32_t seed = scatter_hash(static_cast<uint32_t>(view.tick) * 977u + static_cast<uint32_t>(e.slot + 1));
     if (e.kind == Kind::Destroyed || e.kind == Kind::Rammed) {
       int cx = e.x + kEnemyWidth / 2, cy = e.y + kEnemyHeight / 2;
       bursts_.push_back({cx, cy, enemy_colour(e.pattern), view.tick, seed});
@@ -86,7 +79,7 @@ void Effects::draw_under(SDL_Renderer *r, const game::View &view) {
       double flown = (1.0 - std::pow(kSparkDrag, age)) / (1.0 - kSparkDrag);
       SDL_SetRenderDrawColor(r, b.colour.r, b.colour.g, b.colour.b, alpha);
       for (int k = 0; k < kSparks; ++k) {
-        uint32_t h = mix(b.seed + static_cast<uint32_t>(k));
+        uint32_t h = scatter_hash(b.seed + static_cast<uint32_t>(k));
         double angle = 2.0 * M_PI * (k + (h & 0xff) / 256.0) / kSparks;
         double speed = kSparkSpeedMin + kSparkSpeedRange * ((h >> 8) & 0xff) / 256.0;
         int size = age < kBurstFrames / 2 ? 3 : 2;
@@ -127,7 +120,7 @@ SDL_Point shake_offset(const game::View &view) {
   int since = frames_since_hit(view);
   if (since < 0 || since >= kShakeFrames) return {0, 0};
   int reach = kShakePixels * (kShakeFrames - since) / kShakeFrames;
-  uint32_t h = mix(static_cast<uint32_t>(view.tick));
+  uint32_t h = scatter_hash(static_cast<uint32_t>(view.tick));
   auto wobble = [reach](uint32_t bits) { return static_cast<int>(bits % (2 * reach + 1)) - reach; };
   return {wobble(h), wobble(h >> 16)};
 }

@@ -21,8 +21,6 @@ inline constexpr int kPopupFrames = 45;
 inline constexpr int kShakeFrames = 12;
 inline constexpr int kFlashFrames = 14;
 
-struct Point;
-
 class Effects {
  public:
   // Takes note of the effects of the events of the frame just played.
@@ -33,8 +31,6 @@ class Effects {
   // hit box. Both forget what is over by the view's tick.
   void draw_under(SDL_Renderer *renderer, const game::View &view);
   void draw_over(SDL_Renderer *renderer, Text &text, const game::View &view);
-
-  size_t live() const { return bursts_.size() + popups_.size(); }
 
  private:
   struct Burst {

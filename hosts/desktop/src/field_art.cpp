@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "scatter.h"
+
 namespace brumvik::play {
 
 namespace {
@@ -22,16 +24,6 @@ constexpr std::array<int, 3> kLayerSize{1, 2, 2};
 
 constexpr int kEnemyBulletGlowRadius = kEnemyBulletRadius + 1;
 constexpr int kEnemyBulletCoreRadius = 2;
-
-// A 32-bit integer hash (good avalanche): the same scatter on the web page.
-uint32_t star_hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
 
 void set_colour(SDL_Renderer *r, Rgb c, uint8_t alpha = 255) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
@@ -149,9 +141,9 @@ void draw_stars(SDL_Renderer *renderer, int64_t sky_frame, Rgb background, int s
   SDL_RenderClear(renderer);
   double ship_offset = ship_x - game::kStartX;
   for (uint32_t i = 0; i < kStarCount; ++i) {
-    uint32_t h = star_hash(i + 1);
+    uint32_t h = scatter_hash(i + 1);
     size_t layer = h % 3;
-    double x0 = star_hash(h) % kFieldW, y0 = star_hash(h ^ 0x9e3779b9u) % kFieldH;
+    double x0 = scatter_hash(h) % kFieldW, y0 = scatter_hash(h ^ 0x9e3779b9u) % kFieldH;
     double x = std::fmod(x0 - ship_offset * kLayerSideways[layer] + kFieldW, kFieldW);
     double y = std::fmod(y0 + static_cast<double>(sky_frame) * kLayerSpeed[layer], kFieldH);
     set_colour(renderer, kStars[layer]);

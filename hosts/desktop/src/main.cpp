@@ -1,5 +1,6 @@
 // brumvik-play: the reference game in a window, played with the keyboard, by
 // the bot pilot, or from a recording.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,25 @@ bool load_key_script(const std::string &path, KeyScript *out, std::string *error
     return false;
   }
   return out->parse(text.str(), path, error);
+}
+
+struct WindowSize {
+  int w, h;
+};
+
+// The window --scale asks for, made smaller (same shape) where it would not
+// fit on the screen's usable area.
+constexpr double kScreenShare = 0.95;
+WindowSize fitted_window(int scale_percent) {
+  WindowSize size{kFrameWidth * scale_percent / 100, kFrameHeight * scale_percent / 100};
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+  double fit = std::min({1.0, kScreenShare * usable.w / size.w, kScreenShare * usable.h / size.h});
+  if (fit < 1.0) {
+    std::fprintf(stderr, "brumvik-play: --scale %d is larger than the screen; the window is %d%%\n",
+                 scale_percent, static_cast<int>(scale_percent * fit));
+  }
+  return {static_cast<int>(size.w * fit), static_cast<int>(size.h * fit)};
 }
 
 struct SdlLibraries {
@@ -85,10 +105,11 @@ int main(int argc, char **argv) {
   std::string title = "brumvik";
   if (!session.script.title().empty()) title += " - " + session.script.title();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  WindowSize size = fitted_window(options.scale_percent);
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window *window = SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      kFrameWidth * options.scale_percent / 100, kFrameHeight * options.scale_percent / 100, flags);
+      size.w, size.h, flags);
   if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window, kFrameWidth / 4, kFrameHeight / 4);
   SDL_Renderer *renderer = SDL_CreateRenderer(

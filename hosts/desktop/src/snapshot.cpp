@@ -55,6 +55,8 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["high_scores"] = best;
   j["high_score_place"] = state.high_score_place;
   j["watching"] = state.watching;
+  j["window"] = {state.window_w, state.window_h};
+  j["controllers"] = state.controllers;
   if (state.sounds != nullptr) {
     json sounds = json::object();
     for (int s = 0; s < kSoundCount; ++s)

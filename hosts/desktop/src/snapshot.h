@@ -30,6 +30,8 @@ struct FrameState {
   std::vector<ScoreEntry> high_scores;  // of the script played, best first
   int high_score_place = 0;             // of the last game, 0 if not among them
   bool watching = false;                // a high score's recording plays
+  int window_w = 0, window_h = 0;       // the window's size in screen points
+  int controllers = 0;                  // game controllers open
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

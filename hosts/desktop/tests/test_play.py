@@ -38,6 +38,8 @@ def load(name):
 
 class SavedFrame(unittest.TestCase):
     def check_frame(self, stem, *extra):
+        """Checks a saved frame against its state (frames stay in --out:
+        the title, play, hit and game-over screens among them)."""
         result = subprocess.run([ARGS.check, out(stem + ".png"), out(stem + ".json"), *extra],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -83,6 +85,22 @@ class SavedFrame(unittest.TestCase):
              "--key-script", os.path.join(ARGS.data, "top_edge.keys"),
              "--screenshot", out("top.png"), "--state-json", out("top.json"))
         self.check_frame("top", "--expect", "py=0", "--expect", "hit_box_drawn=true")
+
+    def test_a_game_controller_flies_fires_and_switches_weapons(self):
+        play("--seed", str(SEED), "--frames", "40",
+             "--key-script", os.path.join(ARGS.data, "gamepad.keys"),
+             "--screenshot", out("pad.png"), "--state-json", out("pad.json"))
+        self.check_frame("pad", "--expect", "controllers=1", "--expect", "screen=playing",
+                         "--expect", "px=350", "--expect", "py=485", "--expect", "weapon=1")
+        self.assertGreater(sum(load("pad.json")["volleys"]), 0)
+
+    def test_a_window_larger_than_the_screen_is_fitted_to_it(self):
+        result = play("--scale", "400", "--frames", "1", "--state-json", out("scaled.json"))
+        width, height = load("scaled.json")["window"]
+        # SDL's dummy display is 1024 x 768; 400 % would be 3200 x 2528.
+        self.assertLessEqual((width, height), (1024, 768))
+        self.assertAlmostEqual(width / height, 800 / 632, places=2)
+        self.assertIn("larger than the screen", result.stderr)
 
     def test_recording_plays_back_to_the_same_game(self):
         if not os.path.exists(out("keys.rec")):
@@ -156,6 +174,11 @@ class Screens(unittest.TestCase):
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
         paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
+        # Four frames after the first hit: the shield is up, the field shakes.
+        hit = self.run_keys("pause_restart.keys", 110, "hit", *ambush)
+        self.assertEqual((hit["lives"], hit["invincible"]), (2, 56))
+        self.assertNotEqual(hit["shake"], [0, 0])
+        SavedFrame.check_frame(self, "hit")
         over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)
@@ -187,7 +210,8 @@ class HighScores(unittest.TestCase):
         scored = load("scored.json")
         self.assertGreater(scored["score"], 0)
         # A new run shows it on the title; 1 there plays the game again.
-        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"), data_home=home)
+        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"),
+             "--screenshot", out("scores-title.png"), data_home=home)
         title = load("scores-title.json")
         self.assertEqual(title["screen"], "title")
         entry = title["high_scores"][0]

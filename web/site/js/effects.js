@@ -99,8 +99,6 @@ export class Effects {
     this.popups = this.popups.filter((p) => p.tick <= tick && tick - p.tick < POPUP_FRAMES);
   }
 
-  get live() { return this.bursts.length + this.popups.length; }
-
   drawUnder(c, view) {
     this.forget(view.tick);
     if (this.bursts.length === 0) return;

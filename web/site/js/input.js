@@ -53,3 +53,112 @@ export class Keyboard {
     this.tapped = 0;
   }
 }
+
+// Game controllers through the Gamepad API ("standard" mapping), as on the
+// desktop: left stick or d-pad move, A or the right trigger fire, X, the left
+// shoulder or the left trigger fly slowly, B or the right shoulder switch
+// weapons, Start pauses (and starts a game), Back goes to the title.
+const PAD = { a: 0, b: 1, x: 2, leftShoulder: 4, rightShoulder: 5, leftTrigger: 6, rightTrigger: 7,
+  back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
+const PAD_BITS = [
+  [PAD.up, INPUT.up], [PAD.down, INPUT.down], [PAD.left, INPUT.left], [PAD.right, INPUT.right],
+  [PAD.a, INPUT.fire], [PAD.rightTrigger, INPUT.fire], [PAD.x, INPUT.slow],
+  [PAD.leftShoulder, INPUT.slow], [PAD.leftTrigger, INPUT.slow],
+];
+const STICK_DEAD_ZONE = 0.37;
+
+export class Gamepads {
+  constructor() {
+    this.mask = 0;
+    this.before = new Map();  // index: buttons pressed at the last poll
+  }
+
+  // Reads every pad; returns the buttons just pressed ('a', 'b', 'start', 'back', ...).
+  poll() {
+    const pressedNow = [];
+    let mask = 0;
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      const down = (i) => Boolean(pad.buttons[i]?.pressed || (pad.buttons[i]?.value ?? 0) > 0.5);
+      for (const [button, bit] of PAD_BITS) if (down(button)) mask |= bit;
+      const [x = 0, y = 0] = pad.axes;
+      if (x < -STICK_DEAD_ZONE) mask |= INPUT.left;
+      if (x > STICK_DEAD_ZONE) mask |= INPUT.right;
+      if (y < -STICK_DEAD_ZONE) mask |= INPUT.up;
+      if (y > STICK_DEAD_ZONE) mask |= INPUT.down;
+      const was = this.before.get(pad.index) ?? new Set();
+      const is = new Set(Object.values(PAD).filter(down));
+      for (const [name, button] of Object.entries(PAD)) {
+        if (is.has(button) && !was.has(button)) pressedNow.push(name);
+      }
+      if (is.has(PAD.b) && !was.has(PAD.b)) mask |= INPUT.weaponNext;
+      if (is.has(PAD.rightShoulder) && !was.has(PAD.rightShoulder)) mask |= INPUT.weaponNext;
+      this.before.set(pad.index, is);
+    }
+    this.mask = mask;
+    return pressedNow;
+  }
+}
+
+// Touch on the field: a finger's drag moves the ship by as much as the finger
+// moves (the ship flies there at full speed, the last pixels slowly), fire
+// is automatic while the finger is down, and the page's weapon buttons choose
+// the weapon.
+const NEAR = 3;  // pixels: closer than this the ship stays
+const FULL_SPEED = 6;
+
+export class Touch {
+  constructor(canvas, fieldTop, onTap) {
+    this.active = false;
+    this.target = null;
+    this.tapped = 0;
+    const toField = (t) => {
+      const r = canvas.getBoundingClientRect();
+      return { x: ((t.clientX - r.left) * canvas.width) / r.width, y: ((t.clientY - r.top) * canvas.height) / r.height - fieldTop };
+    };
+    canvas.addEventListener('touchstart', (event) => {
+      event.preventDefault();
+      const point = toField(event.changedTouches[0]);
+      this.active = true;
+      this.from = point;
+      this.shipFrom = null;  // set by the next frame from the ship's place
+      onTap();
+    }, { passive: false });
+    canvas.addEventListener('touchmove', (event) => {
+      event.preventDefault();
+      this.finger = toField(event.changedTouches[0]);
+    }, { passive: false });
+    const end = (event) => {
+      event.preventDefault();
+      if (event.touches.length === 0) this.active = false;
+      this.finger = null;
+    };
+    canvas.addEventListener('touchend', end, { passive: false });
+    canvas.addEventListener('touchcancel', end, { passive: false });
+  }
+
+  // The input of the next frame for a ship at (px, py).
+  take(px, py) {
+    let mask = this.tapped;
+    this.tapped = 0;
+    if (!this.active) return mask;
+    if (this.shipFrom === null) this.shipFrom = { x: px, y: py };
+    mask |= INPUT.fire;
+    if (!this.finger) return mask;
+    const dx = this.shipFrom.x + this.finger.x - this.from.x - px;
+    const dy = this.shipFrom.y + this.finger.y - this.from.y - py;
+    if (dx <= -NEAR) mask |= INPUT.left;
+    if (dx >= NEAR) mask |= INPUT.right;
+    if (dy <= -NEAR) mask |= INPUT.up;
+    if (dy >= NEAR) mask |= INPUT.down;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < FULL_SPEED) mask |= INPUT.slow;
+    return mask;
+  }
+
+  clear() {
+    this.active = false;
+    this.finger = null;
+    this.tapped = 0;
+  }
+}

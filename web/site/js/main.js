@@ -1,8 +1,8 @@
 // The page: title, play, pause and game-over screens around the game, run at
 // a fixed 60 frames per second whatever the display's refresh rate.
 import { Engine } from './engine.js';
-import { INPUT, Keyboard } from './input.js';
-import { Renderer, WEAPON_NAMES, timeText } from './render.js';
+import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
+import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
 import { Sound } from './sound.js';
 import { HighScores, parseRecording, utcNow } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
@@ -118,6 +118,30 @@ function rewindFrame() {
   showNotice('REWIND');
 }
 
+const pads = new Gamepads();
+const touch = new Touch(canvas, HUD_HEIGHT, () => {
+  sound.start();
+  document.getElementById('touch').hidden = false;
+  if (app.screen === 'title' || app.screen === 'over') start(false);
+});
+for (const [id, bit] of [['spread', INPUT.weaponSpread], ['weave', INPUT.weaponWeave], ['twin', INPUT.weaponTwin]]) {
+  document.getElementById(id).addEventListener('click', () => { touch.tapped |= bit; });
+}
+
+// A controller's buttons that steer the page: Start, Back, and A on the title.
+function padCommands(pressed) {
+  for (const button of pressed) {
+    if (button === 'start') {
+      if (app.screen === 'title' || app.screen === 'over') start(false);
+      else command('KeyP');
+    } else if (button === 'back') {
+      command('Escape');
+    } else if (button === 'a' && app.screen === 'title') {
+      start(false);
+    }
+  }
+}
+
 function start(bot, replay = null) {
   recordScore();
   app.replay = replay ? { inputs: replay.inputs, next: 0 } : null;
@@ -138,6 +162,7 @@ function start(bot, replay = null) {
   app.screen = 'playing';
   app.lag = 0;
   keyboard.clear();
+  touch.clear();
   seedLabel.textContent = `seed ${app.seed}`;
   buttons.save.disabled = false;
   canvas.focus();
@@ -195,7 +220,9 @@ function playFrame() {
     app.screen = 'over';
     return;
   }
-  const input = app.replay ? app.replay.inputs[app.replay.next++] : app.bot ? app.engine.botInput() : keyboard.take();
+  const input = app.replay ? app.replay.inputs[app.replay.next++]
+    : app.bot ? app.engine.botInput()
+      : keyboard.take() | pads.mask | touch.take(app.view.px, app.view.py);
   if (!app.engine.step(input)) return;
   app.frames += 1;
   app.input = input;
@@ -275,6 +302,7 @@ function scoreRows(highlight) {
 
 function loop(now) {
   updateQuiet();
+  if (app.engine) padCommands(pads.poll());
   if (app.screen === 'playing') {
     app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
     let frames = 0;

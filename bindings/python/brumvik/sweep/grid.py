@@ -69,7 +69,7 @@ class Grid:
             raise GridError("--seeds must be at least 1")
         if self.pilot not in PILOTS:
             raise GridError(f"unknown pilot {self.pilot!r} (known: {', '.join(PILOTS)})")
-        if not 0 <= self.first_seed or self.first_seed + self.seeds > 2**64:
+        if self.first_seed < 0 or self.first_seed + self.seeds > 2**64:
             raise GridError("seeds must lie in 0 .. 2^64 - 1")
 
     @property

@@ -33,7 +33,10 @@ class Cluster:
                 self.cluster = LocalCluster(n_workers=workers or os.cpu_count(),
                                             threads_per_worker=1, processes=True,
                                             host="127.0.0.1", dashboard_address=None,
-                                            silence_logs=logging.ERROR)
+                                            silence_logs=logging.ERROR,
+                                            # its HTTP server (metrics) on a free port, not
+                                            # 8787, which another cluster may hold
+                                            scheduler_kwargs={"dashboard_address": ":0"})
                 self.client = Client(self.cluster, timeout=timeout)
         except (OSError, TimeoutError) as error:
             self.close()
