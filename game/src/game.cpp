@@ -340,7 +340,7 @@ void Game::save(GameSnapshot *into) const {
   into->enemies = view_.enemies;
   into->spawn_pattern = view_.spawn_pattern;
   into->counts = counts_;
-  impl_->runner.save_progress(&into->script);
+  into->script = impl_->runner.progress();
 }
 
 bool Game::restore(const GameSnapshot &from) {
@@ -401,8 +401,7 @@ uint64_t Game::state_hash() const {
       << e.shot_pattern;
   f << view_.px << view_.py << view_.cooldown << view_.weapon << view_.score << view_.lives
     << view_.difficulty << int64_t{impl_->previous_input};
-  ScriptProgress p;
-  impl_->runner.save_progress(&p);
+  const ScriptProgress &p = impl_->runner.progress();
   f << static_cast<int64_t>(p.pc) << p.last_tick << p.wait_until << int64_t{p.waiting_for_clear}
     << p.clear_deadline << static_cast<int64_t>(p.loops.size());
   for (const ScriptProgress::Loop &l : p.loops) f << static_cast<int64_t>(l.repeat) << l.remaining;

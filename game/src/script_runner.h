@@ -36,30 +36,14 @@ class ScriptRunner {
 
   // No command and no follower is left.
   bool finished() const {
-    return pc_ >= script_.commands().size() && followers_.empty() && last_tick_ >= wait_until_;
+    return at_.pc >= script_.commands().size() && at_.followers.empty() && at_.last_tick >= at_.wait_until;
   }
   const Script &script() const { return script_; }
   size_t longest_wave_name() const;
 
   // Where the script stands, and back to such a place (of this script).
-  void save_progress(ScriptProgress *into) const {
-    into->pc = pc_;
-    into->loops = loops_;
-    into->followers = followers_;
-    into->last_tick = last_tick_;
-    into->wait_until = wait_until_;
-    into->waiting_for_clear = waiting_for_clear_;
-    into->clear_deadline = clear_deadline_;
-  }
-  void resume(const ScriptProgress &from) {
-    pc_ = from.pc;
-    loops_ = from.loops;
-    followers_ = from.followers;
-    last_tick_ = from.last_tick;
-    wait_until_ = from.wait_until;
-    waiting_for_clear_ = from.waiting_for_clear;
-    clear_deadline_ = from.clear_deadline;
-  }
+  const ScriptProgress &progress() const { return at_; }
+  void resume(const ScriptProgress &from) { at_ = from; }
 
  private:
   using Follower = ScriptProgress::Follower;
@@ -70,13 +54,7 @@ class ScriptRunner {
   void spawn_followers(int64_t tick, ScriptHost &host);
 
   Script script_;
-  size_t pc_ = 0;
-  std::vector<Loop> loops_;
-  std::vector<Follower> followers_;  // in the order they fall due
-  int64_t last_tick_ = 0;            // the tick of the last run
-  int64_t wait_until_ = 0;           // a plain wait holds the script until this tick
-  bool waiting_for_clear_ = false;
-  int64_t clear_deadline_ = -1;      // -1: wait for the field however long it takes
+  ScriptProgress at_;  // where the script stands
 };
 
 }  // namespace brumvik::game
