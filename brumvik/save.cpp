@@ -178,8 +178,16 @@ int32_t load_save(World &world, const uint8_t *save, size_t size) {
     World loaded;  // every saved value is read into it
     read_body(save, loaded);
     if (!holds_a_reachable_state(loaded)) return BRUMVIK_ERROR_BAD_VALUE;
-    clear_events(loaded.events);  // no tick has run since
-    world = loaded;
+    // Value by value, so that the world's bytes between them stay as they
+    // were: two worlds loaded from one save are the same to the last byte.
+    world.player_bullets = loaded.player_bullets;
+    world.enemy_bullets = loaded.enemy_bullets;
+    std::memcpy(world.move_timers, loaded.move_timers, sizeof world.move_timers);
+    world.p_invincible = loaded.p_invincible;
+    std::memcpy(world.random.s, loaded.random.s, sizeof world.random.s);
+    world.random.seeded = loaded.random.seeded;
+    world.events = BrumvikTickEvents{};
+    clear_events(world.events);  // no tick has run since
     return BRUMVIK_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,40 @@ TEST(SaveRestore, StoredFormat1SaveStillLoads) {
     play(played.get(), h, 0, 1500);
     EXPECT_EQ(save(played.get()), stored);
     EXPECT_EQ(BrumvikHashWorld(loaded.get()), BrumvikHashWorld(played.get()));
+}
+
+// Leaves a pattern in the stack below the caller, where a load's own
+// temporaries will lie.
+__attribute__((noinline)) void dirty_stack(unsigned char pattern) {
+    volatile unsigned char junk[1 << 16];
+    for (size_t i = 0; i < sizeof junk; ++i) junk[i] = pattern;
+}
+
+// Whatever each world held before, and whatever the stack holds, after
+// loading one save two worlds are the same to the last byte (the fuzzer
+// compares worlds so).
+TEST(SaveRestore, WorldsLoadedFromOneSaveAreTheSameToTheLastByte) {
+    const size_t size = BrumvikGetWorldSize(), align = BrumvikGetWorldAlignment();
+    std::vector<unsigned char> a(size + align), b(size + align);
+    auto place = [&](std::vector<unsigned char> &m) {
+        void *p = m.data();
+        size_t room = m.size();
+        return BrumvikInitWorld(std::align(align, size, p, room), size);
+    };
+    BrumvikWorld *wa = place(a), *wb = place(b);
+    ASSERT_TRUE(wa && wb);
+    BrumvikSeedRandom(wa, 4);
+    HostState h = fresh_host();
+    play(wa, h, 0, 900);  // bullets, counters and the last tick's events in wa only
+    WorldPtr source = seeded_world(6);
+    HostState hs = fresh_host();
+    play(source.get(), hs, 0, 300);
+    const std::vector<uint8_t> bytes = save(source.get());
+    dirty_stack(0x00);
+    ASSERT_EQ(BrumvikLoadWorld(wa, bytes.data(), bytes.size()), BRUMVIK_OK);
+    dirty_stack(0xA5);
+    ASSERT_EQ(BrumvikLoadWorld(wb, bytes.data(), bytes.size()), BRUMVIK_OK);
+    EXPECT_EQ(std::memcmp(wa, wb, size), 0);
 }
 
 TEST(SaveRestore, UnseededWorldStaysUnseededAcrossSaveAndLoad) {
