@@ -94,8 +94,8 @@ void describe_refusal(char *text, size_t size, const char *which, int32_t status
                       const uint8_t *save, size_t save_size) {
     switch (status) {
         case BRUMVIK_ERROR_TRUNCATED:
-            std::snprintf(text, size, "%s save: truncated (%zu bytes; a save has %zu)", which,
-                          save_size, kSaveSize);
+            std::snprintf(text, size, "%s save: truncated (%" PRIu64 " bytes; a save has %" PRIu64 ")",
+                          which, uint64_t{save_size}, uint64_t{kSaveSize});
             return;
         case BRUMVIK_ERROR_VERSION:
             std::snprintf(text, size, "%s save: format version %u; this library reads version %d",
