@@ -92,10 +92,11 @@ class StateToolsTest(unittest.TestCase):
         lying = self.path("lying.txt")
         with open(lying, "w") as f:
             f.write("\n".join(lines))
-        done = sim("--replay", lying, check=False)
+        done = sim("--replay", lying, "--record", self.path("again.txt"), check=False)
         self.assertEqual(done.returncode, DIVERGED)
         self.assertIn("the checkpoint of frame 180 does not match", done.stderr)
         self.assertEqual(done.stdout, "")
+        self.assertFalse(os.path.exists(self.path("again.txt")), "nothing is written")
         # A checkpoint cut short is bad input, named by file and line.
         words[2] = words[2][:9]
         lines[at] = " ".join(words)
