@@ -193,12 +193,13 @@ CrcUpdate update_for(CrcMethod method) {
 
 // Chosen when the library is loaded, as GCC's function versions are; its
 // resolver cannot test for the wide carry-less products, so this one does.
-extern "C" CrcUpdate brumvik_choose_crc_update() {
-    constexpr CrcMethod kWidestFirst[] = {CrcMethod::octets, CrcMethod::quads, CrcMethod::pairs};
-    for (CrcMethod m : kWidestFirst) {
-        if (can_fold(m)) return update_for(m);
+extern "C" BRUMVIK_AT_LOAD CrcUpdate brumvik_choose_crc_update() {
+    switch (carryless_bytes_of_processor()) {
+        case 64: return crc_update_by_octets;
+        case 32: return crc_update_by_quads;
+        case 16: return crc_update_by_pairs;
+        default: return update_by_table;
     }
-    return update_by_table;
 }
 uint32_t crc_update(uint32_t reg, const uint8_t *p, size_t n)
     __attribute__((ifunc("brumvik_choose_crc_update")));

@@ -429,8 +429,12 @@ BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void split(Lanes16 &low, Lanes16 &hig
     high = _mm256_extracti128_si256(v, 1);
 }
 
+// Code that runs while the library is being loaded (a resolver choosing a
+// version), before any sanitizer's runtime is ready: not instrumented.
+#define BRUMVIK_AT_LOAD __attribute__((no_sanitize_address, no_sanitize_undefined))
+
 // The widest lanes (16, 32 or 64 bytes) the processor folds, 0 for none.
-inline int32_t carryless_bytes_of_processor() {
+BRUMVIK_AT_LOAD BRUMVIK_ALWAYS_INLINE int32_t carryless_bytes_of_processor() {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("sse4.1")) return 0;
     if (!__builtin_cpu_supports("vpclmulqdq") || !__builtin_cpu_supports("avx2")) return 16;
