@@ -5,6 +5,7 @@ import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
 import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
 import { Sound } from './sound.js';
 import { HighScores, parseRecording, utcNow } from './scores.js';
+import { RewindKey, TimelineSlider } from './timeline.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -62,6 +63,7 @@ const app = {
   replay: null,     // while a high score is watched: { inputs, next }
   scored: false,    // this game's score has been judged for the table
   place: 0,         // where the last game entered the table, 0 if not
+  rewound: 0,       // frames gone back by rewinding since the page loaded
 };
 
 // A game played by a person counts for the table once it is over or left.
@@ -79,7 +81,7 @@ function watch(place) {
   const entry = scores.entries[place];
   if (!entry) return;
   const r = parseRecording(entry.recording);
-  start(false, r);
+  start(false, { ...r, text: entry.recording });
 }
 
 function showNotice(text) {
@@ -90,6 +92,32 @@ function showNotice(text) {
 function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
+const rewindKey = new RewindKey(window, () => app.screen === 'playing' && !app.bot);
+const timeline = new TimelineSlider(document.getElementById('timeline'), document.getElementById('timeline-frame'),
+  (frame) => {
+    if (!app.replay || !app.engine) return;
+    app.replay.next = app.engine.seekReplay(frame);
+    app.view = app.engine.view();
+    renderer.effects.clear();
+    timeline.set(app.replay.next);
+    if (app.screen === 'over') app.screen = 'playing';
+  });
+
+// Backspace held: one frame back instead of one forward. The frames undone
+// leave the game's recording, which so holds the timeline actually played.
+function rewindFrame() {
+  if (app.engine.rewind()) {
+    app.view = app.engine.view();
+    if (app.replay) {
+      app.replay.next = app.view.tick;
+      timeline.set(app.view.tick);
+    }
+    renderer.effects.clear();
+    app.rewound += 1;
+  }
+  showNotice('REWIND');
+}
+
 const pads = new Gamepads();
 const touch = new Touch(canvas, HUD_HEIGHT, () => {
   sound.start();
@@ -121,7 +149,12 @@ function start(bot, replay = null) {
   app.bot = bot;
   app.scored = false;
   app.place = 0;
-  app.engine.newGame(app.seed, replay ? replay.difficulty : app.difficulty);
+  if (replay && replay.text && app.engine.openReplay(replay.text) >= 0) {
+    timeline.show(replay.inputs.length);
+  } else {
+    app.engine.newGame(app.seed, replay ? replay.difficulty : app.difficulty);
+    timeline.hide();
+  }
   app.view = app.engine.view();
   app.input = 0;
   renderer.effects.clear();
@@ -168,6 +201,7 @@ function command(code) {
       if (app.screen === 'playing' || app.screen === 'paused' || app.screen === 'over') {
         recordScore();
         app.replay = null;
+        timeline.hide();
         app.screen = 'title';
         return true;
       }
@@ -178,6 +212,10 @@ function command(code) {
 }
 
 function playFrame() {
+  if (rewindKey.held && !app.bot) {
+    rewindFrame();
+    return;
+  }
   if (app.replay && app.replay.next >= app.replay.inputs.length) {
     app.screen = 'over';
     return;
@@ -189,6 +227,7 @@ function playFrame() {
   app.frames += 1;
   app.input = input;
   app.view = app.engine.view();
+  if (app.replay) timeline.set(app.view.tick);
   const events = app.engine.events();
   renderer.addEvents(events, app.view);
   sound.playFor(events);
@@ -322,6 +361,12 @@ window.brumvik = {
   get sounds() { return sound.started; },
   get highScores() { return scores.entries.map(({ recording, ...e }) => e); },
   get watching() { return app.replay !== null; },
+  get rewound() { return app.rewound; },
+  // As a person moving the replay view's slider to `frame`.
+  seekReplay: (frame) => {
+    timeline.input.value = String(frame);
+    timeline.input.dispatchEvent(new Event('input'));
+  },
   get audio() { return sound.context ? sound.context.state : 'not started'; },
   view: () => app.view,
   recording: () => (app.engine ? app.engine.recording() : ''),
