@@ -10,8 +10,6 @@ if(NOT BRUMVIK_INSTALL)
   return()
 endif()
 
-option(BRUMVIK_INSTALL_PROGRAMS "Install brumvik-sim and brumvik-play with the library" ON)
-
 set(BRUMVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/brumvik)
 # Empty: chosen when installing, where the prefix's Python looks (see below).
 set(BRUMVIK_PYTHON_INSTALL_DIR "" CACHE PATH
@@ -142,8 +140,10 @@ set(CPACK_DEBIAN_GAMES_DESCRIPTION "The reference game: brumvik-sim plays it wit
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-brumvik)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+# It carries libbrumvik_sweep for brumvik-sweep, so it too has the ldconfig trigger.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/triggers)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${library_depends}")
-set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python binding over ctypes, standard library only.")
+# brumvik.env and brumvik-sweep use these; the binding itself needs none.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy, python3-distributed, python3-pandas, python3-matplotlib")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python binding over ctypes, and brumvik-sweep with its game library.")
 include(CPack)
