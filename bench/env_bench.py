@@ -7,7 +7,9 @@ Python: random actions, frame-skip 4, sticky actions 0.25 (the defaults).
 Each configuration is measured in several runs of a fixed number of steps
 after a warm-up; the median run is reported, with the fastest and slowest,
 and the load average of the machine at the start, since others' work on a
-shared machine only ever slows these figures down.
+shared machine only ever slows these figures down. "Per CPU-second" divides
+the steps by the process's CPU time (every thread's), what each busy core
+gave.
 """
 
 import argparse
@@ -35,14 +37,15 @@ def measure(observation, threads, envs_per_thread, seconds, runs, frame_stack):
         env.step(actions[trial % 64])
         trial += 1
     steps = max(1, int(trial / (time.perf_counter() - start) * seconds))
-    rates = []
+    rates, per_cpu = [], []
     for _ in range(runs):
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), time.process_time()
         for s in range(steps):
             env.step(actions[s % 64])
         rates.append(steps * n / (time.perf_counter() - start))
+        per_cpu.append(steps * n / (time.process_time() - cpu))
     env.close()
-    return n, rates
+    return n, rates, per_cpu
 
 
 def main():
@@ -58,14 +61,15 @@ def main():
     print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores "
           f"(1-minute, at the start)")
     print(f"{'observation':12s} {'threads':>7s} {'envs':>6s} {'agent steps/s':>14s} "
-          f"{'frames/s':>12s} {'slowest .. fastest run':>26s}")
+          f"{'frames/s':>12s} {'slowest .. fastest run':>26s} {'per CPU-second':>15s}")
     for observation in args.observations.split(","):
         for threads in (int(t) for t in args.threads.split(",")):
-            n, rates = measure(observation, threads, args.envs_per_thread, args.seconds,
+            n, rates, per_cpu = measure(observation, threads, args.envs_per_thread, args.seconds,
                                args.runs, args.frame_stack if observation == "pixels" else 1)
             median = statistics.median(rates)
             print(f"{observation:12s} {threads:7d} {n:6d} {median:14,.0f} {4 * median:12,.0f} "
-                  f"{min(rates):12,.0f} .. {max(rates):11,.0f}", flush=True)
+                  f"{min(rates):12,.0f} .. {max(rates):11,.0f} "
+                  f"{statistics.median(per_cpu):15,.0f}", flush=True)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "enemy_bullets.h"
 #include "frame.h"
 #include "player_bullets.h"
+#include "reference.h"
 #include "scenes.h"
 #include "state.h"
 
@@ -163,7 +164,7 @@ void check_worst_scene(scenes::WorstScene<LibraryGame> scene,
     BrumvikWorld world;
     std::memcpy(&world, saved, sizeof world);
     brumvik::fly_player_bullets(world, scene.kShotType);
-    brumvik::hit_enemies(world, scene.enemies, scene.kEnemies, scene.score);
+    brumvik::reference::hit_enemies(world, scene.enemies, scene.kEnemies, scene.score);
     for (int32_t kind : world.player_bullets.kind) {
         if (kind <= 0) scene_broken("a player-bullet slot is free");
     }

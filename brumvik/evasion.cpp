@@ -530,17 +530,6 @@ BRUMVIK_ALWAYS_INLINE bool measured_threat_in(const SensedBullets &bullets, cons
     return any_lane(threat);
 }
 
-// The distances for an evasion step without a threat test before it.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void evade_measuring(World &world, const SensedBullets &bullets,
-                                           Enemy *enemies, int32_t n_enemies, int32_t slot,
-                                           int32_t t, int32_t px, int32_t py) {
-    PointDistances measured;
-    Mask<P> unused;
-    measure_to_enemy<P>(bullets, enemies[slot].x, enemies[slot].y, 0.0, measured, unused);
-    evade_in<P>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
-}
-
 #if BRUMVIK_VECTOR_VERSIONS
 BRUMVIK_WIDE bool measured_threat(const SensedBullets &bullets, const Enemy &e,
                                   PointDistances &measured) {
@@ -560,15 +549,6 @@ BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets,
                                int32_t slot, int32_t t, int32_t px, int32_t py) {
     evade_in<F64x2>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
 }
-BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
-                             int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_measuring<F64x4>(world, bullets, enemies, n_enemies, slot, t, px, py);
-}
-BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies,
-                               int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
-                               int32_t py) {
-    evade_measuring<F64x2>(world, bullets, enemies, n_enemies, slot, t, px, py);
-}
 #else
 bool measured_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
     return measured_threat_in<F64x2>(bullets, e, measured);
@@ -578,49 +558,17 @@ void evade_with(World &world, const SensedBullets &bullets, const PointDistances
                 int32_t py) {
     evade_in<F64x2>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
 }
-void evade_with(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
-                int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_measuring<F64x2>(world, bullets, enemies, n_enemies, slot, t, px, py);
-}
 #endif
 
 }  // namespace
-
-void sense_bullets(const World &world, SensedBullets &out) {
-    int32_t n = 0;
-    for_each_slot(player_bullets_in_play(world),
-                  [&](int32_t slot) {
-                      out.put(n++, world.player_bullets.x[slot], world.player_bullets.y[slot]);
-                  });
-    out.end_at(n);
-}
 
 bool senses_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
     return measured_threat(bullets, e, measured);
 }
 
-bool senses_threat(const World &world, const Enemy &e) {
-    SensedBullets bullets;
-    sense_bullets(world, bullets);
-    PointDistances measured;
-    return senses_threat(bullets, e, measured);
-}
-
 void evade(World &world, const SensedBullets &bullets, const PointDistances &measured,
            Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px, int32_t py) {
     evade_with(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
-}
-
-void evade(World &world, const SensedBullets &bullets, Enemy *enemies, int32_t n_enemies,
-           int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_with(world, bullets, enemies, n_enemies, slot, t, px, py);
-}
-
-void evade(World &world, Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
-           int32_t py) {
-    SensedBullets bullets;
-    sense_bullets(world, bullets);
-    evade(world, bullets, enemies, n_enemies, slot, t, px, py);
 }
 
 }  // namespace brumvik

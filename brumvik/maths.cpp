@@ -23,33 +23,41 @@
 #error "doubles must round as doubles: on 32-bit x86 build with -msse2 -mfpmath=sse"
 #endif
 
+// The fast stage's small helpers are always inlined: calls would cost more
+// than their arithmetic.
+#if defined(__GNUC__) || defined(__clang__)
+#define MATHS_INLINE inline __attribute__((always_inline))
+#else
+#define MATHS_INLINE inline
+#endif
+
 namespace brumvik {
 namespace maths {
 namespace {
 
 // ---------------------------------------------------------------- doubles
 
-uint64_t bits_of(double d) {
+MATHS_INLINE uint64_t bits_of(double d) {
     uint64_t u;
     std::memcpy(&u, &d, sizeof u);
     return u;
 }
 
-double from_bits(uint64_t u) {
+MATHS_INLINE double from_bits(uint64_t u) {
     double d;
     std::memcpy(&d, &u, sizeof d);
     return d;
 }
 
 // 2^k for normal powers, -1022 <= k <= 1023.
-double pow2(int k) { return from_bits(static_cast<uint64_t>(k + 1023) << 52); }
+MATHS_INLINE double pow2(int k) { return from_bits(static_cast<uint64_t>(k + 1023) << 52); }
 
-double magnitude(double d) { return from_bits(bits_of(d) & ~(uint64_t{1} << 63)); }
-bool sign_bit(double d) { return (bits_of(d) >> 63) != 0; }
-double with_sign(double d, bool negative) { return negative ? -d : d; }
+MATHS_INLINE double magnitude(double d) { return from_bits(bits_of(d) & ~(uint64_t{1} << 63)); }
+MATHS_INLINE bool sign_bit(double d) { return (bits_of(d) >> 63) != 0; }
+MATHS_INLINE double with_sign(double d, bool negative) { return negative ? -d : d; }
 
 // d = mantissa * 2^exponent with 2^52 <= mantissa < 2^53, for finite d != 0.
-void decompose(double d, uint64_t *mantissa, int *exponent) {
+MATHS_INLINE void decompose(double d, uint64_t *mantissa, int *exponent) {
     const uint64_t u = bits_of(d) & ~(uint64_t{1} << 63);
     int e = static_cast<int>(u >> 52);
     uint64_t m = u & ((uint64_t{1} << 52) - 1);
@@ -72,26 +80,26 @@ struct DD {
     double hi, lo;
 };
 
-DD two_sum(double a, double b) {
+MATHS_INLINE DD two_sum(double a, double b) {
     const double s = a + b;
     const double bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
-DD fast_two_sum(double a, double b) {  // |a| >= |b| or a == 0
+MATHS_INLINE DD fast_two_sum(double a, double b) {  // |a| >= |b| or a == 0
     const double s = a + b;
     return {s, b - (s - a)};
 }
 
 // Veltkamp's split of a into 26 + 27 bits; |a| < 2^995.
-void split(double a, double *high, double *low) {
+MATHS_INLINE void split(double a, double *high, double *low) {
     const double c = 134217729.0 * a;  // 2^27 + 1
     *high = c - (c - a);
     *low = a - *high;
 }
 
 // Dekker's exact product: hi + lo = a b.
-DD two_prod(double a, double b) {
+MATHS_INLINE DD two_prod(double a, double b) {
     double ah, al, bh, bl;
     split(a, &ah, &al);
     split(b, &bh, &bl);
@@ -99,24 +107,32 @@ DD two_prod(double a, double b) {
     return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
-DD dd_mul(DD a, DD b) {
+// hi + lo = a^2 exactly.
+MATHS_INLINE DD two_square(double a) {
+    double ah, al;
+    split(a, &ah, &al);
+    const double p = a * a;
+    return {p, ((ah * ah - p) + 2 * ah * al) + al * al};
+}
+
+MATHS_INLINE DD dd_mul(DD a, DD b) {
     DD p = two_prod(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
     return fast_two_sum(p.hi, p.lo);
 }
 
-DD dd_div(DD a, DD b) {
+MATHS_INLINE DD dd_div(DD a, DD b) {
     const double q1 = a.hi / b.hi;
     const DD p = two_prod(q1, b.hi);
     const double r = ((a.hi - p.hi) - p.lo + a.lo) - q1 * b.lo;
     return fast_two_sum(q1, r / b.hi);
 }
 
-// Round to the nearest whole number, for |v| < 2^51.
-double nearest_whole(double v) {
+// Round to the nearest whole number, for |v| < 2^51. (IEEE arithmetic, which
+// the build keeps, forbids folding the two operations into nothing.)
+MATHS_INLINE double nearest_whole(double v) {
     constexpr double kShifter = 0x1.8p52;
-    const volatile double shifted = v + kShifter;  // kept apart from the subtraction
-    return shifted - kShifter;
+    return (v + kShifter) - kShifter;
 }
 
 // ------------------------------------------- multi-precision floating point
@@ -381,18 +397,17 @@ Reduced reduce(uint64_t mantissa, int exponent, int extra, int count) {
 constexpr int kFastReductionWords = 7;
 
 // ax = j pi/1024 + r, j modulo 2048; |r_err| bounds the error of r.
-void reduce_fast(double ax, uint32_t *j, DD *r, double *r_err) {
+MATHS_INLINE void reduce_fast(double ax, uint32_t *j, DD *r, double *r_err) {
     if (ax < 0x1p20) {
+        // j < 2^28.4: j times each 24-bit part is exact, and ax - j part1
+        // too (the two are within a factor 2, or j = 0). The parts leave
+        // less than 2^-134 out, 2^-105 once times j.
         const double jd = nearest_whole(ax * kStepsPerRadian);
-        const double t1 = ax - jd * kStepPart1;  // exact
-        const double t2 = jd * kStepPart2;       // exact
-        const DD s = two_sum(t1, -t2);
-        const DD p = two_prod(jd, kStepPart3);
-        const DD u = two_sum(s.hi, -p.hi);
-        const double lo = u.lo + ((s.lo - p.lo) - jd * kStepPart4);
-        *r = two_sum(u.hi, lo);
+        const DD s = two_sum(ax - jd * kStepPart1, -(jd * kStepPart2));
+        const DD u = two_sum(s.hi, -(jd * kStepPart3));
+        *r = two_sum(u.hi, (u.lo + s.lo) - jd * kStepPart4);
         *j = static_cast<uint32_t>(static_cast<int64_t>(jd) & 2047);
-        *r_err = 0x1p-100 * magnitude(r->hi) + 0x1p-106;
+        *r_err = 0x1p-100 * magnitude(r->hi) + 0x1p-103;
         return;
     }
     uint64_t m;
@@ -410,41 +425,38 @@ void reduce_fast(double ax, uint32_t *j, DD *r, double *r_err) {
     *r_err = 0x1p-100 * magnitude(r->hi) + 0x1p-130;
 }
 
-// a cos r + b sin r, |r| <= pi/2048 (plus rounding), relative error < 2^-71.
-DD rotate(DD a, DD b, DD r) {
-    const DD zz = two_prod(r.hi, r.hi);
+// a cos r + b sin r, |r| <= pi/2048 (plus rounding), |a| <= 1, |b| <= 1, and
+// either a = 0 or |a| >= 2|r|, so the result is at least max(|a|/2, |b r|).
+// a + b r is exact (a double-double); a (cos r - 1) ~ -a r^2/2 <= 2^-19.7 |a|
+// and b (sin r - r) ~ -b r^3/6 <= 2^-21.3 |b r| are doubles, each within two
+// of its own ulps: 2^-72.7 of the result each, 2^-71.1 with the rest. Bound
+// claimed: 2^-68.
+MATHS_INLINE DD rotate(DD a, DD b, DD r) {
+    const DD zz = two_square(r.hi);
     const double z = zz.hi;
-    // a (cos r - 1): -a r^2/2 in double-double, the rest in double.
-    const DD az = two_prod(a.hi, z);
-    double small = a.hi * (-0.5 * zz.lo - r.hi * r.lo + z * z * (1.0 / 24 - z * (1.0 / 720))) -
-                   0.5 * a.lo * z;
-    // b (sin r - r), in double.
-    small += b.hi * (r.hi * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040))) - 0.5 * r.lo * z);
+    const double cos_terms =
+        -0.5 * (zz.lo + 2 * r.hi * r.lo) + z * z * (1.0 / 24 - z * (1.0 / 720));  // + -z/2
+    const double sin_terms = r.hi * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040))) -
+                             0.5 * r.lo * z;
     DD br = two_prod(b.hi, r.hi);
     br.lo += b.hi * r.lo + b.lo * r.hi;
-    const DD s1 = two_sum(a.hi, br.hi);
-    const DD s2 = two_sum(s1.hi, -0.5 * az.hi);
-    const double lo = a.lo + br.lo - 0.5 * az.lo + s1.lo + s2.lo + small;
-    return fast_two_sum(s2.hi, lo);
+    const DD s = two_sum(a.hi, br.hi);
+    const double small = (a.lo + br.lo + s.lo + b.hi * sin_terms + a.hi * cos_terms) +
+                         a.hi * (-0.5 * z) - 0.5 * a.lo * z;
+    return fast_two_sum(s.hi, small);
 }
-constexpr double kRotateError = 0x1p-69;
+constexpr double kRotateError = 0x1p-68;
 
-DD table_dd(const double (*table)[2], uint32_t i) { return {table[i][0], table[i][1]}; }
+MATHS_INLINE DD table_dd(const double (*table)[2], uint32_t i) { return {table[i][0], table[i][1]}; }
 
-DD negate(DD d) { return {-d.hi, -d.lo}; }
+MATHS_INLINE DD negate(DD d) { return {-d.hi, -d.lo}; }
 
 }  // namespace
 
-bool decided(const Estimate &e, double *out) {
-    const double err = e.error * (1 + 0x1p-20);
-    const double up = e.hi + (e.lo + err);
-    const double down = e.hi + (e.lo - err);
-    if (up != down) return false;
-    *out = up;
-    return true;
-}
 
-Estimate sin_estimate(double x, bool cosine) {
+namespace {
+
+MATHS_INLINE Estimate estimate_sin(double x, bool cosine) {
     const double ax = magnitude(x);
     uint32_t j;
     DD r;
@@ -454,11 +466,26 @@ Estimate sin_estimate(double x, bool cosine) {
     const uint32_t k = j & 511;
     const DD s = table_dd(kSinSteps, k), c = table_dd(kSinSteps, 512 - k);
     // sin(x) by quadrant: sin phi, cos phi, -sin phi, -cos phi, phi = k pi/1024 + r.
-    DD v = (quadrant & 1) == 0 ? rotate(s, c, r) : rotate(c, negate(s), r);
+    const bool odd = (quadrant & 1) != 0;
+    DD v = rotate(odd ? c : s, odd ? negate(s) : c, r);
     if ((quadrant & 2) != 0) v = negate(v);
     if (!cosine && sign_bit(x)) v = negate(v);
     return {v.hi, v.lo, kRotateError * magnitude(v.hi) + r_err * (1 + 0x1p-10)};
 }
+
+MATHS_INLINE bool decide(const Estimate &e, double *out) {
+    const double err = e.error * (1 + 0x1p-20);
+    const double up = e.hi + (e.lo + err);
+    const double down = e.hi + (e.lo - err);
+    if (up != down) return false;
+    *out = up;
+    return true;
+}
+
+}  // namespace
+
+Estimate sin_estimate(double x, bool cosine) { return estimate_sin(x, cosine); }
+bool decided(const Estimate &e, double *out) { return decide(e, out); }
 
 double sin_precise(double x, bool cosine) {
     const double ax = magnitude(x);
@@ -503,7 +530,7 @@ struct Ratio {
     int shift;            // small / large = (small / large mantissas) * 2^shift
 };
 
-Ratio ratio_of(double small, double large) {
+MATHS_INLINE Ratio ratio_of(double small, double large) {
     uint64_t ms, ml;
     int es, el;
     decompose(small, &ms, &es);
@@ -529,26 +556,42 @@ double tiny_atan(const Ratio &q) {
     return from_bits(whole);  // whole 2^-1074
 }
 
-}  // namespace
-
-bool atan_estimate(double small, double large, Estimate *out) {
-    const Ratio q = ratio_of(small, large);
-    if (q.shift < kTinyRatioExponent) return false;
-    // q = small / large as hi + lo.
-    const double qh0 = q.small / q.large;
-    const DD p = two_prod(qh0, q.large);
-    const double ql0 = ((q.small - p.hi) - p.lo) / q.large;
-    const double scale = pow2(q.shift);
-    const double qh = qh0 * scale, ql = ql0 * scale;
-    // atan q = atan c + atan t, c = i/512 nearest q, t = (q - c)/(1 + qc).
-    const double i = nearest_whole(qh * 512);
+MATHS_INLINE bool estimate_atan(double small, double large, Estimate *out) {
+    // Both scaled alike so that large lies in [1, 2): exact, and every
+    // product below stays normal.
+    double S, L;
+    const int exponent = static_cast<int>(bits_of(large) >> 52);
+    if (exponent >= 64 && exponent <= 1983) {
+        const double scale = from_bits(static_cast<uint64_t>(2046 - exponent) << 52);
+        S = small * scale;
+        L = large * scale;
+        if (S < 0x1p-900) return false;
+    } else {
+        const Ratio q = ratio_of(small, large);
+        if (q.shift < kTinyRatioExponent) return false;
+        S = q.small * pow2(q.shift);
+        L = q.large;
+    }
+    // atan(S/L) = atan c + atan t, c = i/512 nearest S/L, t = (S - cL)/(L + cS).
+    // c has 10 bits and the halves of a split 26, so c times them is exact.
+    const double i = nearest_whole(S / L * 512);
     const double c = i * (1.0 / 512);
-    const DD num = two_sum(qh - c, ql);
-    const DD qc = two_prod(qh, c);
-    DD den = two_sum(1.0, qc.hi);
-    den.lo += qc.lo + ql * c;
-    den = fast_two_sum(den.hi, den.lo);
-    const DD t = dd_div(num, den);
+    double sh, sl, lh, ll;
+    split(S, &sh, &sl);
+    split(L, &lh, &ll);
+    const DD n1 = two_sum(S, -(c * lh));
+    const DD f = two_sum(n1.lo, -(c * ll));
+    const DD n2 = two_sum(n1.hi, f.hi);
+    const DD num = fast_two_sum(n2.hi, n2.lo + f.lo);
+    const DD d1 = two_sum(L, c * sh);
+    const DD den = fast_two_sum(d1.hi, d1.lo + c * sl);
+    // t = num/den to 2^-102: a first quotient and its exact remainder.
+    const double inverse = 1 / den.hi;
+    const double t1 = num.hi * inverse;
+    const DD p = two_prod(t1, den.hi);
+    const double rem = (((num.hi - p.hi) - p.lo) + num.lo) - t1 * den.lo;
+    const DD t = fast_two_sum(t1, rem * inverse);
+    // atan t - t, |t| <= 2^-10: to 2^-72.6 of t.
     const double z = t.hi * t.hi;
     const double small_terms =
         t.hi * z * (-1.0 / 3 + z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9)))) - z * t.lo;
@@ -557,6 +600,12 @@ bool atan_estimate(double small, double large, Estimate *out) {
     const DD theta = fast_two_sum(s.hi, ((a.lo + t.lo) + s.lo) + small_terms);
     *out = {theta.hi, theta.lo, 0x1p-70 * magnitude(theta.hi)};
     return true;
+}
+
+}  // namespace
+
+bool atan_estimate(double small, double large, Estimate *out) {
+    return estimate_atan(small, large, out);
 }
 
 namespace {
@@ -627,7 +676,7 @@ double sin(double x) {
     if (!(ax <= kLargest)) return x - x;  // inf or NaN: NaN
     if (ax < 0x1p-26) return x;           // sin x = x (1 - x^2/6 ...) rounds to x
     double out;
-    if (decided(sin_estimate(x, false), &out)) return out;
+    if (decide(estimate_sin(x, false), &out)) return out;
     return sin_precise(x, false);
 }
 
@@ -636,7 +685,7 @@ double cos(double x) {
     if (!(ax <= kLargest)) return x - x;
     if (ax < 0x1p-27) return 1.0;  // 1 - x^2/2 rounds to 1
     double out;
-    if (decided(sin_estimate(x, true), &out)) return out;
+    if (decide(estimate_sin(x, true), &out)) return out;
     return sin_precise(x, true);
 }
 
@@ -655,7 +704,7 @@ double atan2(double y, double x) {
 
     const Octant o = octant_of(ay, ax, x_negative);
     Estimate theta;
-    if (!atan_estimate(o.small, o.large, &theta)) {
+    if (!estimate_atan(o.small, o.large, &theta)) {
         // theta < 2^-899: pi/2 +- theta and pi - theta round to pi/2's and
         // pi's doubles, theta to itself.
         if (o.base != 0) return with_sign(o.base * kHalfPiHi, y_negative);
@@ -671,7 +720,7 @@ double atan2(double y, double x) {
         v = {sum.hi, sum.lo, theta.error + 0x1p-100 * magnitude(sum.hi)};
     }
     double out;
-    if (decided(v, &out)) return with_sign(out, y_negative);
+    if (decide(v, &out)) return with_sign(out, y_negative);
     return atan2_precise(y, x);
 }
 

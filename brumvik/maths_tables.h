@@ -31,12 +31,12 @@ constexpr uint32_t kQuarterPiWords[32] = {
     0x98da4836, 0x1c55d39a,
 };
 
-// pi/1024 in four parts: the first two of 24 bits, so that j times them is
-// exact for j < 2^29; the last two a double-double of the remainder.
+// pi/1024 in four parts: the first three of 24 bits, so that j times them
+// is exact for j < 2^29, the last the remainder rounded.
 constexpr double kStepPart1 = 0x1.921fb4p-9;
 constexpr double kStepPart2 = 0x1.4442dp-33;
-constexpr double kStepPart3 = 0x1.8469898cc517p-57;
-constexpr double kStepPart4 = 0x1.b839a252049c1p-113;
+constexpr double kStepPart3 = 0x1.846988p-57;
+constexpr double kStepPart4 = 0x1.8cc51701b839ap-81;
 constexpr double kStepHi = 0x1.921fb54442d18p-9, kStepLo = 0x1.1a62633145c07p-63;  // pi/1024
 constexpr double kStepsPerRadian = 0x1.45f306dc9c883p+8;  // 1024/pi, rounded
 constexpr double kHalfPiHi = 0x1.921fb54442d18p+0, kHalfPiLo = 0x1.1a62633145c07p-54;

@@ -81,10 +81,6 @@ BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const
     return y >= 0 && static_cast<uint32_t>(x) <= static_cast<uint32_t>(BRUMVIK_FIELD_WIDTH);
 }
 
-// What a walk over the slots does: the flight, the hits on enemies, or both
-// as a tick runs them, putting the survivors' sensing points in place.
-enum class Phases { kFlight, kHits, kTick };
-
 // The boxes of the enemy slots, side by side: lane j is slot j, and a bullet
 // at left <= x <= right and top < y <= bottom hits it. Slots that bullets
 // cannot hit (active not exactly 1), destroyed enemies and spare lanes hold
@@ -158,14 +154,11 @@ public:
         pair |= rows;
         std::memcpy(cell_ + row, &pair, sizeof pair);
     }
-    // The same for a bullet that has just flown, which lies in the field
-    // (0 <= x <= 800, y >= 0): only the bottom border can be reached.
+    // Whether a box may hold a bullet that has just flown, which lies in the
+    // field (0 <= x <= 800, y >= 0): only the bottom border can be reached.
     bool may_hold_in_field(int32_t x, int32_t y) const {
         const int32_t row = std::min((y >> kCellShift) + kBorder, kLastCell);
         return (cell_[row] >> ((x >> kCellShift) + kBorder) & 1u) != 0;
-    }
-    bool may_hold(int32_t x, int32_t y) const {
-        return (cell_[cell_of(y)] >> cell_of(x) & 1u) != 0;
     }
     const uint32_t *rows() const { return cell_; }  // bit c of row r: the cell c across, r down
 
@@ -383,23 +376,15 @@ struct EightSlots {
     // Bullets that have just flown lie in the field: they need no border but
     // the bottom one, and the map's rows are read from the first in the field.
     BRUMVIK_WIDE static uint32_t may_hit(const TargetCells &cells, const Ints &x, const Ints &y,
-                                         const Ints &lanes, bool in_field) {
+                                         const Ints &lanes) {
         constexpr int32_t kSignBit = 31;
         const int32_t *rows = reinterpret_cast<const int32_t *>(cells.rows());
+        Ints row = y >> TargetCells::kCellShift;
+        at_most(row, TargetCells::kLastCell - TargetCells::kBorder);
         Ints cell_rows;
-        if (in_field) {
-            Ints row = y >> TargetCells::kCellShift;
-            at_most(row, TargetCells::kLastCell - TargetCells::kBorder);
-            gather(cell_rows, rows + TargetCells::kBorder, row, lanes);
-            const Unsigned column = (Unsigned)(x >> TargetCells::kCellShift);
-            return bits(
-                (Ints)((((Unsigned)cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
-        }
-        Ints row = y, column = x;
-        to_cells(row);
-        to_cells(column);
-        gather(cell_rows, rows, row, lanes);
-        return bits((Ints)(((Unsigned)cell_rows >> (Unsigned)column) << kSignBit));
+        gather(cell_rows, rows + TargetCells::kBorder, row, lanes);
+        const Unsigned column = (Unsigned)(x >> TargetCells::kCellShift);
+        return bits((Ints)((((Unsigned)cell_rows >> TargetCells::kBorder) >> column) << kSignBit));
     }
 
     // The points are compacted four lanes at a time by a permutation.
@@ -438,14 +423,14 @@ struct EightSlots {
 
 // A pack's bullets against the enemies, in slot order. Returns the lanes
 // still in play afterwards.
-template <class Pack, bool kInField, class Ints = typename Pack::Ints>
+template <class Pack, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
                                         const Ints &x, const Ints &y, const Ints &staying,
                                         uint32_t in_play, Enemy *enemies, int32_t &score,
                                         BrumvikTickEvents &events) {
     const Ints in_band = (y > hittable.band_top()) & (y <= hittable.band_bottom());
     if (Pack::all_zero(staying & in_band)) return in_play;
-    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying, kInField); may != 0;
+    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying); may != 0;
          may &= may - 1) {
         const int32_t l = lowest_set(may);
         // Read back from the fields, so that the packs need not be kept.
@@ -533,41 +518,37 @@ BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const
 // its own flight left it and on the enemies that lower slots left standing,
 // so a pack's flights first and then its hits in slot order is the same as
 // all flights first and then all hits.
-template <class Pack, Phases kPhases>
+// The survivors' sensing points are put in place on the way.
+template <class Pack>
 BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *enemies,
-                                      int32_t n_enemies, int32_t &score, SensedBullets *sensed) {
+                                      int32_t n_enemies, int32_t &score, SensedBullets &sensed) {
     using Ints = typename Pack::Ints;
-    constexpr bool kFlies = kPhases != Phases::kHits;
-    constexpr bool kHits = kPhases != Phases::kFlight;
-    constexpr bool kSenses = kPhases == Phases::kTick;
     PlayerBullets &bullets = world.player_bullets;
     // A world with no bullet costs little more than finding that out.
     SlotBits slots_in_play{};
     if constexpr (Pack::kLanes == 1) {
         slots_in_play = player_bullets_in_play(world);
         if (slots_in_play.none()) {
-            if (kSenses) sensed->end_at(0);
+            sensed.end_at(0);
             return;
         }
     } else if (!any_kind_set<Pack>(bullets.kind)) {
-        if (kSenses) sensed->end_at(0);
+        sensed.end_at(0);
         return;
     }
     const Flight flight = flight_for(shot_type);
     int32_t n_sensed = 0;
     Hittable hittable;
-    const bool hits = kHits && n_enemies > 0;
+    const bool hits = n_enemies > 0;
     // One slot by the exact rule: its flight, its hit, its sensing point.
     const auto exactly = [&](int32_t slot) {
         const PlayerBullets::Slot b = bullets[slot];
-        if ((kFlies && !fly_player_bullet(b, flight)) ||
-            (hits &&
-             (kFlies ? hittable.cells().may_hold_in_field(b.x, b.y)
-                     : hittable.cells().may_hold(b.x, b.y)) &&
+        if (!fly_player_bullet(b, flight) ||
+            (hits && hittable.cells().may_hold_in_field(b.x, b.y) &&
              hittable.hit<Pack>(slot, b.x, b.y, enemies, score, world.events))) {
             b.kind = 0;
-        } else if (kSenses) {
-            sensed->put(n_sensed++, b.x, b.y);
+        } else {
+            sensed.put(n_sensed++, b.x, b.y);
         }
     };
     if constexpr (Pack::kLanes == 1) {
@@ -588,16 +569,13 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
             load(x, bullets.x + first);
             load(y, bullets.y + first);
             Ints staying = live;
-            if (kFlies &&
-                !fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) {
-                break;
-            }
+            if (!fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) break;
             uint32_t in_play = Pack::bits(staying);
             if (hits && in_play != 0) {
-                in_play = hit_pack<Pack, kFlies>(bullets, first, hittable, x, y, staying, in_play,
+                in_play = hit_pack<Pack>(bullets, first, hittable, x, y, staying, in_play,
                                                  enemies, score, world.events);
             }
-            if (kSenses) n_sensed = Pack::sense(*sensed, n_sensed, x, y, in_play);
+            n_sensed = Pack::sense(sensed, n_sensed, x, y, in_play);
         }
         // From a pack that needs the exact rule on, slot by slot. The loop
         // above then calls nothing, and its constants stay in registers.
@@ -605,58 +583,32 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
             if (bullets.kind[slot] > 0) exactly(slot);
         }
     }
-    if (kSenses) sensed->end_at(n_sensed);
-}
-
-template <class Pack>
-BRUMVIK_ALWAYS_INLINE void walk_with(World &world, Phases phases, int32_t shot_type,
-                                     Enemy *enemies, int32_t n_enemies, int32_t &score,
-                                     SensedBullets *sensed) {
-    switch (phases) {
-    case Phases::kFlight:
-        walk_packs<Pack, Phases::kFlight>(world, shot_type, enemies, n_enemies, score, sensed);
-        return;
-    case Phases::kHits:
-        walk_packs<Pack, Phases::kHits>(world, shot_type, enemies, n_enemies, score, sensed);
-        return;
-    case Phases::kTick:
-        walk_packs<Pack, Phases::kTick>(world, shot_type, enemies, n_enemies, score, sensed);
-        return;
-    }
+    sensed.end_at(n_sensed);
 }
 
 // The walk, once for AVX2 and once for any x86-64.
 #if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE __attribute__((flatten)) void walk(World &world, Phases phases, int32_t shot_type,
-                                                Enemy *enemies, int32_t n_enemies,
-                                                int32_t &score, SensedBullets *sensed) {
-    walk_with<EightSlots>(world, phases, shot_type, enemies, n_enemies, score, sensed);
+BRUMVIK_WIDE __attribute__((flatten)) void walk(World &world, int32_t shot_type, Enemy *enemies,
+                                                int32_t n_enemies, int32_t &score,
+                                                SensedBullets &sensed) {
+    walk_packs<EightSlots>(world, shot_type, enemies, n_enemies, score, sensed);
 }
-BRUMVIK_NARROW void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies,
-                         int32_t n_enemies, int32_t &score, SensedBullets *sensed) {
-    walk_with<OneSlot>(world, phases, shot_type, enemies, n_enemies, score, sensed);
+BRUMVIK_NARROW void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
+                         int32_t &score, SensedBullets &sensed) {
+    walk_packs<OneSlot>(world, shot_type, enemies, n_enemies, score, sensed);
 }
 #else
-void walk(World &world, Phases phases, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
-          int32_t &score, SensedBullets *sensed) {
-    walk_with<OneSlot>(world, phases, shot_type, enemies, n_enemies, score, sensed);
+void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies, int32_t &score,
+          SensedBullets &sensed) {
+    walk_packs<OneSlot>(world, shot_type, enemies, n_enemies, score, sensed);
 }
 #endif
 
 }  // namespace
 
-void fly_player_bullets(World &world, int32_t shot_type) {
-    int32_t no_score = 0;
-    walk(world, Phases::kFlight, shot_type, nullptr, 0, no_score, nullptr);
-}
-
-void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
-    walk(world, Phases::kHits, 0, enemies, n_enemies, score, nullptr);
-}
-
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed) {
-    walk(world, Phases::kTick, shot_type, enemies, n_enemies, score, &sensed);
+    walk(world, shot_type, enemies, n_enemies, score, sensed);
 }
 
 }  // namespace brumvik

@@ -10,14 +10,15 @@ namespace brumvik {
 // The sideways step of a weaving bullet at height y, trunc(8 cos(0.05 y)).
 int32_t compute_weave_step(int32_t y);
 
-// The phases, each over all of the slots.
-void fly_player_bullets(World &world, int32_t shot_type);
-void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score);
-// Flight and hits at once, bullet by bullet, as a tick runs them. The bullets
-// still in play afterwards are put into `sensed`, as the enemy pass senses
-// them: nothing in the pass moves a player bullet.
+// Flight and hits at once, bullet by bullet, as a tick runs them, on
+// enemies[0..n_enemies) (n_enemies within 0..kEnemySlots). The bullets still
+// in play afterwards are put into `sensed`, as the enemy pass senses them:
+// nothing in the pass moves a player bullet.
 void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
                  int32_t &score, SensedBullets &sensed);
+
+// The flight alone (static library only, phases_alone.cpp).
+void fly_player_bullets(World &world, int32_t shot_type);
 
 }  // namespace brumvik
 

@@ -16,9 +16,11 @@ set(BRUMVIK_SOURCES
   maths.cpp
 )
 
-# The plain reference path, each phase beside its fast form (see reference.h):
-# in the static library for tests, benchmarks and fuzzers, not in the shared one.
+# In the static library for tests, benchmarks and fuzzers, not in the shared
+# one: the plain reference path, each phase beside its fast form (see
+# reference.h), and the fast phases run on their own.
 set(BRUMVIK_REFERENCE_SOURCES
+  phases_alone.cpp
   frame_reference.cpp
   player_bullets_reference.cpp
   enemy_bullets_reference.cpp

@@ -4,7 +4,7 @@
 // hold. The same calls also run on a world in host memory through the
 // Brumvik* functions and on the plain loop-by-loop path: all three games must
 // stay identical in everything they hold. Every call of the hosted world is
-// also judged against the rules written out in rules.h, and every state it
+// also judged against the rules written out in rule_checks.h, and every state it
 // reaches must save, load and save again to the same bytes.
 //
 // Input: a stream of operations, each an opcode byte followed by its
@@ -21,8 +21,8 @@
 #include "../tests/save_bytes.h"
 #include "brumvik.h"
 #include "invariants.h"
-#include "reference.h"
-#include "rules.h"
+#include "plain_path.h"
+#include "rule_checks.h"
 #include "state.h"
 
 namespace {
@@ -131,8 +131,7 @@ struct Snapshot {
     Enemy enemies[kSlots];
     int32_t scalars[6];
     int32_t out[6][kBullets];
-    unsigned char world[sizeof(BrumvikWorld) > sizeof(reference::World) ? sizeof(BrumvikWorld)
-                                                                          : sizeof(reference::World)];
+    unsigned char world[sizeof(BrumvikWorld)];
     BrumvikWorld library_world;  // typed, for the rules
 
     template <class World>
@@ -158,7 +157,7 @@ struct Snapshot {
 struct Game {
     Host host;
     BrumvikWorld *world = nullptr;    // null: the classic built-in world
-    reference::World *plain = nullptr;  // set: the plain path instead of the library
+    plain_path::World *plain = nullptr;  // set: the plain path instead of the library
     BrumvikWorld &state() const { return world ? *world : brumvik::classic_world; }
 };
 
@@ -175,7 +174,7 @@ struct Tally {
 Game classic;
 Game hosted;  // runs in memory the fuzzer owns, through the Brumvik* functions
 Game plain;   // the plain loop-by-loop path
-reference::World plain_world;
+plain_path::World plain_world;
 Snapshot before;
 
 // Render copies as the host sees them, for the invariants and the comparison.
@@ -186,7 +185,7 @@ struct Render {
 
 void render(const Game &g, Render &r) {
     if (g.plain) {
-        reference::render(*g.plain, &r.invincible, r.a[0], r.a[1], r.a[2], r.a[3], r.a[4], r.a[5]);
+        plain_path::render(*g.plain, &r.invincible, r.a[0], r.a[1], r.a[2], r.a[3], r.a[4], r.a[5]);
     } else if (g.world) {
         BrumvikGetRenderData(g.world, &r.invincible, r.a[0], r.a[1], r.a[2], r.a[3], r.a[4],
                              r.a[5]);
@@ -250,7 +249,7 @@ struct UpdateArgs {
 void spawn(Game &g, const SpawnArgs &a) {
     Enemy *e = maybe(g.host.enemies, a.mask, 0);
     if (g.plain) {
-        reference::spawn(*g.plain, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
+        plain_path::spawn(*g.plain, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
     } else if (g.world) {
         BrumvikOrderSpawnEnemy(g.world, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
     } else {
@@ -262,7 +261,7 @@ void move(Game &g, const MoveArgs &a) {
     int32_t *px = maybe(g.host.px, a.mask, 0), *py = maybe(g.host.py, a.mask, 1);
     int32_t *cooldown = maybe(g.host.cooldown, a.mask, 2);
     if (g.plain) {
-        reference::move(*g.plain, a.keys, px, py, a.speed, cooldown, a.shot_type);
+        plain_path::move(*g.plain, a.keys, px, py, a.speed, cooldown, a.shot_type);
     } else if (g.world) {
         BrumvikMovePlayerAndShoot(g.world, a.keys, px, py, a.speed, cooldown, a.shot_type);
     } else {
@@ -274,7 +273,7 @@ void update(Game &g, const UpdateArgs &a) {
     Enemy *e = maybe(g.host.enemies, a.mask, 0);
     int32_t *score = maybe(g.host.score, a.mask, 1), *lives = maybe(g.host.lives, a.mask, 2);
     if (g.plain) {
-        reference::update(*g.plain, e, a.n, a.difficulty, a.px, a.py, score, lives, a.shot_type);
+        plain_path::update(*g.plain, e, a.n, a.difficulty, a.px, a.py, score, lives, a.shot_type);
     } else if (g.world) {
         BrumvikUpdateGameObjects(g.world, e, a.n, a.difficulty, a.px, a.py, score, lives,
                                  a.shot_type);
@@ -290,7 +289,7 @@ void get_render(Game &g, uint32_t mask) {
                      maybe(h.out[3], mask, 4),    maybe(h.out[4], mask, 5),
                      maybe(h.out[5], mask, 6)};
     if (g.plain) {
-        reference::render(*g.plain, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+        plain_path::render(*g.plain, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
     } else if (g.world) {
         BrumvikGetRenderData(g.world, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
     } else {
@@ -359,7 +358,7 @@ void compare_games() {
         EXPECT(std::memcmp(&first, &other, sizeof first) == 0);
     }
     EXPECT(std::memcmp(&brumvik::classic_world, hosted.world, sizeof(BrumvikWorld)) == 0);
-    EXPECT(reference::same_state(*hosted.world, plain_world));
+    EXPECT(plain_path::same_state(*hosted.world, plain_world));
 }
 
 // Every state reached saves, loads and saves again to the same bytes; the
@@ -374,7 +373,11 @@ void round_trip() {
     EXPECT(BrumvikLoadWorld(loaded, saved.data(), saved.size()) == BRUMVIK_OK);
     EXPECT(BrumvikSaveWorld(loaded, saved_again.data(), saved_again.size()) == BRUMVIK_OK);
     EXPECT(saved == saved_again);
+    // A load reports a tick that did nothing; the last tick's events are kept
+    // here so that the hosted world still matches the other two in full.
+    const BrumvikTickEvents events = hosted.world->events;
     EXPECT(BrumvikLoadWorld(hosted.world, saved.data(), saved.size()) == BRUMVIK_OK);
+    hosted.world->events = events;
 }
 
 // Tick counters and invulnerability set through a load, as a restored game
@@ -397,7 +400,7 @@ void load_counters(Input &in) {
     save_bytes::seal(saved);
     EXPECT(BrumvikLoadWorld(&brumvik::classic_world, saved.data(), saved.size()) == BRUMVIK_OK);
     EXPECT(BrumvikLoadWorld(hosted.world, saved.data(), saved.size()) == BRUMVIK_OK);
-    reference::copy_state(*hosted.world, plain_world);
+    plain_path::copy_state(*hosted.world, plain_world);
 }
 
 alignas(BrumvikWorld) unsigned char hosted_memory[sizeof(BrumvikWorld)];
@@ -406,14 +409,14 @@ void start_input(uint64_t seed) {
     brumvik::classic_world = BrumvikWorld{};  // as at load, so every input replays alike
     hosted.world = BrumvikInitWorld(hosted_memory, sizeof hosted_memory);
     EXPECT(hosted.world != nullptr);
-    plain_world = reference::World{};
+    EXPECT(BrumvikInitWorld(&plain_world, sizeof plain_world) == &plain_world);
     plain.plain = &plain_world;
     classic.host.reset();
     hosted.host.reset();
     plain.host.reset();
     SeedRandom(seed);
     BrumvikSeedRandom(hosted.world, seed);
-    reference::seed(plain_world, seed);
+    plain_path::seed(plain_world, seed);
 }
 
 enum Op : uint8_t {
@@ -495,7 +498,7 @@ void run(Input &in) {
             case kInit:
                 checked(classic, false, [] { InitGameSession(); });
                 checked(hosted, false, [] { BrumvikInitGameSession(hosted.world); });
-                checked(plain, false, [] { reference::init(plain_world); });
+                checked(plain, false, [] { plain_path::init(plain_world); });
                 break;
             case kSpawn: {
                 const uint32_t mask = pointer_mask(in);
@@ -541,7 +544,7 @@ void run(Input &in) {
                 const uint64_t seed = in.u64();
                 checked(classic, false, [&] { SeedRandom(seed); });
                 checked(hosted, false, [&] { BrumvikSeedRandom(hosted.world, seed); });
-                checked(plain, false, [&] { reference::seed(plain_world, seed); });
+                checked(plain, false, [&] { plain_path::seed(plain_world, seed); });
                 break;
             }
             case kEditEnemy: {  // the host writes into its own records between calls

@@ -3,7 +3,7 @@
 // the checks behind the checksum are reached. A refused buffer must leave the
 // world exactly as it was; an accepted one must save back to the same bytes
 // and then play on, with the tick counters it was loaded with, in step with
-// the plain loop-by-loop path and without breaking any rule of rules.h.
+// the plain loop-by-loop path and without breaking any rule of rule_checks.h.
 //
 // Input: a mode byte, then for edited saves pairs of (offset as uint16, byte).
 #include <cstddef>
@@ -17,8 +17,8 @@
 #include "brumvik.h"
 #include "invariants.h"
 #include "../tests/save_bytes.h"
-#include "reference.h"
-#include "rules.h"
+#include "plain_path.h"
+#include "rule_checks.h"
 #include "state.h"
 
 namespace {
@@ -31,7 +31,7 @@ using save_bytes::seal;
 alignas(BrumvikWorld) unsigned char world_memory[sizeof(BrumvikWorld)];
 alignas(BrumvikWorld) unsigned char source_memory[sizeof(BrumvikWorld)];
 Enemy host_enemies[kSlots], plain_enemies[kSlots], enemies_before[kSlots];
-reference::World plain_world;
+plain_path::World plain_world;
 
 // Buffers offered and loads accepted, for the long runs' figures.
 struct Tally {
@@ -73,7 +73,10 @@ void play_on(BrumvikWorld *w) {
     int32_t px = 380, py = 500, cooldown = 0, score = 0, lives = 3;
     int32_t plain_px = px, plain_py = py, plain_cooldown = cooldown, plain_score = score,
             plain_lives = lives;
-    reference::copy_state(*w, plain_world);
+    // An unseeded generator would seed itself from the operating system at
+    // its first draw, differently in the two worlds.
+    if (w->random.seeded == 0) BrumvikSeedRandom(w, 1);
+    plain_path::copy_state(*w, plain_world);
     for (int32_t slot = 0; slot < kSlots; ++slot) {
         host_enemies[slot] = Enemy{1, 30 * slot, 50, slot % 17, 0, 0, 20, slot % 9, slot % 8};
     }
@@ -85,7 +88,7 @@ void play_on(BrumvikWorld *w) {
         const rules::Move m{px, py, cooldown, keys, 7, weapon};
         BrumvikMovePlayerAndShoot(w, keys, &px, &py, 7, &cooldown, weapon);
         rules::check_move(before, m, *w, px, py, cooldown);
-        reference::move(plain_world, keys, &plain_px, &plain_py, 7, &plain_cooldown, weapon);
+        plain_path::move(plain_world, keys, &plain_px, &plain_py, 7, &plain_cooldown, weapon);
 
         before = *w;
         std::memcpy(enemies_before, host_enemies, sizeof host_enemies);
@@ -93,10 +96,10 @@ void play_on(BrumvikWorld *w) {
         BrumvikUpdateGameObjects(w, host_enemies, kSlots, difficulty, px, py, &score, &lives,
                                  weapon);
         rules::check_tick(before, tick, *w, host_enemies, score, lives);
-        reference::update(plain_world, plain_enemies, kSlots, difficulty, plain_px, plain_py,
+        plain_path::update(plain_world, plain_enemies, kSlots, difficulty, plain_px, plain_py,
                           &plain_score, &plain_lives, weapon);
 
-        EXPECT(reference::same_state(*w, plain_world));
+        EXPECT(plain_path::same_state(*w, plain_world));
         EXPECT(std::memcmp(host_enemies, plain_enemies, sizeof host_enemies) == 0);
         EXPECT(px == plain_px && py == plain_py && cooldown == plain_cooldown &&
                score == plain_score && lives == plain_lives);

@@ -8,6 +8,7 @@
 #include "enemy_bullets.h"
 #include "frame.h"
 #include "player_bullets.h"
+#include "reference.h"
 #include "test_world.h"
 
 namespace {
@@ -15,7 +16,9 @@ namespace {
 using namespace testing_support;
 using brumvik::fly_enemy_bullets;
 using brumvik::fly_player_bullets;
-using brumvik::hit_enemies;
+// The hit rule alone, as the plain reference path states it; the tick's own
+// hits are checked against it by the agreement test and below.
+using brumvik::reference::hit_enemies;
 
 TEST(PlayerBulletFlight, WeavingBulletsMirrorEachOther) {
     auto w = fresh_world();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -67,9 +69,12 @@ struct BrumvikEnvBatch {
                 pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
   }
   // Threads take environments a run at a time, so that one slowed by the
-  // machine leaves the rest of its share to the others.
-  std::atomic<size_t> next_env{0};
+  // machine leaves the rest of its share to the others; the job is done when
+  // every environment is, whichever threads took them.
+  std::atomic<size_t> next_env{0}, done_envs{0};
   size_t run_length = 1;
+  std::mutex done_mutex;
+  std::condition_variable all_done;
 
   void run_env(size_t i) {
     Slot s = slot(job_out, i);
@@ -84,17 +89,33 @@ struct BrumvikEnvBatch {
   void run_share() {
     size_t n = envs.size();
     for (;;) {
-      size_t begin = next_env.fetch_add(run_length, std::memory_order_relaxed);
+      size_t begin = next_env.fetch_add(run_length, std::memory_order_acquire);
       if (begin >= n) return;
-      for (size_t i = begin, end = std::min(n, begin + run_length); i < end; ++i) run_env(i);
+      size_t end = std::min(n, begin + run_length);
+      for (size_t i = begin; i < end; ++i) run_env(i);
+      if (done_envs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
+        std::lock_guard<std::mutex> lock(done_mutex);
+        all_done.notify_all();
+      }
     }
   }
-  static void run(void *batch, int, int) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
-  // Runs the job set up in job_*: on this thread alone, or on the pool.
-  void start() {
-    next_env.store(0, std::memory_order_relaxed);
-    if (pool->size() == 1 && !in_flight) return run_share();
-    pool->start(&BrumvikEnvBatch::run, this);
+  static void run(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
+  // Runs the job set up in job_*: the pool's threads and, for a synchronous
+  // call, this one too; with one thread, this one alone.
+  void start(bool synchronous) {
+    done_envs.store(0, std::memory_order_relaxed);
+    next_env.store(0, std::memory_order_release);
+    // A thread woken for an earlier job may still join in: a synchronous
+    // call too waits until every environment is done.
+    if (!synchronous || pool->size() > 1) pool->start(&BrumvikEnvBatch::run, this);
+    if (synchronous) {
+      run_share();
+      wait();
+    }
+  }
+  void wait() {
+    std::unique_lock<std::mutex> lock(done_mutex);
+    all_done.wait(lock, [this] { return done_envs.load(std::memory_order_acquire) == envs.size(); });
   }
 };
 
@@ -254,9 +275,11 @@ int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs, const
                               seeds ? seeds[i] : static_cast<uint64_t>(i));
     made->actions.resize(static_cast<size_t>(n_envs));
     made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
-    constexpr size_t kRunsPerThread = 8;
-    made->run_length = std::max<size_t>(
-        1, static_cast<size_t>(n_envs) / (static_cast<size_t>(made->pool->size()) * kRunsPerThread));
+    // Runs of whole cache lines of rewards (16 floats), so that threads do
+    // not write into one line; a few runs per thread to share out the slow.
+    constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
+    size_t run = static_cast<size_t>(n_envs) / (static_cast<size_t>(made->pool->size()) * kRunsPerThread);
+    made->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
     *batch = made.release();
   } catch (const std::bad_alloc &) {
     return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);
@@ -268,7 +291,8 @@ int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs, const
 
 void BrumvikEnvDestroy(BrumvikEnvBatch *batch) {
   if (!batch) return;
-  batch->pool.reset();  // finishes a step in flight
+  if (batch->in_flight) batch->wait();
+  batch->pool.reset();
   delete batch;
 }
 
@@ -306,8 +330,7 @@ int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds, size_t n_
   batch->job = BrumvikEnvBatch::Job::Reset;
   batch->job_seeds = seeds;
   batch->job_out = *out;
-  batch->start();
-  if (batch->pool->size() > 1) batch->pool->wait();
+  batch->start(true);
   return BRUMVIK_ENV_OK;
 }
 
@@ -322,7 +345,7 @@ int32_t BrumvikEnvSend(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_
   batch->job_actions = batch->actions.data();
   batch->job_out = *out;
   batch->in_flight = true;
-  batch->start();
+  batch->start(false);
   return BRUMVIK_ENV_OK;
 }
 
@@ -330,7 +353,7 @@ int32_t BrumvikEnvReceive(BrumvikEnvBatch *batch) {
   clear_error();
   if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
   if (!batch->in_flight) return refuse(BRUMVIK_ENV_ERROR_NOT_SENT, "no step was sent");
-  batch->pool->wait();
+  batch->wait();
   batch->in_flight = false;
   return BRUMVIK_ENV_OK;
 }
@@ -344,8 +367,7 @@ int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_
   batch->job = BrumvikEnvBatch::Job::Step;
   batch->job_actions = actions;
   batch->job_out = *out;
-  batch->start();
-  if (batch->pool->size() > 1) batch->pool->wait();
+  batch->start(true);
   return BRUMVIK_ENV_OK;
 }
 

@@ -6,8 +6,6 @@
 namespace brumvik::env {
 namespace {
 
-using game::Input;
-
 // The nine moves of a discrete action, as the library's direction bits.
 constexpr uint32_t kMoves[9] = {
     0,

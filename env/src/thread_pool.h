@@ -1,4 +1,6 @@
-// A fixed set of threads that run one job in parts and are waited for.
+// A fixed set of threads, each woken to run the job started last. Jobs share
+// out their own work and say when it is done; a thread woken late finds
+// nothing left and sleeps again.
 #ifndef BRUMVIK_ENV_THREAD_POOL_H
 #define BRUMVIK_ENV_THREAD_POOL_H
 
@@ -12,7 +14,7 @@ namespace brumvik::env {
 
 class ThreadPool {
  public:
-  using Job = void (*)(void *context, int part, int parts);
+  using Job = void (*)(void *context);
 
   explicit ThreadPool(int threads);  // throws std::system_error if one cannot start
   ~ThreadPool();
@@ -20,23 +22,20 @@ class ThreadPool {
   ThreadPool &operator=(const ThreadPool &) = delete;
 
   int size() const { return count_; }
-  // Each thread runs job(context, part, size()) once, for its own part.
+  // Wakes every thread to run job(context); returns at once.
   void start(Job job, void *context);
-  // Until every part of the job last started has returned.
-  void wait();
 
  private:
-  void serve(int part);
-  void stop();  // after the current job
+  void serve();
+  void stop();
 
   const int count_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable wake_, finished_;
+  std::condition_variable wake_, started_all_;
   Job job_ = nullptr;
   void *context_ = nullptr;
   uint64_t generation_ = 0;  // jobs started so far
-  int running_ = 0;          // parts of the current job not yet returned
   int started_ = 0;          // threads that have begun to serve
   bool stopping_ = false;
 };

@@ -67,13 +67,13 @@ int main(void) {
     mpfr_div_ui(t, pi, 4, MPFR_RNDN);
     print_words("kQuarterPiWords", t, 32);
 
-    printf("\n// pi/1024 in four parts: the first two of 24 bits, so that j times them is\n"
-           "// exact for j < 2^29; the last two a double-double of the remainder.\n");
+    printf("\n// pi/1024 in four parts: the first three of 24 bits, so that j times them\n"
+           "// is exact for j < 2^29, the last the remainder rounded.\n");
     mpfr_div_ui(t, pi, 1024, MPFR_RNDN);
     printf("constexpr double kStepPart1 = %a;\n", peel(t, 24));
     printf("constexpr double kStepPart2 = %a;\n", peel(t, 24));
-    split_dd(t, &hi, &lo);
-    printf("constexpr double kStepPart3 = %a;\nconstexpr double kStepPart4 = %a;\n", hi, lo);
+    printf("constexpr double kStepPart3 = %a;\n", peel(t, 24));
+    printf("constexpr double kStepPart4 = %a;\n", mpfr_get_d(t, MPFR_RNDN));
     mpfr_div_ui(t, pi, 1024, MPFR_RNDN);
     split_dd(t, &hi, &lo);
     printf("constexpr double kStepHi = %a, kStepLo = %a;  // pi/1024\n", hi, lo);

@@ -71,11 +71,11 @@ TEST(Maths, StoredConstantsAreMpfrs) {
     check_words(m::kTwoOverPiWords, 64);
     mpfr_div_ui(t, pi, 4, MPFR_RNDN);
     check_words(m::kQuarterPiWords, 32);
-    // pi/1024 as its four parts, to 150 bits.
+    // pi/1024 as its four parts, to 2^-134.
     mpfr_div_ui(t, pi, 1024, MPFR_RNDN);
     for (double part : {m::kStepPart1, m::kStepPart2, m::kStepPart3, m::kStepPart4})
         mpfr_sub_d(t, t, part, MPFR_RNDN);
-    EXPECT_LT(std::fabs(mpfr_get_d(t, MPFR_RNDN)), 0x1p-160);
+    EXPECT_LT(std::fabs(mpfr_get_d(t, MPFR_RNDN)), 0x1p-134);
     // The tables, each entry hi + lo within 2^-105 of its value.
     for (int k = 0; k <= 512; ++k) {
         mpfr_mul_ui(t, pi, static_cast<unsigned long>(k), MPFR_RNDN);

@@ -342,10 +342,9 @@ void App::draw_frame() {
     extras.danger = screen_ == Screen::Playing && shield_holding_off(*view);
     extras.frame = frame_;
     if (frame_ < notice_until_) extras.notice = notice_;
-    draw_hud(renderer_, text_, *view, extras);
-  } else {
-    SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
-    SDL_RenderFillRect(renderer_, &strip);
+    hud_right_ = draw_hud(renderer_, text_, *view, extras);
+  } else if (frame_ < notice_until_) {  // the title's strip shows only a notice
+    text_.draw(renderer_, notice_, TextSize::Hud, kHudText, kHudRight, hud_text_top(text_), Align::Right);
   }
 }
 
@@ -438,6 +437,7 @@ bool App::write_automation_files() {
     state.watching = watching_;
     SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &state.window_w, &state.window_h);
     state.controllers = static_cast<int>(pads_.open());
+    state.hud_right = hud_right_;
     state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
     state.hit_box_drawn = state.ship_drawn && slow_shown();
     if (game_ && screen_ != Screen::Title) {

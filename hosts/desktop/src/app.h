@@ -95,6 +95,7 @@ class App {
   game::GameConfig own_config_;
   bool own_seed_fixed_ = false;
   std::string notice_;      // a passing message on the HUD
+  std::string hud_right_;   // what the HUD's right-hand side showed last
   int64_t notice_until_ = 0;
 };
 

@@ -116,13 +116,19 @@ int frames_since_hit(const game::View &view) {
   return BRUMVIK_INVINCIBLE_TICKS - view.invincible;
 }
 
+// The field shakes sideways and down, never up under the HUD, and never so
+// far that the ship's hit box would leave the frame.
 SDL_Point shake_offset(const game::View &view) {
   int since = frames_since_hit(view);
   if (since < 0 || since >= kShakeFrames) return {0, 0};
   int reach = kShakePixels * (kShakeFrames - since) / kShakeFrames;
   uint32_t h = scatter_hash(static_cast<uint32_t>(view.tick));
-  auto wobble = [reach](uint32_t bits) { return static_cast<int>(bits % (2 * reach + 1)) - reach; };
-  return {wobble(h), wobble(h >> 16)};
+  SDL_Rect box = ship_hit_box(view.px, view.py);
+  int dx = static_cast<int>(h % static_cast<uint32_t>(2 * reach + 1)) - reach;
+  int dy = static_cast<int>((h >> 16) % static_cast<uint32_t>(reach + 1));
+  dx = std::clamp(dx, -std::max(box.x, 0), std::max(BRUMVIK_FIELD_WIDTH - (box.x + box.w), 0));
+  dy = std::min(dy, std::max(BRUMVIK_FIELD_HEIGHT - (box.y + box.h), 0));
+  return {dx, dy};
 }
 
 Rgb field_background(const game::View &view) {

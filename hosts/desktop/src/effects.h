@@ -52,7 +52,7 @@ class Effects {
 // Frames since the ship was last hit while its shield is up, else -1.
 int frames_since_hit(const game::View &view);
 
-// The field's offset this frame: a few pixels, fading, after a hit.
+// The field's offset in the frame: a few pixels, fading, after a hit.
 SDL_Point shake_offset(const game::View &view);
 
 // The field's background: tinted red for a moment after a hit.

@@ -74,7 +74,8 @@ int hud_score_value_x(const Text &text) {
 
 int hud_text_top(const Text &text) { return (kHudHeight - text.height(TextSize::Hud)) / 2; }
 
-void draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view, const HudExtras &extras) {
+std::string draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view,
+                     const HudExtras &extras) {
   bool warn = extras.danger && (extras.frame / kWarningBlinkFrames) % 2 == 0;
   Rgb bar = warn ? kHitFlash : kHudBar;
   SDL_SetRenderDrawColor(renderer, bar.r, bar.g, bar.b, 255);
@@ -101,8 +102,9 @@ void draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view, const 
                                                : (extras.mode.empty() ? "" : extras.mode + "  ") +
                                                      wave_text(view.wave, view.wave_name);
   Rgb colour = extras.danger ? kWarning : extras.notice.empty() ? kHudDim : kHudText;
-  text.draw(renderer, fit_text(text, right, TextSize::Hud, kHudRight - x), TextSize::Hud, colour,
-            kHudRight, hud_text_top(text), Align::Right);
+  std::string shown = fit_text(text, right, TextSize::Hud, kHudRight - x);
+  text.draw(renderer, shown, TextSize::Hud, colour, kHudRight, hud_text_top(text), Align::Right);
+  return shown;
 }
 
 }  // namespace brumvik::play

@@ -39,7 +39,9 @@ struct HudExtras {
   int64_t frame = 0;   // drives the warning's flashing
 };
 
-void draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view, const HudExtras &extras);
+// Draws the strip; returns the text its right-hand side shows, as cut to fit.
+std::string draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view,
+                     const HudExtras &extras);
 
 }  // namespace brumvik::play
 

@@ -46,7 +46,7 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   cli.add_option("--font", o.font_path,
                  "TrueType font for the text (default: $BRUMVIK_FONT, else DejaVu Sans Mono)");
   tool::add_whole(cli, "--scale", &scale, 25, 400,
-                  "Initial window size in percent of 800 x 600, fitted to the screen (default: 100)");
+                  "Initial window size in percent of the 800 x 632 frame (field and HUD), fitted to the screen (default: 100)");
   cli.add_flag("--fullscreen", o.fullscreen,
                "Start in a full-screen window (F11 or Alt+Enter toggles)");
   tool::add_whole(cli, "--volume", &volume, 0, 100,

@@ -57,6 +57,7 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["watching"] = state.watching;
   j["window"] = {state.window_w, state.window_h};
   j["controllers"] = state.controllers;
+  j["hud_right"] = state.hud_right;
   if (state.sounds != nullptr) {
     json sounds = json::object();
     for (int s = 0; s < kSoundCount; ++s)

@@ -32,6 +32,7 @@ struct FrameState {
   bool watching = false;                // a high score's recording plays
   int window_w = 0, window_h = 0;       // the window's size in screen points
   int controllers = 0;                  // game controllers open
+  std::string hud_right;                // the HUD's wave or message, as cut to fit
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

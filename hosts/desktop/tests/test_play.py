@@ -94,6 +94,14 @@ class SavedFrame(unittest.TestCase):
                          "--expect", "px=350", "--expect", "py=485", "--expect", "weapon=1")
         self.assertGreater(sum(load("pad.json")["volleys"]), 0)
 
+    def test_a_long_wave_name_is_cut_to_fit_the_hud(self):
+        play("--seed", str(SEED), "--frames", "10", "--script", os.path.join(ARGS.data, "long_name.script"),
+             "--key-script", os.path.join(ARGS.data, "quit.keys"), "--screenshot", out("long.png"),
+             "--state-json", out("long.json"))
+        shown = load("long.json")["hud_right"]
+        self.assertTrue(shown.startswith("WAVE 1  Übermäßig") and shown.endswith("\u2026"), shown)
+        self.check_frame("long")  # the score beside it is still whole
+
     def test_a_window_larger_than_the_screen_is_fitted_to_it(self):
         result = play("--scale", "400", "--frames", "1", "--state-json", out("scaled.json"))
         width, height = load("scaled.json")["window"]

@@ -23,13 +23,19 @@ export function framesSinceHit(view) {
   return INVINCIBLE_TICKS - view.invincible;
 }
 
+// Sideways and down, never up under the HUD, never so far that the ship's hit box leaves the frame.
 export function shakeOffset(view) {
   const since = framesSinceHit(view);
   if (since < 0 || since >= SHAKE_FRAMES) return { x: 0, y: 0 };
   const reach = Math.trunc((SHAKE_PIXELS * (SHAKE_FRAMES - since)) / SHAKE_FRAMES);
   const h = hash32(view.tick >>> 0);
-  const wobble = (bits) => (bits % (2 * reach + 1)) - reach;
-  return { x: wobble(h), y: wobble(h >>> 16) };
+  const box = shipHitBox(view.px, view.py);
+  const dx = (h % (2 * reach + 1)) - reach;
+  const dy = (h >>> 16) % (reach + 1);
+  return {
+    x: Math.min(Math.max(dx, -Math.max(box.x, 0)), Math.max(800 - (box.x + box.w), 0)),
+    y: Math.min(dy, Math.max(600 - (box.y + box.h), 0)),
+  };
 }
 
 function rgb(hex) { return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)); }
