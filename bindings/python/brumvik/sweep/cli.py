@@ -50,6 +50,8 @@ def _seed(text):
 
 def parser():
     p = argparse.ArgumentParser(prog="brumvik-sweep", description=__doc__.split("\n\n")[0])
+    from .. import __version__
+    p.add_argument("--version", action="version", version=f"brumvik-sweep {__version__}")
     sub = p.add_subparsers(dest="command", required=True)
     run = sub.add_parser("run", help="play a grid of games and write its results")
     run.add_argument("--out", required=True, type=Path, help="results directory (made if missing)")
