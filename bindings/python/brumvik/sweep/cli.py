@@ -18,13 +18,19 @@ EXIT_SCHEDULER = 3
 EXIT_INTERRUPTED = 130
 
 
+MAX_START_DIFFICULTY = 1000  # the range brumvik-sim and brumvik-play take
+
+
 def _difficulties(text):
     try:
         values = [int(v) for v in text.split(",")]
     except ValueError:
         raise argparse.ArgumentTypeError(f"expected whole numbers like 0,3,6, got {text!r}")
-    if not values or any(not -(2**31) <= v < 2**31 for v in values):
-        raise argparse.ArgumentTypeError(f"difficulties must be int32, got {text!r}")
+    if not values or any(not 0 <= v <= MAX_START_DIFFICULTY for v in values):
+        raise argparse.ArgumentTypeError(
+            f"each difficulty must be a whole number from 0 to {MAX_START_DIFFICULTY}, got {text!r}")
+    if len(set(values)) != len(values):
+        raise argparse.ArgumentTypeError(f"a difficulty is listed twice in {text!r}")
     return values
 
 
