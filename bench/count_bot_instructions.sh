@@ -3,11 +3,12 @@
 # (bot, game and library), counted by callgrind over the first TICKS ticks of
 # a seeded campaign game. Pass another brumvik-sim to compare two builds.
 #
-#   bench/count_bot_instructions.sh [BRUMVIK_SIM] [TICKS] [SEED]
+#   bench/count_bot_instructions.sh [BRUMVIK_SIM] [TICKS] [SEED] [SCRIPT]
 set -euo pipefail
 program=${1:-build/release/hosts/sim/brumvik-sim}
 ticks=${2:-10000}
 seed=${3:-1}
+script=(${4:+--script "$4"})
 [[ -x $program ]] || { echo "no $program: build the release preset first" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -16,7 +17,7 @@ count() {  # callgrind's total, collecting only inside $1 (all of the run if emp
   local toggle=()
   [[ -n $1 ]] && toggle=(--toggle-collect="$1")
   valgrind --tool=callgrind --callgrind-out-file="$out/cg" "${toggle[@]}" \
-    "$program" --seed "$seed" --ticks "$ticks" >/dev/null 2>"$out/log" || { cat "$out/log" >&2; exit 1; }
+    "$program" --seed "$seed" --ticks "$ticks" "${script[@]}" >/dev/null 2>"$out/log" || { cat "$out/log" >&2; exit 1; }
   sed -n 's/^summary: *//p' "$out/cg"
 }
 decide=$(count 'brumvik::game::Bot::decide*')

@@ -401,13 +401,15 @@ MATHS_INLINE void reduce_fast(double ax, uint32_t *j, DD *r, double *r_err) {
     if (ax < 0x1p20) {
         // j < 2^28.4: j times each 24-bit part is exact, and ax - j part1
         // too (the two are within a factor 2, or j = 0). The parts leave
-        // less than 2^-134 out, 2^-105 once times j.
+        // less than 2^-134 of pi/1024 out, and the two roundings of the low
+        // sum (terms below j 2^-80 and 2^-53 r) err by j 2^-133 and 2^-105 r
+        // at most: near a multiple of pi/2, where r is tiny, so is the error.
         const double jd = nearest_whole(ax * kStepsPerRadian);
         const DD s = two_sum(ax - jd * kStepPart1, -(jd * kStepPart2));
         const DD u = two_sum(s.hi, -(jd * kStepPart3));
         *r = two_sum(u.hi, (u.lo + s.lo) - jd * kStepPart4);
         *j = static_cast<uint32_t>(static_cast<int64_t>(jd) & 2047);
-        *r_err = 0x1p-100 * magnitude(r->hi) + 0x1p-103;
+        *r_err = 0x1p-100 * magnitude(r->hi) + 0x1p-131 * jd;
         return;
     }
     uint64_t m;
@@ -440,7 +442,7 @@ MATHS_INLINE DD rotate(DD a, DD b, DD r) {
                              0.5 * r.lo * z;
     DD br = two_prod(b.hi, r.hi);
     br.lo += b.hi * r.lo + b.lo * r.hi;
-    const DD s = two_sum(a.hi, br.hi);
+    const DD s = fast_two_sum(a.hi, br.hi);  // a = 0 or |a| >= 2 |b r|
     const double small = (a.lo + br.lo + s.lo + b.hi * sin_terms + a.hi * cos_terms) +
                          a.hi * (-0.5 * z) - 0.5 * a.lo * z;
     return fast_two_sum(s.hi, small);
@@ -456,21 +458,33 @@ MATHS_INLINE DD negate(DD d) { return {-d.hi, -d.lo}; }
 
 namespace {
 
-MATHS_INLINE Estimate estimate_sin(double x, bool cosine) {
-    const double ax = magnitude(x);
+// x = j pi/1024 + r reduced, for the sine and the cosine alike.
+struct Reduction {
     uint32_t j;
     DD r;
     double r_err;
-    reduce_fast(ax, &j, &r, &r_err);
-    const uint32_t quadrant = ((j >> 9) + (cosine ? 1 : 0)) & 3;
-    const uint32_t k = j & 511;
+};
+
+MATHS_INLINE Reduction reduce_for_sin(double x) {
+    Reduction red;
+    reduce_fast(magnitude(x), &red.j, &red.r, &red.r_err);
+    return red;
+}
+
+MATHS_INLINE Estimate estimate_from(const Reduction &red, double x, bool cosine) {
+    const uint32_t quadrant = ((red.j >> 9) + (cosine ? 1 : 0)) & 3;
+    const uint32_t k = red.j & 511;
     const DD s = table_dd(kSinSteps, k), c = table_dd(kSinSteps, 512 - k);
     // sin(x) by quadrant: sin phi, cos phi, -sin phi, -cos phi, phi = k pi/1024 + r.
     const bool odd = (quadrant & 1) != 0;
-    DD v = rotate(odd ? c : s, odd ? negate(s) : c, r);
+    DD v = rotate(odd ? c : s, odd ? negate(s) : c, red.r);
     if ((quadrant & 2) != 0) v = negate(v);
     if (!cosine && sign_bit(x)) v = negate(v);
-    return {v.hi, v.lo, kRotateError * magnitude(v.hi) + r_err * (1 + 0x1p-10)};
+    return {v.hi, v.lo, kRotateError * magnitude(v.hi) + red.r_err * (1 + 0x1p-10)};
+}
+
+MATHS_INLINE Estimate estimate_sin(double x, bool cosine) {
+    return estimate_from(reduce_for_sin(x), x, cosine);
 }
 
 MATHS_INLINE bool decide(const Estimate &e, double *out) {
@@ -572,17 +586,17 @@ MATHS_INLINE bool estimate_atan(double small, double large, Estimate *out) {
         S = q.small * pow2(q.shift);
         L = q.large;
     }
-    // atan(S/L) = atan c + atan t, c = i/512 nearest S/L, t = (S - cL)/(L + cS).
+    // atan(S/L) = atan c + atan t, c = i/512 near S/L, t = (S - cL)/(L + cS).
     // c has 10 bits and the halves of a split 26, so c times them is exact.
-    const double i = nearest_whole(S / L * 512);
+    // A quotient in single precision picks c: |t| <= 2^-10 (1 + 2^-12).
+    const double i =
+        nearest_whole(static_cast<double>(static_cast<float>(S) / static_cast<float>(L)) * 512);
     const double c = i * (1.0 / 512);
     double sh, sl, lh, ll;
     split(S, &sh, &sl);
     split(L, &lh, &ll);
-    const DD n1 = two_sum(S, -(c * lh));
-    const DD f = two_sum(n1.lo, -(c * ll));
-    const DD n2 = two_sum(n1.hi, f.hi);
-    const DD num = fast_two_sum(n2.hi, n2.lo + f.lo);
+    // S - c lh is exact: c = 0, or S and c lh lie within a factor 2.
+    const DD num = two_sum(S - c * lh, -(c * ll));
     const DD d1 = two_sum(L, c * sh);
     const DD den = fast_two_sum(d1.hi, d1.lo + c * sl);
     // t = num/den to 2^-102: a first quotient and its exact remainder.
@@ -591,12 +605,12 @@ MATHS_INLINE bool estimate_atan(double small, double large, Estimate *out) {
     const DD p = two_prod(t1, den.hi);
     const double rem = (((num.hi - p.hi) - p.lo) + num.lo) - t1 * den.lo;
     const DD t = fast_two_sum(t1, rem * inverse);
-    // atan t - t, |t| <= 2^-10: to 2^-72.6 of t.
+    // atan t - t, |t| <= 2^-10: to 2^-72.5 of t.
     const double z = t.hi * t.hi;
     const double small_terms =
-        t.hi * z * (-1.0 / 3 + z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9)))) - z * t.lo;
+        t.hi * z * (-1.0 / 3 + z * (1.0 / 5 - z * (1.0 / 7))) - z * t.lo;  // t^9/9 < 2^-83 t
     const DD a = table_dd(kAtanSteps, static_cast<uint32_t>(i));
-    const DD s = two_sum(a.hi, t.hi);
+    const DD s = fast_two_sum(a.hi, t.hi);  // a = 0 or |a| > 2 |t|
     const DD theta = fast_two_sum(s.hi, ((a.lo + t.lo) + s.lo) + small_terms);
     *out = {theta.hi, theta.lo, 0x1p-70 * magnitude(theta.hi)};
     return true;
@@ -689,7 +703,26 @@ double cos(double x) {
     return sin_precise(x, true);
 }
 
-double atan2(double y, double x) {
+void sincos(double x, double *sine, double *cosine) {
+    const double ax = magnitude(x);
+    if (!(ax < 0x1p-27)) {
+        if (!(ax <= kLargest)) {
+            *sine = *cosine = x - x;
+            return;
+        }
+        const Reduction red = reduce_for_sin(x);
+        if (!decide(estimate_from(red, x, false), sine)) *sine = sin_precise(x, false);
+        if (!decide(estimate_from(red, x, true), cosine)) *cosine = sin_precise(x, true);
+        return;
+    }
+    *sine = x;
+    *cosine = 1.0;
+}
+
+namespace {
+
+// atan2 where y or x is a zero, an infinity or NaN.
+double atan2_special(double y, double x) {
     if (x != x || y != y) return x + y;
     const bool y_negative = sign_bit(y), x_negative = sign_bit(x);
     const double ay = magnitude(y), ax = magnitude(x);
@@ -700,7 +733,21 @@ double atan2(double y, double x) {
         if (ax == kInf) return with_sign(x_negative ? kThreeQuarterPi : 0.5 * kHalfPiHi, y_negative);
         return with_sign(kHalfPiHi, y_negative);
     }
-    if (ax == kInf) return with_sign(x_negative ? 2 * kHalfPiHi : 0.0, y_negative);
+    return with_sign(x_negative ? 2 * kHalfPiHi : 0.0, y_negative);  // x infinite
+}
+
+// True for a finite, nonzero double: its magnitude's bits less one lie below
+// the largest finite's.
+MATHS_INLINE bool finite_nonzero(double d) {
+    return (bits_of(d) & ~(uint64_t{1} << 63)) - 1 < uint64_t{0x7FEFFFFFFFFFFFFF};
+}
+
+}  // namespace
+
+double atan2(double y, double x) {
+    if (!(finite_nonzero(y) && finite_nonzero(x))) return atan2_special(y, x);
+    const bool y_negative = sign_bit(y), x_negative = sign_bit(x);
+    const double ay = magnitude(y), ax = magnitude(x);
 
     const Octant o = octant_of(ay, ax, x_negative);
     Estimate theta;
@@ -715,7 +762,7 @@ double atan2(double y, double x) {
         const double bh = o.base * kHalfPiHi, bl = o.base * kHalfPiLo;
         const double th = o.subtract ? -theta.hi : theta.hi;
         const double tl = o.subtract ? -theta.lo : theta.lo;
-        const DD s = two_sum(bh, th);
+        const DD s = fast_two_sum(bh, th);  // |theta| <= pi/4 < base
         const DD sum = fast_two_sum(s.hi, (s.lo + bl) + tl);
         v = {sum.hi, sum.lo, theta.error + 0x1p-100 * magnitude(sum.hi)};
     }

@@ -179,9 +179,10 @@ void aimed_dash(Enemy &e, int32_t t, int32_t px, int32_t py) {
     const double dx = sat_sub(px, e.x);
     double dy = sat_sub(py, e.y);
     if (std::fabs(dx) < 0.1 && std::fabs(dy) < 0.1) dy = 1.0;  // on the player: straight down
-    const double theta = maths::atan2(dy, dx);
-    e.vx = trunc_to_int32(kDashSpeed * maths::cos(theta));
-    e.vy = trunc_to_int32(kDashSpeed * maths::sin(theta));
+    double sine, cosine;
+    maths::sincos(maths::atan2(dy, dx), &sine, &cosine);
+    e.vx = trunc_to_int32(kDashSpeed * cosine);
+    e.vy = trunc_to_int32(kDashSpeed * sine);
     e.move_pattern = kKeepVelocity;
 }
 

@@ -6,8 +6,9 @@
 
 namespace brumvik {
 
-// Sets the enemy's velocity for this tick from its pattern and its age t (1 in
-// its first tick). Some patterns also switch pattern or move the enemy.
+// Sets the enemy's velocity for this tick from its pattern and its tick
+// counter t (1 in its first tick). Some patterns also switch pattern or move
+// the enemy.
 void move_by_pattern(Random &random, Enemy &e, int32_t t, int32_t px, int32_t py);
 
 }  // namespace brumvik

@@ -13,7 +13,7 @@ namespace brumvik {
 
 // Each profile's pull added to the ratings, its parts in order; cx, cy is the
 // candidate's position, m its distance to the nearest sensing point, t the
-// enemy's age in ticks. Where the pull depends on m, both forms are made and
+// enemy's tick counter. Where the pull depends on m, both forms are made and
 // each lane takes its own.
 template <int32_t Profile, class P>
 BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m, int32_t t,

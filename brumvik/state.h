@@ -94,7 +94,7 @@ struct EnemyBullets {
 struct BrumvikWorld {
     brumvik::PlayerBullets player_bullets;
     brumvik::EnemyBullets enemy_bullets;
-    int32_t move_timers[brumvik::kEnemySlots];
+    int32_t move_timers[brumvik::kEnemySlots];  // each enemy slot's tick counter
     int32_t p_invincible;
     brumvik::Random random;
     BrumvikTickEvents events;  // what the last tick did; not part of a save

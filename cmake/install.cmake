@@ -55,6 +55,16 @@ foreach(program brumvik-sim brumvik-play)
     set(BRUMVIK_HAS_PROGRAMS ON)
   endif()
 endforeach()
+# brumvik-sweep, with its C entry as a private library of the programs'
+# (lib/brumvik/), which finds libbrumvik one folder up.
+if(TARGET brumvik_sweep AND BRUMVIK_INSTALL_PROGRAMS)
+  set_target_properties(brumvik_sweep PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS brumvik_sweep LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/brumvik
+          COMPONENT games NAMELINK_SKIP)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/bindings/python/bin/brumvik-sweep
+          DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT games)
+  set(BRUMVIK_HAS_PROGRAMS ON)
+endif()
 
 # The Python binding goes where Debian's python3 looks under the prefix: /usr
 # has lib/python3/dist-packages, Python's user base (~/.local) its user site
@@ -135,15 +145,20 @@ set(CPACK_DEBIAN_GAMES_PACKAGE_SECTION misc)  # games would put them in /usr/gam
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     ${PROJECT_BINARY_DIR}/_CPack_Packages/Linux/DEB/brumvik-${PROJECT_VERSION}-Linux/runtime/usr/${CMAKE_INSTALL_LIBDIR})
 set(CPACK_DEBIAN_GAMES_PACKAGE_DEPENDS "${library_depends}, fonts-dejavu-core")
+if(TARGET brumvik_sweep)  # brumvik-sweep is a python3 script over the binding
+  string(APPEND CPACK_DEBIAN_GAMES_PACKAGE_DEPENDS ", python3")
+  set(CPACK_DEBIAN_GAMES_PACKAGE_RECOMMENDS
+      "python3-brumvik (= ${PROJECT_VERSION}), python3-distributed, python3-pandas, python3-matplotlib")
+endif()
 set(CPACK_DEBIAN_GAMES_DESCRIPTION "The reference game: brumvik-sim plays it without a window
-(bot pilot, recordings, batches), brumvik-play in an SDL2 window.")
+(bot pilot, recordings, batches), brumvik-play in an SDL2 window, brumvik-sweep
+balance sweeps on a Dask cluster (with python3-brumvik, python3-distributed,
+python3-pandas and python3-matplotlib).")
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-brumvik)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-# It carries libbrumvik_sweep for brumvik-sweep, so it too has the ldconfig trigger.
-set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/triggers)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${library_depends}")
-# brumvik.env and brumvik-sweep use these; the binding itself needs none.
-set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy, python3-distributed, python3-pandas, python3-matplotlib")
-set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python binding over ctypes, and brumvik-sweep with its game library.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy")  # for brumvik.env
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python binding over ctypes, standard library only.")
 include(CPack)

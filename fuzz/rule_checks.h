@@ -21,6 +21,10 @@ constexpr int32_t kInvincibleTicks = 60;
 constexpr int32_t kMaxX = 760, kMaxY = 570;                 // the ship's clamp
 constexpr int32_t kFieldWidth = 800, kFieldHeight = 600;
 constexpr int32_t kCullLeft = -100, kCullRight = 900, kCullTop = -100, kCullBottom = 700;
+// The ship is hit by a bullet at px + 5 < ix <= px + 34, py + 2 < iy <= py + 17, and
+// rammed by an enemy at px - 29 <= x <= px + 39, py - 19 <= y <= py + 19.
+constexpr int32_t kShotLeft = 5, kShotRight = 34, kShotTop = 2, kShotBottom = 17;
+constexpr int32_t kRamLeft = 29, kRamRight = 39, kRamTop = 19, kRamBottom = 19;
 
 struct Volley {
     int32_t count;
@@ -120,12 +124,15 @@ struct Tick {
 
 // UpdateGameObjects against its rules, after the fact: the score rises by
 // exactly 100 (saturated) per kill, a life is lost only when vulnerable and
-// then leaves 60 ticks of invulnerability, enemies that took their turn lie
+// then leaves 60 ticks of invulnerability, by a bullet or an enemy inside its
+// box around the ship (as the tick's events report it), enemies that took their turn lie
 // within the cull lines or were culled, tick counters count, shot timers
 // count down or reload, bullets fly by their steps and stay in the field, and
 // every new enemy bullet flies at one of the shot speeds.
 inline void check_tick(const brumvik::World &before, const Tick &t, const brumvik::World &after,
                        const Enemy *enemies, int32_t score, int32_t lives) {
+    BrumvikTickEvents events;
+    BrumvikGetTickEvents(&after, &events);
     const int32_t n = brumvik::enemy_slots_in_use(t.n);
 
     // Lives and invulnerability.
@@ -136,6 +143,19 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
         EXPECT(after.p_invincible == 0 || after.p_invincible == kInvincibleTicks);
         hit = after.p_invincible == kInvincibleTicks;
         EXPECT(lives == (hit ? sat(int64_t{t.lives} - 1) : t.lives));
+    }
+    EXPECT(hit == (events.ship_hit != BRUMVIK_SHIP_UNHURT));
+    const int64_t hx = events.ship_hit_x, hy = events.ship_hit_y;
+    if (events.ship_hit == BRUMVIK_SHIP_HIT_BY_BULLET) {
+        EXPECT(events.ship_hit_by >= 0 && events.ship_hit_by < BRUMVIK_MAX_BULLETS);
+        EXPECT(before.enemy_bullets.active[events.ship_hit_by] == 1);  // (the slot may be refilled)
+        EXPECT(hx > int64_t{t.px} + kShotLeft && hx <= int64_t{t.px} + kShotRight &&
+               hy > int64_t{t.py} + kShotTop && hy <= int64_t{t.py} + kShotBottom);
+    } else if (events.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY) {
+        EXPECT(events.ship_hit_by >= 0 && events.ship_hit_by < brumvik::enemy_slots_in_use(t.n));
+        EXPECT(t.enemies[events.ship_hit_by].active != 0 && enemies[events.ship_hit_by].active == 0);
+        EXPECT(hx >= int64_t{t.px} - kRamLeft && hx <= int64_t{t.px} + kRamRight &&
+               hy >= int64_t{t.py} - kRamTop && hy <= int64_t{t.py} + kRamBottom);
     }
 
     // Score: every enemy hit in the field by a bullet (or the one that rammed).

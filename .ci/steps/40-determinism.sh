@@ -107,6 +107,6 @@ if cmake -S . -B "$out/x87" -DBRUMVIK_BUILD_TESTS=OFF -DBRUMVIK_BUILD_HOSTS=OFF 
   echo "i686-x87: configured, but must be refused" >&2
   status=1
 else
-  echo "i686-x87: refused: $(grep -m1 -o 'this compiler rounds.*' "$out/x87.log" || tail -n 1 "$out/x87.log")"
+  echo "i686-x87: refused: $(sed -n '/this compiler rounds/,/mfpmath/p' "$out/x87.log" | tr -s ' \n' ' ')"
 fi
 exit $status

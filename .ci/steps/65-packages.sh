@@ -50,7 +50,7 @@ version=$(sed -n 's/^#define BRUMVIK_VERSION_STRING "\(.*\)"$/\1/p' build/releas
 declare -A expect=(
   [libbrumvik1]="usr/lib/libbrumvik.so.$version"
   [libbrumvik-dev]="usr/include/brumvik.h usr/lib/libbrumvik.a usr/lib/libbrumvik.so usr/lib/pkgconfig/brumvik.pc usr/lib/cmake/brumvik/brumvikConfig.cmake"
-  [brumvik-games]="usr/bin/brumvik-sim usr/bin/brumvik-play"
+  [brumvik-games]="usr/bin/brumvik-sim usr/bin/brumvik-play usr/bin/brumvik-sweep usr/lib/brumvik/libbrumvik_sweep.so.1"
   [python3-brumvik]="usr/lib/python3/dist-packages/brumvik/__init__.py usr/lib/python3/dist-packages/brumvik/_location.py"
 )
 declare -A depends=(
@@ -97,4 +97,7 @@ ldd "$root/usr/bin/brumvik-sim" | grep -F "libbrumvik.so.1 => $root/usr/bin/../l
 (cd "$work" && env -u BRUMVIK_LIBRARY PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
   'import brumvik, sys; sys.exit(0 if brumvik.load().dll._name.startswith(sys.argv[1]) else 1)' \
   "$root/usr/lib/") || fail "packaged binding"
+(cd "$work" && env -u BRUMVIK_LIBRARY -u PYTHONPATH timeout 120 "$root/usr/bin/brumvik-sweep" run \
+   --out "$work/sweep" --seeds 2 --ticks 600 --serial --quiet) && test -s "$work/sweep/games.csv" \
+  || fail "packaged brumvik-sweep"
 echo "packages: ${!expect[*]} checked"

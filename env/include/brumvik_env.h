@@ -161,6 +161,13 @@ typedef struct BrumvikEnvBatch BrumvikEnvBatch;
 BRUMVIK_ENV_API int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs,
                                          const uint64_t *seeds, int32_t n_threads,
                                          BrumvikEnvBatch **batch);
+/* The same with options[i] for environment i (n_envs of them): scripts,
+   difficulties, frame-skips, sticky probabilities, penalties, tick limits and
+   keep_inputs may differ; observation, frame_stack and actions must agree.
+   BrumvikEnvGetInfo reports options[0]. */
+BRUMVIK_ENV_API int32_t BrumvikEnvCreateEach(const BrumvikEnvOptions *options, int32_t n_envs,
+                                             const uint64_t *seeds, int32_t n_threads,
+                                             BrumvikEnvBatch **batch);
 /* Stops the threads and frees the batch; NULL is ignored. A step in flight
    is finished first. */
 BRUMVIK_ENV_API void BrumvikEnvDestroy(BrumvikEnvBatch *batch);

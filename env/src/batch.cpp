@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -44,10 +45,10 @@ void clear_error() { last_error[0] = '\0'; }
 }  // namespace
 
 struct BrumvikEnvBatch {
-  Settings settings;
-  BrumvikEnvOptions options{};  // as given, script pointing at our copy
+  Settings settings;                 // the first environment's: shapes agree in all
+  std::vector<Settings> settings_of; // each environment's
+  BrumvikEnvOptions options{};       // the first environment's as given, script pointing at our copy
   std::optional<std::string> script_text;
-  brumvik::game::Script script;
   std::vector<Environment> envs;
   std::vector<int32_t> actions;  // the actions of a step sent and not yet received
   std::unique_ptr<ThreadPool> pool;
@@ -207,6 +208,87 @@ int32_t check_actions(const BrumvikEnvBatch *batch, const int32_t *actions, size
   return BRUMVIK_ENV_OK;
 }
 
+// Options for every environment (each its own when `each`), checked, then
+// the batch.
+int32_t create(const BrumvikEnvOptions *options, bool each, int32_t n_envs, const uint64_t *seeds,
+               int32_t n_threads, BrumvikEnvBatch **batch) {
+  clear_error();
+  if (!options || !batch)
+    return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, options ? "batch is NULL" : "options is NULL");
+  if (n_envs < 1 || n_envs > BRUMVIK_ENV_MAX_ENVS)
+    return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_envs is %d, outside 1..%d", n_envs,
+                  BRUMVIK_ENV_MAX_ENVS);
+  if (n_threads < 1 || n_threads > BRUMVIK_ENV_MAX_THREADS)
+    return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_threads is %d, outside 1..%d", n_threads,
+                  BRUMVIK_ENV_MAX_THREADS);
+  size_t n = static_cast<size_t>(n_envs);
+  try {
+    auto made = std::make_unique<BrumvikEnvBatch>();
+    made->settings_of.resize(each ? n : 1);
+    for (size_t i = 0; i < made->settings_of.size(); ++i) {
+      if (int32_t status = check_settings(options[i], &made->settings_of[i])) {
+        if (!each) return status;
+        char detail[sizeof last_error];
+        std::memcpy(detail, last_error, sizeof detail);
+        return refuse(status, "options[%zu]: %s", i, detail);
+      }
+      const Settings &a = made->settings_of[i], &first = made->settings_of[0];
+      if (a.observation != first.observation || a.frame_stack != first.frame_stack ||
+          a.actions != first.actions)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION,
+                      "options[%zu]: observation, frame_stack and actions differ from "
+                      "options[0]'s; the batch's arrays need them alike",
+                      i);
+    }
+    made->settings = made->settings_of[0];
+    made->options = options[0];
+    // One parse per script text; each game keeps its own copy.
+    std::map<std::string, brumvik::game::Script> scripts;
+    auto script_of = [&](size_t i, const brumvik::game::Script **out) -> int32_t {
+      const char *text = options[each ? i : 0].script;
+      if (!text) {
+        *out = &brumvik::game::default_campaign();
+        return BRUMVIK_ENV_OK;
+      }
+      auto found = scripts.find(text);
+      if (found == scripts.end()) {
+        brumvik::game::Script script;
+        brumvik::game::ScriptError error;
+        if (!brumvik::game::Script::parse(text, "script", &script, &error))
+          return refuse(BRUMVIK_ENV_ERROR_SCRIPT, "%s%s", each ? ("options[" + std::to_string(i) + "]: ").c_str() : "",
+                        error.describe().c_str());
+        found = scripts.emplace(text, std::move(script)).first;
+      }
+      *out = &found->second;
+      return BRUMVIK_ENV_OK;
+    };
+    if (options[0].script) {
+      made->script_text = std::string(options[0].script);
+      made->options.script = made->script_text->c_str();
+    }
+    made->envs.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      const brumvik::game::Script *script = nullptr;
+      if (int32_t status = script_of(i, &script)) return status;
+      made->envs.emplace_back(*script, made->settings_of[each ? i : 0],
+                              seeds ? seeds[i] : static_cast<uint64_t>(i));
+    }
+    made->actions.resize(n);
+    made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
+    // Runs of whole cache lines of rewards (16 floats), so that threads do
+    // not write into one line; a few runs per thread to share out the slow.
+    constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
+    size_t run = n / (static_cast<size_t>(made->pool->size()) * kRunsPerThread);
+    made->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+    *batch = made.release();
+  } catch (const std::bad_alloc &) {
+    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);
+  } catch (const std::system_error &e) {
+    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "could not start the threads: %s", e.what());
+  }
+  return BRUMVIK_ENV_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -245,48 +327,12 @@ const char *BrumvikEnvLastError(void) { return last_error; }
 
 int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs, const uint64_t *seeds,
                          int32_t n_threads, BrumvikEnvBatch **batch) {
-  clear_error();
-  if (!options || !batch)
-    return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, options ? "batch is NULL" : "options is NULL");
-  if (n_envs < 1 || n_envs > BRUMVIK_ENV_MAX_ENVS)
-    return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_envs is %d, outside 1..%d", n_envs,
-                  BRUMVIK_ENV_MAX_ENVS);
-  if (n_threads < 1 || n_threads > BRUMVIK_ENV_MAX_THREADS)
-    return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_threads is %d, outside 1..%d", n_threads,
-                  BRUMVIK_ENV_MAX_THREADS);
-  Settings settings;
-  if (int32_t status = check_settings(*options, &settings)) return status;
-  try {
-    auto made = std::make_unique<BrumvikEnvBatch>();
-    made->settings = settings;
-    made->options = *options;
-    if (options->script) {
-      made->script_text = std::string(options->script);
-      brumvik::game::ScriptError error;
-      if (!brumvik::game::Script::parse(*made->script_text, "script", &made->script, &error))
-        return refuse(BRUMVIK_ENV_ERROR_SCRIPT, "%s", error.describe().c_str());
-      made->options.script = made->script_text->c_str();
-    } else {
-      made->script = brumvik::game::default_campaign();
-    }
-    made->envs.reserve(static_cast<size_t>(n_envs));
-    for (int32_t i = 0; i < n_envs; ++i)
-      made->envs.emplace_back(made->script, made->settings,
-                              seeds ? seeds[i] : static_cast<uint64_t>(i));
-    made->actions.resize(static_cast<size_t>(n_envs));
-    made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
-    // Runs of whole cache lines of rewards (16 floats), so that threads do
-    // not write into one line; a few runs per thread to share out the slow.
-    constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
-    size_t run = static_cast<size_t>(n_envs) / (static_cast<size_t>(made->pool->size()) * kRunsPerThread);
-    made->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
-    *batch = made.release();
-  } catch (const std::bad_alloc &) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);
-  } catch (const std::system_error &e) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "could not start the threads: %s", e.what());
-  }
-  return BRUMVIK_ENV_OK;
+  return create(options, false, n_envs, seeds, n_threads, batch);
+}
+
+int32_t BrumvikEnvCreateEach(const BrumvikEnvOptions *options, int32_t n_envs,
+                             const uint64_t *seeds, int32_t n_threads, BrumvikEnvBatch **batch) {
+  return create(options, true, n_envs, seeds, n_threads, batch);
 }
 
 void BrumvikEnvDestroy(BrumvikEnvBatch *batch) {
@@ -432,7 +478,7 @@ int32_t BrumvikEnvGetRecording(const BrumvikEnvBatch *batch, int32_t env, char *
   if (!length) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "length is NULL");
   if (!text && capacity > 0) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "text is NULL");
   if (int32_t status = check_index(batch, env)) return status;
-  if (!batch->settings.keep_inputs)
+  if (!batch->envs[static_cast<size_t>(env)].settings().keep_inputs)
     return refuse(BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS, "the batch was made without keep_inputs");
   try {
     const brumvik::game::Game &game = batch->envs[static_cast<size_t>(env)].game();

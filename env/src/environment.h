@@ -47,6 +47,7 @@ class Environment {
   void observe(const Slot &out) const;
 
   const game::Game &game() const { return game_; }
+  const Settings &settings() const { return *settings_; }
 
  private:
   uint64_t draw();  // splitmix64

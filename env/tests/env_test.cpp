@@ -337,6 +337,38 @@ TEST(EnvBatch, BadArgumentsAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(b.stats[0].episode_length, 1);
 }
 
+// Options of each environment's own: its game and protocol, within one batch.
+TEST(EnvBatch, EachEnvironmentMayHaveOptionsOfItsOwn) {
+  BrumvikEnvOptions each[3];
+  for (BrumvikEnvOptions &o : each) o = options_with(BRUMVIK_ENV_OBS_FEATURES, 1000);
+  each[0].frame_skip = 1;
+  each[1].start_difficulty = 5;
+  each[2].script = "difficulty 9\nwait 100\n";
+  each[2].sticky_probability = 0;
+  BrumvikEnvBatch *batch = nullptr;
+  ASSERT_EQ(BrumvikEnvCreateEach(each, 3, nullptr, 2, &batch), BRUMVIK_ENV_OK) << BrumvikEnvLastError();
+  std::vector<float> obs(3 * BRUMVIK_ENV_FEATURES), rewards(3);
+  std::vector<uint8_t> terminated(3), truncated(3);
+  std::vector<BrumvikEnvStats> stats(3);
+  BrumvikEnvBuffers out{obs.data(), obs.size() * sizeof(float), rewards.data(), terminated.data(),
+                        truncated.data(), stats.data(), 3};
+  int32_t actions[3] = {9, 9, 9};
+  ASSERT_EQ(BrumvikEnvStep(batch, actions, 3, &out), BRUMVIK_ENV_OK);
+  EXPECT_EQ(stats[0].ticks, 1);
+  EXPECT_EQ(stats[1].ticks, 4);
+  EXPECT_EQ(stats[1].difficulty, 5);
+  EXPECT_EQ(stats[2].difficulty, 9);
+  BrumvikEnvDestroy(batch);
+
+  each[1].observation = BRUMVIK_ENV_OBS_PIXELS;
+  EXPECT_EQ(BrumvikEnvCreateEach(each, 3, nullptr, 1, &batch), BRUMVIK_ENV_ERROR_OPTION);
+  EXPECT_NE(std::string(BrumvikEnvLastError()).find("options[1]"), std::string::npos);
+  each[1].observation = BRUMVIK_ENV_OBS_FEATURES;
+  each[2].frame_skip = 0;
+  EXPECT_EQ(BrumvikEnvCreateEach(each, 3, nullptr, 1, &batch), BRUMVIK_ENV_ERROR_OPTION);
+  EXPECT_STREQ(BrumvikEnvLastError(), "options[2]: frame_skip is 0, outside 1..64");
+}
+
 TEST(EnvBatch, SendAndReceiveGiveWhatStepGives) {
   BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 400);
   Batch sync(o, 5, 2), async(o, 5, 2);

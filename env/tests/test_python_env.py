@@ -101,6 +101,18 @@ class VectorEnv(unittest.TestCase):
             np.testing.assert_array_equal(o1, o2)
             self.assertEqual(r1, r2)
 
+    def test_options_of_each_environment(self):
+        envs = benv.BrumvikVectorEnv(3, frame_skip=[1, 4, 2], start_difficulty=[0, 5, 0],
+                                     script=[None, None, "difficulty 7\nwait 100\n"])
+        envs.reset(seed=0)
+        _, _, _, _, info = envs.step([0, 0, 0])
+        self.assertEqual(list(info["ticks"]), [1, 4, 2])
+        self.assertEqual(list(info["difficulty"]), [0, 5, 7])
+        with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape("frame_skip has 2 values for 3")):
+            benv.BrumvikVectorEnv(3, frame_skip=[1, 4])
+        with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape("options[1]: sticky_probability")):
+            benv.BrumvikVectorEnv(2, sticky_probability=[0.0, 3.0])
+
     def test_bad_arguments_are_refused_with_what_was_wrong(self):
         envs = benv.BrumvikVectorEnv(3)
         envs.reset(seed=0)

@@ -9,6 +9,13 @@
 #include <limits>
 
 namespace brumvik::game {
+
+struct Bot::Plan {
+  int dx, dy;   // direction per frame: -1, 0, 1
+  bool slow;
+  int frames;   // frames it moves before standing still
+};
+
 namespace {
 
 constexpr int kLookAhead = Bot::kFramesAhead;
@@ -43,11 +50,7 @@ constexpr double kEnemyReachRight = kContactRight + kContactMargin + 1;
 constexpr double kEnemyReachTop = -kContactReach - kContactMargin - 1;
 constexpr double kEnemyReachBottom = kContactReach + kContactMargin + 1;
 
-struct Plan {
-  int dx, dy;   // direction per frame: -1, 0, 1
-  bool slow;
-  int frames;   // frames it moves before standing still
-};
+using Plan = Bot::Plan;
 
 std::vector<Plan> all_plans() {
   std::vector<Plan> plans;
@@ -174,6 +177,58 @@ void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_e
   }
 }
 
+// What a plan risks (bullets and enemies it runs into, close calls) and how
+// far it ends from where the ship wants to be; no less than `beat` once it is
+// clear that it cannot cost less.
+double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
+                      double beat) const {
+  int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
+  std::array<int32_t, kLookAhead + 1> xs, ys;  // the ship at each frame ahead
+  xs[0] = view.px;
+  ys[0] = view.py;
+  for (size_t t = 1; t <= kLookAhead; ++t) {
+    bool moving = static_cast<int>(t) <= plan.frames;
+    xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
+    ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
+  }
+  int32_t end_x = xs[kLookAhead], end_y = ys[kLookAhead];
+  double edge = (end_x < 20 ? 20 - end_x : 0) +
+                (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
+  double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
+  auto cost_of = [&](double danger, double unease) {
+    return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
+  };
+  // Every term only grows as frames are added: once the cost so far reaches
+  // `beat`, the rest cannot bring it below.
+  double danger = 0, unease = 0, cost = cost_of(danger, unease);
+  for (size_t t = 1; t <= kLookAhead && cost < beat; ++t) {
+    int32_t x = xs[t], y = ys[t];
+    int frame = static_cast<int>(t);
+    bool shielded = view.invincible - frame > 0;
+    double weight = kLookAhead + 1 - frame;
+    double margin = kHitMargin + kMarginGrowth * frame;
+    for (size_t i = bullets_from_[t - 1]; i < bullets_from_[t]; ++i) {
+      double bx = bullets_at_[i].x, by = bullets_at_[i].y;
+      if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
+          by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
+        danger += weight;
+      double ux = bx - (x + 20), uy = by - (y + 10);
+      if (std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall) {
+        double d = std::sqrt(ux * ux + uy * uy);
+        if (d < kCloseCall) unease += (kCloseCall - d) / frame;
+      }
+    }
+    for (size_t i = enemies_from_[t - 1]; i < enemies_from_[t]; ++i) {
+      double ex = enemies_at_[i].x, ey = enemies_at_[i].y;
+      if (!shielded && ex >= x + kContactLeft - kContactMargin && ex <= x + kContactRight + kContactMargin &&
+          ey >= y - kContactReach - kContactMargin && ey <= y + kContactReach + kContactMargin)
+        danger += weight;
+    }
+    cost = cost_of(danger, unease);
+  }
+  return cost;
+}
+
 uint32_t Bot::decide(const View &view) {
   observe(view);
   target_ = choose_target(view);
@@ -206,52 +261,7 @@ uint32_t Bot::decide(const View &view) {
   double best_cost = std::numeric_limits<double>::infinity();
   Plan best = plans.front();
   for (const Plan &plan : plans) {
-    int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
-    std::array<int32_t, kLookAhead + 1> xs, ys;  // the ship at each frame ahead
-    xs[0] = view.px;
-    ys[0] = view.py;
-    for (size_t t = 1; t <= kLookAhead; ++t) {
-      bool moving = static_cast<int>(t) <= plan.frames;
-      xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
-      ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
-    }
-    int32_t end_x = xs[kLookAhead], end_y = ys[kLookAhead];
-    double edge = (end_x < 20 ? 20 - end_x : 0) +
-                  (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
-    double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
-    auto cost_of = [&](double danger, double unease) {
-      return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
-    };
-    // Every term only grows as frames are added, so a plan whose cost so far
-    // is no better than the best one's can be left: it would not be taken.
-    double danger = 0, unease = 0;
-    bool beaten = cost_of(danger, unease) >= best_cost;
-    for (int t = 1; t <= kLookAhead && !beaten; ++t) {
-      int32_t x = xs[static_cast<size_t>(t)], y = ys[static_cast<size_t>(t)];
-      bool shielded = view.invincible - t > 0;
-      double weight = kLookAhead + 1 - t;
-      double margin = kHitMargin + kMarginGrowth * t;
-      for (size_t i = bullets_from_[static_cast<size_t>(t) - 1]; i < bullets_from_[static_cast<size_t>(t)]; ++i) {
-        double bx = bullets_at_[i].x, by = bullets_at_[i].y;
-        if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
-            by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
-          danger += weight;
-        double ux = bx - (x + 20), uy = by - (y + 10);
-        if (std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall) {
-          double d = std::sqrt(ux * ux + uy * uy);
-          if (d < kCloseCall) unease += (kCloseCall - d) / t;
-        }
-      }
-      for (size_t i = enemies_from_[static_cast<size_t>(t) - 1]; i < enemies_from_[static_cast<size_t>(t)]; ++i) {
-        double ex = enemies_at_[i].x, ey = enemies_at_[i].y;
-        if (!shielded && ex >= x + kContactLeft - kContactMargin && ex <= x + kContactRight + kContactMargin &&
-            ey >= y - kContactReach - kContactMargin && ey <= y + kContactReach + kContactMargin)
-          danger += weight;
-      }
-      beaten = cost_of(danger, unease) >= best_cost;
-    }
-    if (beaten) continue;
-    double cost = cost_of(danger, unease);
+    double cost = plan_cost(plan, view, want_x, want_y, best_cost);
     if (cost < best_cost) {
       best_cost = cost;
       best = plan;

@@ -27,6 +27,10 @@ struct Checker {
 
     void trig(double x) {
         ++checked;
+        double sine, cosine_of_x;
+        m::sincos(x, &sine, &cosine_of_x);
+        ASSERT_TRUE(same(sine, ref.sin(x)) && same(cosine_of_x, ref.cos(x)))
+            << "sincos(" << std::hexfloat << x << ")";
         for (int cosine = 0; cosine < 2; ++cosine) {
             const double got = cosine ? m::cos(x) : m::sin(x);
             const double want = cosine ? ref.cos(x) : ref.sin(x);
@@ -201,6 +205,22 @@ TEST(Maths, PreciseStageMatchesMpfr) {
         const double dy = dice.between(-700, 700), dx = dice.between(-900, 900);
         if (dx != 0 && dy != 0)
             ASSERT_TRUE(same(m::atan2_precise(dy, dx), c.ref.atan2(dy, dx))) << dy << ", " << dx;
+    }
+}
+
+// Headings along the axes are common in play (shots straight down, the cross
+// pattern): there sin or cos is tiny, and the fast stage must still decide
+// them, its error bound shrinking with the reduced argument.
+TEST(Maths, FastStageDecidesHeadingsAlongTheAxes) {
+    const double half_pi = 0x1.921fb54442d18p+0;
+    for (int k = 1; k <= 16; ++k) {
+        for (double x : {k * half_pi, k * kCrossStep, std::nextafter(k * half_pi, 0.0)}) {
+            for (bool cosine : {false, true}) {
+                double out;
+                EXPECT_TRUE(m::decided(m::sin_estimate(x, cosine), &out))
+                    << (cosine ? "cos " : "sin ") << std::hexfloat << x;
+            }
+        }
     }
 }
 

@@ -292,7 +292,7 @@ test('a touch drag flies the ship, firing all the while', async () => {
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
   await openTitle('');
   await page.click('#watch');
-  await page.waitForTimeout(1500);
+  await page.waitForFunction(() => window.brumvik.view()?.tick > 45 || window.brumvik.screen === 'over');
   const s = await snapshot();
   assert.equal(s.bot, true);
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-bot.png') });
@@ -303,10 +303,12 @@ test('the bot button plays a game by itself, P pauses it and Escape goes back to
 
   await page.keyboard.press('KeyP');
   const paused = await snapshot();
+  await page.waitForFunction(() => window.brumvik.audio === 'suspended');  // quiet while paused
   await page.waitForTimeout(300);
   assert.equal(paused.screen, 'paused');
   assert.equal((await snapshot()).tick, paused.tick, 'a paused game stands still');
   await page.keyboard.press('KeyP');
+  await page.waitForFunction(() => window.brumvik.audio === 'running');
   await page.waitForTimeout(300);
   assert.ok((await snapshot()).tick > paused.tick, 'P plays on');
   await page.keyboard.press('Escape');

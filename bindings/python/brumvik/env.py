@@ -88,6 +88,7 @@ _PROTOTYPES = {
     "BrumvikEnvDescribeStatus": (ctypes.c_char_p, [_I32]),
     "BrumvikEnvLastError": (ctypes.c_char_p, []),
     "BrumvikEnvCreate": (_I32, [ctypes.POINTER(_Options), _I32, _P, _I32, ctypes.POINTER(_P)]),
+    "BrumvikEnvCreateEach": (_I32, [ctypes.POINTER(_Options), _I32, _P, _I32, ctypes.POINTER(_P)]),
     "BrumvikEnvDestroy": (None, [_P]),
     "BrumvikEnvGetInfo": (_I32, [_P, ctypes.POINTER(_Info)]),
     "BrumvikEnvReset": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
@@ -233,6 +234,8 @@ _VectorBase = gymnasium.vector.VectorEnv if gymnasium is not None else object
 class _Batch:
     """A libbrumvik_env batch and the numpy arrays it writes into."""
 
+    handle = None  # until made
+
     def __init__(self, num_envs, threads, seeds, observation, frame_stack, frame_skip,
                  sticky_probability, life_penalty, max_ticks, actions, script,
                  start_difficulty, keep_inputs, library):
@@ -241,25 +244,40 @@ class _Batch:
         if actions not in _ACTIONS:
             raise BrumvikEnvError(f"actions is {actions!r}, not 'discrete' or 'mask'")
         self.lib = load_library(library)
-        o = _Options()
-        self.lib.BrumvikEnvDefaultOptions(ctypes.byref(o))
-        self._script = script.encode() if script is not None else None
-        o.script = self._script
-        o.start_difficulty = start_difficulty
-        o.frame_skip = frame_skip
-        o.sticky_probability = sticky_probability
-        o.life_penalty = life_penalty
-        o.max_ticks = max_ticks
-        o.observation = _OBSERVATIONS[observation]
-        o.frame_stack = frame_stack
-        o.actions = _ACTIONS[actions]
-        o.keep_inputs = int(bool(keep_inputs))
+        per_env = dict(start_difficulty=start_difficulty, frame_skip=frame_skip,
+                       sticky_probability=sticky_probability, life_penalty=life_penalty,
+                       max_ticks=max_ticks, script=script, keep_inputs=keep_inputs)
+        each = any(isinstance(v, (list, tuple, np.ndarray)) for v in per_env.values())
+        count = num_envs if each else 1
+        for name, value in per_env.items():
+            if each and not isinstance(value, (list, tuple, np.ndarray)):
+                per_env[name] = [value] * num_envs
+            elif each and len(value) != num_envs:
+                raise BrumvikEnvError(f"{name} has {len(value)} values for {num_envs} environments")
+        options = (_Options * count)()
+        self._scripts = []  # the texts stay alive as long as the batch
+        for i, o in enumerate(options):
+            self.lib.BrumvikEnvDefaultOptions(ctypes.byref(o))
+            pick = {k: (v[i] if each else v) for k, v in per_env.items()}
+            text = pick["script"].encode() if pick["script"] is not None else None
+            self._scripts.append(text)
+            o.script = text
+            o.start_difficulty = int(pick["start_difficulty"])
+            o.frame_skip = int(pick["frame_skip"])
+            o.sticky_probability = float(pick["sticky_probability"])
+            o.life_penalty = float(pick["life_penalty"])
+            o.max_ticks = int(pick["max_ticks"])
+            o.observation = _OBSERVATIONS[observation]
+            o.frame_stack = frame_stack
+            o.actions = _ACTIONS[actions]
+            o.keep_inputs = int(bool(pick["keep_inputs"]))
         seed_array = None
         if seeds is not None:
             seed_array = self._seeds(seeds, num_envs)
         handle = ctypes.c_void_p()
-        _check(self.lib, self.lib.BrumvikEnvCreate(
-            ctypes.byref(o), num_envs,
+        create = self.lib.BrumvikEnvCreateEach if each else self.lib.BrumvikEnvCreate
+        _check(self.lib, create(
+            options, num_envs,
             seed_array.ctypes.data if seed_array is not None else None, threads,
             ctypes.byref(handle)))
         self.handle = handle.value
@@ -269,7 +287,7 @@ class _Batch:
         self.threads = info.n_threads
         self.n_actions = info.n_actions
         shape = tuple(info.observation_shape[:info.observation_rank])
-        dtype = np.float32 if o.observation == 0 else np.uint8
+        dtype = np.float32 if observation == "features" else np.uint8
         self.observations = np.zeros((self.n,) + shape, dtype=dtype)
         self.rewards = np.zeros(self.n, dtype=np.float32)
         self.terminated = np.zeros(self.n, dtype=np.bool_)
@@ -351,7 +369,7 @@ class _Batch:
         return text.value.decode()
 
     def close(self):
-        if self.handle:
+        if self.handle:  # also when __init__ refused the options
             self.lib.BrumvikEnvDestroy(self.handle)
             self.handle = None
 
@@ -390,7 +408,8 @@ class BrumvikVectorEnv(_VectorBase):
     (the game's input mask, 1024); frame_skip (4), sticky_probability (0.25),
     life_penalty (0, points per life lost), max_ticks (108000 frames, then
     truncated), script (wave script text; None: the built-in campaign),
-    start_difficulty, keep_inputs (for recording()).
+    start_difficulty, keep_inputs (for recording()). Any of the last seven
+    may be a list of one value per environment.
 
     info holds each environment's episode statistics (seed, episode_return,
     episode_length, ticks, score, lives, wave, difficulty, input) and, where

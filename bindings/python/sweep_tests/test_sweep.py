@@ -245,7 +245,7 @@ class ReportTest(unittest.TestCase):
         page = Path(done.stdout.strip())
         text = page.read_text()
         self.assertEqual(text.count('src="data:image/png;base64,'), 6)
-        self.assertIn("brumvik-sweep run --out", text)
+        self.assertEqual(text.count("brumvik-sweep run --out"), 2, "both commands")
         self.assertIn("<td>9</td><td>4</td>", text, "the row of difficulty 9: 4 games")
         for stem in ("survival", "scores", "lives-by-wave", "lives-by-wave-name", "lives-by-cause",
                      "compare"):

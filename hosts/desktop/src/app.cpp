@@ -154,7 +154,7 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     }
     default: break;
   }
-  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  bool alt = keyboard_.held(SDL_SCANCODE_LALT) || keyboard_.held(SDL_SCANCODE_RALT);
   if (code == SDL_SCANCODE_F11 || (alt && code == SDL_SCANCODE_RETURN)) {
     toggle_fullscreen();
     return;
@@ -432,10 +432,15 @@ bool App::write_automation_files() {
     state.view = game_ ? &game_->view() : nullptr;
     state.counts = game_ ? &game_->counts() : nullptr;
     state.sounds = &audio_.started();
+    state.sound_quiet = audio_.quiet();
+    state.sound_muted = audio_.muted();
+    state.volume_percent = audio_.volume_percent();
     state.high_scores = scores_.of_script(session_.script.hash());
     state.high_score_place = last_place_;
     state.watching = watching_;
-    SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &state.window_w, &state.window_h);
+    SDL_Window *window = SDL_RenderGetWindow(renderer_);
+    SDL_GetWindowSize(window, &state.window_w, &state.window_h);
+    state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     state.controllers = static_cast<int>(pads_.open());
     state.hud_right = hud_right_;
     state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());

@@ -27,6 +27,7 @@ class Keyboard {
   void release(SDL_Scancode key);
   void release_all();  // e.g. when the window loses focus
   void forget_taps();  // presses that only meant "start" are no game input
+  bool held(SDL_Scancode key) const { return key >= 0 && key < SDL_NUM_SCANCODES && held_[key]; }
 
   // The input of the next frame: every key held now, and every key pressed
   // since the last frame even if already released, so that a quick tap

@@ -56,6 +56,7 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
   j["high_score_place"] = state.high_score_place;
   j["watching"] = state.watching;
   j["window"] = {state.window_w, state.window_h};
+  j["fullscreen"] = state.fullscreen;
   j["controllers"] = state.controllers;
   j["hud_right"] = state.hud_right;
   if (state.sounds != nullptr) {
@@ -63,6 +64,8 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
     for (int s = 0; s < kSoundCount; ++s)
       sounds[sound_name(static_cast<Sound>(s))] = (*state.sounds)[static_cast<size_t>(s)];
     j["sounds"] = sounds;
+    j["sound"] = {{"quiet", state.sound_quiet}, {"muted", state.sound_muted},
+                  {"volume", state.volume_percent}};
   }
   if (const game::View *v = state.view) {
     j["tick"] = v->tick;

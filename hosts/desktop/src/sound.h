@@ -67,6 +67,7 @@ class Audio {
   void toggle_mute();
   void change_volume(int step_percent);
   bool muted() const { return muted_; }
+  bool quiet() const { return quiet_; }
   int volume_percent() const { return volume_percent_; }
   // Effects started so far, by sound: the test's hook.
   const std::array<int64_t, kSoundCount> &started() const { return started_; }

@@ -94,6 +94,11 @@ class SavedFrame(unittest.TestCase):
                          "--expect", "px=350", "--expect", "py=485", "--expect", "weapon=1")
         self.assertGreater(sum(load("pad.json")["volleys"]), 0)
 
+    def test_volume_keys_and_mute(self):
+        play("--seed", str(SEED), "--frames", "14", "--volume", "50",
+             "--key-script", os.path.join(ARGS.data, "sound_keys.keys"), "--state-json", out("mute.json"))
+        self.assertEqual(load("mute.json")["sound"], {"quiet": False, "muted": True, "volume": 30})
+
     def test_a_long_wave_name_is_cut_to_fit_the_hud(self):
         play("--seed", str(SEED), "--frames", "10", "--script", os.path.join(ARGS.data, "long_name.script"),
              "--key-script", os.path.join(ARGS.data, "quit.keys"), "--screenshot", out("long.png"),
@@ -101,6 +106,14 @@ class SavedFrame(unittest.TestCase):
         shown = load("long.json")["hud_right"]
         self.assertTrue(shown.startswith("WAVE 1  Übermäßig") and shown.endswith("\u2026"), shown)
         self.check_frame("long")  # the score beside it is still whole
+
+    def test_f11_and_alt_enter_toggle_full_screen(self):
+        for frames, full in ((3, True), (5, False), (10, True)):
+            with self.subTest(frames=frames):
+                play("--frames", str(frames), "--key-script", os.path.join(ARGS.data, "fullscreen.keys"),
+                     "--state-json", out("full.json"))
+                state = load("full.json")
+                self.assertEqual((state["fullscreen"], state["screen"]), (full, "title"))
 
     def test_a_window_larger_than_the_screen_is_fitted_to_it(self):
         result = play("--scale", "400", "--frames", "1", "--state-json", out("scaled.json"))
@@ -150,11 +163,15 @@ class Screens(unittest.TestCase):
         self.assertEqual(title["screen"], "playing")  # Space on frame 0 left the title
         paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
+        self.assertEqual(paused["sound"], {"quiet": True, "muted": False, "volume": 80})
         # Four frames after the first hit: the shield is up, the field shakes.
         hit = self.run_keys("pause_restart.keys", 110, "hit", *ambush)
         self.assertEqual((hit["lives"], hit["invincible"]), (2, 56))
         self.assertNotEqual(hit["shake"], [0, 0])
         SavedFrame.check_frame(self, "hit")
+        # A bullet passes through the shield: the HUD warns of the next hit.
+        warned = self.run_keys("pause_restart.keys", 126, "warned", *ambush)
+        self.assertEqual((warned["lives"], warned["hud_right"]), (2, "SHIELD HOLDING - MOVE!"))
         over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
         self.assertEqual(over["screen"], "over")
         self.assertLessEqual(over["lives"], 0)

@@ -64,6 +64,8 @@ const PAD_BITS = [
   [PAD.up, INPUT.up], [PAD.down, INPUT.down], [PAD.left, INPUT.left], [PAD.right, INPUT.right],
   [PAD.a, INPUT.fire], [PAD.rightTrigger, INPUT.fire], [PAD.x, INPUT.slow],
   [PAD.leftShoulder, INPUT.slow], [PAD.leftTrigger, INPUT.slow],
+  // Held like Tab: the game switches on the frame it is first held.
+  [PAD.b, INPUT.weaponNext], [PAD.rightShoulder, INPUT.weaponNext],
 ];
 const STICK_DEAD_ZONE = 0.37;
 
@@ -92,8 +94,6 @@ export class Gamepads {
       for (const [name, button] of Object.entries(PAD)) {
         if (is.has(button) && !was.has(button)) pressedNow.push(name);
       }
-      if (is.has(PAD.b) && !was.has(PAD.b)) mask |= INPUT.weaponNext;
-      if (is.has(PAD.rightShoulder) && !was.has(PAD.rightShoulder)) mask |= INPUT.weaponNext;
       this.before.set(pad.index, is);
     }
     this.mask = mask;

@@ -4,8 +4,9 @@
                       [--seeds N] [--first-seed S] [--workers W | --scheduler ADDRESS | --serial]
     brumvik-sweep report DIR [--compare OTHER_DIR] [--out REPORT_DIR]   (OTHER minus DIR)
 
-Exit status: 0 done, 2 bad options, scripts or results, 3 no cluster to run
-on, 130 interrupted (finished games kept; the same command resumes)."""
+Exit status: 0 done, 1 a batch failed, 2 bad options, scripts or results,
+3 no cluster to run on, 130 interrupted (finished games kept; the same
+command resumes)."""
 
 import argparse
 import shlex
@@ -15,6 +16,7 @@ from pathlib import Path
 
 EXIT_INPUT = 2
 EXIT_SCHEDULER = 3
+EXIT_TASK = 1
 EXIT_INTERRUPTED = 130
 
 
@@ -135,6 +137,10 @@ def run(args, argv):
             progress.finish()
             return _fail(EXIT_INTERRUPTED, f"interrupted: {progress.done} of {grid.games} games "
                                            f"kept in {args.out}; the same command resumes")
+        except (OSError, ValueError) as error:  # a worker without the libraries, say
+            progress.finish()
+            return _fail(EXIT_TASK, f"a batch failed ({error}); {progress.done} of {grid.games} "
+                                    f"games kept in {args.out}; the same command resumes")
         progress.finish()
         seconds = time.monotonic() - start
         workers = cluster.workers if cluster else 1

@@ -1,8 +1,9 @@
 """Whole bot games through libbrumvik_sweep (the game library's C entry for
 sweeps), over ctypes.
 
-The library is found from $BRUMVIK_SWEEP_LIBRARY, else beside the libbrumvik
-that brumvik.find_library() names, else by soname."""
+The library is found from $BRUMVIK_SWEEP_LIBRARY, else where it is installed
+or built beside the libbrumvik that brumvik.find_library() names, else by
+soname."""
 
 import ctypes
 import os
@@ -42,7 +43,8 @@ def find_sweep_library():
         return from_env
     core = Path(find_library())
     if core.parent != Path("."):
-        for candidate in (core.parent / SONAME,
+        for candidate in (core.parent / "brumvik" / SONAME,  # installed
+                          core.parent / SONAME,
                           core.parent.parent / "game" / "sweep" / SONAME):  # a build tree
             if candidate.is_file():
                 return str(candidate)

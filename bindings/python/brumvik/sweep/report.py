@@ -337,10 +337,13 @@ def write_report(results_dir, out_dir, compare=None):
 
     meta, games, lives = results.read(results_dir)
     figs = figures(meta, games, lives)
+    compared = ""
     if compare is not None:
         other = results.read(compare)
         figs["compare"] = compare_figure(meta, games, lives, *other,
                                          (Path(results_dir).name, Path(compare).name))
+        compared = (f"<p>Compared with {html.escape(grid_caption(other[0], other[1]))}, made by "
+                    f"<code>{html.escape(other[0].get('command', '?'))}</code></p>")
     out_dir = Path(out_dir)
     out_dir.mkdir(parents=True, exist_ok=True)
     parts = []
@@ -363,6 +366,7 @@ code{{background:#f4f4f4}}</style></head><body>
 <h1>Balance sweep</h1>
 <p>{html.escape(grid_caption(meta, games))}</p>
 <p>Made by <code>{html.escape(meta.get('command', '?'))}</code></p>
+{compared}
 {table}
 {''.join(parts)}
 </body></html>

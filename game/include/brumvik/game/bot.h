@@ -25,6 +25,7 @@ class Bot {
   uint32_t decide(const View &view);
 
   static constexpr int kFramesAhead = 18;  // frames each plan is tried ahead
+  struct Plan;                             // one of the moves tried
 
  private:
   struct Mover {  // something seen on the field, with the motion guessed for it
@@ -36,6 +37,8 @@ class Bot {
     double x, y;
   };
   void gather_within_reach(const View &view, const std::vector<Mover> &near_enemies);
+  double plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
+                   double beat) const;
 
   int64_t previous_tick_ = -1;
   std::array<int32_t, kBulletSlots> prev_eb_active_{}, prev_eb_x_{}, prev_eb_y_{};
