@@ -38,9 +38,15 @@ function randomSeed() {
   return (BigInt(words[1]) << 32n) | BigInt(words[0]);
 }
 
+// The start difficulty, 0 to 1000 as in brumvik-sim and brumvik-play.
+const MAX_START_DIFFICULTY = 1000;
+
 function difficultyFromAddress() {
   const text = new URLSearchParams(location.search).get('difficulty');
-  return text !== null && /^-?\d{1,9}$/.test(text) ? Number(text) : 0;
+  if (text === null) return 0;
+  if (/^\d{1,4}$/.test(text.trim()) && Number(text.trim()) <= MAX_START_DIFFICULTY) return Number(text.trim());
+  console.warn(`ignoring difficulty=${text}: not a whole number from 0 to ${MAX_START_DIFFICULTY}`);
+  return 0;
 }
 
 const app = {
