@@ -28,10 +28,12 @@
 
 // ---- Target selection -------------------------------------------------------
 
-// ThreadSanitizer cannot run the load-time resolvers: the library would crash
-// while it is being loaded, so builds under it keep the plain code.
+// The versions are chosen by load-time resolvers, which glibc runs and musl
+// does not (a musl program would crash at the first call). ThreadSanitizer
+// cannot run them either: the library would crash while it is being loaded.
+// Such builds keep the plain code.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
-    !defined(BRUMVIK_NO_VECTOR_CLONES) && !defined(__SANITIZE_THREAD__)
+    defined(__GLIBC__) && !defined(BRUMVIK_NO_VECTOR_CLONES) && !defined(__SANITIZE_THREAD__)
 #define BRUMVIK_VECTOR_VERSIONS 1
 #define BRUMVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #define BRUMVIK_WIDE __attribute__((target("avx2")))
