@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 import {
   ENEMY_BULLET_COLOUR, HIT_BOX_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
 } from '../site/js/render.js';
-import { artifacts, chromiumPath, mustExist, simSummary, site } from './paths.mjs';
+import { artifacts, chromiumPath, mustExist, repo, simSummary, site } from './paths.mjs';
 import { serve } from './server.mjs';
 
 const SEED = '20261222';
@@ -291,6 +291,38 @@ test('a watched recording starts at any frame from the timeline slider', async (
   await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 20000 });
   const watched = await snapshot();
   assert.deepEqual({ score: watched.score, tick: watched.tick }, { score: played.score, tick: played.tick });
+  assert.deepEqual(problems, []);
+});
+
+test("the trained agent's best game plays in the page as in brumvik-sim, from a link or a file", async () => {
+  const file = path.join(repo, 'examples/agents/best_game.txt');
+  const native = simSummary(['--replay', file]);
+  const text = fs.readFileSync(file, 'utf8');
+  const frames = Number(/^frames (\d+)$/m.exec(text)[1]);
+  await page.route('**/agent-best.rec', (route) => route.fulfill({ body: text, contentType: 'text/plain' }));
+  for (const open of ['link', 'file']) {
+    if (open === 'link') {
+      await openTitle('?replay=agent-best.rec');
+    } else {
+      await openTitle('');
+      await page.setInputFiles('#open', file);
+    }
+    await page.waitForFunction(() => window.brumvik.watching && window.brumvik.screen === 'playing');
+    await page.keyboard.press('KeyP');
+    await page.evaluate((f) => window.brumvik.seekReplay(f), frames - 30);
+    assert.equal(await page.evaluate(() => window.brumvik.view().tick), frames - 30, open);
+    await page.keyboard.press('KeyP');
+    await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 20000 });
+    const watched = await snapshot();
+    assert.deepEqual({ ticks: watched.tick, score: watched.score, lives: watched.lives },
+      { ticks: native.ticks, score: native.score, lives: native.lives }, open);
+  }
+  await page.unroute('**/agent-best.rec');
+  // Neither a file that is no recording nor another site's file is played.
+  await openTitle('?replay=https://example.com/game.rec');
+  await page.setInputFiles('#open', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello') });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
   assert.deepEqual(problems, []);
 });
 

@@ -16,6 +16,7 @@ const buttons = {
   play: document.getElementById('play'),
   watch: document.getElementById('watch'),
   save: document.getElementById('save'),
+  open: document.getElementById('open'),
 };
 const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
@@ -88,6 +89,34 @@ function watch(place) {
   if (!entry) return;
   const r = parseRecording(entry.recording);
   start(false, { ...r, text: entry.recording });
+}
+
+// A recording from a file or from ?replay=PATH (one of this site's own files),
+// watched as a high score is. The page plays the built-in campaign only.
+function watchRecording(text, name) {
+  let recording;
+  try {
+    if (!/^brumvik-recording /.test(text)) throw new Error('not a brumvik recording');
+    if (!/^script "?default"? /m.test(text)) throw new Error('made with another wave script');
+    recording = parseRecording(text);
+  } catch (error) {
+    showNotice(`cannot watch ${name}: ${error.message}`);
+    return;
+  }
+  start(false, { ...recording, text });
+}
+
+function replayFromAddress() {
+  const text = new URLSearchParams(location.search).get('replay');
+  if (text === null) return;
+  const url = new URL(text, location.href);
+  if (url.origin !== location.origin) {
+    console.warn(`ignoring replay=${text}: only this site's own files are watched`);
+    return;
+  }
+  fetch(url)
+    .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`status ${response.status}`))))
+    .then((body) => watchRecording(body, text), (error) => showNotice(`cannot watch ${text}: ${error.message}`));
 }
 
 function showNotice(text) {
@@ -347,6 +376,11 @@ document.addEventListener('visibilitychange', () => {
 
 buttons.play.addEventListener('click', () => app.engine && start(false));
 buttons.watch.addEventListener('click', () => app.engine && start(true));
+buttons.open.addEventListener('change', () => {
+  const file = buttons.open.files[0];
+  buttons.open.value = '';
+  if (file && app.engine) file.text().then((text) => watchRecording(text, file.name));
+});
 buttons.save.addEventListener('click', () => {
   const blob = new Blob([app.engine.recording()], { type: 'text/plain' });
   const link = document.createElement('a');
@@ -385,6 +419,7 @@ Engine.load(new URL('../brumvik.wasm', import.meta.url))
     app.title = engine.campaignTitle();
     app.screen = 'title';
     canvas.focus();
+    replayFromAddress();
   })
   .catch((error) => {
     app.screen = 'failed';
