@@ -1,6 +1,7 @@
 // Every exported function, in the order of brumvik.h: the checks of the
 // host's arguments (NULL pointers, n_enemies) are made here, once, and the
 // classic entry points are bound to the built-in world.
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -161,4 +162,29 @@ BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, si
 
 BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status) {
     return brumvik::describe_status(status);
+}
+
+BRUMVIK_API int32_t BrumvikDiffSaves(const void *a, size_t a_size, const void *b, size_t b_size,
+                                     char *text, size_t text_size, int32_t *differing) {
+    char no_text[1];
+    if (text == nullptr || text_size == 0) {
+        text = no_text;
+        text_size = sizeof no_text;
+    }
+    if (a == nullptr || b == nullptr) {
+        std::snprintf(text, text_size, "a save pointer is NULL");
+        return BRUMVIK_ERROR_NULL_ARGUMENT;
+    }
+    return brumvik::diff_saves(static_cast<const uint8_t *>(a), a_size,
+                               static_cast<const uint8_t *>(b), b_size, text, text_size, differing);
+}
+
+// ---- State hash ----------------------------------------------------------------
+
+BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world) {
+    return world == nullptr ? 0 : brumvik::hash_world(*world);
+}
+
+BRUMVIK_API uint64_t BrumvikHashClassicWorld(void) {
+    return brumvik::hash_world(brumvik::classic_world);
 }

@@ -1,57 +1,20 @@
 // Saving a world into host bytes and restoring it: a fixed little-endian
 // layout, so a save made on one machine loads on any other.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
+#include "crc32.h"
+#include "events.h"
 #include "save.h"
+#include "save_layout.h"
 #include "state.h"
+#include "wide.h"
 
 namespace brumvik {
 namespace {
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool kLittleEndian = true;  // the layout is the machine's own: copy, don't shuffle
-#else
-constexpr bool kLittleEndian = false;
-#endif
-
-constexpr uint8_t kMagic[4] = {'B', 'R', 'M', 'V'};
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kChecksumAt = 12;
-constexpr size_t kPlayerBulletSize = 3 * 4 + 8;
-constexpr size_t kEnemyBulletSize = 4 + 4 * 8 + 4;
-constexpr size_t kRandomSize = 4 * 8 + 4;
-constexpr size_t kSaveSize = kHeaderSize + kBulletSlots * (kPlayerBulletSize + kEnemyBulletSize) +
-                             kEnemySlots * 4 + 4 + kRandomSize;
-
-// CRC-32 (IEEE 802.3, reflected), as zlib computes it, eight bytes a step.
-struct CrcTables {
-    uint32_t t[8][256];
-    constexpr CrcTables() : t() {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (uint32_t i = 0; i < 256; ++i) {
-            for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu];
-        }
-    }
-};
-constexpr CrcTables kCrc;
-
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
-    const auto &t = kCrc.t;
-    crc = ~crc;
-    for (; n >= 8; n -= 8, p += 8) {
-        const uint32_t lo = crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                                   uint32_t{p[3]} << 24);
-        crc = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^
-              t[4][lo >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-    }
-    for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
+using namespace save_layout;
 
 // The checksum covers every byte but its own four.
 uint32_t checksum_of(const uint8_t *save) {
@@ -59,107 +22,65 @@ uint32_t checksum_of(const uint8_t *save) {
     return crc32(save + kHeaderSize, kSaveSize - kHeaderSize, head);
 }
 
-class Writer {
-  public:
-    explicit Writer(uint8_t *out) : p_(out) {}
-    void u16(uint16_t v) { le(v, 2); }
-    void u32(uint32_t v) { le(v, 4); }
-    void u64(uint64_t v) { le(v, 8); }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void f64(double v) {
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        u64(bits);
-    }
-
-  private:
-    void le(uint64_t v, int n) {
-        if (kLittleEndian) {
-            std::memcpy(p_, &v, static_cast<size_t>(n));
-            p_ += n;
-            return;
-        }
-        for (int i = 0; i < n; ++i) *p_++ = static_cast<uint8_t>(v >> (8 * i));
-    }
-    uint8_t *p_;
-};
-
-class Reader {
-  public:
-    explicit Reader(const uint8_t *in) : p_(in) {}
-    uint16_t u16() { return static_cast<uint16_t>(le(2)); }
-    uint32_t u32() { return static_cast<uint32_t>(le(4)); }
-    uint64_t u64() { return le(8); }
-    int32_t i32() {
-        const uint32_t v = u32();
-        int32_t r;
-        std::memcpy(&r, &v, sizeof r);
-        return r;
-    }
-    double f64() {
-        const uint64_t bits = u64();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    void skip(size_t n) { p_ += n; }
-
-  private:
-    uint64_t le(int n) {
-        uint64_t v = 0;
-        if (kLittleEndian) {
-            std::memcpy(&v, p_, static_cast<size_t>(n));
-            p_ += n;
-            return v;
-        }
-        for (int i = 0; i < n; ++i) v |= uint64_t{*p_++} << (8 * i);
-        return v;
-    }
-    const uint8_t *p_;
-};
+// Where the machine's own layout of the counters and of the generator is the
+// saved one, each moves as one block.
+constexpr bool kCountersInOneBlock =
+    kLittleEndian && offsetof(World, p_invincible) == offsetof(World, move_timers) + kEnemySlots * 4;
+constexpr bool kGeneratorInOneBlock =
+    kLittleEndian && offsetof(Random, seeded) == sizeof(Random::s);
 
 void write_save(const World &w, uint8_t *out) {
     std::memcpy(out, kMagic, sizeof kMagic);
-    Writer body(out + sizeof kMagic);
-    body.u16(BRUMVIK_SAVE_FORMAT_VERSION);
-    body.u16(0);
-    body.u32(static_cast<uint32_t>(kSaveSize));
-    body.u32(0);  // checksum, filled in last
+    put<uint16_t>(out + kVersionAt, BRUMVIK_SAVE_FORMAT_VERSION);
+    put<uint16_t>(out + kReservedAt, 0);
+    put<uint32_t>(out + kSizeAt, static_cast<uint32_t>(kSaveSize));
+    const PlayerBullets &pb = w.player_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Bullet b = w.player_bullets[i];
-        body.i32(b.kind);
-        body.i32(b.x);
-        body.i32(b.y);
-        body.f64(b.vx);
+        uint8_t *r = out + kPlayerBulletsAt + static_cast<size_t>(i) * kPlayerBulletSize;
+        put(r, pb.kind[i]);
+        put(r + 4, pb.x[i]);
+        put(r + 8, pb.y[i]);
+        put(r + 12, pb.vx[i]);
     }
+    const EnemyBullets &eb = w.enemy_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Enemybullet b = w.enemy_bullets[i];
-        body.i32(b.active);
-        body.f64(b.x);
-        body.f64(b.y);
-        body.f64(b.vx);
-        body.f64(b.vy);
-        body.i32(b.wave);
+        uint8_t *r = out + kEnemyBulletsAt + static_cast<size_t>(i) * kEnemyBulletSize;
+        put(r, eb.active[i]);
+        put(r + 4, eb.x[i]);
+        put(r + 12, eb.y[i]);
+        put(r + 20, eb.vx[i]);
+        put(r + 28, eb.vy[i]);
+        put(r + 36, eb.wave[i]);
     }
-    for (int32_t timer : w.move_timers) body.i32(timer);
-    body.i32(w.p_invincible);
-    for (uint64_t word : w.random.s) body.u64(word);
-    body.i32(w.random.seeded);
-    Writer(out + kChecksumAt).u32(checksum_of(out));
+    if (kCountersInOneBlock) {
+        std::memcpy(out + kTimersAt, w.move_timers, kRandomAt - kTimersAt);
+    } else {
+        for (int32_t i = 0; i < kEnemySlots; ++i) put(out + kTimersAt + 4 * static_cast<size_t>(i), w.move_timers[i]);
+        put(out + kInvincibleAt, w.p_invincible);
+    }
+    if (kGeneratorInOneBlock) {
+        std::memcpy(out + kRandomAt, &w.random, kSaveSize - kRandomAt);
+    } else {
+        for (int32_t i = 0; i < 4; ++i) put(out + kRandomAt + 8 * static_cast<size_t>(i), w.random.s[i]);
+        put(out + kSeededAt, w.random.seeded);
+    }
+    put<uint32_t>(out + kChecksumAt, checksum_of(out));
 }
 
-bool finite(double v) { return std::isfinite(v); }
+// Finite: the exponent is not all ones (NaN and the infinities have it so).
+// Tested on the bits, so that each check below is plain lane-wise work.
+BRUMVIK_ALWAYS_INLINE uint64_t not_finite(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    constexpr uint64_t kExponent = 0x7FF0000000000000ull;
+    return (bits & kExponent) == kExponent;
+}
 
 // A player bullet in flight lies in the field or, fresh from a volley fired at
 // the top edge, up to 15 pixels above it, and steps at most 3 pixels sideways.
 // Anything else would overflow its int32 flight.
 constexpr int32_t kHighestVolleyStart = -15;
 constexpr double kWidestVolleyStep = 3.0;
-
-bool in_flight_reach(const Bullet &b) {
-    return b.x >= 0 && b.x <= BRUMVIK_FIELD_WIDTH && b.y >= kHighestVolleyStart &&
-           b.y <= BRUMVIK_FIELD_HEIGHT && std::fabs(b.vx) <= kWidestVolleyStep;
-}
 
 // A free slot keeps what its last bullet held: never used (all zero), freed in
 // flight, or removed by its last step, which took it at most one step (3 across
@@ -168,29 +89,32 @@ constexpr int32_t kWidestWeave = 8;
 constexpr int32_t kLongestClimb = 15;
 constexpr int32_t kFurthestSideways = 3 + kWidestWeave;
 
-bool free_slot_reach(const Bullet &b) {
-    return b.x >= -kFurthestSideways && b.x <= BRUMVIK_FIELD_WIDTH + kFurthestSideways &&
-           b.y >= kHighestVolleyStart - kLongestClimb && b.y <= BRUMVIK_FIELD_HEIGHT &&
-           std::fabs(b.vx) <= kWidestVolleyStep;
-}
-
 // Only states the library itself can reach are accepted, so a loaded world
-// keeps every promise a running one does.
-bool holds_a_reachable_state(const World &w) {
+// keeps every promise a running one does. Each check runs over one field of
+// every slot, with no early exit, several slots an instruction.
+BRUMVIK_VECTOR_CLONES bool holds_a_reachable_state(const World &w) {
+    const PlayerBullets &pb = w.player_bullets;
+    const EnemyBullets &eb = w.enemy_bullets;
+    uint32_t bad = 0;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Bullet b = w.player_bullets[i];
-        if (b.kind < 0 || b.kind > 3) return false;
-        if (b.kind > 0 ? !in_flight_reach(b) : !free_slot_reach(b)) return false;
+        const int32_t kind = pb.kind[i];
+        bad |= static_cast<uint32_t>(kind) > 3u;
+        // In flight: in the field or, fresh from a volley, above it; free: as
+        // far as one more step took it.
+        const int32_t beyond_x = kind > 0 ? 0 : kFurthestSideways;
+        const int32_t highest = kind > 0 ? kHighestVolleyStart : kHighestVolleyStart - kLongestClimb;
+        bad |= (pb.x[i] < -beyond_x) | (pb.x[i] > BRUMVIK_FIELD_WIDTH + beyond_x);
+        bad |= (pb.y[i] < highest) | (pb.y[i] > BRUMVIK_FIELD_HEIGHT);
+        bad |= static_cast<uint32_t>(eb.active[i]) > 1u;
     }
+    uint64_t bad_value = 0;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const Enemybullet b = w.enemy_bullets[i];
-        if ((b.active != 0 && b.active != 1) || !finite(b.x) || !finite(b.y) || !finite(b.vx) ||
-            !finite(b.vy))
-            return false;
+        bad_value |= !(std::fabs(pb.vx[i]) <= kWidestVolleyStep);  // NaN too: no bullet steps wider
+        bad_value |= not_finite(eb.x[i]) | not_finite(eb.y[i]) | not_finite(eb.vx[i]) |
+                     not_finite(eb.vy[i]);
     }
-    for (int32_t timer : w.move_timers) {
-        if (timer < 0) return false;  // counts ticks from 0 up
-    }
+    for (int32_t timer : w.move_timers) bad |= timer < 0;  // counts ticks from 0 up
+    if ((bad | bad_value) != 0) return false;
     if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_INVINCIBLE_TICKS) return false;
     if (w.random.seeded != 0 && w.random.seeded != 1) return false;
     const uint64_t *s = w.random.s;
@@ -199,44 +123,71 @@ bool holds_a_reachable_state(const World &w) {
 }
 
 void read_body(const uint8_t *save, World &w) {
-    Reader get(save);
-    get.skip(kHeaderSize);
+    PlayerBullets &pb = w.player_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const int32_t kind = get.i32(), x = get.i32(), y = get.i32();
-        w.player_bullets[i] = Bullet{kind, x, y, get.f64()};
+        const uint8_t *r = save + kPlayerBulletsAt + static_cast<size_t>(i) * kPlayerBulletSize;
+        pb.kind[i] = get<int32_t>(r);
+        pb.x[i] = get<int32_t>(r + 4);
+        pb.y[i] = get<int32_t>(r + 8);
+        pb.vx[i] = get<double>(r + 12);
     }
+    EnemyBullets &eb = w.enemy_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        Enemybullet b;
-        b.active = get.i32();
-        b.x = get.f64();
-        b.y = get.f64();
-        b.vx = get.f64();
-        b.vy = get.f64();
-        b.wave = get.i32();
-        w.enemy_bullets[i] = b;
+        const uint8_t *r = save + kEnemyBulletsAt + static_cast<size_t>(i) * kEnemyBulletSize;
+        eb.active[i] = get<int32_t>(r);
+        eb.x[i] = get<double>(r + 4);
+        eb.y[i] = get<double>(r + 12);
+        eb.vx[i] = get<double>(r + 20);
+        eb.vy[i] = get<double>(r + 28);
+        eb.wave[i] = get<int32_t>(r + 36);
     }
-    for (int32_t &timer : w.move_timers) timer = get.i32();
-    w.p_invincible = get.i32();
-    for (uint64_t &word : w.random.s) word = get.u64();
-    w.random.seeded = get.i32();
+    if (kCountersInOneBlock) {
+        std::memcpy(w.move_timers, save + kTimersAt, kRandomAt - kTimersAt);
+    } else {
+        for (int32_t i = 0; i < kEnemySlots; ++i) w.move_timers[i] = get<int32_t>(save + kTimersAt + 4 * static_cast<size_t>(i));
+        w.p_invincible = get<int32_t>(save + kInvincibleAt);
+    }
+    if (kGeneratorInOneBlock) {
+        std::memcpy(&w.random, save + kRandomAt, kSaveSize - kRandomAt);
+    } else {
+        for (int32_t i = 0; i < 4; ++i) w.random.s[i] = get<uint64_t>(save + kRandomAt + 8 * static_cast<size_t>(i));
+        w.random.seeded = get<int32_t>(save + kSeededAt);
+    }
 }
 
-int32_t load_save(World &world, const uint8_t *save, size_t size) {
+}  // namespace
+
+int32_t save_layout::check_save(const uint8_t *save, size_t size) {
     if (size < kHeaderSize) return BRUMVIK_ERROR_TRUNCATED;
     if (std::memcmp(save, kMagic, sizeof kMagic) != 0) return BRUMVIK_ERROR_NOT_A_SAVE;
-    Reader header(save + sizeof kMagic);
-    if (header.u16() != BRUMVIK_SAVE_FORMAT_VERSION) return BRUMVIK_ERROR_VERSION;
-    const uint16_t reserved = header.u16();
-    const uint32_t recorded_size = header.u32();
-    const uint32_t recorded_checksum = header.u32();
+    if (get<uint16_t>(save + kVersionAt) != BRUMVIK_SAVE_FORMAT_VERSION) return BRUMVIK_ERROR_VERSION;
+    const uint16_t reserved = get<uint16_t>(save + kReservedAt);
+    const uint32_t recorded_size = get<uint32_t>(save + kSizeAt);
+    const uint32_t recorded_checksum = get<uint32_t>(save + kChecksumAt);
     if (size < recorded_size) return BRUMVIK_ERROR_TRUNCATED;
     if (reserved != 0 || recorded_size != kSaveSize) return BRUMVIK_ERROR_CORRUPT;
     if (checksum_of(save) != recorded_checksum) return BRUMVIK_ERROR_CORRUPT;
+    return BRUMVIK_OK;
+}
 
-    World loaded{};
+namespace {
+
+int32_t load_save(World &world, const uint8_t *save, size_t size) {
+    const int32_t status = check_save(save, size);
+    if (status != BRUMVIK_OK) return status;
+    World loaded;  // every saved value is read into it
     read_body(save, loaded);
     if (!holds_a_reachable_state(loaded)) return BRUMVIK_ERROR_BAD_VALUE;
-    world = loaded;
+    // Value by value, so that the world's bytes between them stay as they
+    // were: two worlds loaded from one save are the same to the last byte.
+    world.player_bullets = loaded.player_bullets;
+    world.enemy_bullets = loaded.enemy_bullets;
+    std::memcpy(world.move_timers, loaded.move_timers, sizeof world.move_timers);
+    world.p_invincible = loaded.p_invincible;
+    std::memcpy(world.random.s, loaded.random.s, sizeof world.random.s);
+    world.random.seeded = loaded.random.seeded;
+    world.events = BrumvikTickEvents{};
+    clear_events(world.events);  // no tick has run since
     return BRUMVIK_OK;
 }
 

@@ -16,6 +16,10 @@ void save_world(const World &world, uint8_t *buffer);
 int32_t load_world(World &world, const uint8_t *buffer, size_t size);
 const char *describe_status(int32_t status);
 
+// Two saves compared value by value (BrumvikDiffSaves); text is never NULL.
+int32_t diff_saves(const uint8_t *a, size_t a_size, const uint8_t *b, size_t b_size, char *text,
+                   size_t text_size, int32_t *differing);
+
 }  // namespace brumvik
 
 #endif

@@ -13,6 +13,9 @@ set(BRUMVIK_SOURCES
   evasion.cpp
   fire.cpp
   save.cpp
+  save_diff.cpp
+  crc32.cpp
+  hash.cpp
   maths.cpp
 )
 

@@ -114,6 +114,9 @@ inline int32_t enemy_slots_in_use(int32_t n_enemies) {
     return n_enemies > kEnemySlots ? kEnemySlots : n_enemies;
 }
 
+// The hash of every value the world holds (BrumvikHashWorld).
+uint64_t hash_world(const World &world);
+
 }  // namespace brumvik
 
 #endif

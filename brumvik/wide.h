@@ -28,10 +28,12 @@
 
 // ---- Target selection -------------------------------------------------------
 
-// ThreadSanitizer cannot run the load-time resolvers: the library would crash
-// while it is being loaded, so builds under it keep the plain code.
+// The versions are chosen by load-time resolvers, which glibc runs and musl
+// does not (a musl program would crash at the first call). ThreadSanitizer
+// cannot run them either: the library would crash while it is being loaded.
+// Such builds keep the plain code.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
-    !defined(BRUMVIK_NO_VECTOR_CLONES) && !defined(__SANITIZE_THREAD__)
+    defined(__GLIBC__) && !defined(BRUMVIK_NO_VECTOR_CLONES) && !defined(__SANITIZE_THREAD__)
 #define BRUMVIK_VECTOR_VERSIONS 1
 #define BRUMVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #define BRUMVIK_WIDE __attribute__((target("avx2")))
@@ -309,6 +311,111 @@ BRUMVIK_WIDE inline void compact(F64x4 &to, const F64x4 &v, uint32_t kept) {
     I32x8 order;
     load(order, kCompaction.order[kept]);
     to = (F64x4)_mm256_permutevar8x32_ps((__m256)v, (__m256i)order);
+}
+#endif
+
+// ---- Pairs of 32-bit lanes --------------------------------------------------
+
+// Each pair of neighbouring lanes swapped: 1 0 3 2 5 4 7 6.
+BRUMVIK_ALWAYS_INLINE void swap_pairs(U32x8 &to, const U32x8 &v) {
+    to = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+}
+
+// ---- Carry-less products: folding 16-byte lanes -------------------------------
+
+// A lane of 16 bytes is two 64-bit halves; folding multiplies each half by a
+// factor of its own without carries (the first half by the low factor) and
+// adds both products into another lane. Lanes16, Lanes32 and Lanes64 hold 1,
+// 2 and 4 lanes, folded by PCLMULQDQ, VPCLMULQDQ with AVX2, and VPCLMULQDQ
+// with AVX-512; BRUMVIK_CARRYLESS_16, _32 and _64 mark the functions built
+// for each, and carryless_lanes_of_processor() says which the processor has.
+#if BRUMVIK_VECTOR_VERSIONS
+#define BRUMVIK_CARRYLESS_16 __attribute__((target("pclmul,sse4.1")))
+#define BRUMVIK_CARRYLESS_32 __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1")))
+#define BRUMVIK_CARRYLESS_64 \
+    __attribute__((target("avx512f,avx512vl,vpclmulqdq,avx2,pclmul,sse4.1")))
+
+typedef __m128i Lanes16;
+typedef __m256i Lanes32;
+typedef __m512i Lanes64;
+
+// Bytes in and out, no alignment asked.
+BRUMVIK_CARRYLESS_16 BRUMVIK_ALWAYS_INLINE void load(Lanes16 &to, const uint8_t *from) {
+    to = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+}
+BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void load(Lanes32 &to, const uint8_t *from) {
+    to = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+}
+BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void load(Lanes64 &to, const uint8_t *from) {
+    to = _mm512_loadu_si512(from);
+}
+BRUMVIK_CARRYLESS_16 BRUMVIK_ALWAYS_INLINE void store(uint8_t *to, const Lanes16 &from) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), from);
+}
+BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void store(uint8_t *to, const Lanes64 &from) {
+    _mm512_storeu_si512(to, from);
+}
+
+// Every lane's pair of factors: low for the first half, high for the second.
+BRUMVIK_CARRYLESS_16 BRUMVIK_ALWAYS_INLINE void factors(Lanes16 &to, uint64_t low, uint64_t high) {
+    to = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void factors(Lanes32 &to, uint64_t low, uint64_t high) {
+    const auto l = static_cast<long long>(low), h = static_cast<long long>(high);
+    to = _mm256_set_epi64x(h, l, h, l);
+}
+BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void factors(Lanes64 &to, uint64_t low, uint64_t high) {
+    const auto l = static_cast<long long>(low), h = static_cast<long long>(high);
+    to = _mm512_set_epi64(h, l, h, l, h, l, h, l);
+}
+
+// The first 32 bits of the first lane exclusive-ored with word.
+BRUMVIK_CARRYLESS_16 BRUMVIK_ALWAYS_INLINE void add_word(Lanes16 &lanes, uint32_t word) {
+    lanes = _mm_xor_si128(lanes, _mm_cvtsi32_si128(static_cast<int>(word)));
+}
+BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void add_word(Lanes32 &lanes, uint32_t word) {
+    lanes = _mm256_xor_si256(lanes, _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(word))));
+}
+BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void add_word(Lanes64 &lanes, uint32_t word) {
+    lanes = _mm512_xor_si512(lanes, _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(word))));
+}
+
+// lanes = onto + each lane's halves times their factors (sums without carries).
+BRUMVIK_CARRYLESS_16 BRUMVIK_ALWAYS_INLINE void fold(Lanes16 &lanes, const Lanes16 &by,
+                                                     const Lanes16 &onto) {
+    const __m128i first = _mm_clmulepi64_si128(lanes, by, 0x00);
+    const __m128i second = _mm_clmulepi64_si128(lanes, by, 0x11);
+    lanes = _mm_xor_si128(onto, _mm_xor_si128(first, second));
+}
+BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void fold(Lanes32 &lanes, const Lanes32 &by,
+                                                     const Lanes32 &onto) {
+    const __m256i first = _mm256_clmulepi64_epi128(lanes, by, 0x00);
+    const __m256i second = _mm256_clmulepi64_epi128(lanes, by, 0x11);
+    lanes = _mm256_xor_si256(onto, _mm256_xor_si256(first, second));
+}
+BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void fold(Lanes64 &lanes, const Lanes64 &by,
+                                                     const Lanes64 &onto) {
+    const __m512i first = _mm512_clmulepi64_epi128(lanes, by, 0x00);
+    const __m512i second = _mm512_clmulepi64_epi128(lanes, by, 0x11);
+    lanes = _mm512_ternarylogic_epi64(onto, first, second, 0x96);  // three-way exclusive or
+}
+
+// The two lanes of a Lanes32.
+BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void split(Lanes16 &low, Lanes16 &high, const Lanes32 &v) {
+    low = _mm256_castsi256_si128(v);
+    high = _mm256_extracti128_si256(v, 1);
+}
+
+// Code that runs while the library is being loaded (a resolver choosing a
+// version), before any sanitizer's runtime is ready: not instrumented.
+#define BRUMVIK_AT_LOAD __attribute__((no_sanitize_address, no_sanitize_undefined))
+
+// The widest lanes (16, 32 or 64 bytes) the processor folds, 0 for none.
+BRUMVIK_AT_LOAD BRUMVIK_ALWAYS_INLINE int32_t carryless_bytes_of_processor() {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("sse4.1")) return 0;
+    if (!__builtin_cpu_supports("vpclmulqdq") || !__builtin_cpu_supports("avx2")) return 16;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") ? 64 : 32;
 }
 #endif
 

@@ -10,8 +10,6 @@ if(NOT BRUMVIK_INSTALL)
   return()
 endif()
 
-option(BRUMVIK_INSTALL_PROGRAMS "Install brumvik-sim and brumvik-play with the library" ON)
-
 set(BRUMVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/brumvik)
 # Empty: chosen when installing, where the prefix's Python looks (see below).
 set(BRUMVIK_PYTHON_INSTALL_DIR "" CACHE PATH
@@ -160,7 +158,7 @@ python3-pandas and python3-matplotlib).")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-brumvik)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${library_depends}")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy")  # for brumvik.env
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python binding over ctypes, standard library only.")
 include(CPack)

@@ -331,4 +331,29 @@ BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, si
 /* A short English text for a status code; never NULL. */
 BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status);
 
+/* Compares two saves value by value, for reports of machines that disagree.
+   On BRUMVIK_OK, *differing (if not NULL) is the number of values that differ,
+   and text gets the first in save order, the first save's value first:
+   "enemy bullet 17 vx: 3.0999999999999996 vs 3.1" (doubles in the fewest
+   digits that read back exactly), or "no value differs". Values are compared
+   bit for bit, so -0 and 0 differ, as they do for the hash. Otherwise the
+   status of the first save that is not intact (header or checksum), and text
+   says which save and why. text (NULL if text_size is 0) always ends in a NUL,
+   cut to text_size; 128 bytes hold any of these. */
+BRUMVIK_API int32_t BrumvikDiffSaves(const void *a, size_t a_size, const void *b, size_t b_size,
+                                     char *text, size_t text_size, int32_t *differing);
+
+/* ---- State hash: do two machines still agree? ----------------------------- */
+
+/* A 64-bit hash of everything the world holds: both sides' bullets with every
+   field, the tick counters, the invulnerability counter and the random
+   generator, the same values a save holds. It is taken over the values, not
+   the memory, so the same state hashes the same on every platform, compiler
+   and build; any change of a value changes it with near certainty (it is no
+   defence against a deliberate collision). Cheap enough for every tick. A
+   NULL world hashes to 0. */
+BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world);
+/* The same for the built-in world of the classic entry points. */
+BRUMVIK_API uint64_t BrumvikHashClassicWorld(void);
+
 #endif /* BRUMVIK_H */

@@ -52,11 +52,12 @@ names+=(glibc-without-fma-avx2)
 runner[glibc-without-fma-avx2]="env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2_Usable,-FMA_Usable,-AVX2,-FMA,-AVX512F $out/gcc-O3-native/determinism"
 # 32-bit x86 with SSE2 arithmetic (x87's extended precision is refused).
 build i686-sse2 i686-linux-gnu-gcc i686-linux-gnu-g++ -O2 -msse2 -mfpmath=sse -- -static
-# x86-64 with musl, static. musl has no load-time resolvers: no AVX2 clones.
+# x86-64 with musl, static. musl runs no load-time resolvers: the library
+# itself keeps its plain code there, as this build shows.
 musl_specs=$(find /usr/lib -name musl-gcc.specs 2>/dev/null | head -n 1)
 cxx_only=(-specs="$musl_specs" '-D__GLIBC_PREREQ(a,b)=0'
           -isystem /usr/include/c++/12 -isystem /usr/include/x86_64-linux-gnu/c++/12)
-build x86-64-musl musl-gcc g++ -O2 -DBRUMVIK_NO_VECTOR_CLONES -- -static
+build x86-64-musl musl-gcc g++ -O2 -- -static
 cxx_only=()
 build aarch64 aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ -O2 -- -static
 runner[aarch64]="qemu-aarch64 $out/aarch64/determinism"

@@ -39,6 +39,6 @@ echo "$out"
 
 echo "--- manual wasm build as web/build.sh"
 grep -q -- '-DCMAKE_BUILD_TYPE=Release' web/build.sh || fail "web/build.sh changed its build type"
-tr '\n' ' ' <README.md | grep -q -- '-DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release' \
+tr '\n' ' ' <README.md | grep -F -- '-DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release' >/dev/null \
   || fail "the README's manual wasm build is not optimised as web/build.sh's"
 echo "README checks passed"

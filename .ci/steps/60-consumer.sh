@@ -57,9 +57,9 @@ timeout 300 cmake --build "$work/cmake"
 for exe in consumer_shared consumer_static consumer_cxx; do
   run "$work/cmake/$exe"
 done
-ldd "$work/cmake/consumer_shared" | grep -qF "$libdir/libbrumvik.so.$major" \
+ldd "$work/cmake/consumer_shared" | grep -F "$libdir/libbrumvik.so.$major" >/dev/null \
   || fail "consumer_shared does not load the installed library"
-if ldd "$work/cmake/consumer_static" | grep -q libbrumvik; then
+if ldd "$work/cmake/consumer_static" | grep libbrumvik >/dev/null; then
   fail "consumer_static loads libbrumvik.so"
 fi
 
@@ -70,7 +70,7 @@ export PKG_CONFIG_LIBDIR="$libdir/pkgconfig"  # this prefix only, not the system
 run cc -std=c99 -Wall -Wextra -Werror -pedantic tests/consumer/consumer.c -o "$work/pc_shared" \
   $(pkg-config --cflags --libs brumvik) -Wl,-rpath,"$(pkg-config --variable=libdir brumvik)"
 run "$work/pc_shared"
-ldd "$work/pc_shared" | grep -qF "$libdir/libbrumvik.so.$major" || fail "pc_shared library"
+ldd "$work/pc_shared" | grep -F "$libdir/libbrumvik.so.$major" >/dev/null || fail "pc_shared library"
 # shellcheck disable=SC2046
 run cc -std=c99 tests/consumer/consumer.c -o "$work/pc_static" $(pkg-config --cflags brumvik) \
   "$(pkg-config --variable=libdir brumvik)/libbrumvik.a" $(pkg-config --libs-only-l --static brumvik | sed 's/-lbrumvik//')

@@ -24,10 +24,12 @@ for program in brumvik-sim brumvik-play; do
 done
 (cd "$work" && timeout 120 "$HOME/.local/bin/brumvik-sim" --seed 1 --ticks 600 >/dev/null) \
   || fail "installed brumvik-sim does not run"
-ldd "$HOME/.local/bin/brumvik-sim" | grep -qF "libbrumvik.so.1 => $HOME/.local/bin/../lib/" \
+ldd "$HOME/.local/bin/brumvik-sim" | grep -F "libbrumvik.so.1 => $HOME/.local/bin/../lib/" >/dev/null \
   || fail "installed brumvik-sim does not load the installed library"
 (cd "$work" && timeout 120 "${sdl_headless[@]}" "$HOME/.local/bin/brumvik-play" --bot --seed 1 \
    --frames 30 --screenshot "$work/home.png") || fail "installed brumvik-play does not run"
+(cd "$work" && timeout 120 "$HOME/.local/bin/brumvik-sweep" --help >/dev/null) \
+  || fail "installed brumvik-sweep does not find its package"
 # Debian's python3 finds the binding in the user site, and the binding the library.
 (cd "$work" && env -u BRUMVIK_LIBRARY -u PYTHONPATH /usr/bin/python3 -c \
   'import brumvik, sys; sys.exit(0 if brumvik.load().dll._name.startswith(sys.argv[1]) else 1)' \
@@ -86,9 +88,9 @@ fi
 
 step "the packaged games and binding, run from the unpacked root"
 root=$work/root
-(cd "$work" && timeout 120 "$root/usr/bin/brumvik-sim" --seed 1 --ticks 600 | grep -q '^seed        1$') \
+(cd "$work" && timeout 120 "$root/usr/bin/brumvik-sim" --seed 1 --ticks 600 | grep '^seed        1$' >/dev/null) \
   || fail "packaged brumvik-sim"
-ldd "$root/usr/bin/brumvik-sim" | grep -qF "libbrumvik.so.1 => $root/usr/bin/../lib/" \
+ldd "$root/usr/bin/brumvik-sim" | grep -F "libbrumvik.so.1 => $root/usr/bin/../lib/" >/dev/null \
   || fail "packaged brumvik-sim does not load the packaged library"
 (cd "$work" && timeout 120 "${sdl_headless[@]}" "$root/usr/bin/brumvik-play" --bot --seed 1 \
    --frames 30 --screenshot "$work/deb.png") && test -s "$work/deb.png" || fail "packaged brumvik-play"

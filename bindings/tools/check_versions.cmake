@@ -1,5 +1,6 @@
 # Every binding states the library's one version: cmake -DVERSION=x.y.z -DROOT=dir -P this
 set(files
+  bindings/python/brumvik/__init__.py "__version__ = \"${VERSION}\""
   bindings/rust/brumvik-sys/Cargo.toml "version = \"${VERSION}\""
   bindings/rust/brumvik/Cargo.toml "version = \"${VERSION}\""
   bindings/js/package.json "\"version\": \"${VERSION}\""

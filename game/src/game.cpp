@@ -116,7 +116,8 @@ Game::Game(const Game &other)
       view_(other.view_),
       counts_(other.counts_),
       events_(other.events_),
-      inputs_(other.inputs_) {
+      inputs_(other.inputs_),
+      checkpoints_(other.checkpoints_) {
   events_.reserve(kEventsReserved);
 }
 
@@ -129,6 +130,7 @@ Game &Game::operator=(const Game &other) {
   counts_ = other.counts_;
   events_ = other.events_;
   inputs_ = other.inputs_;
+  checkpoints_ = other.checkpoints_;
   return *this;
 }
 
@@ -145,6 +147,7 @@ void Game::restart(const GameConfig &config) {
   counts_ = Counts{};
   events_.clear();
   inputs_.clear();
+  checkpoints_.clear();
   start();
 }
 
@@ -187,6 +190,8 @@ bool Game::step(uint32_t input) {
     view_.over = true;
     events_.push_back(Event{Event::Kind::GameOver});
   }
+  const int64_t every = config_.checkpoint_interval;
+  if (config_.keep_inputs && every > 0 && view_.tick % every == 0) checkpoints_.push_back(state_hash());
   return true;
 }
 
@@ -312,6 +317,130 @@ void Game::refresh_bullets() {
   BrumvikGetRenderData(impl_->world.get(), &view_.invincible, view_.pb_kind.data(),
                        view_.pb_x.data(), view_.pb_y.data(), view_.eb_active.data(),
                        view_.eb_x.data(), view_.eb_y.data());
+}
+
+// ---- Snapshots and the state hash ----
+
+void Game::save(GameSnapshot *into) const {
+  into->world.resize(BrumvikGetSaveSize());
+  BrumvikSaveWorld(impl_->world.get(), into->world.data(), into->world.size());
+  into->tick = view_.tick;
+  into->px = view_.px;
+  into->py = view_.py;
+  into->weapon = view_.weapon;
+  into->cooldown = view_.cooldown;
+  into->lives = view_.lives;
+  into->score = view_.score;
+  into->difficulty = view_.difficulty;
+  into->wave = view_.wave;
+  into->wave_name = view_.wave_name;
+  into->over = view_.over;
+  into->script_finished = view_.script_finished;
+  into->previous_input = impl_->previous_input;
+  into->enemies = view_.enemies;
+  into->spawn_pattern = view_.spawn_pattern;
+  into->counts = counts_;
+  into->script = impl_->runner.progress();
+}
+
+bool Game::restore(const GameSnapshot &from) {
+  if (BrumvikLoadWorld(impl_->world.get(), from.world.data(), from.world.size()) != BRUMVIK_OK)
+    return false;
+  view_.tick = from.tick;
+  view_.px = from.px;
+  view_.py = from.py;
+  view_.weapon = from.weapon;
+  view_.cooldown = from.cooldown;
+  view_.lives = from.lives;
+  view_.score = from.score;
+  view_.difficulty = from.difficulty;
+  view_.wave = from.wave;
+  view_.wave_name = from.wave_name;
+  view_.over = from.over;
+  view_.script_finished = from.script_finished;
+  impl_->previous_input = from.previous_input;
+  view_.enemies = from.enemies;
+  view_.spawn_pattern = from.spawn_pattern;
+  counts_ = from.counts;
+  impl_->runner.resume(from.script);
+  refresh_bullets();
+  events_.clear();
+  const auto played = static_cast<size_t>(from.tick);
+  if (inputs_.size() > played) inputs_.resize(played);
+  const int64_t every = config_.checkpoint_interval;
+  const size_t checkpoints = every > 0 ? static_cast<size_t>(from.tick / every) : 0;
+  if (checkpoints_.size() > checkpoints) checkpoints_.resize(checkpoints);
+  return true;
+}
+
+namespace {
+
+// Folds whole numbers into a 64-bit hash, each as its 64-bit two's complement.
+class Fold {
+ public:
+  explicit Fold(uint64_t start) : h_(start) {}
+  Fold &operator<<(int64_t v) {
+    uint64_t z = h_ ^ static_cast<uint64_t>(v);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;  // splitmix64's finaliser
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    h_ = (z ^ (z >> 31)) + 0x9E3779B97F4A7C15ull;
+    return *this;
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_;
+};
+
+}  // namespace
+
+uint64_t Game::state_hash() const {
+  Fold f(BrumvikHashWorld(impl_->world.get()));
+  for (const Enemy &e : view_.enemies)
+    f << e.active << e.x << e.y << e.move_pattern << e.vx << e.vy << e.shot_timer << e.ai_type
+      << e.shot_pattern;
+  f << view_.px << view_.py << view_.cooldown << view_.weapon << view_.score << view_.lives
+    << view_.difficulty << int64_t{impl_->previous_input};
+  const ScriptProgress &p = impl_->runner.progress();
+  f << static_cast<int64_t>(p.pc) << p.last_tick << p.wait_until << int64_t{p.waiting_for_clear}
+    << p.clear_deadline << static_cast<int64_t>(p.loops.size());
+  for (const ScriptProgress::Loop &l : p.loops) f << static_cast<int64_t>(l.repeat) << l.remaining;
+  f << static_cast<int64_t>(p.followers.size());
+  for (const ScriptProgress::Follower &w : p.followers) f << w.due << w.move << w.ai << w.shot << w.x << w.y;
+  return f.value();
+}
+
+std::string describe_difference(const GameSnapshot &a, const GameSnapshot &b) {
+  char text[160];
+  int32_t differing = 0;
+  int32_t status = BrumvikDiffSaves(a.world.data(), a.world.size(), b.world.data(), b.world.size(),
+                                    text, sizeof text, &differing);
+  if (status != BRUMVIK_OK) return text;
+  if (differing > 0) return text;
+  auto value = [](const std::string &name, int64_t x, int64_t y) {
+    return name + ": " + std::to_string(x) + " vs " + std::to_string(y);
+  };
+  static constexpr const char *kEnemyFields[] = {"active", "x", "y", "move_pattern", "vx",
+                                                 "vy", "shot_timer", "ai_type", "shot_pattern"};
+  for (size_t i = 0; i < a.enemies.size(); ++i) {
+    const Enemy &ea = a.enemies[i], &eb = b.enemies[i];
+    const int32_t fa[] = {ea.active, ea.x, ea.y, ea.move_pattern, ea.vx, ea.vy, ea.shot_timer, ea.ai_type, ea.shot_pattern};
+    const int32_t fb[] = {eb.active, eb.x, eb.y, eb.move_pattern, eb.vx, eb.vy, eb.shot_timer, eb.ai_type, eb.shot_pattern};
+    for (size_t k = 0; k < 9; ++k)
+      if (fa[k] != fb[k]) return value("enemy " + std::to_string(i) + " " + kEnemyFields[k], fa[k], fb[k]);
+  }
+  const std::pair<const char *, std::pair<int64_t, int64_t>> host[] = {
+      {"ship x", {a.px, b.px}}, {"ship y", {a.py, b.py}}, {"cooldown", {a.cooldown, b.cooldown}},
+      {"weapon", {a.weapon, b.weapon}}, {"score", {a.score, b.score}}, {"lives", {a.lives, b.lives}},
+      {"difficulty", {a.difficulty, b.difficulty}}, {"last input", {a.previous_input, b.previous_input}},
+      {"script command", {static_cast<int64_t>(a.script.pc), static_cast<int64_t>(b.script.pc)}},
+      {"script wait", {a.script.wait_until, b.script.wait_until}},
+      {"script followers", {static_cast<int64_t>(a.script.followers.size()), static_cast<int64_t>(b.script.followers.size())}},
+      {"tick", {a.tick, b.tick}},
+  };
+  for (const auto &[name, v] : host)
+    if (v.first != v.second) return value(name, v.first, v.second);
+  return "";
 }
 
 }  // namespace brumvik::game

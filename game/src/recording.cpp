@@ -15,6 +15,7 @@ constexpr std::string_view kMagic = "brumvik-recording";
 constexpr int kFormatVersion = 2;   // quoted words, `interrupted`
 constexpr int kOldestVersion = 1;
 constexpr size_t kTokensPerLine = 16;
+constexpr size_t kHashesPerLine = 8;
 
 template <typename T>
 std::optional<T> parse_number(std::string_view word, int base = 10) {
@@ -129,6 +130,9 @@ Recording Recording::of(const Game &game) {
   r.script_name = game.script().name();
   r.script_hash = game.script().hash();
   r.inputs = game.inputs();
+  r.checkpoint_interval = game.config().checkpoint_interval;
+  r.checkpoints = game.checkpoints();
+  if (r.checkpoints.empty()) r.checkpoint_interval = 0;
   return r;
 }
 
@@ -151,6 +155,14 @@ std::string format_recording(const Recording &recording) {
     if (run > 1) out << '*' << run;
     i += run;
     out << (++on_line % kTokensPerLine == 0 || i == recording.inputs.size() ? '\n' : ' ');
+  }
+  if (!recording.checkpoints.empty()) {
+    out << "checkpoints " << recording.checkpoint_interval << '\n';
+    for (size_t i = 0; i < recording.checkpoints.size(); ++i) {
+      char word[17];
+      std::snprintf(word, sizeof word, "%016" PRIx64, recording.checkpoints[i]);
+      out << word << ((i + 1) % kHashesPerLine == 0 || i + 1 == recording.checkpoints.size() ? '\n' : ' ');
+    }
   }
   out << "end\n";
   return out.str();
@@ -219,9 +231,29 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
     if (seen.count(required) == 0) return fail(std::string("the header lacks its '") + required + "' line");
 
   const uint64_t limit = frames.value_or(kMaxRecordedFrames);
+  bool in_checkpoints = false;
   for (;;) {
     if (!reader.next(&words)) return fail("expected 'end' after the inputs");
     if (words.size() == 1 && words[0] == "end") break;
+    if (words[0] == "checkpoints" && *version >= 2 && !in_checkpoints) {
+      auto every = words.size() == 2 ? parse_number<int32_t>(words[1]) : std::nullopt;
+      if (!every || *every < 1)
+        return fail("expected 'checkpoints N', frames between state hashes from 1 up");
+      in_checkpoints = true;
+      r.checkpoint_interval = *every;
+      continue;
+    }
+    if (in_checkpoints) {
+      for (std::string_view word : words) {
+        auto hash = word.size() == 16 ? parse_number<uint64_t>(word, 16) : std::nullopt;
+        if (!hash) return fail("expected a state hash of 16 hex digits" + got(word));
+        if (r.checkpoints.size() >= r.inputs.size() / static_cast<uint64_t>(r.checkpoint_interval))
+          return fail("more state hashes than the " + std::to_string(r.inputs.size()) +
+                      " frames have checkpoints");
+        r.checkpoints.push_back(*hash);
+      }
+      continue;
+    }
     for (std::string_view token : words) {
       size_t star = token.find('*');
       auto mask = parse_number<uint32_t>(token.substr(0, star));
@@ -239,6 +271,10 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
   }
   if (frames && r.inputs.size() != *frames)
     return fail("expected " + std::to_string(*frames) + " frames of input, got " + std::to_string(r.inputs.size()));
+  if (in_checkpoints && r.checkpoints.size() != r.inputs.size() / static_cast<uint64_t>(r.checkpoint_interval))
+    return fail("expected " + std::to_string(r.inputs.size() / static_cast<uint64_t>(r.checkpoint_interval)) +
+                " state hashes, one every " + std::to_string(r.checkpoint_interval) + " frames, got " +
+                std::to_string(r.checkpoints.size()));
   if (out != nullptr) *out = std::move(r);
   return true;
 }

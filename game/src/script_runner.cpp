@@ -30,18 +30,18 @@ ScriptRunner::ScriptRunner(const Script &script) : script_(script) {
     if (c.op == Op::Spawn && c.count > 1) followers += static_cast<size_t>(c.count) - 1;
   }
   constexpr size_t kMostFollowersReserved = 4096;
-  loops_.reserve(loops);
-  followers_.reserve(std::min(followers, kMostFollowersReserved));
+  at_.loops.reserve(loops);
+  at_.followers.reserve(std::min(followers, kMostFollowersReserved));
 }
 
 void ScriptRunner::restart() {
-  pc_ = 0;
-  loops_.clear();
-  followers_.clear();
-  last_tick_ = 0;
-  wait_until_ = 0;
-  waiting_for_clear_ = false;
-  clear_deadline_ = -1;
+  at_.pc = 0;
+  at_.loops.clear();
+  at_.followers.clear();
+  at_.last_tick = 0;
+  at_.wait_until = 0;
+  at_.waiting_for_clear = false;
+  at_.clear_deadline = -1;
 }
 
 size_t ScriptRunner::longest_wave_name() const {
@@ -52,32 +52,32 @@ size_t ScriptRunner::longest_wave_name() const {
 }
 
 void ScriptRunner::run(int64_t tick, ScriptHost &host) {
-  last_tick_ = tick;
+  at_.last_tick = tick;
   spawn_followers(tick, host);
   for (int done = 0; done < kCommandsPerFrame; ++done) {
-    if (waiting(tick, host) || pc_ >= script_.commands().size()) return;
-    waiting_for_clear_ = false;
-    const ScriptCommand &command = script_.commands()[pc_];
+    if (waiting(tick, host) || at_.pc >= script_.commands().size()) return;
+    at_.waiting_for_clear = false;
+    const ScriptCommand &command = script_.commands()[at_.pc];
     execute(command, tick, host);
   }
 }
 
 bool ScriptRunner::waiting(int64_t tick, const ScriptHost &host) const {
-  if (tick < wait_until_) return true;
-  if (!waiting_for_clear_) return false;
-  bool clear = host.field_empty() && followers_.empty();
-  return !clear && (clear_deadline_ < 0 || tick < clear_deadline_);
+  if (tick < at_.wait_until) return true;
+  if (!at_.waiting_for_clear) return false;
+  bool clear = host.field_empty() && at_.followers.empty();
+  return !clear && (at_.clear_deadline < 0 || tick < at_.clear_deadline);
 }
 
 void ScriptRunner::spawn_followers(int64_t tick, ScriptHost &host) {
-  auto due_end = std::find_if(followers_.begin(), followers_.end(),
+  auto due_end = std::find_if(at_.followers.begin(), at_.followers.end(),
                               [tick](const Follower &f) { return f.due > tick; });
-  for (auto f = followers_.begin(); f != due_end; ++f) host.spawn(f->move, f->ai, f->shot, f->x, f->y);
-  followers_.erase(followers_.begin(), due_end);
+  for (auto f = at_.followers.begin(); f != due_end; ++f) host.spawn(f->move, f->ai, f->shot, f->x, f->y);
+  at_.followers.erase(at_.followers.begin(), due_end);
 }
 
 void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
-  ++pc_;
+  ++at_.pc;
   switch (command.op) {
     case Op::Wave:
       host.begin_wave(command.text);
@@ -91,22 +91,22 @@ void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHos
           host.spawn(command.move, command.ai, command.shot, x, y);
           continue;
         }
-        if (followers_.size() >= kMaxPendingFollowers) {
+        if (at_.followers.size() >= kMaxPendingFollowers) {
           host.refuse_spawn(command.move, x, y);
           continue;
         }
         Follower follower{due, command.move, command.ai, command.shot, x, y};
-        auto at = std::upper_bound(followers_.begin(), followers_.end(), due,
+        auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
                                    [](int64_t d, const Follower &f) { return d < f.due; });
-        followers_.insert(at, follower);
+        at_.followers.insert(at, follower);
       }
       break;
     case Op::Wait:
-      wait_until_ = tick + command.value;
+      at_.wait_until = tick + command.value;
       break;
     case Op::WaitClear:
-      waiting_for_clear_ = true;
-      clear_deadline_ = command.value < 0 ? -1 : tick + command.value;
+      at_.waiting_for_clear = true;
+      at_.clear_deadline = command.value < 0 ? -1 : tick + command.value;
       break;
     case Op::SetDifficulty:
       host.set_difficulty(command.value);
@@ -116,20 +116,20 @@ void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHos
       break;
     case Op::Repeat:
       if (command.value == 0) {
-        pc_ = static_cast<size_t>(command.partner) + 1;
+        at_.pc = static_cast<size_t>(command.partner) + 1;
       } else {
-        loops_.push_back(Loop{pc_ - 1, command.value == ScriptCommand::kForever
+        at_.loops.push_back(Loop{at_.pc - 1, command.value == ScriptCommand::kForever
                                            ? -1
                                            : int64_t{command.value} - 1});
       }
       break;
     case Op::End: {
-      Loop &loop = loops_.back();
+      Loop &loop = at_.loops.back();
       if (loop.remaining != 0) {
         if (loop.remaining > 0) --loop.remaining;
-        pc_ = loop.repeat + 1;
+        at_.pc = loop.repeat + 1;
       } else {
-        loops_.pop_back();
+        at_.loops.pop_back();
       }
       break;
     }

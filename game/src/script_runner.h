@@ -36,33 +36,25 @@ class ScriptRunner {
 
   // No command and no follower is left.
   bool finished() const {
-    return pc_ >= script_.commands().size() && followers_.empty() && last_tick_ >= wait_until_;
+    return at_.pc >= script_.commands().size() && at_.followers.empty() && at_.last_tick >= at_.wait_until;
   }
   const Script &script() const { return script_; }
   size_t longest_wave_name() const;
 
+  // Where the script stands, and back to such a place (of this script).
+  const ScriptProgress &progress() const { return at_; }
+  void resume(const ScriptProgress &from) { at_ = from; }
+
  private:
-  struct Follower {
-    int64_t due;
-    int32_t move, ai, shot, x, y;
-  };
-  struct Loop {
-    size_t repeat;       // index of the Repeat command
-    int64_t remaining;   // rounds still to run after this one, or -1 forever
-  };
+  using Follower = ScriptProgress::Follower;
+  using Loop = ScriptProgress::Loop;
 
   bool waiting(int64_t tick, const ScriptHost &host) const;
   void execute(const ScriptCommand &command, int64_t tick, ScriptHost &host);
   void spawn_followers(int64_t tick, ScriptHost &host);
 
   Script script_;
-  size_t pc_ = 0;
-  std::vector<Loop> loops_;
-  std::vector<Follower> followers_;  // in the order they fall due
-  int64_t last_tick_ = 0;            // the tick of the last run
-  int64_t wait_until_ = 0;           // a plain wait holds the script until this tick
-  bool waiting_for_clear_ = false;
-  int64_t clear_deadline_ = -1;      // -1: wait for the field however long it takes
+  ScriptProgress at_;  // where the script stands
 };
 
 }  // namespace brumvik::game

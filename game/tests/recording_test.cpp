@@ -51,6 +51,22 @@ TEST(Recording, AnyScriptNameAndInterruptionSurviveTheTrip) {
   }
 }
 
+TEST(Recording, StateHashesFollowTheInputs) {
+  Recording r;
+  r.script_name = "default";
+  r.inputs = std::vector<uint32_t>(5, 16);
+  r.checkpoint_interval = 2;
+  r.checkpoints = {0x0123456789abcdefull, 0xfedcba9876543210ull};
+  const std::string text = format_recording(r);
+  EXPECT_NE(text.find("inputs\n16*5\ncheckpoints 2\n0123456789abcdef fedcba9876543210\nend\n"),
+            std::string::npos) << text;
+  Recording back;
+  std::string error;
+  ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
+  EXPECT_EQ(back.checkpoint_interval, 2);
+  EXPECT_EQ(back.checkpoints, r.checkpoints);
+}
+
 TEST(Recording, VersionOneStillLoads) {
   Recording r;
   std::string error;
@@ -90,6 +106,7 @@ TEST_P(RecordingRefuses, WithLineAndWhatWasExpected) {
 }
 
 #define HEADER "brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
+#define HEADER2 "brumvik-recording 2\nseed 1\ndifficulty 0\nscript \"default\" 0123456789abcdef\n"
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindOfBadInput, RecordingRefuses,
@@ -134,7 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{HEADER "inputs\n16*50000000 0\nend\n",
                      "r.txt:6: more than the 50000000 frames a recording may hold"},
         BadRecording{HEADER "frames 10\ninputs\n1*5 16*18446744073709551614\nend\n",
-                     "r.txt:7: more inputs than the 10 frames announced"}));
+                     "r.txt:7: more inputs than the 10 frames announced"},
+        // State hashes: whole 16-digit words, one for each whole interval of frames.
+        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 0\nend\n",
+                     "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 up"},
+        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef 0123\nend\n",
+                     "r.txt:8: expected a state hash of 16 hex digits, got '0123'"},
+        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef\nend\n",
+                     "r.txt:9: expected 2 state hashes, one every 2 frames, got 1"},
+        BadRecording{HEADER2 "inputs\n16*3\ncheckpoints 2\n0123456789abcdef 0123456789abcdef\nend\n",
+                     "r.txt:8: more state hashes than the 3 frames have checkpoints"},
+        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef\n16\nend\n",
+                     "r.txt:9: expected a state hash of 16 hex digits, got '16'"},
+        BadRecording{"brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
+                     "inputs\n16*4\ncheckpoints 2\nend\n",
+                     "r.txt:7: expected an input mask from 0 to 1023, optionally *COUNT, got 'checkpoints'"}));
 
 }  // namespace
 }  // namespace brumvik::game

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "reference.h"
+#include "mpfr_reference.h"
 
 using namespace maths_check;
 namespace m = brumvik::maths;

@@ -7,7 +7,7 @@
 
 #include "maths.h"
 #include "maths_tables.h"
-#include "reference.h"
+#include "mpfr_reference.h"
 
 namespace {
 
@@ -19,14 +19,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
 constexpr double kMax = std::numeric_limits<double>::max();
 
-// Checks sin and cos at each argument, the estimates' bounds too, and counts
-// the arguments the fast stage left to the precise one.
+// Checks sin, cos, sincos and atan2 at each argument, and that the fast
+// stage's estimates lie within their error bounds.
 struct Checker {
     Reference ref;
-    long checked = 0, undecided = 0;
 
     void trig(double x) {
-        ++checked;
         double sine, cosine_of_x;
         m::sincos(x, &sine, &cosine_of_x);
         ASSERT_TRUE(same(sine, ref.sin(x)) && same(cosine_of_x, ref.cos(x)))
@@ -39,13 +37,10 @@ struct Checker {
             if (!(std::fabs(x) >= 0x1p-27 && std::fabs(x) <= kMax)) continue;
             const m::Estimate e = m::sin_estimate(x, cosine != 0);
             ASSERT_TRUE(ref.within(e, cosine, x, 0)) << "bound of " << std::hexfloat << x;
-            double out;
-            if (!m::decided(e, &out)) ++undecided;
         }
     }
 
     void arc(double y, double x) {
-        ++checked;
         const double got = m::atan2(y, x), want = ref.atan2(y, x);
         ASSERT_TRUE(same(got, want)) << "atan2(" << std::hexfloat << y << ", " << x << ") = " << got
                                      << ", MPFR " << want;
@@ -126,8 +121,8 @@ TEST(Maths, SpecialValuesAsInAnnexF) {
     EXPECT_TRUE(same(m::sin(-kTiny), -kTiny) && m::cos(-kTiny) == 1.0);
 }
 
-// The arguments the game forms, most of them enumerated.
-TEST(Maths, GameArgumentsMatchMpfr) {
+// The arguments the game forms, most of them enumerated: the waves' phases...
+TEST(Maths, WaveArgumentsMatchMpfr) {
     Checker c;
     for (double f : kFrequencies) {
         for (int32_t t = -30000; t <= 150000; ++t) {
@@ -135,8 +130,12 @@ TEST(Maths, GameArgumentsMatchMpfr) {
             if (HasFatalFailure()) return;
         }
     }
-    // Headings over and beyond the field, every third pixel pair, and the
-    // shots spread around each fifth of them.
+}
+
+// ... and headings over and beyond the field, every third pixel pair, with
+// the shots spread around each fifth of them.
+TEST(Maths, HeadingsAndShotsMatchMpfr) {
+    Checker c;
     for (int32_t dy = -700; dy <= 700; dy += 3) {
         for (int32_t dx = -900; dx <= 900; dx += 3) {
             c.arc(dy, dx);
@@ -144,7 +143,6 @@ TEST(Maths, GameArgumentsMatchMpfr) {
             if (HasFatalFailure()) return;
         }
     }
-    RecordProperty("undecided", static_cast<int>(c.undecided));
 }
 
 // Arguments over the whole double range and where the work is delicate.

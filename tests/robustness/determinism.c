@@ -4,7 +4,7 @@
    running FNV-1a 64 hash, byte by byte in little-endian order, and prints it.
    The same game is replayed on a world in host memory, which must show the
    host the same, and whose saved state after every tick (every double to the
-   last bit) is folded in too.
+   last bit) and its BrumvikHashWorld are folded in too.
    Every build of the library, on any compiler and optimisation level, must
    print the same hash; with --check the program also fails unless the hash
    is the recorded one below.
@@ -21,7 +21,7 @@
 #include "../either_world.h"
 
 /* Changes only with a deliberate change of behaviour, in the same commit. */
-#define GOLDEN_HASH UINT64_C(0x1f0cb80c8435f460)
+#define GOLDEN_HASH UINT64_C(0x72b3ac934f9ec7e2)
 
 #define TICKS 12000
 #define SLOTS BRUMVIK_MAX_ENEMIES
@@ -93,6 +93,14 @@ static void observe_state(void) {
         return;
     }
     fold_state_bytes(save, BrumvikGetSaveSize());
+    {
+        /* The world's hash too, which every platform must compute alike. */
+        unsigned char word[8];
+        uint64_t value = BrumvikHashWorld(world);
+        int i;
+        for (i = 0; i < 8; ++i) word[i] = (unsigned char)(value >> (8 * i));
+        fold_state_bytes(word, sizeof word);
+    }
 }
 
 static void init_session(void) { either_init(world); }

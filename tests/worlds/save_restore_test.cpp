@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,6 +45,38 @@ TEST(SaveRestore, ReplayAfterRestoreIsBitIdentical) {
             const std::vector<Observed> second = play(w.get(), h, at, at + 1100);
             ASSERT_TRUE(first == second) << "diverged after restoring at tick " << at;
         }
+    }
+}
+
+// The rollback check, tick by tick: save, play, load, play again; both
+// results hash the same. The scripted game fills both bullet arrays at times.
+TEST(SaveRestore, EveryTickPlaysTheSameAfterALoad) {
+    for (uint64_t seed : {1u, 3u}) {
+        SCOPED_TRACE(seed);
+        WorldPtr w = seeded_world(seed);
+        HostState h = fresh_host();
+        int32_t most_player = 0, most_enemy = 0;
+        for (int32_t tick = 0; tick < 4000; ++tick) {
+            const std::vector<uint8_t> before = save(w.get());
+            const HostState host_before = h;
+            play_tick(w.get(), h, tick);
+            const uint64_t first = BrumvikHashWorld(w.get());
+            const Observed seen = observe(w.get(), h);
+            ASSERT_EQ(BrumvikLoadWorld(w.get(), before.data(), before.size()), BRUMVIK_OK);
+            h = host_before;
+            play_tick(w.get(), h, tick);
+            ASSERT_EQ(BrumvikHashWorld(w.get()), first) << "tick " << tick;
+            ASSERT_TRUE(observe(w.get(), h) == seen) << "tick " << tick;
+            int32_t player = 0, enemy = 0;
+            for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+                player += seen.pb_kind[i] != 0;
+                enemy += seen.eb_active[i] != 0;
+            }
+            most_player = std::max(most_player, player);
+            most_enemy = std::max(most_enemy, enemy);
+        }
+        EXPECT_EQ(most_player, BRUMVIK_MAX_BULLETS);
+        EXPECT_EQ(most_enemy, BRUMVIK_MAX_BULLETS);
     }
 }
 
@@ -120,6 +156,58 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
     std::vector<uint8_t> roomy = good;
     roomy.resize(good.size() + 64, 0xAB);
     EXPECT_EQ(BrumvikLoadWorld(w.get(), roomy.data(), roomy.size()), BRUMVIK_OK);
+}
+
+// A save written by an earlier build (seed 2026, tick 1500 of the scripted
+// game) keeps loading into the same world, and saving it again gives the
+// same bytes.
+TEST(SaveRestore, StoredFormat1SaveStillLoads) {
+    std::ifstream file(BRUMVIK_SAMPLES_DIR "/format1-seed2026-tick1500.sav", std::ios::binary);
+    ASSERT_TRUE(file) << "sample missing";
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    WorldPtr loaded(BrumvikCreateWorld());
+    ASSERT_EQ(BrumvikLoadWorld(loaded.get(), stored.data(), stored.size()), BRUMVIK_OK);
+    EXPECT_EQ(save(loaded.get()), stored);
+
+    WorldPtr played = seeded_world(2026);
+    HostState h = fresh_host();
+    play(played.get(), h, 0, 1500);
+    EXPECT_EQ(save(played.get()), stored);
+    EXPECT_EQ(BrumvikHashWorld(loaded.get()), BrumvikHashWorld(played.get()));
+}
+
+// Leaves a pattern in the stack below the caller, where a load's own
+// temporaries will lie.
+__attribute__((noinline)) void dirty_stack(unsigned char pattern) {
+    volatile unsigned char junk[1 << 16];
+    for (size_t i = 0; i < sizeof junk; ++i) junk[i] = pattern;
+}
+
+// Whatever each world held before, and whatever the stack holds, after
+// loading one save two worlds are the same to the last byte (the fuzzer
+// compares worlds so).
+TEST(SaveRestore, WorldsLoadedFromOneSaveAreTheSameToTheLastByte) {
+    const size_t size = BrumvikGetWorldSize(), align = BrumvikGetWorldAlignment();
+    std::vector<unsigned char> a(size + align), b(size + align);
+    auto place = [&](std::vector<unsigned char> &m) {
+        void *p = m.data();
+        size_t room = m.size();
+        return BrumvikInitWorld(std::align(align, size, p, room), size);
+    };
+    BrumvikWorld *wa = place(a), *wb = place(b);
+    ASSERT_TRUE(wa && wb);
+    BrumvikSeedRandom(wa, 4);
+    HostState h = fresh_host();
+    play(wa, h, 0, 900);  // bullets, counters and the last tick's events in wa only
+    WorldPtr source = seeded_world(6);
+    HostState hs = fresh_host();
+    play(source.get(), hs, 0, 300);
+    const std::vector<uint8_t> bytes = save(source.get());
+    dirty_stack(0x00);
+    ASSERT_EQ(BrumvikLoadWorld(wa, bytes.data(), bytes.size()), BRUMVIK_OK);
+    dirty_stack(0xA5);
+    ASSERT_EQ(BrumvikLoadWorld(wb, bytes.data(), bytes.size()), BRUMVIK_OK);
+    EXPECT_EQ(std::memcmp(wa, wb, size), 0);
 }
 
 TEST(SaveRestore, UnseededWorldStaysUnseededAcrossSaveAndLoad) {

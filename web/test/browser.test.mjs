@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 import {
   ENEMY_BULLET_COLOUR, HIT_BOX_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
 } from '../site/js/render.js';
-import { artifacts, chromiumPath, mustExist, simSummary, site } from './paths.mjs';
+import { artifacts, chromiumPath, mustExist, repo, simSummary, site } from './paths.mjs';
 import { serve } from './server.mjs';
 
 const SEED = '20261222';
@@ -103,7 +103,7 @@ function snapshot(p = page) {
 
 // The input masks of a recording, one per frame ("16*120" is 120 frames of 16).
 function recordedInputs(text) {
-  const body = text.split(/^inputs$/m)[1].split(/^end$/m)[0];
+  const body = text.split(/^inputs$/m)[1].split(/^(?:checkpoints \d+|end)$/m)[0];
   return body.trim().split(/\s+/).flatMap((token) => {
     const [mask, count] = token.split('*').map(Number);
     return Array(count ?? 1).fill(mask);
@@ -232,6 +232,97 @@ test('a high score outlives a reload of the page and its recording plays back', 
     { score: played.score, tick: played.tick, seed: SEED });
   assert.equal((await page.evaluate(() => window.brumvik.highScores)).length, entries.length,
     'watching adds no score');
+  assert.deepEqual(problems, []);
+});
+
+test('holding Backspace rewinds, and the recording of the timeline played verifies in brumvik-sim', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.brumvik.screen === 'playing');
+  await page.keyboard.down('Space');
+  await page.keyboard.down('ArrowLeft');
+  await page.waitForFunction(() => window.brumvik.view().tick >= 240, null, { timeout: 20000 });
+  await page.keyboard.up('ArrowLeft');
+  const before = await page.evaluate(() => window.brumvik.view().tick);
+  await page.keyboard.down('Backspace');
+  await page.waitForFunction(() => window.brumvik.rewound >= 90, null, { timeout: 20000 });
+  await page.keyboard.up('Backspace');
+  const back = await page.evaluate(() => ({ tick: window.brumvik.view().tick, rewound: window.brumvik.rewound }));
+  assert.ok(back.tick <= before - 60, `rewound from frame ${before} to ${back.tick}`);
+  await page.keyboard.down('ArrowRight');
+  await page.waitForFunction((t) => window.brumvik.view().tick >= t + 150 || window.brumvik.screen !== 'playing',
+    back.tick, { timeout: 20000 });
+  await page.keyboard.press('KeyP');
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.up('Space');
+  const end = await snapshot();
+  assert.equal(recordedInputs(end.recording).length, end.tick, 'the recording holds the frames played, no more');
+  assert.match(end.recording, /^checkpoints 60$/m);
+  const file = path.join(artifacts, 'web-rewound.rec');
+  fs.writeFileSync(file, end.recording);
+  const native = simSummary(['--replay', file]);  // fails unless every checkpoint matches
+  assert.deepEqual({ ticks: native.ticks, score: native.score, lives: native.lives },
+    { ticks: end.tick, score: end.score, lives: end.lives });
+  assert.deepEqual(problems, []);
+});
+
+test('a watched recording starts at any frame from the timeline slider', async () => {
+  await openTitle(`?seed=${SEED}`);
+  await page.keyboard.press('Enter');
+  await page.keyboard.down('Space');
+  await page.waitForFunction(() => window.brumvik.view().score > 0 && window.brumvik.view().tick > 200, null,
+    { timeout: 20000 });
+  await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');
+  const played = await snapshot();
+  const entries = await page.evaluate(() => window.brumvik.highScores);
+  const place = entries.findIndex((e) => e.ticks === played.tick && e.score === played.score);
+  assert.ok(place >= 0);
+  await page.keyboard.press(`Digit${(place + 1) % 10}`);
+  await page.waitForFunction(() => window.brumvik.watching && window.brumvik.screen === 'playing');
+  assert.equal(await page.isVisible('#timeline'), true);
+  await page.keyboard.press('KeyP');
+  for (const frame of [played.tick - 40, 7, 130]) {
+    await page.evaluate((f) => window.brumvik.seekReplay(f), frame);
+    assert.equal(await page.evaluate(() => window.brumvik.view().tick), frame);
+  }
+  await page.evaluate((f) => window.brumvik.seekReplay(f), played.tick - 20);
+  await page.keyboard.press('KeyP');
+  await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 20000 });
+  const watched = await snapshot();
+  assert.deepEqual({ score: watched.score, tick: watched.tick }, { score: played.score, tick: played.tick });
+  assert.deepEqual(problems, []);
+});
+
+test("the trained agent's best game plays in the page as in brumvik-sim, from a link or a file", async () => {
+  const file = path.join(repo, 'examples/agents/best_game.txt');
+  const native = simSummary(['--replay', file]);
+  const text = fs.readFileSync(file, 'utf8');
+  const frames = Number(/^frames (\d+)$/m.exec(text)[1]);
+  await page.route('**/agent-best.rec', (route) => route.fulfill({ body: text, contentType: 'text/plain' }));
+  for (const open of ['link', 'file']) {
+    if (open === 'link') {
+      await openTitle('?replay=agent-best.rec');
+    } else {
+      await openTitle('');
+      await page.setInputFiles('#open', file);
+    }
+    await page.waitForFunction(() => window.brumvik.watching && window.brumvik.screen === 'playing');
+    await page.keyboard.press('KeyP');
+    await page.evaluate((f) => window.brumvik.seekReplay(f), frames - 30);
+    assert.equal(await page.evaluate(() => window.brumvik.view().tick), frames - 30, open);
+    await page.keyboard.press('KeyP');
+    await page.waitForFunction(() => window.brumvik.screen === 'over', null, { timeout: 20000 });
+    const watched = await snapshot();
+    assert.deepEqual({ ticks: watched.tick, score: watched.score, lives: watched.lives },
+      { ticks: native.ticks, score: native.score, lives: native.lives }, open);
+  }
+  await page.unroute('**/agent-best.rec');
+  // Neither a file that is no recording nor another site's file is played.
+  await openTitle('?replay=https://example.com/game.rec');
+  await page.setInputFiles('#open', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello') });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
   assert.deepEqual(problems, []);
 });
 

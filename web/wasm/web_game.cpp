@@ -11,6 +11,7 @@
 #include <brumvik/game/campaign.h>
 #include <brumvik/game/game.h>
 #include <brumvik/game/recording.h>
+#include <brumvik/game/timeline.h>
 
 #include "web_view.h"
 
@@ -26,6 +27,11 @@ using brumvik::game::View;
 
 std::unique_ptr<Game> game;
 Bot bot;
+brumvik::game::RewindRing rewind_ring;  // the last ten seconds of the game
+// The recording being watched, and its keyframes for starting at any frame.
+std::string replay_text;
+Recording replay;
+std::unique_ptr<brumvik::game::ReplayKeyframes> keyframes;
 WebView flat;
 WebEvent events[kWebMaxEvents];
 int32_t event_count = 0;
@@ -77,12 +83,14 @@ WEB_EXPORT(web_new_game) void web_new_game(uint32_t seed_low, uint32_t seed_high
   config.start_difficulty = difficulty;
   game = std::make_unique<Game>(brumvik::game::default_campaign(), config);
   bot = Bot();
+  rewind_ring.reset(*game);
   copy_view();  // with the events of the start: the first wave begins
 }
 
 // Plays one frame; 0 once the game is over (or before the first game).
 WEB_EXPORT(web_step) int32_t web_step(uint32_t input) {
   if (!game || !game->step(input)) return 0;
+  rewind_ring.record(*game);
   copy_view();
   return 1;
 }
@@ -107,4 +115,44 @@ WEB_EXPORT(web_campaign_title) const char *web_campaign_title() {
 // The game so far as a recording that brumvik-sim --replay plays again.
 WEB_EXPORT(web_recording) const char *web_recording() {
   return hand_out(game ? brumvik::game::format_recording(Recording::of(*game)) : std::string());
+}
+
+// One frame back through the last ten seconds (Backspace held); 0 when no
+// older frame is kept. The game then goes on from there, and its recording
+// holds the frames actually played.
+WEB_EXPORT(web_rewind) int32_t web_rewind() {
+  if (!game || !rewind_ring.back(*game)) return 0;
+  copy_view();
+  return 1;
+}
+
+// Watching a recording from any frame: the page writes the recording's text
+// into the buffer web_replay_buffer(size) gives, then web_replay_open() reads
+// it (the number of frames, or -1 if it is not a recording of the built-in
+// campaign) and starts its game; web_replay_seek(frame) puts the game where
+// the recording was after that frame, from the keyframe before it.
+WEB_EXPORT(web_replay_buffer) char *web_replay_buffer(int32_t size) {
+  replay_text.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  return replay_text.data();
+}
+WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
+  keyframes.reset();
+  std::string error;
+  const brumvik::game::Script &campaign = brumvik::game::default_campaign();
+  if (!brumvik::game::parse_recording(replay_text, "recording", &replay, &error) ||
+      replay.script_hash != campaign.hash())
+    return -1;
+  keyframes = std::make_unique<brumvik::game::ReplayKeyframes>(campaign, replay);
+  game = std::make_unique<Game>(campaign, replay.config());
+  bot = Bot();
+  rewind_ring.reset(*game);
+  copy_view();
+  return static_cast<int32_t>(replay.inputs.size());
+}
+WEB_EXPORT(web_replay_seek) int32_t web_replay_seek(int32_t frame) {
+  if (!game || !keyframes) return -1;
+  keyframes->seek(*game, frame);
+  rewind_ring.reset(*game);
+  copy_view();
+  return static_cast<int32_t>(game->view().tick);
 }

@@ -190,6 +190,12 @@ class World(_Game):
             status = self._dll.BrumvikLoadWorld(self._live_handle(), data, len(data))
         self._check(status)
 
+    def hash(self):
+        """A 64-bit hash of every value the world holds (BrumvikHashWorld):
+        equal on every platform for equal states."""
+        with self._lock:
+            return self._dll.BrumvikHashWorld(self._live_handle())
+
     def _check(self, status):
         if status != 0:
             raise BrumvikError(status, self.library.describe_status(status))

@@ -53,6 +53,10 @@ PROTOTYPES = {
     "BrumvikSaveWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
     "BrumvikLoadWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
     "BrumvikDescribeStatus": (ctypes.c_char_p, [_I32]),
+    "BrumvikHashWorld": (ctypes.c_uint64, [_WORLD]),
+    "BrumvikHashClassicWorld": (ctypes.c_uint64, []),
+    "BrumvikDiffSaves": (_I32, [ctypes.c_void_p, _SIZE, ctypes.c_void_p, _SIZE,
+                             ctypes.c_char_p, _SIZE, _P_I32]),
 }
 
 

@@ -157,6 +157,8 @@ class SweepTest(unittest.TestCase):
             (["run", "--scheduler", "tcp://127.0.0.1:9", "--connect-timeout", 1], 3,
              "cannot reach the scheduler at tcp://127.0.0.1:9"),
             (["run", "--difficulty", "0,x", "--serial"], 2, "expected whole numbers"),
+            (["run", "--difficulty", "-3", "--serial"], 2, "from 0 to 1000"),
+            (["run", "--difficulty", "3,3", "--serial"], 2, "listed twice"),
             (["run", "--pilot", "agent", "--serial"], 2, "unknown pilot 'agent'"),
         ]
         for number, (args, status, message) in enumerate(cases):

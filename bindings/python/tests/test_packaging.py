@@ -86,5 +86,16 @@ class ExampleHost(unittest.TestCase):
         self.assertEqual(runs[0], runs[1])
 
 
+
+class Programs(unittest.TestCase):
+    def test_brumvik_sweep_states_the_version(self):
+        program = PYTHON_DIR / "bin" / "brumvik-sweep"
+        if not program.is_file():
+            self.skipTest("no brumvik-sweep beside the binding")
+        out = subprocess.run([sys.executable, str(program), "--version"], capture_output=True,
+                             text=True, check=True).stdout
+        self.assertEqual(out, f"brumvik-sweep {brumvik.__version__}\n")
+
+
 if __name__ == "__main__":
     unittest.main()

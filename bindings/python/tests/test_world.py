@@ -54,9 +54,11 @@ class Worlds(unittest.TestCase):
                 world.order_spawn_enemy(enemies, slot + 1, 16, 200 + 100 * slot, 150, slot)
             world.seed_random(99)
             play(world, 30, enemies)
-            saved, saved_enemies = world.save(), bytes(enemies)
+            saved, saved_enemies, saved_hash = world.save(), bytes(enemies), world.hash()
             first = play(world, TICKS, enemies)
+            self.assertNotEqual(world.hash(), saved_hash)
             world.load(saved)
+            self.assertEqual(world.hash(), saved_hash)
             enemies = type(enemies).from_buffer_copy(saved_enemies)
             self.assertEqual(play(world, TICKS, enemies), first)
 

@@ -267,6 +267,8 @@ void App::start_game() {
   last_input_ = 0;
   keyboard_.forget_taps();
   pads_.forget_taps();
+  skip_to_replay_start();
+  rewind_.reset(*game_);
   screen_ = Screen::Playing;
 }
 
@@ -293,8 +295,10 @@ void App::step() {
     screen_ = Screen::Over;
     return;
   }
+  if (rewind_frame()) return;
   last_input_ = next_input();
   game_->step(last_input_);
+  rewind_.record(*game_);
   collect_effects();
   if (game_->over()) {
     const game::View &v = game_->view();
@@ -456,6 +460,30 @@ bool App::write_automation_files() {
     }
   }
   return ok;
+}
+
+// ---- Rewind and replays from a frame ----
+
+// Holding Backspace plays time backwards, a frame per frame, through the last
+// ten seconds; on release the game goes on from there, and the frames undone
+// leave its inputs, so the recording holds the timeline actually played.
+bool App::rewind_frame() {
+  if (!keyboard_.held(SDL_SCANCODE_BACKSPACE)) return false;
+  if (rewind_.back(*game_)) {
+    replay_next_ = static_cast<size_t>(game_->view().tick);
+    last_input_ = 0;
+    effects_.clear();
+    show_notice("REWIND");
+  }
+  keyboard_.forget_taps();
+  return true;
+}
+
+// --replay FILE --from FRAME: the frames before FRAME are played at once.
+void App::skip_to_replay_start() {
+  if (!session_.replay || !options_.from_frame || watching_) return;
+  const auto start = static_cast<size_t>(*options_.from_frame);
+  while (replay_next_ < start && !game_->over()) game_->step(session_.replay->inputs[replay_next_++]);
 }
 
 }  // namespace brumvik::play

@@ -11,6 +11,7 @@
 
 #include "brumvik/game/bot.h"
 #include "brumvik/game/game.h"
+#include "brumvik/game/timeline.h"
 #include "effects.h"
 #include "field_art.h"
 #include "gamepad.h"
@@ -49,6 +50,8 @@ class App {
   void step();
   uint32_t next_input();
   void collect_effects();
+  bool rewind_frame();  // while Backspace is held: one frame back
+  void skip_to_replay_start();
   void start_game();
   void end_game();  // keeps what is to be kept of the game being left
   void save_recording();
@@ -81,6 +84,7 @@ class App {
   Gamepads pads_;
   Effects effects_;
   uint32_t last_input_ = 0;  // the input of the last frame played
+  game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame
   int64_t frame_ = 0;       // fixed steps run so far
   int64_t sky_frame_ = 0;   // stands still while paused
   bool running_ = true;

@@ -12,7 +12,8 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   CLI::App cli{
       "brumvik-play: the reference shoot-'em-up in a window.\n"
       "Keys: arrows/WASD move, Space/Z fire, 1/2/3 or Tab weapon, Shift slow,\n"
-      "P pause, R restart, Esc title (on the title: quit), M mute, - + volume."};
+      "P pause, R restart, Esc title (on the title: quit), M mute, - + volume,\n"
+      "hold Backspace to rewind (up to 10 s)."};
   tool::set_up(cli, "brumvik-play");
   Options o;
   std::vector<int32_t> difficulty;
@@ -28,6 +29,9 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
   auto *bot_opt = cli.add_flag("--bot", o.bot, "Watch the bot pilot play");
   auto *replay_opt = cli.add_option("--replay", o.replay_path, "Play back a recording")
                          ->check(CLI::ExistingFile);
+  tool::add_whole(cli, "--from", &o.from_frame, 0, std::numeric_limits<int32_t>::max(),
+                  "Start the --replay after FRAME of its frames (default: 0)")
+      ->needs(replay_opt);
   cli.add_option("--record", o.record_path,
                  "Write the recording of each game to FILE (brumvik-sim --replay reads it)");
   auto *frames_opt = tool::add_whole(cli, "--frames", &o.frames, 1,

@@ -14,6 +14,7 @@ struct Options {
   std::optional<int32_t> difficulty;   // start difficulty, 0 unless given
   bool bot = false;                    // the bot pilot plays
   std::string replay_path;             // play a recording back
+  std::optional<int64_t> from_frame;   // ... starting after this many of its frames
   std::string record_path;             // write each game's recording here
   std::optional<int64_t> frames;       // quit after this many frames
   std::string screenshot_path;         // PNG of the last frame

@@ -72,6 +72,11 @@ bool load_session(const Options &options, Session *out, std::string *error) {
     }
     s.config = recording.config();
     s.seed_fixed = true;
+    if (options.from_frame && *options.from_frame > static_cast<int64_t>(recording.inputs.size())) {
+      *error = options.replay_path + ": --from " + std::to_string(*options.from_frame) +
+               " is past its end (" + std::to_string(recording.inputs.size()) + " frames)";
+      return false;
+    }
     s.replay = std::move(recording);
   }
   *out = std::move(s);

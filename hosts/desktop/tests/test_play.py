@@ -149,6 +149,38 @@ class SavedFrame(unittest.TestCase):
                           live["wave"], live["wave_name"]))
 
 
+class Rewind(unittest.TestCase):
+    def test_a_rewound_game_records_the_timeline_played_and_replays_to_its_end(self):
+        play("--seed", str(SEED), "--frames", "480", "--key-script", os.path.join(ARGS.data, "rewind.keys"),
+             "--record", out("rewind.rec"), "--state-json", out("rewind.json"))
+        live = load("rewind.json")
+        with open(out("rewind.rec")) as f:
+            frames = int(next(line.split()[1] for line in f if line.startswith("frames ")))
+        # 60 frames spent holding Backspace undid 60 frames played.
+        self.assertEqual(live["tick"], frames)
+        self.assertLessEqual(frames, 480 - 120)
+        if not ARGS.sim:
+            return
+        result = subprocess.run([ARGS.sim, "--replay", out("rewind.rec"), "--summary", "json"],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("replay verified", result.stderr)
+        sim = json.loads(result.stdout)
+        self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (live["tick"], live["score"], live["lives"]))
+
+    def test_a_replay_starts_at_the_frame_asked_for(self):
+        if not os.path.exists(out("rewind.rec")):
+            self.test_a_rewound_game_records_the_timeline_played_and_replays_to_its_end()
+        play("--replay", out("rewind.rec"), "--frames", "150", "--state-json", out("whole.json"))
+        play("--replay", out("rewind.rec"), "--from", "100", "--frames", "50", "--state-json", out("from.json"))
+        whole, started = load("whole.json"), load("from.json")
+        for key in ("tick", "px", "py", "score", "lives", "enemies", "player_bullets", "enemy_bullets"):
+            self.assertEqual(whole[key], started[key], key)
+        past = play("--replay", out("rewind.rec"), "--from", "100000", "--frames", "5", expect_ok=False)
+        self.assertEqual(past.returncode, 1)  # as for any file the game cannot play
+        self.assertIn("--from 100000 is past its end", past.stderr)
+
+
 class Screens(unittest.TestCase):
     def run_keys(self, keys, frames, stem, *extra):
         play("--seed", str(SEED), "--frames", str(frames), *extra,

@@ -18,6 +18,7 @@
 #include "progress.h"
 #include "report.h"
 #include "run.h"
+#include "state_tools.h"
 #include "tool_options.h"
 
 namespace {
@@ -38,6 +39,8 @@ struct Options {
   std::optional<int64_t> at;
   std::string summary = "text";
   std::optional<int64_t> games, jobs;
+  std::vector<std::string> diff_files;
+  bool synctest = false;
 };
 
 struct Failure {
@@ -151,6 +154,7 @@ int run_single(const Options &o, const game::Script &script) {
   check_writable(o.svg_file);
   std::optional<game::Recording> replay;
   if (!o.replay_file.empty()) replay = load_replay(o, script);
+  if (replay && !sim::verify_replay(script, *replay, o.replay_file)) return sim::kExitDiverged;
 
   sim::RunSetup setup;
   setup.script = &script;
@@ -298,6 +302,23 @@ int main(int argc, char **argv) {
                   "threads for --games (default: one per core; at most " +
                       std::to_string(sim::kThreadsPerCore) + " per core and one per game)")
       ->needs(games);
+  // State tools; exit status 3 when what should agree does not.
+  auto *diff = app.add_option("--diff", o.diff_files,
+                              "compare two save files value by value (status 3 if they differ)")
+                   ->expected(2)
+                   ->type_name("A B")
+                   ->excludes(replay)
+                   ->excludes(games);
+  app.add_flag("--synctest", o.synctest,
+               "play the bot's game with every frame also played again from a snapshot taken "
+               "before it (status 3 at the first that differs)")
+      ->excludes(replay)
+      ->excludes(games)
+      ->excludes(diff);
+  app.footer("Exit status: 0 done; 1 an output file could not be written; 2 bad options, script, "
+             "recording or save; 3 states that should agree do not (--diff found a difference, "
+             "--synctest failed, or the checkpoints of a --replay do not match: the first "
+             "divergent frame and value are named).");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
@@ -309,9 +330,18 @@ int main(int argc, char **argv) {
     return kExitUsage;
   }
   try {
+    if (!o.diff_files.empty()) return sim::diff_save_files(o.diff_files[0], o.diff_files[1], kExitUsage);
     game::Script script = load_script(o);
+    if (o.synctest) {
+      if (o.difficulties.size() > 1) throw Failure{kExitUsage, "--synctest plays one game: one --difficulty"};
+      return sim::synctest(script, chosen_seed(o), o.difficulties.empty() ? 0 : o.difficulties.front(),
+                           o.ticks.value_or(sim::kDefaultTickLimit));
+    }
     return o.games ? run_many(o, script) : run_single(o, script);
   } catch (const Failure &f) {
+    std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
+    return f.status;
+  } catch (const sim::StateToolError &f) {
     std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
     return f.status;
   }

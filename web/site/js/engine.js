@@ -83,6 +83,21 @@ export class Engine {
     return out;
   }
 
+  // One frame back through the last ten seconds; false when none is kept.
+  rewind() { return this.wasm.web_rewind() !== 0; }
+
+  // Opens a recording's text for watching from any frame: its frame count,
+  // or -1 when it is not a recording of this game.
+  openReplay(text) {
+    const bytes = new TextEncoder().encode(text);
+    const at = this.wasm.web_replay_buffer(bytes.length);
+    new Uint8Array(this.wasm.memory.buffer, at, bytes.length).set(bytes);
+    return this.wasm.web_replay_open();
+  }
+
+  // The opened recording's game after `frame` frames; the frame reached.
+  seekReplay(frame) { return this.wasm.web_replay_seek(frame); }
+
   campaignTitle() { return this.string(this.wasm.web_campaign_title()); }
   recording() { return this.string(this.wasm.web_recording()); }
 

@@ -5,6 +5,7 @@ import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
 import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
 import { Sound } from './sound.js';
 import { HighScores, parseRecording, utcNow } from './scores.js';
+import { RewindKey, TimelineSlider } from './timeline.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -15,6 +16,7 @@ const buttons = {
   play: document.getElementById('play'),
   watch: document.getElementById('watch'),
   save: document.getElementById('save'),
+  open: document.getElementById('open'),
 };
 const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
@@ -37,9 +39,15 @@ function randomSeed() {
   return (BigInt(words[1]) << 32n) | BigInt(words[0]);
 }
 
+// The start difficulty, 0 to 1000 as in brumvik-sim and brumvik-play.
+const MAX_START_DIFFICULTY = 1000;
+
 function difficultyFromAddress() {
   const text = new URLSearchParams(location.search).get('difficulty');
-  return text !== null && /^-?\d{1,9}$/.test(text) ? Number(text) : 0;
+  if (text === null) return 0;
+  if (/^\d{1,4}$/.test(text.trim()) && Number(text.trim()) <= MAX_START_DIFFICULTY) return Number(text.trim());
+  console.warn(`ignoring difficulty=${text}: not a whole number from 0 to ${MAX_START_DIFFICULTY}`);
+  return 0;
 }
 
 const app = {
@@ -62,6 +70,7 @@ const app = {
   replay: null,     // while a high score is watched: { inputs, next }
   scored: false,    // this game's score has been judged for the table
   place: 0,         // where the last game entered the table, 0 if not
+  rewound: 0,       // frames gone back by rewinding since the page loaded
 };
 
 // A game played by a person counts for the table once it is over or left.
@@ -79,7 +88,35 @@ function watch(place) {
   const entry = scores.entries[place];
   if (!entry) return;
   const r = parseRecording(entry.recording);
-  start(false, r);
+  start(false, { ...r, text: entry.recording });
+}
+
+// A recording from a file or from ?replay=PATH (one of this site's own files),
+// watched as a high score is. The page plays the built-in campaign only.
+function watchRecording(text, name) {
+  let recording;
+  try {
+    if (!/^brumvik-recording /.test(text)) throw new Error('not a brumvik recording');
+    if (!/^script "?default"? /m.test(text)) throw new Error('made with another wave script');
+    recording = parseRecording(text);
+  } catch (error) {
+    showNotice(`cannot watch ${name}: ${error.message}`);
+    return;
+  }
+  start(false, { ...recording, text });
+}
+
+function replayFromAddress() {
+  const text = new URLSearchParams(location.search).get('replay');
+  if (text === null) return;
+  const url = new URL(text, location.href);
+  if (url.origin !== location.origin) {
+    console.warn(`ignoring replay=${text}: only this site's own files are watched`);
+    return;
+  }
+  fetch(url)
+    .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`status ${response.status}`))))
+    .then((body) => watchRecording(body, text), (error) => showNotice(`cannot watch ${text}: ${error.message}`));
 }
 
 function showNotice(text) {
@@ -90,6 +127,32 @@ function showNotice(text) {
 function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
+const rewindKey = new RewindKey(window, () => app.screen === 'playing' && !app.bot);
+const timeline = new TimelineSlider(document.getElementById('timeline'), document.getElementById('timeline-frame'),
+  (frame) => {
+    if (!app.replay || !app.engine) return;
+    app.replay.next = app.engine.seekReplay(frame);
+    app.view = app.engine.view();
+    renderer.effects.clear();
+    timeline.set(app.replay.next);
+    if (app.screen === 'over') app.screen = 'playing';
+  });
+
+// Backspace held: one frame back instead of one forward. The frames undone
+// leave the game's recording, which so holds the timeline actually played.
+function rewindFrame() {
+  if (app.engine.rewind()) {
+    app.view = app.engine.view();
+    if (app.replay) {
+      app.replay.next = app.view.tick;
+      timeline.set(app.view.tick);
+    }
+    renderer.effects.clear();
+    app.rewound += 1;
+  }
+  showNotice('REWIND');
+}
+
 const pads = new Gamepads();
 const touch = new Touch(canvas, HUD_HEIGHT, () => {
   sound.start();
@@ -121,7 +184,12 @@ function start(bot, replay = null) {
   app.bot = bot;
   app.scored = false;
   app.place = 0;
-  app.engine.newGame(app.seed, replay ? replay.difficulty : app.difficulty);
+  if (replay && replay.text && app.engine.openReplay(replay.text) >= 0) {
+    timeline.show(replay.inputs.length);
+  } else {
+    app.engine.newGame(app.seed, replay ? replay.difficulty : app.difficulty);
+    timeline.hide();
+  }
   app.view = app.engine.view();
   app.input = 0;
   renderer.effects.clear();
@@ -168,6 +236,7 @@ function command(code) {
       if (app.screen === 'playing' || app.screen === 'paused' || app.screen === 'over') {
         recordScore();
         app.replay = null;
+        timeline.hide();
         app.screen = 'title';
         return true;
       }
@@ -178,6 +247,10 @@ function command(code) {
 }
 
 function playFrame() {
+  if (rewindKey.held && !app.bot) {
+    rewindFrame();
+    return;
+  }
   if (app.replay && app.replay.next >= app.replay.inputs.length) {
     app.screen = 'over';
     return;
@@ -189,6 +262,7 @@ function playFrame() {
   app.frames += 1;
   app.input = input;
   app.view = app.engine.view();
+  if (app.replay) timeline.set(app.view.tick);
   const events = app.engine.events();
   renderer.addEvents(events, app.view);
   sound.playFor(events);
@@ -302,6 +376,11 @@ document.addEventListener('visibilitychange', () => {
 
 buttons.play.addEventListener('click', () => app.engine && start(false));
 buttons.watch.addEventListener('click', () => app.engine && start(true));
+buttons.open.addEventListener('change', () => {
+  const file = buttons.open.files[0];
+  buttons.open.value = '';
+  if (file && app.engine) file.text().then((text) => watchRecording(text, file.name));
+});
 buttons.save.addEventListener('click', () => {
   const blob = new Blob([app.engine.recording()], { type: 'text/plain' });
   const link = document.createElement('a');
@@ -322,6 +401,12 @@ window.brumvik = {
   get sounds() { return sound.started; },
   get highScores() { return scores.entries.map(({ recording, ...e }) => e); },
   get watching() { return app.replay !== null; },
+  get rewound() { return app.rewound; },
+  // As a person moving the replay view's slider to `frame`.
+  seekReplay: (frame) => {
+    timeline.input.value = String(frame);
+    timeline.input.dispatchEvent(new Event('input'));
+  },
   get audio() { return sound.context ? sound.context.state : 'not started'; },
   view: () => app.view,
   recording: () => (app.engine ? app.engine.recording() : ''),
@@ -334,6 +419,7 @@ Engine.load(new URL('../brumvik.wasm', import.meta.url))
     app.title = engine.campaignTitle();
     app.screen = 'title';
     canvas.focus();
+    replayFromAddress();
   })
   .catch((error) => {
     app.screen = 'failed';

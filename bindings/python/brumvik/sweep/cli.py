@@ -20,13 +20,19 @@ EXIT_TASK = 1
 EXIT_INTERRUPTED = 130
 
 
+MAX_START_DIFFICULTY = 1000  # the range brumvik-sim and brumvik-play take
+
+
 def _difficulties(text):
     try:
         values = [int(v) for v in text.split(",")]
     except ValueError:
         raise argparse.ArgumentTypeError(f"expected whole numbers like 0,3,6, got {text!r}")
-    if not values or any(not -(2**31) <= v < 2**31 for v in values):
-        raise argparse.ArgumentTypeError(f"difficulties must be int32, got {text!r}")
+    if not values or any(not 0 <= v <= MAX_START_DIFFICULTY for v in values):
+        raise argparse.ArgumentTypeError(
+            f"each difficulty must be a whole number from 0 to {MAX_START_DIFFICULTY}, got {text!r}")
+    if len(set(values)) != len(values):
+        raise argparse.ArgumentTypeError(f"a difficulty is listed twice in {text!r}")
     return values
 
 
@@ -52,6 +58,8 @@ def _seed(text):
 
 def parser():
     p = argparse.ArgumentParser(prog="brumvik-sweep", description=__doc__.split("\n\n")[0])
+    from .. import __version__
+    p.add_argument("--version", action="version", version=f"brumvik-sweep {__version__}")
     sub = p.add_subparsers(dest="command", required=True)
     run = sub.add_parser("run", help="play a grid of games and write its results")
     run.add_argument("--out", required=True, type=Path, help="results directory (made if missing)")

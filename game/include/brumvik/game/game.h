@@ -59,6 +59,9 @@ struct GameConfig {
   uint64_t seed = 0;
   int32_t start_difficulty = 0;
   bool keep_inputs = true;  // false: inputs() stays empty and a frame never allocates for it
+  // Frames between the state hashes kept for the recording (checkpoints());
+  // 0 keeps none. None are kept without keep_inputs either.
+  int32_t checkpoint_interval = 60;
 };
 
 // Something that happened during one frame, for effects and sounds.
@@ -126,6 +129,29 @@ struct View {
   std::array<int32_t, kBulletSlots> eb_active{}, eb_x{}, eb_y{};  // enemy bullets
 };
 
+// A game as it stands after a frame, lean enough to keep one a frame (a
+// rewind ring, replay keyframes, rollback checks): its world as a library
+// save and the host's side of it. The bullets of the view are not kept: they
+// come back from the world.
+struct GameSnapshot {
+  std::vector<unsigned char> world;  // BrumvikSaveWorld
+  int64_t tick = 0;
+  int32_t px = 0, py = 0, weapon = 0, cooldown = 0, lives = 0, score = 0, difficulty = 0;
+  int32_t wave = 0;
+  std::string wave_name;
+  bool over = false, script_finished = false;
+  uint32_t previous_input = 0;
+  std::array<Enemy, kEnemySlots> enemies{};
+  std::array<int32_t, kEnemySlots> spawn_pattern{};
+  Counts counts;
+  ScriptProgress script;
+};
+
+// The first value in which two snapshots differ, as text ("enemy bullet 17
+// vx: 3.0999999999999996 vs 3.1", "score: 1200 vs 1300"), the first's value
+// first; empty when they agree.
+std::string describe_difference(const GameSnapshot &a, const GameSnapshot &b);
+
 class Game {
  public:
   // The game keeps its own copy of the script. Throws std::bad_alloc if no
@@ -147,6 +173,23 @@ class Game {
   // Plays one frame with this input; returns false (and does nothing) once the
   // game is over.
   bool step(uint32_t input);
+
+  // The game as it stands, into a snapshot (whose memory is reused), and back
+  // to a snapshot of this game or of a copy of it: the frames played after it
+  // leave the inputs and the checkpoints, and the game goes on from there.
+  // restore() returns false, changing nothing, if the snapshot's world does
+  // not load. (A game taken forward to a snapshot of a copy lacks the inputs
+  // of the frames it skipped.)
+  void save(GameSnapshot *into) const;
+  bool restore(const GameSnapshot &from);
+
+  // A 64-bit hash of everything that decides how the game goes on: the
+  // world's (BrumvikHashWorld) folded with the enemies, the ship, cooldown,
+  // weapon, score, lives, difficulty, the last input and the script's
+  // progress. The same on every platform for the same game.
+  uint64_t state_hash() const;
+  // state_hash() after every checkpoint_interval frames so far (see GameConfig).
+  const std::vector<uint64_t> &checkpoints() const { return checkpoints_; }
 
   bool over() const { return view_.over; }
   const View &view() const { return view_; }
@@ -176,6 +219,7 @@ class Game {
   Counts counts_;
   std::vector<Event> events_;
   std::vector<uint32_t> inputs_;
+  std::vector<uint64_t> checkpoints_;
 };
 
 }  // namespace brumvik::game

@@ -10,6 +10,8 @@
 //   interrupted "SIGINT"                      (only when the run was cut short)
 //   inputs
 //   16*120 20*8 17 0*3 ...
+//   checkpoints 60                            (optional: frames between state hashes)
+//   9a3f00c2d41e7b55 0c1d2e3f40516273 ...     (Game::state_hash after frames 60, 120, ...)
 //   end
 //
 // The header is one `key value...` line per key, each key at most once, in any
@@ -21,8 +23,10 @@
 // breaks. Lines starting with '#' are comments. Playing the masks in order on a
 // Game made from the same script, seed and difficulty gives the same game.
 //
-// Version 1 (still read) has no quoting and no `interrupted` line; its script
-// name is one word.
+// Version 1 (still read) has no quoting, no `interrupted` line and no
+// checkpoints; its script name is one word. The checkpoints let a replay
+// check itself (check_replay in verify.h): a recording written before the
+// first checkpoint, or with checkpoint_interval 0, has none.
 #ifndef BRUMVIK_GAME_RECORDING_H
 #define BRUMVIK_GAME_RECORDING_H
 
@@ -46,6 +50,10 @@ struct Recording {
   uint64_t script_hash = 0;
   std::vector<uint32_t> inputs;  // one per frame
   std::string interrupted;       // why the run stopped early ("SIGINT", ...); empty: it did not
+  // The game's state hash (Game::state_hash) after every checkpoint_interval
+  // frames, for replays to check themselves; none in version 1.
+  int32_t checkpoint_interval = 0;
+  std::vector<uint64_t> checkpoints;
 
   // The recording of a game played so far.
   static Recording of(const Game &game);

@@ -81,6 +81,27 @@ class Script {
 // FNV-1a, 64 bit, of a text: how recordings name the script they were made with.
 uint64_t hash_script_text(std::string_view text);
 
+// Where a running script stands: the next command, the loops it is in, the
+// followers still to arrive and what it waits for. Kept with a game's
+// snapshots, so that a game can go back to any frame.
+struct ScriptProgress {
+  struct Follower {
+    int64_t due;
+    int32_t move, ai, shot, x, y;
+  };
+  struct Loop {
+    size_t repeat;       // index of the Repeat command
+    int64_t remaining;   // rounds still to run after this one, or -1 forever
+  };
+  size_t pc = 0;
+  std::vector<Loop> loops;
+  std::vector<Follower> followers;  // in the order they fall due
+  int64_t last_tick = 0;            // the tick of the last run
+  int64_t wait_until = 0;           // a plain wait holds the script until this tick
+  bool waiting_for_clear = false;
+  int64_t clear_deadline = -1;      // -1: wait for the field however long it takes
+};
+
 }  // namespace brumvik::game
 
 #endif
