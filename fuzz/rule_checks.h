@@ -206,19 +206,24 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
         EXPECT(a.x >= 0 && a.x <= kFieldWidth && a.y >= 0 && a.y <= kFieldHeight);
     }
 
-    // Enemy bullets: those that flew stay in the field; new ones fly at a shot speed.
+    // Enemy bullets: those that flew stay in the field; new ones, no more than
+    // the tick fired, fly at a shot speed.
+    int32_t placed = 0;
     for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
         const brumvik::Enemybullet b = before.enemy_bullets[i], a = after.enemy_bullets[i];
         if (a.active == 0) continue;
         const bool flew = b.active == 1 && a.vx == b.vx && a.vy == b.vy &&
                           (b.wave >= 1 ? a.wave == b.wave + 1
                                        : a.wave == b.wave && a.x == b.x + b.vx && a.y == b.y + b.vy);
-        if (flew) {
-            EXPECT(a.x > -1.0 && a.x < kFieldWidth + 1.0 && a.y > -1.0 && a.y < kFieldHeight + 1.0);
-        } else {
-            EXPECT(a.wave == 0 || a.wave == 1);
-            EXPECT(shot_speed(std::hypot(a.vx, a.vy), t.difficulty, a.wave));
-        }
+        const bool in_field = a.x > -1.0 && a.x < kFieldWidth + 1.0 && a.y > -1.0 &&
+                              a.y < kFieldHeight + 1.0;
+        if (flew && in_field) continue;
+        // Placed in this tick, and not flown yet (a bullet placed where one that
+        // flew off the field would have been looks as if it flew).
+        EXPECT(!flew || events.enemy_bullets_fired > 0);
+        EXPECT(++placed <= events.enemy_bullets_fired || flew);
+        EXPECT(a.wave == 0 || a.wave == 1);
+        EXPECT(shot_speed(std::hypot(a.vx, a.vy), t.difficulty, a.wave));
     }
 }
 

@@ -89,6 +89,10 @@ void write_file_whole(const std::string &path, const std::string &text) {
   }
 }
 
+// A recorded game is also written every this many frames, marked unfinished,
+// so that even a crash or SIGKILL leaves the frames played up to there.
+constexpr int64_t kRecordingCheckpointFrames = 1 << 14;
+
 // SIGINT and SIGTERM end a single game after its current frame, so that its
 // recording and summary are still written.
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -179,6 +183,14 @@ int run_single(const Options &o, const game::Script &script) {
     const game::View &v = g.view();
     if (trace.is_open()) trace << sim::trace_line(g, input).dump() << '\n';
     if (o.at && v.tick == *o.at) picture = v;
+    if (!o.record_file.empty() && v.tick > 0 && v.tick % kRecordingCheckpointFrames == 0) {
+      game::Recording so_far = game::Recording::of(g);
+      so_far.interrupted = "unfinished";
+      try {
+        write_file_whole(o.record_file, game::format_recording(so_far));
+      } catch (const Failure &) {  // the final write reports it
+      }
+    }
     if (v.tick % 256 == 0)
       progress.update(v.tick, total,
                       "tick " + std::to_string(v.tick) + "  score " + std::to_string(v.score) +

@@ -67,6 +67,26 @@ class RecordingTest(unittest.TestCase):
                 self.assertEqual(without_speed(again), without_speed(summary))
                 self.assertFalse(os.path.exists(self.path("r.txt.partial")))
 
+    def test_a_killed_run_leaves_the_frames_up_to_its_last_checkpoint(self):
+        script = self.path("endless.txt")
+        with open(script, "w") as f:
+            f.write(ENDLESS)
+        record = self.path("r.txt")
+        child = subprocess.Popen([SIM, "--script", script, "--seed", "5", "--record", record],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while child.poll() is None and not os.path.exists(record):
+            time.sleep(0.05)
+        child.kill()
+        child.wait(timeout=60)
+        with open(record) as f:
+            text = f.read()
+        self.assertIn('\ninterrupted "unfinished"\n', text)
+        frames = int(text.split("\nframes ")[1].split("\n")[0])
+        self.assertGreater(frames, 0)
+        self.assertEqual(frames % 16384, 0)
+        again = json.loads(sim("--script", script, "--replay", record, "--summary", "json").stdout)
+        self.assertEqual((again["ticks"], again["outcome"]), (frames, "interrupted"))
+
     def test_a_failed_trace_write_still_writes_the_recording(self):
         if not os.path.exists("/dev/full"):
             self.skipTest("no /dev/full")
