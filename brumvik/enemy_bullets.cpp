@@ -72,23 +72,15 @@ ShipBox ship_box(bool vulnerable, int32_t px, int32_t py) {
             sat_add(py, kShipHitBottom)};
 }
 
-// Slots fly in blocks: eight for pairs, sixteen for quads, so that the work
-// of a block is spread over more bullets where a pack holds more of them.
+// The plain width is one bullet, flown and settled slot by slot by the
+// exact rule. AVX2 flies blocks of sixteen slots, four quads, so that the
+// work of a block is spread over many bullets.
 template <class P> constexpr int32_t kBlockSlots = 4 * kWidth<P>;
-constexpr int32_t kFour = 4;  // slots whose int32 flags fill an SSE2 register
-
-
-// The masks of a block's lanes whose active flag is 1.
-BRUMVIK_ALWAYS_INLINE void flying_lanes(Mask64x2 (&packs)[4], const int32_t *active) {
-#pragma GCC unroll 2
-    for (int32_t four = 0; four < 2; ++four) {
-        widen_masks(packs[2 * four], packs[2 * four + 1], four_flags<InFlight>(active + 4 * four));
-    }
-}
 
 #if BRUMVIK_VECTOR_VERSIONS
+// The masks of a block's lanes whose active flag is 1, widened before the
+// comparison, so that the mask is one from the start.
 BRUMVIK_WIDE inline void flying_lanes(Mask64x4 (&packs)[4], const int32_t *active) {
-    // Widened before the comparison, so that the mask is one from the start.
 #pragma GCC unroll 4
     for (int32_t four = 0; four < 4; ++four) {
         I32x4 flags;
@@ -99,106 +91,60 @@ BRUMVIK_WIDE inline void flying_lanes(Mask64x4 (&packs)[4], const int32_t *activ
     }
 }
 #endif
-
-// Most bullets are settled a pack at a time by screens whose every pass the
-// exact rule confirms. Pairs screen the double-precision positions. In the
-// field: -1 < x < 801 and -1 < y < 601 give whole pixels in the field. Off
-// the ship: truncation moves a position less than a pixel, towards zero, so
-// a bullet in the field whose whole-pixel position lies on the ship's box
-// (left < ix <= right) lies strictly between left and right + 1, and the
-// same down the screen. The bullets the screens leave open (NaN among them)
-// and every wavy one are settled exactly, one by one in slot order.
-struct Screen {  // left < x < right and top < y < bottom
-    double left, right, top, bottom;
-};
-
-constexpr double kPixel = 1.0;
-constexpr Screen kField = {-kPixel, BRUMVIK_FIELD_WIDTH + kPixel, -kPixel,
-                           BRUMVIK_FIELD_HEIGHT + kPixel};
-
-Screen around_ship(int32_t px, int32_t py) {
-    return {static_cast<double>(sat_add(px, kShipHitLeft)),
-            static_cast<double>(sat_add(px, kShipHitRight)) + kPixel,
-            static_cast<double>(sat_add(py, kShipHitTop)),
-            static_cast<double>(sat_add(py, kShipHitBottom)) + kPixel};
+// A wavy bullet adds to its straight step a sideways one along (-vy, vx).
+void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
+    b.wave[i] = sat_add(b.wave[i], 1);
+    const double s = wobble(wobble_steps, b.wave[i]);
+    b.x[i] = b.x[i] - (s * b.vy[i]) * kWobbleStrength;
+    b.y[i] = b.y[i] + (s * b.vx[i]) * kWobbleStrength;
 }
 
-// A screen's edges in every lane, set up once per tick.
-template <class P>
-struct ScreenLanes {
-    P left, right, top, bottom;
-
-    explicit ScreenLanes(const Screen &s) {
-        broadcast(left, s.left);
-        broadcast(right, s.right);
-        broadcast(top, s.top);
-        broadcast(bottom, s.bottom);
-    }
-    // Bit l set for each lane l whose (x, y) lies within.
-    BRUMVIK_ALWAYS_INLINE uint32_t within(const P &x, const P &y) const {
-        Mask<P> past_left, before_right, past_top, before_bottom;
-        less(past_left, left, x);
-        less(before_right, x, right);
-        less(past_top, top, y);
-        less(before_bottom, y, bottom);
-        return mask_bits(past_left & before_right & past_top & before_bottom);
-    }
-};
-
-// wave >= 1 makes a bullet wobble.
-struct Wavy {
-    static I32x4 passes(const I32x4 &wave) { return wave >= 1; }
-};
-
-// Bit l set for each wavy bullet among a block's slots: from two packs of
-// waves, SSE2 or AVX2 ones.
-template <class P>
-struct Waves {
-    BRUMVIK_ALWAYS_INLINE static uint32_t wavy(const int32_t *wave) {
-        static_assert(kBlockSlots<P> == 2 * kFour, "two packs of waves");
-        return mask_bits(four_flags<Wavy>(wave)) | mask_bits(four_flags<Wavy>(wave + kFour))
-                                                       << kFour;
-    }
-};
-#if BRUMVIK_VECTOR_VERSIONS
-template <>
-struct Waves<F64x4> {
-    BRUMVIK_WIDE static uint32_t wavy(const int32_t *wave) {
-        constexpr int32_t kEight = 8;
-        static_assert(kBlockSlots<F64x4> == 2 * kEight, "two packs of waves");
-        I32x8 low, high;
-        load(low, wave);
-        load(high, wave + kEight);
-        return mask_bits(low >= 1) | mask_bits(high >= 1) << kEight;
-    }
-};
-#endif
-
-// The screens of one tick, as packs of either width. Pairs screen in
-// double precision, as above.
-template <class P>
-class Screens {
-public:
-    static constexpr size_t kPacks = kBlockSlots<P> / kWidth<P>;  // four
-
-    Screens(int32_t px, int32_t py) : field_(kField), ship_(around_ship(px, py)) {}
-
-    // The bits of a block's bullets the screens settle.
-    template <bool kNearShip>
-    BRUMVIK_ALWAYS_INLINE uint32_t settled(const P (&x)[kPacks], const P (&y)[kPacks]) const {
-        uint32_t settled = 0;
-#pragma GCC unroll 4
-        for (size_t k = 0; k < kPacks; ++k) {
-            uint32_t plain = field_.within(x[k], y[k]);
-            if (kNearShip) plain &= ~ship_.within(x[k], y[k]);
-            settled |= plain << (k * kWidth<P>);
+// The exact rule for the bullets of `slots`, in slot order, their straight
+// step already taken unless kStraightStep asks for it: the first on the
+// ship's box while the player is vulnerable hits, and the player is then
+// invulnerable, so that later ones pass over. A bullet's flight depends on
+// its own fields alone, so taking every straight step first and settling
+// them afterwards is the same as one bullet after the other.
+template <bool kStraightStep>
+BRUMVIK_ALWAYS_INLINE void settle(World &world, const SlotBits &slots, int32_t px, int32_t py,
+                                  int32_t &lives) {
+    const double *wobble_steps = wobbles();
+    ShipBox ship = ship_box(world.p_invincible == 0, px, py);
+    EnemyBullets &b = world.enemy_bullets;
+    for_each_slot(slots, [&](int32_t i) {
+        if (kStraightStep) {
+            b.x[i] = b.x[i] + b.vx[i];
+            b.y[i] = b.y[i] + b.vy[i];
         }
-        return settled;
-    }
+        if (b.wave[i] >= 1) wobble_step(b, i, wobble_steps);
+        const int32_t ix = trunc_to_int32(b.x[i]), iy = trunc_to_int32(b.y[i]);
+        if (!in_field(ix, iy)) {
+            b.active[i] = 0;  // a bullet that leaves the field cannot hit
+        } else if (ship.holds(ix, iy)) {
+            b.active[i] = 0;
+            hurt_player(world, lives, BRUMVIK_SHIP_HIT_BY_BULLET, i, ix, iy);
+            ship = ship_box(world.p_invincible == 0, px, py);
+        }
+    });
+}
 
-private:
-    ScreenLanes<P> field_, ship_;
+// The bits of the slots in flight: sixteen flags tested per SSE2 pack of
+// bits, thirty-two per AVX2 one.
+template <class P>
+struct InFlightBits {
+    BRUMVIK_ALWAYS_INLINE static SlotBits of(const World &world) {
+        return enemy_bullets_in_flight(world);
+    }
 };
+
+// A block's bullets are settled a pack at a time by screens whose every
+// pass the exact rule confirms; the bullets the screens leave open (NaN
+// among them) and every wavy one are settled exactly, one by one in slot
+// order.
+template <class P> class Screens;
+template <class P, bool kNearShip>
+BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
+                                        const Screens<P> &screens);
 
 #if BRUMVIK_VECTOR_VERSIONS
 // Quads screen the whole-pixel positions of a block's eight bullets at once.
@@ -257,8 +203,35 @@ private:
 
     U32x8 across_, down_, ship_left_, ship_across_, ship_top_, ship_down_;
 };
-#endif
 
+// Bit l set for each wavy bullet (wave >= 1) among a block's slots.
+BRUMVIK_WIDE inline uint32_t wavy_lanes(const int32_t *wave) {
+    constexpr int32_t kEight = 8;
+    static_assert(kBlockSlots<F64x4> == 2 * kEight, "two packs of waves");
+    I32x8 low, high;
+    load(low, wave);
+    load(high, wave + kEight);
+    return mask_bits(low >= 1) | mask_bits(high >= 1) << kEight;
+}
+
+template <>
+struct InFlightBits<F64x4> {
+    BRUMVIK_WIDE static SlotBits of(const World &world) {
+        constexpr int32_t kEight = 8, kThirtyTwo = 32;
+        const int32_t *active = world.enemy_bullets.active;
+        SlotBits bits{};
+        for (int32_t i = 0; i < kBulletSlots; i += kThirtyTwo) {
+            I32x8 a, b, c, d;
+            load(a, active + i);
+            load(b, active + i + kEight);
+            load(c, active + i + 2 * kEight);
+            load(d, active + i + 3 * kEight);
+            const uint32_t passed = mask_bits(a == 1, b == 1, c == 1, d == 1);
+            bits.word[i / kSlotsPerWord] |= uint64_t{passed} << i % kSlotsPerWord;
+        }
+        return bits;
+    }
+};
 // The straight step of the bullets in flight among a block's slots from
 // `first` on. Free slots keep their last position, which the host is still
 // shown. Returns the bits of the bullets the screens settle.
@@ -285,44 +258,6 @@ BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemyBullets &b, int64_t first,
     }
     return screens.template settled<kNearShip>(x, y);
 }
-
-// A wavy bullet adds to its straight step, already taken, a sideways one
-// along (-vy, vx).
-void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
-    b.wave[i] = sat_add(b.wave[i], 1);
-    const double s = wobble(wobble_steps, b.wave[i]);
-    b.x[i] = b.x[i] - (s * b.vy[i]) * kWobbleStrength;
-    b.y[i] = b.y[i] + (s * b.vx[i]) * kWobbleStrength;
-}
-
-// The bits of the slots in flight: sixteen flags tested per SSE2 pack of
-// bits, thirty-two per AVX2 one.
-template <class P>
-struct InFlightBits {
-    BRUMVIK_ALWAYS_INLINE static SlotBits of(const World &world) {
-        return enemy_bullets_in_flight(world);
-    }
-};
-#if BRUMVIK_VECTOR_VERSIONS
-template <>
-struct InFlightBits<F64x4> {
-    BRUMVIK_WIDE static SlotBits of(const World &world) {
-        constexpr int32_t kEight = 8, kThirtyTwo = 32;
-        const int32_t *active = world.enemy_bullets.active;
-        SlotBits bits{};
-        for (int32_t i = 0; i < kBulletSlots; i += kThirtyTwo) {
-            I32x8 a, b, c, d;
-            load(a, active + i);
-            load(b, active + i + kEight);
-            load(c, active + i + 2 * kEight);
-            load(d, active + i + 3 * kEight);
-            const uint32_t passed = mask_bits(a == 1, b == 1, c == 1, d == 1);
-            bits.word[i / kSlotsPerWord] |= uint64_t{passed} << i % kSlotsPerWord;
-        }
-        return bits;
-    }
-};
-#endif
 
 // The blocks with bullets in flight, in slot order.
 template <class P>
@@ -370,7 +305,7 @@ BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flig
     uint32_t flying;
     while (blocks.next(first, flying)) {
         const uint32_t settled = step_block<P, kNearShip>(b, first, screens);
-        const uint32_t wavy = Waves<P>::wavy(b.wave + first);
+        const uint32_t wavy = wavy_lanes(b.wave + first);
         const uint32_t unsettled = flying & (wavy | ~settled);
         if (unsettled != 0) {
             open.word[first / kSlotsPerWord] |= uint64_t{unsettled} << first % kSlotsPerWord;
@@ -379,49 +314,36 @@ BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flig
     return open;
 }
 
-// The exact rule for the bullets left open, in slot order: the first on
-// the ship's box while the player is vulnerable hits, and the player is
-// then invulnerable, so that later ones pass over.
-void settle(World &world, const SlotBits &open, int32_t px, int32_t py, int32_t &lives) {
-    const double *wobble_steps = wobbles();
-    ShipBox ship = ship_box(world.p_invincible == 0, px, py);
-    EnemyBullets &b = world.enemy_bullets;
-    for_each_slot(open, [&](int32_t i) {
-        if (b.wave[i] >= 1) wobble_step(b, i, wobble_steps);
-        const int32_t ix = trunc_to_int32(b.x[i]), iy = trunc_to_int32(b.y[i]);
-        if (!in_field(ix, iy)) {
-            b.active[i] = 0;  // a bullet that leaves the field cannot hit
-        } else if (ship.holds(ix, iy)) {
-            b.active[i] = 0;
-            hurt_player(world, lives, BRUMVIK_SHIP_HIT_BY_BULLET, i, ix, iy);
-            ship = ship_box(world.p_invincible == 0, px, py);
-        }
-    });
-}
+#endif
 
-// Every bullet's flight depends on its own fields alone, so all take their
-// straight step before any is settled exactly.
+// Every bullet in flight, in packs: all take their straight step before any
+// is settled exactly. The plain width of one bullet settles every one.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, int32_t &lives) {
     const SlotBits in_flight = InFlightBits<P>::of(world);
     if (in_flight.none()) return;
-    EnemyBullets &b = world.enemy_bullets;
-    const Screens<P> screens(px, py);
-    const SlotBits open = world.p_invincible == 0 ? step_all<P, true>(b, in_flight, screens)
-                                                  : step_all<P, false>(b, in_flight, screens);
-    if (!open.none()) settle(world, open, px, py, lives);
+    if constexpr (kWidth<P> == 1) {
+        settle<true>(world, in_flight, px, py, lives);
+    } else {
+        EnemyBullets &b = world.enemy_bullets;
+        const Screens<P> screens(px, py);
+        const SlotBits open = world.p_invincible == 0 ? step_all<P, true>(b, in_flight, screens)
+                                                      : step_all<P, false>(b, in_flight, screens);
+        if (!open.none()) settle<false>(world, open, px, py, lives);
+    }
 }
 
+// The flight, once for AVX2 and once for any processor.
 #if BRUMVIK_VECTOR_VERSIONS
 BRUMVIK_WIDE void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
     fly_in_packs<F64x4>(world, px, py, lives);
 }
 BRUMVIK_NARROW void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<F64x2>(world, px, py, lives);
+    fly_in_packs<double>(world, px, py, lives);
 }
 #else
 void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<F64x2>(world, px, py, lives);
+    fly_in_packs<double>(world, px, py, lives);
 }
 #endif
 

@@ -115,14 +115,6 @@ BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const 
     to = mask ? a : b;
 }
 
-// Stores the lanes of `from` whose mask is set; the others keep their value.
-BRUMVIK_ALWAYS_INLINE void store_where(double *to, const Mask64x2 &mask, const F64x2 &from) {
-    F64x2 kept;
-    load(kept, to);
-    const F64x2 lanes = (F64x2)(((Mask64x2)from & mask) | ((Mask64x2)kept & ~mask));
-    store(to, lanes);
-}
-
 // |v| in each lane: the sign bit cleared, as fabs does.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
@@ -131,17 +123,6 @@ BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
     to = (P)((Mask<P>)v & no_sign);
 }
 BRUMVIK_ALWAYS_INLINE void magnitude(double &to, const double &v) { to = std::fabs(v); }
-
-// ---- Compare ----------------------------------------------------------------
-
-// The mask of a < b. (GCC would otherwise form a pair's mask lane by lane.)
-BRUMVIK_ALWAYS_INLINE void less(Mask64x2 &to, const F64x2 &a, const F64x2 &b) {
-#if BRUMVIK_SSE2
-    to = (Mask64x2)_mm_cmplt_pd(a, b);
-#else
-    to = a < b;
-#endif
-}
 
 // ---- Mask bits --------------------------------------------------------------
 
@@ -165,12 +146,6 @@ BRUMVIK_ALWAYS_INLINE uint32_t mask_bits(const I32x4 &mask) {
 
 // Whether any lane's mask is set.
 BRUMVIK_ALWAYS_INLINE bool any_lane(const Mask64x2 &mask) { return mask_bits(mask) != 0; }
-
-// Four int32 masks as the masks of two pairs of doubles, lanes 0 and 1 in low.
-BRUMVIK_ALWAYS_INLINE void widen_masks(Mask64x2 &low, Mask64x2 &high, const I32x4 &mask) {
-    low = (Mask64x2)__builtin_shufflevector(mask, mask, 0, 0, 1, 1);
-    high = (Mask64x2)__builtin_shufflevector(mask, mask, 2, 2, 3, 3);
-}
 
 // Bit i set for each of sixteen lanes whose mask is set: the four masks
 // narrowed to bytes, so that one instruction gathers them.

@@ -117,6 +117,9 @@ namespace Brumvik
         [DllImport(Library)] public static extern unsafe int BrumvikSaveWorld(IntPtr world, byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern unsafe int BrumvikLoadWorld(IntPtr world, byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern IntPtr BrumvikDescribeStatus(int status);
+        [DllImport(Library)] public static extern unsafe int BrumvikDiffSaves(byte* a, UIntPtr aSize, byte* b, UIntPtr bSize, byte* text, UIntPtr textSize, out int differing);
+        [DllImport(Library)] public static extern ulong BrumvikHashWorld(IntPtr world);
+        [DllImport(Library)] public static extern ulong BrumvikHashClassicWorld();
 
         /// <summary>Throws unless Enemy is laid out as the C record; World and Classic call it first.</summary>
         public static void CheckLayout()
@@ -260,6 +263,23 @@ namespace Brumvik
             into.EnemyBulletsFired = ship[4];
         }
 
+        /// <summary>A 64-bit hash of everything the world holds, the same on every platform.</summary>
+        public ulong Hash() { return Native.BrumvikHashWorld(Handle); }
+
+        /// <summary>How two saves differ: the count of differing values, and the first as text
+        /// ("enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikException if one is not intact.</summary>
+        public static unsafe int DiffSaves(ReadOnlySpan<byte> a, ReadOnlySpan<byte> b, out string first)
+        {
+            byte* text = stackalloc byte[256];
+            int differing, status;
+            fixed (byte* pa = &MemoryMarshal.GetReference(a), pb = &MemoryMarshal.GetReference(b))
+                status = Native.BrumvikDiffSaves(pa, (UIntPtr)a.Length, pb, (UIntPtr)b.Length, text, (UIntPtr)256, out differing);
+            if (status != 0)
+                throw new BrumvikException(status);
+            first = Marshal.PtrToStringAnsi((IntPtr)text);
+            return differing;
+        }
+
         /// <summary>Writes the complete state into buffer; throws BrumvikException if it is refused.</summary>
         public unsafe void Save(Span<byte> buffer)
         {
@@ -298,6 +318,8 @@ namespace Brumvik
         public static void InitGameSession() { lock (Lock) Native.InitGameSession(); }
 
         public static void SeedRandom(ulong seed) { lock (Lock) Native.SeedRandom(seed); }
+
+        public static ulong Hash() { lock (Lock) return Native.BrumvikHashClassicWorld(); }
 
         /// <summary>As the C call: aiType before movePattern.</summary>
         public static unsafe void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)

@@ -6,8 +6,7 @@ set(files
   bindings/js/package.json "\"version\": \"${VERSION}\""
   bindings/js/src/index.ts "VERSION = '${VERSION}'"
   bindings/csharp/Brumvik.cs "Version = \"${VERSION}\""
-  bindings/csharp/Brumvik.csproj "<Version>${VERSION}</Version>"
-  bindings/csharp/Brumvik.nuspec "<version>${VERSION}</version>")
+  bindings/csharp/Brumvik.csproj "<Version>${VERSION}</Version>")
 list(LENGTH files n)
 math(EXPR last "${n} - 1")
 foreach(i RANGE 0 ${last} 2)

@@ -138,6 +138,17 @@ static class Consumer
             () => w.GetRenderData(out inv, new int[4], new int[128], new int[128], new int[128], new int[128], new int[128]));
         ok &= Refuses<BrumvikException>("a save into 16 bytes", () => w.Save(new byte[16]));
         ok &= Refuses<BrumvikException>("loading zeros", () => w.Load(new byte[World.SaveSize]));
+        string firstDifference;
+        var copy = new World();
+        copy.Load(w.Save());
+        int same = World.DiffSaves(copy.Save(), w.Save(), out firstDifference);
+        ok &= copy.Hash() == w.Hash() && same == 0;
+        copy.SeedRandom(6);
+        int apart = World.DiffSaves(copy.Save(), w.Save(), out firstDifference);
+        ok &= copy.Hash() != w.Hash() && apart > 0;
+        Console.Error.WriteLine("hash and diff: " + firstDifference);
+        ok &= Refuses<BrumvikException>("a diff of a save and zeros", () => World.DiffSaves(w.Save(), new byte[World.SaveSize], out firstDifference));
+        copy.Dispose();
         w.Dispose();
         ok &= Refuses<ObjectDisposedException>("a disposed world", () => w.InitGameSession());
         return ok ? 0 : 1;

@@ -108,6 +108,10 @@ interface Exports {
   BrumvikSaveWorld(w: Ptr, buffer: Ptr, size: number): number;
   BrumvikLoadWorld(w: Ptr, buffer: Ptr, size: number): number;
   BrumvikDescribeStatus(status: number): Ptr;
+  BrumvikDiffSaves(a: Ptr, aSize: number, b: Ptr, bSize: number, text: Ptr, textSize: number,
+    differing: Ptr): number;
+  BrumvikHashWorld(w: Ptr): bigint;
+  BrumvikHashClassicWorld(): bigint;
 }
 
 const INT32_MIN = -2147483648;
@@ -216,11 +220,35 @@ export class Brumvik {
   }
 
   /** @internal */ describe(status: number): string {
+    return this.text(this.wasm.BrumvikDescribeStatus(status));
+  }
+
+  private text(at: Ptr): string {
     const bytes = new Uint8Array(this.wasm.memory.buffer);
-    let end = this.wasm.BrumvikDescribeStatus(status);
-    const start = end;
+    let end = at;
     while (bytes[end] !== 0) end++;
-    return new TextDecoder().decode(bytes.subarray(start, end));
+    return new TextDecoder().decode(bytes.subarray(at, end));
+  }
+
+  /** How two saves differ: the count of differing values and the first as text
+   *  ("enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikError if one is not intact. */
+  diffSaves(a: Uint8Array, b: Uint8Array): { differing: number; first: string } {
+    const TEXT = 256;
+    const wasm = this.wasm;
+    const block = wasm.malloc(a.length + b.length + TEXT + 4);
+    if (block === 0) throw new Error('brumvik: no memory for the saves');
+    try {
+      const bytes = new Uint8Array(wasm.memory.buffer);
+      bytes.set(a, block);
+      bytes.set(b, block + a.length);
+      const text = block + a.length + b.length;
+      const count = text + TEXT;
+      const status = wasm.BrumvikDiffSaves(block, a.length, block + a.length, b.length, text, TEXT, count);
+      if (status !== 0) throw new BrumvikError(status, this.describe(status));
+      return { differing: new DataView(wasm.memory.buffer).getInt32(count, true), first: this.text(text) };
+    } finally {
+      wasm.free(block);
+    }
   }
 }
 
@@ -368,6 +396,11 @@ export class World extends Game {
     this.module.wasm.BrumvikGetRenderData(this.w, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
   }
 
+  /** A 64-bit hash of everything the world holds, the same on every platform. */
+  hash(): bigint {
+    return BigInt.asUintN(64, this.module.wasm.BrumvikHashWorld(this.w));
+  }
+
   /** What the last update() did: enemies gone and why, the hit on the ship. */
   tickEvents(): TickEvents {
     const at = this.block + EVENTS_AT;
@@ -428,6 +461,11 @@ export class ClassicGame extends Game {
 
   initGameSession(): void {
     this.module.wasm.InitGameSession();
+  }
+
+  /** The built-in world's hash, as World.hash(). */
+  hash(): bigint {
+    return BigInt.asUintN(64, this.module.wasm.BrumvikHashClassicWorld());
   }
 
   spawnEnemy(s: EnemySpawn): void {

@@ -74,6 +74,17 @@ function checkEvents(brumvik: Brumvik): number {
     if (world.score - before !== 100 * kills) throw new Error(`tick events disagree with the score at tick ${t}`);
     destroyed += kills;
   }
+  // A copy through a save hashes alike and differs in no value; a step apart, it does.
+  const copy = brumvik.createWorld();
+  copy.load(world.save());
+  if (copy.hash() !== world.hash() || brumvik.diffSaves(copy.save(), world.save()).differing !== 0) {
+    throw new Error('a loaded copy differs from its world');
+  }
+  copy.seedRandom(6);
+  if (copy.hash() === world.hash() || brumvik.diffSaves(copy.save(), world.save()).differing === 0) {
+    throw new Error('a reseeded copy hashes as its world');
+  }
+  copy.dispose();
   world.dispose();
   return destroyed;
 }

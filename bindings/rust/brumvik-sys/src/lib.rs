@@ -131,4 +131,8 @@ extern "C" {
     pub fn BrumvikSaveWorld(world: *const BrumvikWorld, buffer: *mut c_void, size: usize) -> i32;
     pub fn BrumvikLoadWorld(world: *mut BrumvikWorld, buffer: *const c_void, size: usize) -> i32;
     pub fn BrumvikDescribeStatus(status: i32) -> *const c_char;
+    pub fn BrumvikDiffSaves(a: *const c_void, a_size: usize, b: *const c_void, b_size: usize,
+                            text: *mut c_char, text_size: usize, differing: *mut i32) -> i32;
+    pub fn BrumvikHashWorld(world: *const BrumvikWorld) -> u64;
+    pub fn BrumvikHashClassicWorld() -> u64;
 }

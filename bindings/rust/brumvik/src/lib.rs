@@ -190,6 +190,12 @@ impl World {
         events
     }
 
+    /// A 64-bit hash of everything the world holds, the same on every platform:
+    /// compare it between machines to know they still agree.
+    pub fn hash(&self) -> u64 {
+        unsafe { sys::BrumvikHashWorld(self.raw.as_ptr()) }
+    }
+
     /// Bytes a save takes.
     pub fn save_size() -> usize {
         unsafe { sys::BrumvikGetSaveSize() }
@@ -215,6 +221,22 @@ impl World {
             sys::BrumvikLoadWorld(self.raw.as_ptr(), buffer.as_ptr().cast(), buffer.len())
         })
     }
+}
+
+/// How two saves differ: the number of differing values and the first one as
+/// text (`"enemy bullet 17 vx: 3.0999999999999996 vs 3.1"`, or
+/// `"no value differs"`); an `Error` if either is not an intact save.
+pub fn diff_saves(a: &[u8], b: &[u8]) -> Result<(i32, String), Error> {
+    let mut text = [0 as std::os::raw::c_char; 256];
+    let mut differing = 0;
+    let status = unsafe {
+        sys::BrumvikDiffSaves(a.as_ptr().cast(), a.len(), b.as_ptr().cast(), b.len(),
+                              text.as_mut_ptr(), text.len(), &mut differing)
+    };
+    check(status)?;
+    // SAFETY: the library always ends the text with a NUL inside the buffer.
+    let text = unsafe { CStr::from_ptr(text.as_ptr()) }.to_string_lossy().into_owned();
+    Ok((differing, text))
 }
 
 impl Default for World {
@@ -281,6 +303,11 @@ pub mod classic {
             sys::UpdateGameObjects(enemies.as_mut_ptr(), n, difficulty, px, py, score, lives,
                                    shot_type)
         })
+    }
+
+    /// The built-in world's hash, as [`World::hash`].
+    pub fn hash() -> u64 {
+        locked(|| unsafe { sys::BrumvikHashClassicWorld() })
     }
 
     pub fn get_render_data(out: &mut RenderData) {

@@ -46,6 +46,7 @@ fn world_and_classic_world_play_the_same_game() {
         assert_eq!(a.enemies, b.enemies, "enemies at tick {}", tick);
         assert_eq!((a.px, a.py, a.cooldown, a.score, a.lives), (b.px, b.py, b.cooldown, b.score, b.lives));
         assert_eq!(a.render, b.render, "render data at tick {}", tick);
+        assert_eq!(world.hash(), classic::hash(), "world hash at tick {}", tick);
     }
     assert!(a.score > 0, "the game should have destroyed something");
 }
@@ -62,6 +63,13 @@ fn clone_is_a_real_copy() {
         world.update(&mut host.enemies, 2, host.px, host.py, &mut host.score, &mut host.lives, 0);
     }
     let copy = world.clone();
+    assert_eq!(copy.hash(), world.hash());
+    assert_eq!(brumvik::diff_saves(&copy.save(), &world.save()).unwrap().0, 0);
+    world.move_player_and_shoot(KEY_FIRE, &mut host.px, &mut host.py, 5, &mut host.cooldown, 0);
+    world.update(&mut host.enemies, 2, host.px, host.py, &mut host.score, &mut host.lives, 0);
+    assert_ne!(copy.hash(), world.hash());
+    let (differing, first) = brumvik::diff_saves(&copy.save(), &world.save()).unwrap();
+    assert!(differing > 0 && !first.is_empty());
     drop(world);
     assert_eq!(copy.save().len(), World::save_size());
 }
