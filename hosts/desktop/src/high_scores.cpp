@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -69,7 +70,19 @@ bool HighScores::load(std::string *error) {
     *error = file.string() + ": unreadable high-score table, set aside (" + e.what() + ")";
     return false;
   }
+  keep_best_of_each_script();
   return true;
+}
+
+// A table edited by hand may come in any order and any length: each script's
+// entries best first (equal scores in their order in the file), ten at most.
+void HighScores::keep_best_of_each_script() {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const ScoreEntry &a, const ScoreEntry &b) { return a.score > b.score; });
+  std::map<uint64_t, size_t> kept;
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [&](const ScoreEntry &e) { return ++kept[e.script_hash] > kKept; }),
+                 entries_.end());
 }
 
 std::vector<ScoreEntry> HighScores::of_script(uint64_t script_hash) const {
