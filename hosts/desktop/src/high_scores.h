@@ -47,6 +47,7 @@ class HighScores {
 
  private:
   void keep_best_of_each_script();
+  bool write_new_recording(ScoreEntry *entry, const std::string &text) const;
   bool save(std::string *error) const;
   std::string dir_;
   std::vector<ScoreEntry> entries_;  // all scripts, each script's best first

@@ -96,6 +96,23 @@ TEST(HighScores, AHandEditedTableIsRankedBestFirstAndCutToTen) {
     EXPECT_TRUE(fs::exists(folder.path / "recordings" / kept)) << kept;
 }
 
+TEST(HighScores, GamesAlikeInSeedScoreAndSecondKeepTheirOwnRecordings) {
+  Folder folder;
+  HighScores table(folder.path.string());
+  std::string error;
+  for (const char *text : {"a", "b", "c"}) table.add(game(100, 7), text, &error);
+  for (int i = 0; i < 8; ++i) table.add(game(200, 8), "higher", &error);  // pushes "c" out
+  EXPECT_EQ(error, "");
+  std::vector<ScoreEntry> best = table.of_script(1);
+  ASSERT_EQ(best.size(), HighScores::kKept);
+  for (size_t i = 0; i < 2; ++i) {
+    std::ifstream in(table.recording_path(best[8 + i]));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, std::string(1, static_cast<char>('a' + i))) << best[8 + i].recording;
+  }
+}
+
 TEST(HighScores, ABrokenTableIsSetAsideAndTheGameGoesOn) {
   Folder folder;
   fs::create_directories(folder.path);
