@@ -19,6 +19,8 @@ uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0);
 // with VPCLMULQDQ and AVX2, with VPCLMULQDQ and AVX-512).
 enum class CrcMethod { table, pairs, quads, octets };
 bool crc32_can_use(CrcMethod method);
+// For the tests and benchmarks: one method on its own; 0 when the processor
+// lacks it, so ask crc32_can_use first.
 uint32_t crc32_using(CrcMethod method, const uint8_t *p, size_t n, uint32_t crc = 0);
 
 }  // namespace brumvik
