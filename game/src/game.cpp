@@ -373,6 +373,18 @@ bool Game::restore(const GameSnapshot &from) {
   return true;
 }
 
+bool Game::restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
+                   const std::vector<uint64_t> &checkpoints) {
+  if (!restore(from)) return false;
+  if (!config_.keep_inputs) return true;
+  const auto played = std::min(static_cast<size_t>(from.tick), inputs.size());
+  inputs_.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(played));
+  const int64_t every = config_.checkpoint_interval;
+  const size_t passed = std::min(every > 0 ? static_cast<size_t>(from.tick / every) : 0, checkpoints.size());
+  checkpoints_.assign(checkpoints.begin(), checkpoints.begin() + static_cast<std::ptrdiff_t>(passed));
+  return true;
+}
+
 namespace {
 
 // Folds whole numbers into a 64-bit hash, each as its 64-bit two's complement.

@@ -237,8 +237,9 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
     if (words.size() == 1 && words[0] == "end") break;
     if (words[0] == "checkpoints" && *version >= 2 && !in_checkpoints) {
       auto every = words.size() == 2 ? parse_number<int32_t>(words[1]) : std::nullopt;
-      if (!every || *every < 1)
-        return fail("expected 'checkpoints N', frames between state hashes from 1 up");
+      if (!every || *every < 1 || *every > kMaxCheckpointInterval)
+        return fail("expected 'checkpoints N', frames between state hashes from 1 to " +
+                    std::to_string(kMaxCheckpointInterval));
       in_checkpoints = true;
       r.checkpoint_interval = *every;
       continue;

@@ -51,7 +51,9 @@ void ReplayKeyframes::seek(Game &game, int64_t frame) {
   }
   const auto wanted = static_cast<size_t>(frame / kEvery);
   size_t from = std::min(wanted, keyframes_.size() - 1);
-  game.restore(keyframes_[from]);
+  // The game's inputs and checkpoints become the recording's up to the
+  // keyframe, wherever the game stood before.
+  game.restore(keyframes_[from], recording_.inputs, checkpoints_);
   while (game.view().tick < frame && !game.over()) {
     game.step(recording_.inputs[static_cast<size_t>(game.view().tick)]);
     if (game.view().tick % kEvery == 0 && static_cast<size_t>(game.view().tick / kEvery) == keyframes_.size()) {
@@ -59,6 +61,7 @@ void ReplayKeyframes::seek(Game &game, int64_t frame) {
       game.save(&keyframes_.back());
     }
   }
+  if (game.checkpoints().size() > checkpoints_.size()) checkpoints_ = game.checkpoints();
 }
 
 }  // namespace brumvik::game

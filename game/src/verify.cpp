@@ -1,7 +1,6 @@
 #include "brumvik/game/verify.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace brumvik::game {
 namespace {
@@ -39,9 +38,10 @@ ReplayCheck check_replay(const Script &script, const Recording &recording,
   GameConfig config = recording.config();
   config.keep_inputs = false;  // the check keeps its own hashes
   Game game(script, config);
-  // Since the last checkpoint that matched: the snapshot there and one after each frame.
-  std::vector<GameSnapshot> since(static_cast<size_t>(every) + 1);
-  game.save(&since[0]);
+  // The state at the last checkpoint that matched: all the check keeps, so its
+  // memory does not grow with the interval.
+  GameSnapshot last_match;
+  game.save(&last_match);
   for (size_t checkpoint = 0; checkpoint < recording.checkpoints.size(); ++checkpoint) {
     const auto start = static_cast<int64_t>(checkpoint) * every;
     int64_t played = 0;
@@ -49,22 +49,28 @@ ReplayCheck check_replay(const Script &script, const Recording &recording,
       const auto frame = static_cast<size_t>(start + played);
       if (frame >= recording.inputs.size() || !game.step(recording.inputs[frame])) break;
       if (after_frame) after_frame(game);
-      game.save(&since[static_cast<size_t>(played) + 1]);
     }
     if (played == every && game.state_hash() == recording.checkpoints[checkpoint]) {
       ++check.checkpoints_verified;
-      std::swap(since[0], since[static_cast<size_t>(every)]);
+      game.save(&last_match);
       continue;
     }
     check.result = ReplayCheck::Result::Diverged;
     check.checkpoint_frame = start + every;
-    Game again(script, config);
-    again.restore(since[0]);
-    GameSnapshot state;
+    // The stretch played twice from the last match, side by side: once as the
+    // replay played it (after_frame included) and once on a fresh game.
+    Game replay(script, config), again(script, config);
+    replay.restore(last_match);
+    again.restore(last_match);
+    GameSnapshot replayed, state;
     for (int64_t i = 1; i <= played; ++i) {
-      again.step(recording.inputs[static_cast<size_t>(start + i - 1)]);
+      const uint32_t input = recording.inputs[static_cast<size_t>(start + i - 1)];
+      replay.step(input);
+      if (after_frame) after_frame(replay);
+      again.step(input);
+      replay.save(&replayed);
       again.save(&state);
-      std::string field = describe_difference(since[static_cast<size_t>(i)], state);
+      std::string field = describe_difference(replayed, state);
       if (!field.empty()) {
         check.divergent_frame = start + i;
         check.field = field;

@@ -190,28 +190,6 @@ TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
   }
 }
 
-TEST(Game, SameScriptSeedDifficultyAndInputsGiveTheSameGame) {
-  Game first(default_campaign(), GameConfig{77, 1});
-  Bot bot;
-  while (first.view().tick < 3000 && first.step(bot.decide(first.view()))) {
-  }
-  Game second(default_campaign(), GameConfig{77, 1});
-  for (uint32_t input : first.inputs()) second.step(input);
-  const View &a = first.view(), &b = second.view();
-  EXPECT_EQ(a.tick, b.tick);
-  EXPECT_EQ(a.score, b.score);
-  EXPECT_EQ(a.lives, b.lives);
-  EXPECT_EQ(a.px, b.px);
-  EXPECT_EQ(a.py, b.py);
-  for (size_t i = 0; i < a.enemies.size(); ++i) {
-    EXPECT_EQ(a.enemies[i].x, b.enemies[i].x);
-    EXPECT_EQ(a.enemies[i].vx, b.enemies[i].vx);
-  }
-  EXPECT_EQ(a.eb_x, b.eb_x);
-  EXPECT_EQ(a.eb_y, b.eb_y);
-  EXPECT_EQ(a.pb_x, b.pb_x);
-}
-
 void expect_same_state(const Game &a, const Game &b) {
   const View &x = a.view(), &y = b.view();
   EXPECT_EQ(x.tick, y.tick);
@@ -226,14 +204,27 @@ void expect_same_state(const Game &a, const Game &b) {
   for (size_t i = 0; i < x.enemies.size(); ++i) {
     EXPECT_EQ(x.enemies[i].active, y.enemies[i].active);
     EXPECT_EQ(x.enemies[i].x, y.enemies[i].x);
+    EXPECT_EQ(x.enemies[i].vx, y.enemies[i].vx);
     EXPECT_EQ(x.enemies[i].vy, y.enemies[i].vy);
     EXPECT_EQ(x.enemies[i].shot_timer, y.enemies[i].shot_timer);
   }
   EXPECT_EQ(x.pb_kind, y.pb_kind);
+  EXPECT_EQ(x.pb_x, y.pb_x);
   EXPECT_EQ(x.eb_x, y.eb_x);
   EXPECT_EQ(x.eb_y, y.eb_y);
   EXPECT_EQ(a.counts().total_destroyed(), b.counts().total_destroyed());
   EXPECT_EQ(a.counts().waves, b.counts().waves);
+  EXPECT_EQ(a.state_hash(), b.state_hash());
+}
+
+TEST(Game, SameScriptSeedDifficultyAndInputsGiveTheSameGame) {
+  Game first(default_campaign(), GameConfig{77, 1});
+  Bot bot;
+  while (first.view().tick < 3000 && first.step(bot.decide(first.view()))) {
+  }
+  Game second(default_campaign(), GameConfig{77, 1});
+  for (uint32_t input : first.inputs()) second.step(input);
+  expect_same_state(first, second);
 }
 
 // A copy and a restart are whole games: the random source, the script's

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "r.txt:7: more inputs than the 10 frames announced"},
         // State hashes: whole 16-digit words, one for each whole interval of frames.
         BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 0\nend\n",
-                     "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 up"},
+                     "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 to 50000000"},
+        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 50000001\nend\n",
+                     "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 to 50000000"},
         BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef 0123\nend\n",
                      "r.txt:8: expected a state hash of 16 hex digits, got '0123'"},
         BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef\nend\n",

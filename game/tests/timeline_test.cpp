@@ -77,6 +77,13 @@ TEST(ReplayKeyframes, StartsAReplayAtAnyFrameAsIfPlayedFromTheStart) {
     for (int64_t i = 0; i < std::min<int64_t>(frame, 1500); ++i) straight.step(r.inputs[static_cast<size_t>(i)]);
     EXPECT_EQ(viewer.view().tick, straight.view().tick);
     EXPECT_EQ(viewer.state_hash(), straight.state_hash());
+    // Wherever it sought from, what the viewer would save is what it shows.
+    EXPECT_EQ(viewer.inputs(), straight.inputs());
+    EXPECT_EQ(viewer.checkpoints(), straight.checkpoints());
+    const ReplayCheck check = check_replay(default_campaign(), Recording::of(viewer));
+    EXPECT_EQ(check.result, viewer.view().tick < 60 ? ReplayCheck::Result::NoCheckpoints
+                                                    : ReplayCheck::Result::Verified)
+        << check.describe();
   }
 }
 

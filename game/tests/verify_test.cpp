@@ -1,12 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "../../tests/save_bytes.h"
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/verify.h"
+
+namespace brumvik::game {
+// While armed, an allocation larger than this fails, so a test can show that
+// what it runs needs no memory in proportion to some count.
+std::atomic<size_t> g_allocation_cap{0};
+
+}  // namespace brumvik::game
+
+void *operator new(size_t size) {
+  const size_t cap = brumvik::game::g_allocation_cap.load(std::memory_order_relaxed);
+  if (cap != 0 && size > cap) throw std::bad_alloc();
+  if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, size_t) noexcept { std::free(p); }
 
 namespace brumvik::game {
 namespace {
@@ -91,6 +110,35 @@ TEST(ReplayCheck, ACheckpointThatLiesIsReportedAsTheRecordingsFault) {
 
   r.checkpoints.clear();
   EXPECT_EQ(check_replay(default_campaign(), r).result, ReplayCheck::Result::NoCheckpoints);
+}
+
+// A checkpoint interval almost as long as the game costs no more memory than a
+// short one: the check keeps one snapshot, not one for every frame since.
+TEST(ReplayCheck, AHugeCheckpointIntervalNeedsNoMoreMemory) {
+  constexpr int32_t kEvery = 50'000;  // a snapshot for each would take over 80 MB
+  GameConfig config{11, 2};
+  config.checkpoint_interval = kEvery;
+  Game game(default_campaign(), config);
+  Bot bot;
+  while (!game.over() && game.view().tick < kEvery + 10) game.step(bot.decide(game.view()));
+  const Recording r = Recording::of(game);
+  ASSERT_EQ(r.checkpoints.size(), 1u);
+
+  g_allocation_cap = size_t{16} << 20;
+  ReplayCheck faithful, planted;
+  EXPECT_NO_THROW(faithful = check_replay(default_campaign(), r));
+  EXPECT_NO_THROW(planted = check_replay(default_campaign(), r, [](Game &g) {
+    if (g.view().tick != 30'000) return;
+    GameSnapshot s;
+    g.save(&s);
+    s.score ^= 1 << 12;
+    g.restore(s);
+  }));
+  g_allocation_cap = 0;
+  EXPECT_EQ(faithful.result, ReplayCheck::Result::Verified) << faithful.describe();
+  EXPECT_EQ(planted.result, ReplayCheck::Result::Diverged);
+  EXPECT_EQ(planted.divergent_frame, 30'000) << planted.describe();
+  EXPECT_EQ(planted.field.rfind("score: ", 0), 0u) << planted.field;
 }
 
 TEST(SyncCheck, ARestoredGamePlaysOnAsTheOriginal) {

@@ -318,11 +318,18 @@ test("the trained agent's best game plays in the page as in brumvik-sim, from a 
       { ticks: native.ticks, score: native.score, lives: native.lives }, open);
   }
   await page.unroute('**/agent-best.rec');
-  // Neither a file that is no recording nor another site's file is played.
+  // Neither another site's file nor one the engine refuses is played: a file
+  // that is no recording, one of another wave script, one whose run of inputs
+  // is longer than any recording.
   await openTitle('?replay=https://example.com/game.rec');
-  await page.setInputFiles('#open', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello') });
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
+  const otherScript = text.replace(/^(script "?default"? )[0-9a-f]{16}$/m, '$10123456789abcdef');
+  assert.notEqual(otherScript, text);
+  const tooLong = text.replace(/^inputs$/m, 'inputs\n0*4000000000');
+  for (const [name, body] of [['notes.txt', 'hello'], ['other.rec', otherScript], ['long.rec', tooLong]]) {
+    await page.setInputFiles('#open', { name, mimeType: 'text/plain', buffer: Buffer.from(body) });
+    await page.waitForFunction((n) => window.brumvik.notice.startsWith(`cannot watch ${n}: `), name);
+    assert.equal(await page.evaluate(() => window.brumvik.screen), 'title', name);
+  }
   assert.deepEqual(problems, []);
 });
 

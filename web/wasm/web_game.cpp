@@ -31,6 +31,7 @@ brumvik::game::RewindRing rewind_ring;  // the last ten seconds of the game
 // The recording being watched, and its keyframes for starting at any frame.
 std::string replay_text;
 Recording replay;
+std::string replay_error;  // why the last recording opened was refused
 std::unique_ptr<brumvik::game::ReplayKeyframes> keyframes;
 WebView flat;
 WebEvent events[kWebMaxEvents];
@@ -128,27 +129,44 @@ WEB_EXPORT(web_rewind) int32_t web_rewind() {
 
 // Watching a recording from any frame: the page writes the recording's text
 // into the buffer web_replay_buffer(size) gives, then web_replay_open() reads
-// it (the number of frames, or -1 if it is not a recording of the built-in
-// campaign) and starts its game; web_replay_seek(frame) puts the game where
-// the recording was after that frame, from the keyframe before it.
+// it: the number of frames, or -1 if it is not a recording of the built-in
+// campaign (why in web_replay_error(); the game and the recording watched
+// before stay as they were). web_replay_start() starts its game, whose seed,
+// difficulty and inputs web_replay_seed_low/high, web_replay_difficulty,
+// web_replay_inputs and web_replay_frames give; web_replay_seek(frame) puts
+// the game where the recording was after that frame, from the keyframe before
+// it.
 WEB_EXPORT(web_replay_buffer) char *web_replay_buffer(int32_t size) {
   replay_text.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
   return replay_text.data();
 }
 WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
-  keyframes.reset();
-  std::string error;
   const brumvik::game::Script &campaign = brumvik::game::default_campaign();
-  if (!brumvik::game::parse_recording(replay_text, "recording", &replay, &error) ||
-      replay.script_hash != campaign.hash())
+  Recording opened;
+  if (!brumvik::game::parse_recording(replay_text, "recording", &opened, &replay_error)) return -1;
+  if (opened.script_hash != campaign.hash()) {
+    replay_error = "made with another wave script";
     return -1;
+  }
+  replay_error.clear();
+  keyframes.reset();
+  replay = std::move(opened);
   keyframes = std::make_unique<brumvik::game::ReplayKeyframes>(campaign, replay);
-  game = std::make_unique<Game>(campaign, replay.config());
+  return static_cast<int32_t>(replay.inputs.size());
+}
+WEB_EXPORT(web_replay_error) const char *web_replay_error() { return hand_out(replay_error); }
+WEB_EXPORT(web_replay_start) void web_replay_start() {
+  if (!keyframes) return;
+  game = std::make_unique<Game>(brumvik::game::default_campaign(), replay.config());
   bot = Bot();
   rewind_ring.reset(*game);
   copy_view();
-  return static_cast<int32_t>(replay.inputs.size());
 }
+WEB_EXPORT(web_replay_seed_low) uint32_t web_replay_seed_low() { return static_cast<uint32_t>(replay.seed); }
+WEB_EXPORT(web_replay_seed_high) uint32_t web_replay_seed_high() { return static_cast<uint32_t>(replay.seed >> 32); }
+WEB_EXPORT(web_replay_difficulty) int32_t web_replay_difficulty() { return replay.start_difficulty; }
+WEB_EXPORT(web_replay_inputs) const uint32_t *web_replay_inputs() { return replay.inputs.data(); }
+WEB_EXPORT(web_replay_frames) int32_t web_replay_frames() { return static_cast<int32_t>(replay.inputs.size()); }
 WEB_EXPORT(web_replay_seek) int32_t web_replay_seek(int32_t frame) {
   if (!game || !keyframes) return -1;
   keyframes->seek(*game, frame);

@@ -233,6 +233,12 @@ void App::watch(size_t place) {
     std::fprintf(stderr, "brumvik-play: %s\n", error.empty() ? ("cannot read " + path).c_str() : error.c_str());
     return;
   }
+  // Played with another script, the inputs would drive a different game.
+  if (recording.script_hash != session_.script.hash()) {
+    std::fprintf(stderr, "brumvik-play: %s: recorded with another script than %s (its text differs)\n",
+                 path.c_str(), session_.script.name().c_str());
+    return;
+  }
   if (!watching_) {
     own_replay_ = session_.replay;
     own_config_ = session_.config;

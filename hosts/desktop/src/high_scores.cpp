@@ -1,11 +1,13 @@
 #include "high_scores.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -69,7 +71,19 @@ bool HighScores::load(std::string *error) {
     *error = file.string() + ": unreadable high-score table, set aside (" + e.what() + ")";
     return false;
   }
+  keep_best_of_each_script();
   return true;
+}
+
+// A table edited by hand may come in any order and any length: each script's
+// entries best first (equal scores in their order in the file), ten at most.
+void HighScores::keep_best_of_each_script() {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const ScoreEntry &a, const ScoreEntry &b) { return a.score > b.score; });
+  std::map<uint64_t, size_t> kept;
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [&](const ScoreEntry &e) { return ++kept[e.script_hash] > kKept; }),
+                 entries_.end());
 }
 
 std::vector<ScoreEntry> HighScores::of_script(uint64_t script_hash) const {
@@ -89,19 +103,9 @@ int HighScores::add(ScoreEntry entry, const std::string &recording_text, std::st
 
   std::error_code ec;
   fs::create_directories(fs::path(dir_) / kRecordingsDir, ec);
-  char name[96];
-  std::snprintf(name, sizeof name, "%016llx-%llu-%lld-%d.rec",
-                static_cast<unsigned long long>(entry.script_hash),
-                static_cast<unsigned long long>(entry.seed), static_cast<long long>(std::time(nullptr)),
-                entry.score);
-  entry.recording = name;
-  {
-    std::ofstream out(recording_path(entry));
-    out << recording_text;
-    if (!out) {
-      *error = "cannot write " + recording_path(entry);
-      return 0;
-    }
+  if (!write_new_recording(&entry, recording_text)) {
+    *error = "cannot write a recording in " + (fs::path(dir_) / kRecordingsDir).string();
+    return 0;
   }
   mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(rank), entry);
   if (mine.size() > kKept) {
@@ -114,6 +118,35 @@ int HighScores::add(ScoreEntry entry, const std::string &recording_text, std::st
   entries_.insert(entries_.end(), mine.begin(), mine.end());
   if (!save(error)) return 0;
   return static_cast<int>(rank) + 1;
+}
+
+// Names a game's recording after its script, seed, end and score, with a
+// count after it when that name is taken: the file is created only if new, so
+// no two entries ever share one.
+bool HighScores::write_new_recording(ScoreEntry *entry, const std::string &text) const {
+  constexpr int kTries = 1000;
+  for (int n = 0; n < kTries; ++n) {
+    char name[128];
+    int length = std::snprintf(name, sizeof name, "%016llx-%llu-%lld-%d",
+                               static_cast<unsigned long long>(entry->script_hash),
+                               static_cast<unsigned long long>(entry->seed),
+                               static_cast<long long>(std::time(nullptr)), entry->score);
+    if (n > 0) std::snprintf(name + length, sizeof name - static_cast<size_t>(length), "-%d", n);
+    entry->recording = std::string(name) + ".rec";
+    std::FILE *out = std::fopen(recording_path(*entry).c_str(), "wx");  // exclusive: fails if it exists
+    if (out == nullptr) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fclose(out) == 0 && written;
+    if (!written) {
+      std::error_code ignored;
+      fs::remove(recording_path(*entry), ignored);
+    }
+    return written;
+  }
+  return false;
 }
 
 std::string HighScores::recording_path(const ScoreEntry &entry) const {

@@ -46,6 +46,8 @@ class HighScores {
   const std::string &dir() const { return dir_; }
 
  private:
+  void keep_best_of_each_script();
+  bool write_new_recording(ScoreEntry *entry, const std::string &text) const;
   bool save(std::string *error) const;
   std::string dir_;
   std::vector<ScoreEntry> entries_;  // all scripts, each script's best first

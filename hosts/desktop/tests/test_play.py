@@ -253,6 +253,19 @@ class HighScores(unittest.TestCase):
         for key in ("tick", "px", "py", "score", "weapon", "enemies"):
             self.assertEqual(watched[key], scored[key], key)
         self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
+        # A recording whose script is not the one played is refused, not watched.
+        recordings = os.path.join(home, "brumvik", "recordings")
+        [name] = os.listdir(recordings)
+        with open(os.path.join(recordings, name)) as f:
+            lines = f.read().split("\n")
+        lines = [" ".join(line.split()[:2] + ["0" * 16]) if line.startswith("script ") else line
+                 for line in lines]
+        with open(os.path.join(recordings, name), "w") as f:
+            f.write("\n".join(lines))
+        refused = play("--frames", "201", "--key-script", watch, "--state-json", out("refused.json"),
+                       data_home=home)
+        self.assertIn("recorded with another script", refused.stderr)
+        self.assertFalse(load("refused.json")["watching"])
 
 
 class Refusals(unittest.TestCase):

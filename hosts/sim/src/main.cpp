@@ -89,9 +89,15 @@ void write_file_whole(const std::string &path, const std::string &text) {
   }
 }
 
-// A recorded game is also written every this many frames, marked unfinished,
-// so that even a crash or SIGKILL leaves the frames played up to there.
+// A recorded game is also written at this many frames and at each doubling
+// of them, marked unfinished, so that even a crash or SIGKILL leaves the
+// frames played up to there, while all those writes together cost at most
+// twice the last one.
 constexpr int64_t kRecordingCheckpointFrames = 1 << 14;
+
+bool recording_checkpoint(int64_t tick) {
+  return tick >= kRecordingCheckpointFrames && (tick & (tick - 1)) == 0;
+}
 
 // SIGINT and SIGTERM end a single game after its current frame, so that its
 // recording and summary are still written.
@@ -155,6 +161,8 @@ int run_single(const Options &o, const game::Script &script) {
   if (o.difficulties.size() > 1)
     throw Failure{kExitUsage, "several difficulties need --games"};
   check_writable(o.record_file);
+  // A recording is written whole under a temporary name beside it, then renamed.
+  if (!o.record_file.empty()) check_writable(o.record_file + ".partial");
   check_writable(o.svg_file);
   std::optional<game::Recording> replay;
   if (!o.replay_file.empty()) replay = load_replay(o, script);
@@ -183,7 +191,7 @@ int run_single(const Options &o, const game::Script &script) {
     const game::View &v = g.view();
     if (trace.is_open()) trace << sim::trace_line(g, input).dump() << '\n';
     if (o.at && v.tick == *o.at) picture = v;
-    if (!o.record_file.empty() && v.tick > 0 && v.tick % kRecordingCheckpointFrames == 0) {
+    if (!o.record_file.empty() && recording_checkpoint(v.tick)) {
       game::Recording so_far = game::Recording::of(g);
       so_far.interrupted = "unfinished";
       try {

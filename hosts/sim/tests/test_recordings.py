@@ -83,9 +83,19 @@ class RecordingTest(unittest.TestCase):
         self.assertIn('\ninterrupted "unfinished"\n', text)
         frames = int(text.split("\nframes ")[1].split("\n")[0])
         self.assertGreater(frames, 0)
-        self.assertEqual(frames % 16384, 0)
+        self.assertEqual(frames & (frames - 1), 0, 'written at 16 384 frames and each doubling')
+        self.assertGreaterEqual(frames, 16384)
         again = json.loads(sim("--script", script, "--replay", record, "--summary", "json").stdout)
         self.assertEqual((again["ticks"], again["outcome"]), (frames, "interrupted"))
+
+    def test_a_recording_that_could_not_be_written_is_refused_before_the_game(self):
+        # A recording goes to FILE.partial, then is renamed: that path is tried too.
+        os.mkdir(self.path("r.txt.partial"))
+        done = sim("--seed", 1, "--ticks", 100, "--record", self.path("r.txt"), "--summary", "json",
+                   check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("r.txt.partial", done.stderr)
+        self.assertEqual(done.stdout, "", "no game was played")
 
     def test_a_failed_trace_write_still_writes_the_recording(self):
         if not os.path.exists("/dev/full"):

@@ -86,13 +86,26 @@ export class Engine {
   // One frame back through the last ten seconds; false when none is kept.
   rewind() { return this.wasm.web_rewind() !== 0; }
 
-  // Opens a recording's text for watching from any frame: its frame count,
-  // or -1 when it is not a recording of this game.
+  // Reads a recording's text for watching from any frame: its frame count,
+  // or -1 when it is not a recording of this game (why in replayError()).
+  // The game playing goes on until startReplay().
   openReplay(text) {
     const bytes = new TextEncoder().encode(text);
     const at = this.wasm.web_replay_buffer(bytes.length);
     new Uint8Array(this.wasm.memory.buffer, at, bytes.length).set(bytes);
     return this.wasm.web_replay_open();
+  }
+
+  replayError() { return this.string(this.wasm.web_replay_error()); }
+
+  // Starts the opened recording's game: its seed (a BigInt), start difficulty
+  // and inputs (a copy), as the engine read them.
+  startReplay() {
+    this.wasm.web_replay_start();
+    const seed = (BigInt(this.wasm.web_replay_seed_high() >>> 0) << 32n) | BigInt(this.wasm.web_replay_seed_low() >>> 0);
+    const frames = this.wasm.web_replay_frames();
+    const inputs = new Uint32Array(this.wasm.memory.buffer, this.wasm.web_replay_inputs(), frames).slice();
+    return { seed, difficulty: this.wasm.web_replay_difficulty(), inputs };
   }
 
   // The opened recording's game after `frame` frames; the frame reached.

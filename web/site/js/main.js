@@ -4,7 +4,7 @@ import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
 import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
 import { Sound } from './sound.js';
-import { HighScores, parseRecording, utcNow } from './scores.js';
+import { HighScores, utcNow } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
 
 const FRAME_MS = 1000 / 60;
@@ -86,24 +86,18 @@ function recordScore() {
 
 function watch(place) {
   const entry = scores.entries[place];
-  if (!entry) return;
-  const r = parseRecording(entry.recording);
-  start(false, { ...r, text: entry.recording });
+  if (entry) watchRecording(entry.recording, `high score ${place + 1}`);
 }
 
-// A recording from a file or from ?replay=PATH (one of this site's own files),
-// watched as a high score is. The page plays the built-in campaign only.
+// A recording from a file, from ?replay=PATH (one of this site's own files) or
+// from the table, watched as the engine reads it. One the engine refuses (not
+// a recording, or of another wave script) leaves the page as it was.
 function watchRecording(text, name) {
-  let recording;
-  try {
-    if (!/^brumvik-recording /.test(text)) throw new Error('not a brumvik recording');
-    if (!/^script "?default"? /m.test(text)) throw new Error('made with another wave script');
-    recording = parseRecording(text);
-  } catch (error) {
-    showNotice(`cannot watch ${name}: ${error.message}`);
+  if (app.engine.openReplay(text) < 0) {
+    showNotice(`cannot watch ${name}: ${app.engine.replayError()}`);
     return;
   }
-  start(false, { ...recording, text });
+  start(false, true);
 }
 
 function replayFromAddress() {
@@ -177,17 +171,19 @@ function padCommands(pressed) {
   }
 }
 
-function start(bot, replay = null) {
+// replay: start the recording the engine has just opened.
+function start(bot, replay = false) {
   recordScore();
-  app.replay = replay ? { inputs: replay.inputs, next: 0 } : null;
-  app.seed = replay ? replay.seed : app.fixedSeed ?? randomSeed();
+  const watched = replay ? app.engine.startReplay() : null;
+  app.replay = watched ? { inputs: watched.inputs, next: 0 } : null;
+  app.seed = watched ? watched.seed : app.fixedSeed ?? randomSeed();
   app.bot = bot;
   app.scored = false;
   app.place = 0;
-  if (replay && replay.text && app.engine.openReplay(replay.text) >= 0) {
-    timeline.show(replay.inputs.length);
+  if (watched) {
+    timeline.show(watched.inputs.length);
   } else {
-    app.engine.newGame(app.seed, replay ? replay.difficulty : app.difficulty);
+    app.engine.newGame(app.seed, app.difficulty);
     timeline.hide();
   }
   app.view = app.engine.view();
@@ -402,6 +398,7 @@ window.brumvik = {
   get highScores() { return scores.entries.map(({ recording, ...e }) => e); },
   get watching() { return app.replay !== null; },
   get rewound() { return app.rewound; },
+  get notice() { return app.notice; },  // the last notice shown
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {
     timeline.input.value = String(frame);

@@ -36,16 +36,3 @@ export class HighScores {
 export function utcNow() {
   return new Date().toISOString().slice(0, 16).replace('T', ' ');
 }
-
-// The seed, start difficulty and per-frame inputs of a recording's text.
-export function parseRecording(text) {
-  const seed = BigInt(/^seed (\d+)$/m.exec(text)[1]);
-  const difficulty = Number(/^difficulty (-?\d+)$/m.exec(text)[1]);
-  // The inputs end where the state hashes (checkpoints) or the file do.
-  const body = text.split(/^inputs$/m)[1].split(/^(?:checkpoints \d+|end)$/m)[0];
-  const inputs = body.trim().split(/\s+/).filter((t) => t !== '').flatMap((token) => {
-    const [mask, count] = token.split('*').map(Number);
-    return Array(count ?? 1).fill(mask);
-  });
-  return { seed, difficulty, inputs };
-}

@@ -182,6 +182,11 @@ class Game {
   // of the frames it skipped.)
   void save(GameSnapshot *into) const;
   bool restore(const GameSnapshot &from);
+  // The same, to a snapshot of another game played with these inputs, whose
+  // checkpoints were these: the game's own become their first snapshot-tick
+  // inputs and the checkpoints up to there (as many as are given).
+  bool restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
+               const std::vector<uint64_t> &checkpoints);
 
   // A 64-bit hash of everything that decides how the game goes on: the
   // world's (BrumvikHashWorld) folded with the enemies, the ship, cooldown,

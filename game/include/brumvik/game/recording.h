@@ -42,6 +42,8 @@ namespace brumvik::game {
 // A recording holds at most this many frames (about 9 days at 60 per second),
 // checked before anything is allocated for them.
 inline constexpr uint64_t kMaxRecordedFrames = 50'000'000;
+// Frames between checkpoints at most: no longer than a recording can be.
+inline constexpr int32_t kMaxCheckpointInterval = static_cast<int32_t>(kMaxRecordedFrames);
 
 struct Recording {
   uint64_t seed = 0;

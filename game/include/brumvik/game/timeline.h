@@ -47,7 +47,9 @@ class ReplayKeyframes {
   ReplayKeyframes(const Script &script, const Recording &recording);
 
   // The game as it was after `frame` frames of the recording (0 to its length,
-  // or less if the game ended sooner; the game's own frame count tells).
+  // or less if the game ended sooner; the game's own frame count tells), with
+  // the recording's inputs so far as its own, so it records as it replayed.
+  // Each game sought keeps checkpoints at the same interval.
   void seek(Game &game, int64_t frame);
   int64_t frames() const { return static_cast<int64_t>(recording_.inputs.size()); }
 
@@ -55,6 +57,7 @@ class ReplayKeyframes {
   const Script &script_;
   const Recording &recording_;
   std::vector<GameSnapshot> keyframes_;  // after 0, kEvery, 2 kEvery, ... frames
+  std::vector<uint64_t> checkpoints_;    // the game's, as far as a replay has gone
 };
 
 }  // namespace brumvik::game

@@ -36,7 +36,9 @@ struct ReplayCheck {
 };
 
 // after_frame, if given, is called on the replaying game after each frame
-// (tests use it to plant a fault).
+// (tests use it to plant a fault); after a mismatch it is called again for the
+// frames since the last match, replayed from the state kept there, so it must
+// do the same each time. Memory stays the same whatever the interval.
 ReplayCheck check_replay(const Script &script, const Recording &recording,
                          const std::function<void(Game &)> &after_frame = {});
 
