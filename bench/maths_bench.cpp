@@ -31,7 +31,8 @@ std::vector<double> game_angles() {
     for (int i = 0; v.size() < kCount / 2; ++i) v.push_back(frequencies[i % 3] * (1024 + i));
     Dice d{1};
     while (v.size() < kCount) {
-        const double theta = std::atan2(std::floor(d.unit() * 1200 - 600), std::floor(d.unit() * 1600 - 800));
+        const double theta =
+            std::atan2(std::floor(d.unit() * 1200 - 600), std::floor(d.unit() * 1600 - 800));
         v.push_back(theta + static_cast<int>(d.unit() * 8) * 0.7853981633974475);
     }
     return v;

@@ -103,7 +103,7 @@ public:
     }
     void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
               int32_t *lives, int32_t shot_type) {
-        const brumvik::TickInput in{e, brumvik::enemy_slots_in_use(n), difficulty, px, py,
+        const brumvik::TickInput in{e,        brumvik::enemy_slots_in_use(n), difficulty, px, py,
                                     shot_type};
         brumvik::reference::update_game_objects(*world_, in, *score, *lives);
     }
@@ -122,8 +122,7 @@ struct Picture {
     int32_t pb_kind[BRUMVIK_MAX_BULLETS], pb_x[BRUMVIK_MAX_BULLETS], pb_y[BRUMVIK_MAX_BULLETS];
     int32_t eb_active[BRUMVIK_MAX_BULLETS], eb_x[BRUMVIK_MAX_BULLETS], eb_y[BRUMVIK_MAX_BULLETS];
 
-    template <class Game>
-    void take(const Game &g) {
+    template <class Game> void take(const Game &g) {
         g.render(&invincible, pb_kind, pb_x, pb_y, eb_active, eb_x, eb_y);
     }
     int32_t player_bullets() const {
@@ -145,14 +144,13 @@ struct Picture {
 // low enough to hit none; the enemies' first ring shots fill the enemy-bullet
 // slots. A tick from this scene changes it, so a benchmark copies the scene
 // back before each tick.
-template <class Game>
-struct WorstScene {
+template <class Game> struct WorstScene {
     static constexpr int32_t kEnemies = BRUMVIK_MAX_ENEMIES;
     static constexpr int32_t kProfile = 3;
     static constexpr int32_t kKeepVelocity = 13;  // stands still until threatened
     static constexpr int32_t kRing = 0;
     static constexpr int32_t kPx = 400, kPy = 560;  // the player, clear of the block
-    static constexpr int32_t kDifficulty = 0;        // no second shot in the timed tick
+    static constexpr int32_t kDifficulty = 0;       // no second shot in the timed tick
     static constexpr int32_t kShotType = BRUMVIK_WEAPON_SPREAD;
 
     Enemy enemies[kEnemies];
@@ -186,8 +184,7 @@ struct WorstScene {
 
 // The worst scene as built, put back into the world and the host's records
 // before each tick that is timed or counted: a tick from it changes it.
-template <class Game>
-class WorstReplay {
+template <class Game> class WorstReplay {
 public:
     WorstReplay(Game &g, uint64_t seed) : g_(g), saved_(g.size()) {
         scene.build(g, seed);
@@ -212,8 +209,7 @@ private:
 // of patterns, profiles and shots, and sweeps its ship across the field with
 // rapid fire (it caps the cooldown at 1 or 2), so that about 60 bullets of each
 // side are in flight.
-template <class Game>
-struct TypicalScene {
+template <class Game> struct TypicalScene {
     static constexpr int32_t kEnemies = 12;
     static constexpr int32_t kDifficulty = 5;
     static constexpr int32_t kPlayerSpeed = 4;

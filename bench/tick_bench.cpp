@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "evasion.h"
 #include "enemy_bullets.h"
+#include "evasion.h"
 #include "frame.h"
 #include "player_bullets.h"
 #include "reference.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-using scenes::ReferenceGame;
 using scenes::LibraryGame;
 using scenes::LibraryGameWithEvents;
+using scenes::ReferenceGame;
 
 constexpr uint64_t kSeed = 20240611;
 
@@ -34,8 +34,8 @@ double fastest(const std::vector<double> &times) {
 }
 
 void count_calls(benchmark::State &state) {
-    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["calls/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 [[noreturn]] void scene_broken(const char *what) {
@@ -44,8 +44,7 @@ void count_calls(benchmark::State &state) {
 }
 
 // Nothing in play: no bullets, 24 free enemy slots.
-template <class Game>
-void Idle(benchmark::State &state) {
+template <class Game> void Idle(benchmark::State &state) {
     Game g;
     g.seed(kSeed);
     Enemy enemies[BRUMVIK_MAX_ENEMIES] = {};
@@ -62,8 +61,7 @@ void Idle(benchmark::State &state) {
 // every run averages over the same stretch of play.
 constexpr int64_t kTypicalCycle = 1200;
 
-template <class Game>
-class TypicalPlay {
+template <class Game> class TypicalPlay {
 public:
     explicit TypicalPlay(Game &g) : g_(g), saved_(g.size()) {
         scene_.build(g, kSeed);
@@ -86,8 +84,7 @@ private:
     int64_t frames_ = 0;
 };
 
-template <class Game>
-void Typical(benchmark::State &state) {
+template <class Game> void Typical(benchmark::State &state) {
     Game g;
     TypicalPlay<Game> play(g);
     for (auto _ : state) {
@@ -100,8 +97,7 @@ void Typical(benchmark::State &state) {
 // The world's tick alone, within the same typical frames: the host's other
 // calls run around it untimed. Each tick is timed by the steady clock, whose
 // own cost (ClockCost) is part of every reading.
-template <class Game>
-struct TimedTicks : Game {
+template <class Game> struct TimedTicks : Game {
     double seconds = 0;
     void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
               int32_t *lives, int32_t shot_type) {
@@ -111,8 +107,7 @@ struct TimedTicks : Game {
     }
 };
 
-template <class Game>
-void TypicalTick(benchmark::State &state) {
+template <class Game> void TypicalTick(benchmark::State &state) {
     TimedTicks<Game> g;
     TypicalPlay<TimedTicks<Game>> play(g);
     for (auto _ : state) {
@@ -159,8 +154,7 @@ void TypicalContents(benchmark::State &state) {
 
 // Checks the library's copy of the worst scene: every enemy threatened once
 // the bullets have flown, and every bullet slot of both sides in play.
-void check_worst_scene(scenes::WorstScene<LibraryGame> scene,
-                       const void *saved) {
+void check_worst_scene(scenes::WorstScene<LibraryGame> scene, const void *saved) {
     BrumvikWorld world;
     std::memcpy(&world, saved, sizeof world);
     brumvik::fly_player_bullets(world, scene.kShotType);
@@ -179,8 +173,7 @@ void check_worst_scene(scenes::WorstScene<LibraryGame> scene,
 
 // The costliest tick, copied back from the saved scene before each call; the
 // copy alone is timed by WorstSceneCopy.
-template <class Game>
-void Worst(benchmark::State &state) {
+template <class Game> void Worst(benchmark::State &state) {
     Game g;
     scenes::WorstReplay<Game> replay(g, kSeed);
     if constexpr (std::is_same_v<Game, LibraryGame>) {
@@ -194,8 +187,7 @@ void Worst(benchmark::State &state) {
     count_calls(state);
 }
 
-template <class Game>
-void WorstSceneCopy(benchmark::State &state) {
+template <class Game> void WorstSceneCopy(benchmark::State &state) {
     Game g;
     scenes::WorstReplay<Game> replay(g, kSeed);
     for (auto _ : state) {
@@ -207,8 +199,7 @@ void WorstSceneCopy(benchmark::State &state) {
 
 // One evasion step of profile 3 alone: the first enemy of the worst scene,
 // after the bullets' flight, rating its 24 candidates.
-template <class Game>
-void EvasionStep(benchmark::State &state) {
+template <class Game> void EvasionStep(benchmark::State &state) {
     Game g;
     scenes::WorstScene<Game> scene;
     scene.build(g, kSeed);
@@ -287,7 +278,9 @@ BENCHMARK_TEMPLATE(TypicalTick, ReferenceGame)
 BENCHMARK(ClockCost)->UseManualTime()->ComputeStatistics("min", fastest);
 BENCHMARK(TypicalContents)->Iterations(1);
 BENCHMARK_TEMPLATE(Worst, LibraryGame)->Name("Worst/library")->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(Worst, ReferenceGame)->Name("Worst/reference")->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(Worst, ReferenceGame)
+    ->Name("Worst/reference")
+    ->ComputeStatistics("min", fastest);
 BENCHMARK_TEMPLATE(WorstSceneCopy, LibraryGame)
     ->Name("WorstSceneCopy/library")
     ->ComputeStatistics("min", fastest);

@@ -16,15 +16,14 @@ namespace {
 constexpr uint64_t kSeed = 20240611;
 
 template <class Game>
-__attribute__((noinline)) void measured_tick(Game &g, Enemy *enemies, int32_t n,
-                                             int32_t difficulty, int32_t px, int32_t py,
-                                             int32_t *score, int32_t *lives, int32_t shot_type) {
+__attribute__((noinline)) void measured_tick(Game &g, Enemy *enemies, int32_t n, int32_t difficulty,
+                                             int32_t px, int32_t py, int32_t *score, int32_t *lives,
+                                             int32_t shot_type) {
     g.tick(enemies, n, difficulty, px, py, score, lives, shot_type);
 }
 
 // The typical scene's host frame, with the tick routed through measured_tick.
-template <class Game>
-struct CountedGame : Game {
+template <class Game> struct CountedGame : Game {
     bool counting = false;
     void tick(Enemy *e, int32_t n, int32_t difficulty, int32_t px, int32_t py, int32_t *score,
               int32_t *lives, int32_t shot_type) {
@@ -36,8 +35,7 @@ struct CountedGame : Game {
     }
 };
 
-template <class Game>
-int run(const char *scenario, long ticks) {
+template <class Game> int run(const char *scenario, long ticks) {
     if (std::strcmp(scenario, "idle") == 0) {
         Game g;
         g.seed(kSeed);
@@ -62,8 +60,8 @@ int run(const char *scenario, long ticks) {
         auto &scene = replay.scene;
         for (long i = 0; i < ticks; ++i) {
             replay.put_back();
-            measured_tick(g, scene.enemies, scene.kEnemies, scene.kDifficulty, scene.kPx,
-                          scene.kPy, &scene.score, &scene.lives, scene.kShotType);
+            measured_tick(g, scene.enemies, scene.kEnemies, scene.kDifficulty, scene.kPx, scene.kPy,
+                          &scene.score, &scene.lives, scene.kShotType);
         }
         return 0;
     }
@@ -75,7 +73,8 @@ int run(const char *scenario, long ticks) {
 
 int main(int argc, char **argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s idle|typical|worst library|events|reference TICKS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s idle|typical|worst library|events|reference TICKS\n",
+                     argv[0]);
         return 2;
     }
     const long ticks = std::atol(argv[3]);

@@ -29,8 +29,8 @@ void order_spawn_enemy_on(World *world, Enemy *enemies, int32_t n_enemies, int32
                                move_pattern, x, y, shot_pattern);
 }
 
-void move_player_and_shoot_on(World *world, int32_t keys, int32_t *px, int32_t *py,
-                              int32_t speed, int32_t *cooldown, int32_t shot_type) {
+void move_player_and_shoot_on(World *world, int32_t keys, int32_t *px, int32_t *py, int32_t speed,
+                              int32_t *cooldown, int32_t shot_type) {
     if (world == nullptr || px == nullptr || py == nullptr || cooldown == nullptr) return;
     brumvik::move_player_and_shoot(*world, keys, *px, *py, speed, *cooldown, shot_type);
 }
@@ -39,8 +39,8 @@ void update_game_objects_on(World *world, Enemy *enemies, int32_t n_enemies, int
                             int32_t px, int32_t py, int32_t *score, int32_t *lives,
                             int32_t shot_type) {
     if (world == nullptr || enemies == nullptr || score == nullptr || lives == nullptr) return;
-    const brumvik::TickInput in{enemies, brumvik::enemy_slots_in_use(n_enemies), difficulty, px,
-                                py, shot_type};
+    const brumvik::TickInput in{
+        enemies, brumvik::enemy_slots_in_use(n_enemies), difficulty, px, py, shot_type};
     brumvik::update_game_objects(*world, in, *score, *lives);
 }
 
@@ -59,8 +59,7 @@ void get_render_data_of(const World *world, const brumvik::RenderArrays &out) {
 BRUMVIK_API void InitGameSession(void) { init_game_session_on(&brumvik::classic_world); }
 
 BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
-                                 int32_t move_pattern, int32_t x, int32_t y,
-                                 int32_t shot_pattern) {
+                                 int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
     order_spawn_enemy_on(&brumvik::classic_world, enemies, n_enemies, ai_type, move_pattern, x, y,
                          shot_pattern);
 }
@@ -77,8 +76,8 @@ BRUMVIK_API void UpdateGameObjects(Enemy *enemies, int32_t n_enemies, int32_t di
                            lives, shot_type);
 }
 
-BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x,
-                               int32_t *pb_y, int32_t *eb_active, int32_t *eb_x, int32_t *eb_y) {
+BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x, int32_t *pb_y,
+                               int32_t *eb_active, int32_t *eb_x, int32_t *eb_y) {
     get_render_data_of(&brumvik::classic_world,
                        {invincible, pb_kind, pb_x, pb_y, eb_active, eb_x, eb_y});
 }
@@ -110,8 +109,8 @@ BRUMVIK_API BrumvikWorld *BrumvikInitWorld(void *memory, size_t size) {
 BRUMVIK_API void BrumvikInitGameSession(BrumvikWorld *world) { init_game_session_on(world); }
 
 BRUMVIK_API void BrumvikOrderSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
-                                        int32_t ai_type, int32_t move_pattern, int32_t x,
-                                        int32_t y, int32_t shot_pattern) {
+                                        int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y,
+                                        int32_t shot_pattern) {
     order_spawn_enemy_on(world, enemies, n_enemies, ai_type, move_pattern, x, y, shot_pattern);
 }
 
@@ -124,8 +123,7 @@ BRUMVIK_API void BrumvikMovePlayerAndShoot(BrumvikWorld *world, int32_t keys, in
 BRUMVIK_API void BrumvikUpdateGameObjects(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
                                           int32_t difficulty, int32_t px, int32_t py,
                                           int32_t *score, int32_t *lives, int32_t shot_type) {
-    update_game_objects_on(world, enemies, n_enemies, difficulty, px, py, score, lives,
-                           shot_type);
+    update_game_objects_on(world, enemies, n_enemies, difficulty, px, py, score, lives, shot_type);
 }
 
 BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invincible,

@@ -213,7 +213,6 @@ uint32_t crc_update(uint32_t reg, const uint8_t *p, size_t n) { return update_by
 }  // namespace brumvik
 #endif
 
-
 namespace brumvik {
 
 uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) { return ~crc_update(~crc, p, n); }

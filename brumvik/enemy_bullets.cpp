@@ -130,8 +130,7 @@ BRUMVIK_ALWAYS_INLINE void settle(World &world, const SlotBits &slots, int32_t p
 
 // The bits of the slots in flight: sixteen flags tested per SSE2 pack of
 // bits, thirty-two per AVX2 one.
-template <class P>
-struct InFlightBits {
+template <class P> struct InFlightBits {
     BRUMVIK_ALWAYS_INLINE static SlotBits of(const World &world) {
         return enemy_bullets_in_flight(world);
     }
@@ -152,8 +151,7 @@ BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flig
 // answer for NaN and beyond the int32 range), which lies outside the field;
 // so these screens settle a bullet just as the exact rule would. A range
 // low <= v <= low + span is one unsigned comparison of v - low with span.
-template <>
-class Screens<F64x4> {
+template <> class Screens<F64x4> {
 public:
     static constexpr size_t kPacks = kBlockSlots<F64x4> / kWidth<F64x4>;
 
@@ -187,8 +185,8 @@ private:
                                         const F64x4 &y_high) const {
         const U32x8 ix = whole(x_low, x_high), iy = whole(y_low, y_high);
         I32x8 plain = up_to(ix, across_) & up_to(iy, down_);
-        if (kNearShip) plain &= ~(up_to(ix - ship_left_, ship_across_) &
-                                  up_to(iy - ship_top_, ship_down_));
+        if (kNearShip)
+            plain &= ~(up_to(ix - ship_left_, ship_across_) & up_to(iy - ship_top_, ship_down_));
         return mask_bits(plain);
     }
     BRUMVIK_WIDE static U32x8 whole(const F64x4 &low_lanes, const F64x4 &high_lanes) {
@@ -214,8 +212,7 @@ BRUMVIK_WIDE inline uint32_t wavy_lanes(const int32_t *wave) {
     return mask_bits(low >= 1) | mask_bits(high >= 1) << kEight;
 }
 
-template <>
-struct InFlightBits<F64x4> {
+template <> struct InFlightBits<F64x4> {
     BRUMVIK_WIDE static SlotBits of(const World &world) {
         constexpr int32_t kEight = 8, kThirtyTwo = 32;
         const int32_t *active = world.enemy_bullets.active;
@@ -260,8 +257,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemyBullets &b, int64_t first,
 }
 
 // The blocks with bullets in flight, in slot order.
-template <class P>
-class Blocks {
+template <class P> class Blocks {
 public:
     explicit Blocks(const SlotBits &in_flight) : bits_(in_flight), rest_(in_flight.word[0]) {}
 
@@ -289,7 +285,7 @@ private:
 
     SlotBits bits_;
     int32_t word_ = 0;
-    uint64_t rest_;  // the bits of the current word from slot at_ on
+    uint64_t rest_;   // the bits of the current word from slot at_ on
     int64_t at_ = 0;  // whole-width, as it indexes every field
 };
 

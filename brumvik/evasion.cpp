@@ -36,8 +36,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Each lane's count, below 2^52, as a double: 2^52 with the count in its
 // low bits, less 2^52.
 constexpr double kTwoTo52 = 0x1.0p52;
-template <class P>
-BRUMVIK_ALWAYS_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
+template <class P> BRUMVIK_ALWAYS_INLINE void count_as_doubles(P &to, const Mask<P> &count) {
     P two_to_52;
     broadcast(two_to_52, kTwoTo52);
     to = (P)(count | (Mask<P>)two_to_52) - two_to_52;
@@ -65,18 +64,16 @@ struct Draws {
     alignas(32) uint64_t down[kLanes];
 };
 
-template <class P>
-BRUMVIK_ALWAYS_INLINE uint64_t next_draw(Random &random) {
+template <class P> BRUMVIK_ALWAYS_INLINE uint64_t next_draw(Random &random) {
     if constexpr (kScramblesInPacks<P>) return next_seeded_word(random);
     return next_seeded_output(random);
 }
-template <class P>
-BRUMVIK_ALWAYS_INLINE void outputs_of(Bits<P> &to, const uint64_t *draws) {
+template <class P> BRUMVIK_ALWAYS_INLINE void outputs_of(Bits<P> &to, const uint64_t *draws) {
     std::memcpy(&to, draws, sizeof to);
     if constexpr (kScramblesInPacks<P>) {
-        const Bits<P> x = to + (to << 2);        // * 5
+        const Bits<P> x = to + (to << 2);  // * 5
         const Bits<P> turned = x << 7 | x >> 57;
-        to = turned + (turned << 3);             // * 9
+        to = turned + (turned << 3);  // * 9
     }
 }
 
@@ -90,8 +87,7 @@ constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
 constexpr uint64_t kTopBit = uint64_t{1} << 52;
 constexpr uint64_t kHalfBits = 0x3fe0000000000000;  // 0.5
 constexpr uint64_t kOneBits = 0x3ff0000000000000;   // 1.0; less kTopBit, 0.5
-template <class P>
-BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *draws) {
+template <class P> BRUMVIK_ALWAYS_INLINE void centred_units(P &to, const uint64_t *draws) {
     Bits<P> out;
     outputs_of<P>(out, draws);
     const Bits<P> unit = out >> kUnitShift;
@@ -177,8 +173,7 @@ BRUMVIK_ALWAYS_INLINE void pull_all_as(const Candidates &c, BulletTerm &term, in
 // The greatest rating of each lane over the packs.
 template <class P>
 BRUMVIK_ALWAYS_INLINE void pull_all_in(int32_t ai_type, const Candidates &c, BulletTerm &term,
-                                       int32_t lanes, int32_t t, int32_t px, int32_t py,
-                                       P &top) {
+                                       int32_t lanes, int32_t t, int32_t px, int32_t py, P &top) {
     broadcast(top, -kInfinity);
     switch (ai_type) {
         case 1: return pull_all_as<1, P>(c, term, lanes, t, px, py, top);
@@ -287,8 +282,8 @@ BRUMVIK_ALWAYS_INLINE double kept_within_squared(double nearest_squared) {
 }
 
 template <class P>
-BRUMVIK_ALWAYS_INLINE void keep_nearby(const SensedBullets &bullets,
-                                       const PointDistances &measured, NearbyPoints &out) {
+BRUMVIK_ALWAYS_INLINE void keep_nearby(const SensedBullets &bullets, const PointDistances &measured,
+                                       NearbyPoints &out) {
     P limit_squared;
     broadcast(limit_squared, kept_within_squared(measured.nearest));
     int32_t n = 0;

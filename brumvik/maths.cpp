@@ -438,8 +438,8 @@ MATHS_INLINE DD rotate(DD a, DD b, DD r) {
     const double z = zz.hi;
     const double cos_terms =
         -0.5 * (zz.lo + 2 * r.hi * r.lo) + z * z * (1.0 / 24 - z * (1.0 / 720));  // + -z/2
-    const double sin_terms = r.hi * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040))) -
-                             0.5 * r.lo * z;
+    const double sin_terms =
+        r.hi * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040))) - 0.5 * r.lo * z;
     DD br = two_prod(b.hi, r.hi);
     br.lo += b.hi * r.lo + b.lo * r.hi;
     const DD s = fast_two_sum(a.hi, br.hi);  // a = 0 or |a| >= 2 |b r|
@@ -449,12 +449,13 @@ MATHS_INLINE DD rotate(DD a, DD b, DD r) {
 }
 constexpr double kRotateError = 0x1p-68;
 
-MATHS_INLINE DD table_dd(const double (*table)[2], uint32_t i) { return {table[i][0], table[i][1]}; }
+MATHS_INLINE DD table_dd(const double (*table)[2], uint32_t i) {
+    return {table[i][0], table[i][1]};
+}
 
 MATHS_INLINE DD negate(DD d) { return {-d.hi, -d.lo}; }
 
 }  // namespace
-
 
 namespace {
 
@@ -558,7 +559,7 @@ double tiny_atan(const Ratio &q) {
     const double hi = q.small / q.large;
     const DD p = two_prod(hi, q.large);
     const double rem = (q.small - p.hi) - p.lo;  // exact: q.small - hi q.large
-    const int k = q.shift + 1074;                 // q 2^1074 = hi 2^k
+    const int k = q.shift + 1074;                // q 2^1074 = hi 2^k
     if (k < -2) return 0.0;
     if (k > 52 || hi * pow2(k) >= 0x1p52) {  // normal result
         return hi * pow2(q.shift + 100) * 0x1p-100;
@@ -730,7 +731,8 @@ double atan2_special(double y, double x) {
     if (ay == 0) return with_sign(x_negative ? 2 * kHalfPiHi : 0.0, y_negative);
     if (ax == 0) return with_sign(kHalfPiHi, y_negative);
     if (ay == kInf) {
-        if (ax == kInf) return with_sign(x_negative ? kThreeQuarterPi : 0.5 * kHalfPiHi, y_negative);
+        if (ax == kInf)
+            return with_sign(x_negative ? kThreeQuarterPi : 0.5 * kHalfPiHi, y_negative);
         return with_sign(kHalfPiHi, y_negative);
     }
     return with_sign(x_negative ? 2 * kHalfPiHi : 0.0, y_negative);  // x infinite

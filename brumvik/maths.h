@@ -11,7 +11,7 @@ namespace maths {
 
 double sin(double x);
 double cos(double x);
-double atan2(double y, double x);  // C99 Annex F for zeros, infinities and NaN
+double atan2(double y, double x);                     // C99 Annex F for zeros, infinities and NaN
 void sincos(double x, double *sine, double *cosine);  // the two above, reduced once
 
 // The two stages, seen by the tests. The fast stage evaluates in

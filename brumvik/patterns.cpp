@@ -33,8 +33,8 @@ enum Pattern : int32_t {
 // a whole number of ticks. The loop's upward part is the negated product,
 // the same as a negated amplitude since IEEE products are sign-symmetric.
 enum WaveId : int32_t {
-    kWeaveAcross,   // patterns 3, 4, 5
-    kLoopAcross,    // pattern 6
+    kWeaveAcross,  // patterns 3, 4, 5
+    kLoopAcross,   // pattern 6
     kLoopUp,
     kSwayAcross,    // pattern 10
     kCircleAcross,  // pattern 11
@@ -47,7 +47,7 @@ struct Wave {
     bool sine;         // else cosine
 };
 constexpr Wave kWaves[kWaveCount] = {
-    {250.0, 0.1, true}, {500.0, 0.1, true}, {-500.0, 0.1, false},
+    {250.0, 0.1, true},   {500.0, 0.1, true},   {-500.0, 0.1, false},
     {200.0, 0.05, false}, {250.0, 0.07, false}, {250.0, 0.07, true},
 };
 

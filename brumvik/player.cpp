@@ -24,8 +24,8 @@ struct Volley {
 // In placement order: a volley cut short keeps its first bullets.
 constexpr Volley kVolleys[] = {
     {3, {{1, 18, -10, -3.0}, {1, 18, -10, 0.0}, {1, 18, -10, 3.0}}, 12},  // spread
-    {2, {{2, 18, -10, 0.0}, {3, 18, -10, 0.0}}, 15},                       // weave
-    {2, {{1, 8, -15, 0.0}, {1, 28, -15, 0.0}}, 8},                         // twin
+    {2, {{2, 18, -10, 0.0}, {3, 18, -10, 0.0}}, 15},                      // weave
+    {2, {{1, 8, -15, 0.0}, {1, 28, -15, 0.0}}, 8},                        // twin
 };
 
 int32_t clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }

@@ -13,7 +13,6 @@
 #include "slots.h"
 #include "wide.h"
 
-
 namespace brumvik {
 
 int32_t compute_weave_step(int32_t y) {
@@ -96,8 +95,7 @@ struct Targets {
         bottom[lane] = kInt32Min;
     }
     // Whether any box holds (x, y), testing a pack of boxes at once.
-    template <class Pack>
-    BRUMVIK_ALWAYS_INLINE bool any_holds(int32_t x, int32_t y) const {
+    template <class Pack> BRUMVIK_ALWAYS_INLINE bool any_holds(int32_t x, int32_t y) const {
         using Ints = typename Pack::Ints;
         Ints held{};
         for (int32_t j = 0; j < lanes; j += Pack::kLanes) {
@@ -173,8 +171,7 @@ private:
 };
 
 // Each lane's position turned into its row or column.
-template <class Ints>
-BRUMVIK_ALWAYS_INLINE void to_cells(Ints &v) {
+template <class Ints> BRUMVIK_ALWAYS_INLINE void to_cells(Ints &v) {
     v = (v >> TargetCells::kCellShift) + TargetCells::kBorder;
     at_least(v, 0);
     at_most(v, TargetCells::kLastCell);
@@ -214,8 +211,7 @@ public:
         for (int32_t j = n_enemies; j < targets_.lanes; ++j) targets_.empty(j);
     }
     // The same, a pack of enemy slots at a time.
-    template <class Pack>
-    BRUMVIK_ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
+    template <class Pack> BRUMVIK_ALWAYS_INLINE void take(const Enemy *enemies, int32_t n_enemies) {
         using Ints = typename Pack::Ints;
         targets_.lanes = (n_enemies + kTargetLaneGroup - 1) / kTargetLaneGroup * kTargetLaneGroup;
         cells_.clear();
@@ -430,8 +426,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
                                         BrumvikTickEvents &events) {
     const Ints in_band = (y > hittable.band_top()) & (y <= hittable.band_bottom());
     if (Pack::all_zero(staying & in_band)) return in_play;
-    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying); may != 0;
-         may &= may - 1) {
+    for (uint32_t may = Pack::may_hit(hittable.cells(), x, y, staying); may != 0; may &= may - 1) {
         const int32_t l = lowest_set(may);
         // Read back from the fields, so that the packs need not be kept.
         const int32_t slot = first + l;
@@ -445,8 +440,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
 }
 
 // Whether any slot's kind is not 0: a world with no bullet costs little more.
-template <class Pack>
-BRUMVIK_ALWAYS_INLINE bool any_kind_set(const int32_t (&kind)[kBulletSlots]) {
+template <class Pack> BRUMVIK_ALWAYS_INLINE bool any_kind_set(const int32_t (&kind)[kBulletSlots]) {
     using Ints = typename Pack::Ints;
     constexpr int32_t kUnroll = 4;
     static_assert(kBulletSlots % (kUnroll * 8) == 0, "whole rounds of packs");
@@ -465,8 +459,7 @@ BRUMVIK_ALWAYS_INLINE bool any_kind_set(const int32_t (&kind)[kBulletSlots]) {
 // What flight does by kind, one lane per kind from 0 to 7: how far a bullet
 // climbs (plain bullets by the weapon in hand), and the lanes that weave and
 // that mirror the weave. Higher kinds are flown by the exact rule.
-template <class Ints>
-struct ByKind {
+template <class Ints> struct ByKind {
     static constexpr int32_t kKinds = 8;
     Ints climb, weaving, mirrored;
 
@@ -482,8 +475,8 @@ struct ByKind {
 // False, with nothing changed, when a lane needs the exact rule.
 template <class Pack, class Ints = typename Pack::Ints>
 BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const Flight &flight,
-                                    const ByKind<Ints> &by_kind, const Ints &live, Ints &x,
-                                    Ints &y, const Ints &kind, Ints &staying) {
+                                    const ByKind<Ints> &by_kind, const Ints &live, Ints &x, Ints &y,
+                                    const Ints &kind, Ints &staying) {
     using Unsigned = typename Pack::Unsigned;
     Ints step;
     Pack::truncate(step, bullets.vx + first);
@@ -572,8 +565,8 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
             if (!fly_pack<Pack>(bullets, first, flight, by_kind, live, x, y, kind, staying)) break;
             uint32_t in_play = Pack::bits(staying);
             if (hits && in_play != 0) {
-                in_play = hit_pack<Pack>(bullets, first, hittable, x, y, staying, in_play,
-                                                 enemies, score, world.events);
+                in_play = hit_pack<Pack>(bullets, first, hittable, x, y, staying, in_play, enemies,
+                                         score, world.events);
             }
             n_sensed = Pack::sense(sensed, n_sensed, x, y, in_play);
         }
@@ -606,8 +599,8 @@ void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies, in
 
 }  // namespace
 
-void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
-                 int32_t &score, SensedBullets &sensed) {
+void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type, int32_t &score,
+                 SensedBullets &sensed) {
     walk(world, shot_type, enemies, n_enemies, score, sensed);
 }
 

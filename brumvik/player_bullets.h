@@ -14,8 +14,8 @@ int32_t compute_weave_step(int32_t y);
 // enemies[0..n_enemies) (n_enemies within 0..kEnemySlots). The bullets still
 // in play afterwards are put into `sensed`, as the enemy pass senses them:
 // nothing in the pass moves a player bullet.
-void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type,
-                 int32_t &score, SensedBullets &sensed);
+void fly_and_hit(World &world, Enemy *enemies, int32_t n_enemies, int32_t shot_type, int32_t &score,
+                 SensedBullets &sensed);
 
 // The flight alone (static library only, phases_alone.cpp).
 void fly_player_bullets(World &world, int32_t shot_type);

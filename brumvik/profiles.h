@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "wide.h"
 #include "saturate.h"
+#include "wide.h"
 
 namespace brumvik {
 

@@ -56,9 +56,9 @@ constexpr int32_t kSlowestReload = 80;
 constexpr int32_t kReloadPerDifficulty = 10;
 constexpr int32_t kFastestReload = 30;
 // Slightly less than pi/4 and pi/2: these literals, not the library's pi.
-constexpr double kRingStep = 0.7853981633974475;   // between the bullets of a ring
-constexpr double kCrossStep = 1.570796326794895;   // between the arms of a cross
-constexpr double kFileSpacing = 40.0;              // px between the bullets of a file
+constexpr double kRingStep = 0.7853981633974475;  // between the bullets of a ring
+constexpr double kCrossStep = 1.570796326794895;  // between the arms of a cross
+constexpr double kFileSpacing = 40.0;             // px between the bullets of a file
 // Bullets per shot, by shot pattern 0..7.
 constexpr int32_t kBulletsPerShot[BRUMVIK_SHOT_PATTERN_COUNT] = {8, 1, 2, 3, 5, 3, 4, 1};
 

@@ -25,7 +25,8 @@ uint32_t checksum_of(const uint8_t *save) {
 // Where the machine's own layout of the counters and of the generator is the
 // saved one, each moves as one block.
 constexpr bool kCountersInOneBlock =
-    kLittleEndian && offsetof(World, p_invincible) == offsetof(World, move_timers) + kEnemySlots * 4;
+    kLittleEndian &&
+    offsetof(World, p_invincible) == offsetof(World, move_timers) + kEnemySlots * 4;
 constexpr bool kGeneratorInOneBlock =
     kLittleEndian && offsetof(Random, seeded) == sizeof(Random::s);
 
@@ -55,13 +56,15 @@ void write_save(const World &w, uint8_t *out) {
     if (kCountersInOneBlock) {
         std::memcpy(out + kTimersAt, w.move_timers, kRandomAt - kTimersAt);
     } else {
-        for (int32_t i = 0; i < kEnemySlots; ++i) put(out + kTimersAt + 4 * static_cast<size_t>(i), w.move_timers[i]);
+        for (int32_t i = 0; i < kEnemySlots; ++i)
+            put(out + kTimersAt + 4 * static_cast<size_t>(i), w.move_timers[i]);
         put(out + kInvincibleAt, w.p_invincible);
     }
     if (kGeneratorInOneBlock) {
         std::memcpy(out + kRandomAt, &w.random, kSaveSize - kRandomAt);
     } else {
-        for (int32_t i = 0; i < 4; ++i) put(out + kRandomAt + 8 * static_cast<size_t>(i), w.random.s[i]);
+        for (int32_t i = 0; i < 4; ++i)
+            put(out + kRandomAt + 8 * static_cast<size_t>(i), w.random.s[i]);
         put(out + kSeededAt, w.random.seeded);
     }
     put<uint32_t>(out + kChecksumAt, checksum_of(out));
@@ -102,7 +105,8 @@ BRUMVIK_VECTOR_CLONES bool holds_a_reachable_state(const World &w) {
         // In flight: in the field or, fresh from a volley, above it; free: as
         // far as one more step took it.
         const int32_t beyond_x = kind > 0 ? 0 : kFurthestSideways;
-        const int32_t highest = kind > 0 ? kHighestVolleyStart : kHighestVolleyStart - kLongestClimb;
+        const int32_t highest =
+            kind > 0 ? kHighestVolleyStart : kHighestVolleyStart - kLongestClimb;
         bad |= (pb.x[i] < -beyond_x) | (pb.x[i] > BRUMVIK_FIELD_WIDTH + beyond_x);
         bad |= (pb.y[i] < highest) | (pb.y[i] > BRUMVIK_FIELD_HEIGHT);
         bad |= static_cast<uint32_t>(eb.active[i]) > 1u;
@@ -110,8 +114,8 @@ BRUMVIK_VECTOR_CLONES bool holds_a_reachable_state(const World &w) {
     uint64_t bad_value = 0;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         bad_value |= !(std::fabs(pb.vx[i]) <= kWidestVolleyStep);  // NaN too: no bullet steps wider
-        bad_value |= not_finite(eb.x[i]) | not_finite(eb.y[i]) | not_finite(eb.vx[i]) |
-                     not_finite(eb.vy[i]);
+        bad_value |=
+            not_finite(eb.x[i]) | not_finite(eb.y[i]) | not_finite(eb.vx[i]) | not_finite(eb.vy[i]);
     }
     for (int32_t timer : w.move_timers) bad |= timer < 0;  // counts ticks from 0 up
     if ((bad | bad_value) != 0) return false;
@@ -144,13 +148,15 @@ void read_body(const uint8_t *save, World &w) {
     if (kCountersInOneBlock) {
         std::memcpy(w.move_timers, save + kTimersAt, kRandomAt - kTimersAt);
     } else {
-        for (int32_t i = 0; i < kEnemySlots; ++i) w.move_timers[i] = get<int32_t>(save + kTimersAt + 4 * static_cast<size_t>(i));
+        for (int32_t i = 0; i < kEnemySlots; ++i)
+            w.move_timers[i] = get<int32_t>(save + kTimersAt + 4 * static_cast<size_t>(i));
         w.p_invincible = get<int32_t>(save + kInvincibleAt);
     }
     if (kGeneratorInOneBlock) {
         std::memcpy(&w.random, save + kRandomAt, kSaveSize - kRandomAt);
     } else {
-        for (int32_t i = 0; i < 4; ++i) w.random.s[i] = get<uint64_t>(save + kRandomAt + 8 * static_cast<size_t>(i));
+        for (int32_t i = 0; i < 4; ++i)
+            w.random.s[i] = get<uint64_t>(save + kRandomAt + 8 * static_cast<size_t>(i));
         w.random.seeded = get<int32_t>(save + kSeededAt);
     }
 }
@@ -160,7 +166,8 @@ void read_body(const uint8_t *save, World &w) {
 int32_t save_layout::check_save(const uint8_t *save, size_t size) {
     if (size < kHeaderSize) return BRUMVIK_ERROR_TRUNCATED;
     if (std::memcmp(save, kMagic, sizeof kMagic) != 0) return BRUMVIK_ERROR_NOT_A_SAVE;
-    if (get<uint16_t>(save + kVersionAt) != BRUMVIK_SAVE_FORMAT_VERSION) return BRUMVIK_ERROR_VERSION;
+    if (get<uint16_t>(save + kVersionAt) != BRUMVIK_SAVE_FORMAT_VERSION)
+        return BRUMVIK_ERROR_VERSION;
     const uint16_t reserved = get<uint16_t>(save + kReservedAt);
     const uint32_t recorded_size = get<uint32_t>(save + kSizeAt);
     const uint32_t recorded_checksum = get<uint32_t>(save + kChecksumAt);

@@ -94,17 +94,16 @@ void describe_refusal(char *text, size_t size, const char *which, int32_t status
                       const uint8_t *save, size_t save_size) {
     switch (status) {
         case BRUMVIK_ERROR_TRUNCATED:
-            std::snprintf(text, size, "%s save: truncated (%" PRIu64 " bytes; a save has %" PRIu64 ")",
-                          which, uint64_t{save_size}, uint64_t{kSaveSize});
+            std::snprintf(text, size,
+                          "%s save: truncated (%" PRIu64 " bytes; a save has %" PRIu64 ")", which,
+                          uint64_t{save_size}, uint64_t{kSaveSize});
             return;
         case BRUMVIK_ERROR_VERSION:
             std::snprintf(text, size, "%s save: format version %u; this library reads version %d",
                           which, unsigned{get<uint16_t>(save + kVersionAt)},
                           BRUMVIK_SAVE_FORMAT_VERSION);
             return;
-        default:
-            std::snprintf(text, size, "%s save: %s", which, describe_status(status));
-            return;
+        default: std::snprintf(text, size, "%s save: %s", which, describe_status(status)); return;
     }
 }
 

@@ -47,8 +47,7 @@ template <> struct Word<4> { using type = uint32_t; };
 template <> struct Word<8> { using type = uint64_t; };
 
 // One value at a byte position, little-endian whatever the machine.
-template <class T>
-inline void put(uint8_t *at, T value) {
+template <class T> inline void put(uint8_t *at, T value) {
     if (kLittleEndian) {
         std::memcpy(at, &value, sizeof value);
         return;
@@ -58,8 +57,7 @@ inline void put(uint8_t *at, T value) {
     for (size_t i = 0; i < sizeof bits; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-template <class T>
-inline T get(const uint8_t *at) {
+template <class T> inline T get(const uint8_t *at) {
     T value;
     if (kLittleEndian) {
         std::memcpy(&value, at, sizeof value);
@@ -67,7 +65,8 @@ inline T get(const uint8_t *at) {
     }
     using Bits = typename Word<sizeof(T)>::type;
     Bits bits = 0;
-    for (size_t i = 0; i < sizeof bits; ++i) bits = static_cast<Bits>(bits | Bits{at[i]} << (8 * i));
+    for (size_t i = 0; i < sizeof bits; ++i)
+        bits = static_cast<Bits>(bits | Bits{at[i]} << (8 * i));
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }

@@ -26,8 +26,7 @@ struct SlotBits {
 };
 
 // Four flags side by side, tested.
-template <class Flag>
-BRUMVIK_ALWAYS_INLINE I32x4 four_flags(const int32_t *flags) {
+template <class Flag> BRUMVIK_ALWAYS_INLINE I32x4 four_flags(const int32_t *flags) {
     I32x4 lanes;
     load(lanes, flags);
     return Flag::passes(lanes);
@@ -81,8 +80,7 @@ inline int32_t lowest_set(uint64_t word) {
 }
 
 // Calls visit(slot) for every set slot, in slot order.
-template <class Visit>
-void for_each_slot(const SlotBits &bits, Visit visit) {
+template <class Visit> void for_each_slot(const SlotBits &bits, Visit visit) {
     for (int32_t w = 0; w < kSlotWords; ++w) {
         for (uint64_t word = bits.word[w]; word != 0; word &= word - 1) {
             visit(w * kSlotsPerWord + lowest_set(word));

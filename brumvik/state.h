@@ -80,9 +80,7 @@ struct EnemyBullets {
         }
         operator Enemybullet() const { return Enemybullet{active, x, y, vx, vy, wave}; }
     };
-    Slot operator[](int32_t i) {
-        return Slot{active[i], x[i], y[i], vx[i], vy[i], wave[i]};
-    }
+    Slot operator[](int32_t i) { return Slot{active[i], x[i], y[i], vx[i], vy[i], wave[i]}; }
     Enemybullet operator[](int32_t i) const {
         return Enemybullet{active[i], x[i], y[i], vx[i], vy[i], wave[i]};
     }

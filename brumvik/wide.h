@@ -79,9 +79,18 @@ typedef uint32_t U32x8 __attribute__((vector_size(32)));  // wraps, as ranges wa
 // A pack of doubles' mask, its lanes as unsigned words (shifted without the
 // sign), and its width; the scalar double is the pack of one lane.
 template <class P> struct MaskOf;
-template <> struct MaskOf<F64x2> { using type = Mask64x2; using bits = U64x2; };
-template <> struct MaskOf<F64x4> { using type = Mask64x4; using bits = U64x4; };
-template <> struct MaskOf<double> { using type = bool; using bits = uint64_t; };
+template <> struct MaskOf<F64x2> {
+    using type = Mask64x2;
+    using bits = U64x2;
+};
+template <> struct MaskOf<F64x4> {
+    using type = Mask64x4;
+    using bits = U64x4;
+};
+template <> struct MaskOf<double> {
+    using type = bool;
+    using bits = uint64_t;
+};
 template <class P> using Mask = typename MaskOf<P>::type;
 template <class P> using Bits = typename MaskOf<P>::bits;
 template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / sizeof(double));
@@ -91,17 +100,14 @@ template <class P> constexpr int32_t kWidth = static_cast<int32_t>(sizeof(P) / s
 // Any pack from or to its lanes' values in memory, with no alignment asked.
 // Out-parameters, as AVX2 packs cannot be returned from a function built for
 // any x86-64 without changing its calling convention.
-template <class V, class T>
-BRUMVIK_ALWAYS_INLINE void load(V &to, const T *from) {
+template <class V, class T> BRUMVIK_ALWAYS_INLINE void load(V &to, const T *from) {
     std::memcpy(&to, from, sizeof to);
 }
-template <class T, class V>
-BRUMVIK_ALWAYS_INLINE void store(T *to, const V &from) {
+template <class T, class V> BRUMVIK_ALWAYS_INLINE void store(T *to, const V &from) {
     std::memcpy(to, &from, sizeof from);
 }
 
-template <class P>
-BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
+template <class P> BRUMVIK_ALWAYS_INLINE void broadcast(P &to, double v) {
     P lanes{};
     for (int32_t l = 0; l < kWidth<P>; ++l) lanes[l] = v;
     to = lanes;
@@ -116,8 +122,7 @@ BRUMVIK_ALWAYS_INLINE void select(P &to, const Mask<P> &mask, const P &a, const 
 }
 
 // |v| in each lane: the sign bit cleared, as fabs does.
-template <class P>
-BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
+template <class P> BRUMVIK_ALWAYS_INLINE void magnitude(P &to, const P &v) {
     Mask<P> no_sign{};
     for (int32_t l = 0; l < kWidth<P>; ++l) no_sign[l] = std::numeric_limits<int64_t>::max();
     to = (P)((Mask<P>)v & no_sign);
@@ -374,10 +379,12 @@ BRUMVIK_CARRYLESS_16 BRUMVIK_ALWAYS_INLINE void add_word(Lanes16 &lanes, uint32_
     lanes = _mm_xor_si128(lanes, _mm_cvtsi32_si128(static_cast<int>(word)));
 }
 BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void add_word(Lanes32 &lanes, uint32_t word) {
-    lanes = _mm256_xor_si256(lanes, _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(word))));
+    lanes =
+        _mm256_xor_si256(lanes, _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(word))));
 }
 BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void add_word(Lanes64 &lanes, uint32_t word) {
-    lanes = _mm512_xor_si512(lanes, _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(word))));
+    lanes =
+        _mm512_xor_si512(lanes, _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(word))));
 }
 
 // lanes = onto + each lane's halves times their factors (sums without carries).
@@ -401,7 +408,8 @@ BRUMVIK_CARRYLESS_64 BRUMVIK_ALWAYS_INLINE void fold(Lanes64 &lanes, const Lanes
 }
 
 // The two lanes of a Lanes32.
-BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void split(Lanes16 &low, Lanes16 &high, const Lanes32 &v) {
+BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void split(Lanes16 &low, Lanes16 &high,
+                                                      const Lanes32 &v) {
     low = _mm256_castsi256_si128(v);
     high = _mm256_extracti128_si256(v, 1);
 }

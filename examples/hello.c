@@ -13,15 +13,16 @@ int main(void) {
         OrderSpawnEnemy(enemies, BRUMVIK_MAX_ENEMIES, i % 2 ? 1 : 0, 3, 100 + 110 * i, -20, i);
 
     for (int tick = 0; tick < 600; ++tick) {
-        MovePlayerAndShoot(BRUMVIK_KEY_FIRE | (tick / 60 % 2 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT),
-                           &px, &py, 4, &cooldown, BRUMVIK_WEAPON_SPREAD);
+        MovePlayerAndShoot(
+            BRUMVIK_KEY_FIRE | (tick / 60 % 2 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT), &px, &py, 4,
+            &cooldown, BRUMVIK_WEAPON_SPREAD);
         UpdateGameObjects(enemies, BRUMVIK_MAX_ENEMIES, 2, px, py, &score, &lives,
                           BRUMVIK_WEAPON_SPREAD);
     }
 
     int32_t alive = 0;
     for (int32_t i = 0; i < BRUMVIK_MAX_ENEMIES; ++i) alive += enemies[i].active != 0;
-    printf("after 600 ticks: score %d, lives %d, enemies left %d, player at (%d, %d)\n",
-           score, lives, alive, px, py);
+    printf("after 600 ticks: score %d, lives %d, enemies left %d, player at (%d, %d)\n", score,
+           lives, alive, px, py);
     return 0;
 }

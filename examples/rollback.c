@@ -26,7 +26,8 @@ static void start(BrumvikWorld *w, Host *h) {
     BrumvikSeedRandom(w, 7);
     BrumvikInitGameSession(w);
     for (int32_t i = 0; i < 8; ++i)
-        BrumvikOrderSpawnEnemy(w, h->enemies, BRUMVIK_MAX_ENEMIES, 1 + i % 7, 3 + i, 60 + 90 * i, 20, i);
+        BrumvikOrderSpawnEnemy(w, h->enemies, BRUMVIK_MAX_ENEMIES, 1 + i % 7, 3 + i, 60 + 90 * i,
+                               20, i);
 }
 
 int main(void) {

@@ -39,7 +39,7 @@ constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
 // Reads the input front to back.
 class Input {
-  public:
+public:
     Input(const uint8_t *data, size_t size) : p_(data), end_(data + size) {}
     bool empty() const { return p_ == end_; }
     uint8_t byte() { return p_ == end_ ? 0 : *p_++; }
@@ -63,11 +63,17 @@ class Input {
     // Any int32, weighted toward the edges of the rules and of the type.
     int32_t value() {
         static constexpr int32_t kEdges[] = {
-            kIntMin, kIntMin + 1, -1000000000, -214748365, -65536, -1001, -901, -701, -601, -102,
-            -101, -100, -99, -30, -17, -16, -1, 0, 1, 2, 3, 5, 6, 7, 8, 12, 13, 16, 17, 19, 20,
-            24, 25, 29, 30, 31, 39, 40, 59, 60, 99, 100, 149, 150, 199, 200, 299, 300, 319, 320,
-            349, 350, 569, 570, 571, 599, 600, 601, 700, 701, 759, 760, 761, 800, 801, 900, 901,
-            65536, 214748364, 214748365, 1000000000, kIntMax - 1, kIntMax};
+            kIntMin,    kIntMin + 1, -1000000000, -214748365, -65536, -1001,     -901,
+            -701,       -601,        -102,        -101,       -100,   -99,       -30,
+            -17,        -16,         -1,          0,          1,      2,         3,
+            5,          6,           7,           8,          12,     13,        16,
+            17,         19,          20,          24,         25,     29,        30,
+            31,         39,          40,          59,         60,     99,        100,
+            149,        150,         199,         200,        299,    300,       319,
+            320,        349,         350,         569,        570,    571,       599,
+            600,        601,         700,         701,        759,    760,       761,
+            800,        801,         900,         901,        65536,  214748364, 214748365,
+            1000000000, kIntMax - 1, kIntMax};
         switch (byte() & 3) {
             case 0: return kEdges[byte() % (sizeof kEdges / sizeof kEdges[0])];
             case 1: return in_range(-20, 20);  // every behaviour number and its neighbours
@@ -84,13 +90,12 @@ class Input {
         }
     }
 
-  private:
+private:
     const uint8_t *p_;
     const uint8_t *end_;
 };
 
-template <typename T>
-T *heap_array(size_t n) {
+template <typename T> T *heap_array(size_t n) {
     // Exactly n elements, so AddressSanitizer catches the first access past them.
     void *p = std::calloc(n, sizeof(T));
     if (p == nullptr) std::abort();
@@ -134,8 +139,7 @@ struct Snapshot {
     unsigned char world[sizeof(BrumvikWorld)];
     BrumvikWorld library_world;  // typed, for the rules
 
-    template <class World>
-    void take(const Host &h, const World &w) {
+    template <class World> void take(const Host &h, const World &w) {
         std::memcpy(enemies, h.enemies, sizeof enemies);
         const int32_t s[6] = {*h.px, *h.py, *h.cooldown, *h.score, *h.lives, *h.invincible};
         std::memcpy(scalars, s, sizeof s);
@@ -143,8 +147,7 @@ struct Snapshot {
         std::memset(world, 0, sizeof world);
         std::memcpy(world, &w, sizeof w);
     }
-    template <class World>
-    bool same(const Host &h, const World &w) const {
+    template <class World> bool same(const Host &h, const World &w) const {
         static Snapshot now;
         now.take(h, w);
         return std::memcmp(enemies, now.enemies, sizeof enemies) == 0 &&
@@ -156,7 +159,7 @@ struct Snapshot {
 
 struct Game {
     Host host;
-    BrumvikWorld *world = nullptr;    // null: the classic built-in world
+    BrumvikWorld *world = nullptr;       // null: the classic built-in world
     plain_path::World *plain = nullptr;  // set: the plain path instead of the library
     BrumvikWorld &state() const { return world ? *world : brumvik::classic_world; }
 };
@@ -167,7 +170,8 @@ struct Tally {
     uint64_t calls = 0, ticks = 0;
     ~Tally() {
         std::fprintf(stderr, "brumvik_fuzz_calls: %llu library calls judged, %llu of them ticks\n",
-                     static_cast<unsigned long long>(calls), static_cast<unsigned long long>(ticks));
+                     static_cast<unsigned long long>(calls),
+                     static_cast<unsigned long long>(ticks));
     }
 } tally;
 
@@ -215,17 +219,17 @@ void check_always(const Game &g) {
 // Records past the first n_enemies belong to nobody the library may touch.
 void check_untouched_beyond(const Game &g, int32_t n_enemies) {
     const int32_t n = n_enemies < 0 ? 0 : (n_enemies > kSlots ? kSlots : n_enemies);
-    EXPECT(std::memcmp(before.enemies + n, g.host.enemies + n, sizeof(Enemy) * (kSlots - n)) ==
-           0);
+    EXPECT(std::memcmp(before.enemies + n, g.host.enemies + n, sizeof(Enemy) * (kSlots - n)) == 0);
 }
 
 // Pointer arguments: a clear bit in the mask passes NULL in that place.
-template <typename T>
-T *maybe(T *p, uint32_t mask, int bit) {
+template <typename T> T *maybe(T *p, uint32_t mask, int bit) {
     return (mask >> bit) & 1 ? p : nullptr;
 }
 
-bool any_null(uint32_t mask, int count) { return (mask & ((1u << count) - 1)) != ((1u << count) - 1); }
+bool any_null(uint32_t mask, int count) {
+    return (mask & ((1u << count) - 1)) != ((1u << count) - 1);
+}
 
 uint32_t pointer_mask(Input &in) {
     // Mostly every pointer valid; otherwise any pattern of nulls.
@@ -285,8 +289,8 @@ void update(Game &g, const UpdateArgs &a) {
 void get_render(Game &g, uint32_t mask) {
     Host &h = g.host;
     int32_t *p[7] = {maybe(h.invincible, mask, 0), maybe(h.out[0], mask, 1),
-                     maybe(h.out[1], mask, 2),    maybe(h.out[2], mask, 3),
-                     maybe(h.out[3], mask, 4),    maybe(h.out[4], mask, 5),
+                     maybe(h.out[1], mask, 2),     maybe(h.out[2], mask, 3),
+                     maybe(h.out[3], mask, 4),     maybe(h.out[4], mask, 5),
                      maybe(h.out[5], mask, 6)};
     if (g.plain) {
         plain_path::render(*g.plain, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
@@ -299,8 +303,7 @@ void get_render(Game &g, uint32_t mask) {
 
 // One call on one game, with its checks. `nulls` says whether a pointer was
 // NULL, in which case the call must have changed nothing at all.
-template <typename Call>
-void checked(Game &g, bool nulls, Call call) {
+template <typename Call> void checked(Game &g, bool nulls, Call call) {
     if (g.plain) {
         before.take(g.host, *g.plain);
         call();
@@ -324,8 +327,8 @@ void do_move(Game &g, const MoveArgs &a) {
     const bool nulls = any_null(a.mask, 3);
     checked(g, nulls, [&] { move(g, a); });
     if (!nulls && &g == &hosted) {
-        const rules::Move m{before.scalars[0], before.scalars[1], before.scalars[2],
-                            a.keys,            a.speed,           a.shot_type};
+        const rules::Move m{before.scalars[0], before.scalars[1], before.scalars[2], a.keys,
+                            a.speed,           a.shot_type};
         rules::check_move(before.library_world, m, g.state(), *g.host.px, *g.host.py,
                           *g.host.cooldown);
     }
@@ -341,8 +344,9 @@ void do_update(Game &g, const UpdateArgs &a) {
         EXPECT(g.host.enemies[i].shot_pattern == before.enemies[i].shot_pattern);
     }
     if (!nulls && &g == &hosted) {
-        const rules::Tick t{before.enemies, a.n, a.difficulty, a.px, a.py,
-                            before.scalars[3], before.scalars[4], a.shot_type};
+        const rules::Tick t{
+            before.enemies,    a.n,        a.difficulty, a.px, a.py, before.scalars[3],
+            before.scalars[4], a.shot_type};
         rules::check_tick(before.library_world, t, g.state(), g.host.enemies, *g.host.score,
                           *g.host.lives);
     }
@@ -444,8 +448,13 @@ void burst(Input &in, int32_t &ticks) {
     const int32_t keys = in.raw(), shot_type = in.in_range(-1, 3), difficulty = in.value();
     const bool rapid = in.byte() & 1;
     const uint8_t spawn_every = static_cast<uint8_t>(in.byte() | 1);
-    const SpawnArgs spawner{0xFF, kSlots, in.in_range(-1, 8), in.in_range(-1, 17),
-                            in.in_range(0, 760), in.in_range(-30, 300), in.in_range(-1, 8)};
+    const SpawnArgs spawner{0xFF,
+                            kSlots,
+                            in.in_range(-1, 8),
+                            in.in_range(-1, 17),
+                            in.in_range(0, 760),
+                            in.in_range(-30, 300),
+                            in.in_range(-1, 8)};
     for (int32_t t = 0; t < length && ticks < kMaxTicksPerInput; ++t, ++ticks) {
         for (Game *g : {&classic, &hosted, &plain}) {
             if (t % spawn_every == 0) do_spawn(*g, spawner);
@@ -467,8 +476,7 @@ void null_world() {
         BrumvikOrderSpawnEnemy(nullptr, h.enemies, kSlots, 1, 1, 100, 100, 0);
         BrumvikMovePlayerAndShoot(nullptr, BRUMVIK_KEY_FIRE | BRUMVIK_KEY_LEFT, h.px, h.py, 5,
                                   h.cooldown, 0);
-        BrumvikUpdateGameObjects(nullptr, h.enemies, kSlots, 0, *h.px, *h.py, h.score, h.lives,
-                                 0);
+        BrumvikUpdateGameObjects(nullptr, h.enemies, kSlots, 0, *h.px, *h.py, h.score, h.lives, 0);
         BrumvikGetRenderData(nullptr, h.invincible, h.out[0], h.out[1], h.out[2], h.out[3],
                              h.out[4], h.out[5]);
     });

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/save_bytes.h"
 #include "brumvik.h"
 #include "invariants.h"
-#include "../tests/save_bytes.h"
 #include "plain_path.h"
 #include "rule_checks.h"
 #include "state.h"
@@ -37,8 +37,9 @@ plain_path::World plain_world;
 struct Tally {
     uint64_t offered = 0, accepted = 0;
     ~Tally() {
-        std::fprintf(stderr, "brumvik_fuzz_load: %llu buffers loaded, %llu accepted and played on\n",
-                     static_cast<unsigned long long>(offered), static_cast<unsigned long long>(accepted));
+        std::fprintf(
+            stderr, "brumvik_fuzz_load: %llu buffers loaded, %llu accepted and played on\n",
+            static_cast<unsigned long long>(offered), static_cast<unsigned long long>(accepted));
     }
 } tally;
 
@@ -97,7 +98,7 @@ void play_on(BrumvikWorld *w) {
                                  weapon);
         rules::check_tick(before, tick, *w, host_enemies, score, lives);
         plain_path::update(plain_world, plain_enemies, kSlots, difficulty, plain_px, plain_py,
-                          &plain_score, &plain_lives, weapon);
+                           &plain_score, &plain_lives, weapon);
 
         EXPECT(plain_path::same_state(*w, plain_world));
         EXPECT(std::memcmp(host_enemies, plain_enemies, sizeof host_enemies) == 0);

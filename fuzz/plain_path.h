@@ -24,8 +24,8 @@ inline void spawn(World &w, Enemy *e, int32_t n, int32_t ai, int32_t move, int32
     BrumvikOrderSpawnEnemy(&w, e, n, ai, move, x, y, shot);
 }
 
-inline void move(World &w, int32_t keys, int32_t *px, int32_t *py, int32_t speed,
-                 int32_t *cooldown, int32_t shot_type) {
+inline void move(World &w, int32_t keys, int32_t *px, int32_t *py, int32_t speed, int32_t *cooldown,
+                 int32_t shot_type) {
     BrumvikMovePlayerAndShoot(&w, keys, px, py, speed, cooldown, shot_type);
 }
 
@@ -36,8 +36,8 @@ inline void update(World &w, Enemy *e, int32_t n, int32_t difficulty, int32_t px
     brumvik::reference::update_game_objects(w, in, *score, *lives);
 }
 
-inline void render(const World &w, int32_t *inv, int32_t *pk, int32_t *px, int32_t *py,
-                   int32_t *ea, int32_t *ex, int32_t *ey) {
+inline void render(const World &w, int32_t *inv, int32_t *pk, int32_t *px, int32_t *py, int32_t *ea,
+                   int32_t *ex, int32_t *ey) {
     BrumvikGetRenderData(&w, inv, pk, px, py, ea, ex, ey);
 }
 

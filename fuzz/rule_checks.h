@@ -18,7 +18,7 @@ namespace rules {
 
 constexpr int32_t kPointsPerKill = 100;
 constexpr int32_t kInvincibleTicks = 60;
-constexpr int32_t kMaxX = 760, kMaxY = 570;                 // the ship's clamp
+constexpr int32_t kMaxX = 760, kMaxY = 570;  // the ship's clamp
 constexpr int32_t kFieldWidth = 800, kFieldHeight = 600;
 constexpr int32_t kCullLeft = -100, kCullRight = 900, kCullTop = -100, kCullBottom = 700;
 // The ship is hit by a bullet at px + 5 < ix <= px + 34, py + 2 < iy <= py + 17, and
@@ -39,14 +39,16 @@ constexpr Volley kVolleys[3] = {
 };
 
 inline int32_t sat(int64_t v) {
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(),
+                      hi = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
 }
 inline int32_t clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 inline bool same_bullet(const brumvik::World &a, const brumvik::World &b, int32_t i) {
     const brumvik::Bullet p = a.player_bullets[i], q = b.player_bullets[i];
-    return p.kind == q.kind && p.x == q.x && p.y == q.y && std::memcmp(&p.vx, &q.vx, sizeof p.vx) == 0;
+    return p.kind == q.kind && p.x == q.x && p.y == q.y &&
+           std::memcmp(&p.vx, &q.vx, sizeof p.vx) == 0;
 }
 
 inline bool same_enemy_bullets(const brumvik::World &a, const brumvik::World &b) {
@@ -74,9 +76,11 @@ inline void check_move(const brumvik::World &before, const Move &m, const brumvi
     y = clamp(y, kMaxY);
     EXPECT(px == x && py == y);
     const int32_t counted = m.cooldown > 0 ? m.cooldown - 1 : m.cooldown;
-    EXPECT(after.p_invincible == (before.p_invincible > 0 ? before.p_invincible - 1 : before.p_invincible));
+    EXPECT(after.p_invincible ==
+           (before.p_invincible > 0 ? before.p_invincible - 1 : before.p_invincible));
 
-    const bool fires = (m.keys & BRUMVIK_KEY_FIRE) && counted == 0 && m.shot_type >= 0 && m.shot_type <= 2;
+    const bool fires =
+        (m.keys & BRUMVIK_KEY_FIRE) && counted == 0 && m.shot_type >= 0 && m.shot_type <= 2;
     int32_t placed = 0;
     for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
         if (fires && placed < kVolleys[m.shot_type].count && before.player_bullets.kind[i] == 0) {
@@ -153,7 +157,8 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
                hy > int64_t{t.py} + kShotTop && hy <= int64_t{t.py} + kShotBottom);
     } else if (events.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY) {
         EXPECT(events.ship_hit_by >= 0 && events.ship_hit_by < brumvik::enemy_slots_in_use(t.n));
-        EXPECT(t.enemies[events.ship_hit_by].active != 0 && enemies[events.ship_hit_by].active == 0);
+        EXPECT(t.enemies[events.ship_hit_by].active != 0 &&
+               enemies[events.ship_hit_by].active == 0);
         EXPECT(hx >= int64_t{t.px} - kRamLeft && hx <= int64_t{t.px} + kRamRight &&
                hy >= int64_t{t.py} - kRamTop && hy <= int64_t{t.py} + kRamBottom);
     }
@@ -161,7 +166,8 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
     // Score: every enemy hit in the field by a bullet (or the one that rammed).
     int32_t vanished = 0;
     for (int32_t j = 0; j < n; ++j)
-        if (t.enemies[j].active == 1 && enemies[j].active == 0 && inside_cull_box(enemies[j])) ++vanished;
+        if (t.enemies[j].active == 1 && enemies[j].active == 0 && inside_cull_box(enemies[j]))
+            ++vanished;
     const int32_t all_kills = sat(t.score + int64_t{kPointsPerKill} * vanished);
     const int32_t but_a_ram = sat(t.score + int64_t{kPointsPerKill} * (vanished - 1));
     EXPECT(score == all_kills || (hit && vanished > 0 && score == but_a_ram));
@@ -187,7 +193,8 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
         EXPECT(now.shot_timer == was.shot_timer || (counted >= 1 && now.shot_timer == counted) ||
                (counted <= 0 && now.shot_timer == reload_ticks(t.difficulty)));
     }
-    for (int32_t j = n; j < BRUMVIK_MAX_ENEMIES; ++j) EXPECT(after.move_timers[j] == before.move_timers[j]);
+    for (int32_t j = n; j < BRUMVIK_MAX_ENEMIES; ++j)
+        EXPECT(after.move_timers[j] == before.move_timers[j]);
 
     // Player bullets: up by their step, across by their vx and weave; in the field.
     for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
@@ -212,11 +219,12 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
     for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
         const brumvik::Enemybullet b = before.enemy_bullets[i], a = after.enemy_bullets[i];
         if (a.active == 0) continue;
-        const bool flew = b.active == 1 && a.vx == b.vx && a.vy == b.vy &&
-                          (b.wave >= 1 ? a.wave == b.wave + 1
-                                       : a.wave == b.wave && a.x == b.x + b.vx && a.y == b.y + b.vy);
-        const bool in_field = a.x > -1.0 && a.x < kFieldWidth + 1.0 && a.y > -1.0 &&
-                              a.y < kFieldHeight + 1.0;
+        const bool flew =
+            b.active == 1 && a.vx == b.vx && a.vy == b.vy &&
+            (b.wave >= 1 ? a.wave == b.wave + 1
+                         : a.wave == b.wave && a.x == b.x + b.vx && a.y == b.y + b.vy);
+        const bool in_field =
+            a.x > -1.0 && a.x < kFieldWidth + 1.0 && a.y > -1.0 && a.y < kFieldHeight + 1.0;
         if (flew && in_field) continue;
         // Placed in this tick, and not flown yet (a bullet placed where one that
         // flew off the field would have been looks as if it flew).

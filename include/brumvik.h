@@ -88,13 +88,13 @@
 
 /* ---- Field and capacities ------------------------------------------------ */
 
-#define BRUMVIK_FIELD_WIDTH 800        /* pixels */
-#define BRUMVIK_FIELD_HEIGHT 600       /* pixels */
-#define BRUMVIK_PLAYER_MAX_X 760       /* the ship's x is held to 0..760 */
-#define BRUMVIK_PLAYER_MAX_Y 570       /* the ship's y is held to 0..570 */
-#define BRUMVIK_MAX_BULLETS 128        /* bullet slots per side; GetRenderData array length */
-#define BRUMVIK_MAX_ENEMIES 24         /* largest n_enemies the library processes */
-#define BRUMVIK_INVINCIBLE_TICKS 60    /* invulnerability after a hit, in MovePlayerAndShoot calls */
+#define BRUMVIK_FIELD_WIDTH 800     /* pixels */
+#define BRUMVIK_FIELD_HEIGHT 600    /* pixels */
+#define BRUMVIK_PLAYER_MAX_X 760    /* the ship's x is held to 0..760 */
+#define BRUMVIK_PLAYER_MAX_Y 570    /* the ship's y is held to 0..570 */
+#define BRUMVIK_MAX_BULLETS 128     /* bullet slots per side; GetRenderData array length */
+#define BRUMVIK_MAX_ENEMIES 24      /* largest n_enemies the library processes */
+#define BRUMVIK_INVINCIBLE_TICKS 60 /* invulnerability after a hit, in MovePlayerAndShoot calls */
 
 /* ---- Input mask for MovePlayerAndShoot (any combination) ---------------- */
 
@@ -106,9 +106,9 @@
 
 /* ---- Weapons (shot_type): volley, cooldown after it ---------------------- */
 
-#define BRUMVIK_WEAPON_SPREAD 0        /* three plain bullets fanning out; 12 ticks */
-#define BRUMVIK_WEAPON_WEAVE 1         /* two mirrored weaving bullets; 15 ticks */
-#define BRUMVIK_WEAPON_TWIN 2          /* two fast plain bullets side by side; 8 ticks */
+#define BRUMVIK_WEAPON_SPREAD 0 /* three plain bullets fanning out; 12 ticks */
+#define BRUMVIK_WEAPON_WEAVE 1  /* two mirrored weaving bullets; 15 ticks */
+#define BRUMVIK_WEAPON_TWIN 2   /* two fast plain bullets side by side; 8 ticks */
 
 /* Player bullet kinds as GetRenderData reports them in pb_kind. */
 #define BRUMVIK_BULLET_FREE 0
@@ -171,14 +171,12 @@ _Static_assert(offsetof(Enemy, x) == 4 && offsetof(Enemy, y) == 8 &&
                "Enemy fields must sit at their documented offsets");
 #else
 typedef char brumvik_enemy_is_36_bytes[sizeof(Enemy) == 36 ? 1 : -1];
-typedef char brumvik_enemy_offsets_hold[(offsetof(Enemy, x) == 4 && offsetof(Enemy, y) == 8 &&
-                                         offsetof(Enemy, move_pattern) == 12 &&
-                                         offsetof(Enemy, vx) == 16 && offsetof(Enemy, vy) == 20 &&
-                                         offsetof(Enemy, shot_timer) == 24 &&
-                                         offsetof(Enemy, ai_type) == 28 &&
-                                         offsetof(Enemy, shot_pattern) == 32)
-                                            ? 1
-                                            : -1];
+typedef char brumvik_enemy_offsets_hold
+    [(offsetof(Enemy, x) == 4 && offsetof(Enemy, y) == 8 && offsetof(Enemy, move_pattern) == 12 &&
+      offsetof(Enemy, vx) == 16 && offsetof(Enemy, vy) == 20 && offsetof(Enemy, shot_timer) == 24 &&
+      offsetof(Enemy, ai_type) == 28 && offsetof(Enemy, shot_pattern) == 32)
+         ? 1
+         : -1];
 #endif
 
 /* ---- The classic entry points: one built-in world ------------------------ */
@@ -192,8 +190,7 @@ BRUMVIK_API void InitGameSession(void);
    tick counter. Places nothing when every slot is taken. Note: ai_type comes
    before move_pattern here, the reverse of the record. */
 BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
-                                 int32_t move_pattern, int32_t x, int32_t y,
-                                 int32_t shot_pattern);
+                                 int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern);
 
 /* One tick of the player: moves *px, *py by speed per held direction, clamps to
    0..760 x 0..570, counts *cooldown and the invulnerability down by one, and
@@ -216,8 +213,8 @@ BRUMVIK_API void UpdateGameObjects(Enemy *enemies, int32_t n_enemies, int32_t di
    128 slots per side the kind / active flag and the position (enemy bullets
    truncated toward zero). Every array needs BRUMVIK_MAX_BULLETS entries. Free
    slots report kind / active 0 and their last position. Changes nothing. */
-BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x,
-                               int32_t *pb_y, int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
+BRUMVIK_API void GetRenderData(int32_t *invincible, int32_t *pb_kind, int32_t *pb_x, int32_t *pb_y,
+                               int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 
 /* Restarts the random sequence from seed. The same seed and calls give the
    same game on every compiler and build type (see RANDOM SOURCE above). */
@@ -249,8 +246,8 @@ BRUMVIK_API BrumvikWorld *BrumvikInitWorld(void *memory, size_t size);
 /* The classic entry points, on a given world. A NULL world does nothing. */
 BRUMVIK_API void BrumvikInitGameSession(BrumvikWorld *world);
 BRUMVIK_API void BrumvikOrderSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
-                                        int32_t ai_type, int32_t move_pattern, int32_t x,
-                                        int32_t y, int32_t shot_pattern);
+                                        int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y,
+                                        int32_t shot_pattern);
 BRUMVIK_API void BrumvikMovePlayerAndShoot(BrumvikWorld *world, int32_t keys, int32_t *px,
                                            int32_t *py, int32_t speed, int32_t *cooldown,
                                            int32_t shot_type);
@@ -313,14 +310,15 @@ BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEven
 
 /* Status codes of BrumvikSaveWorld and BrumvikLoadWorld. */
 #define BRUMVIK_OK 0
-#define BRUMVIK_ERROR_NULL_ARGUMENT 1   /* a world or buffer pointer was NULL */
+#define BRUMVIK_ERROR_NULL_ARGUMENT 1    /* a world or buffer pointer was NULL */
 #define BRUMVIK_ERROR_BUFFER_TOO_SMALL 2 /* fewer bytes than BrumvikGetSaveSize() */
-#define BRUMVIK_ERROR_NOT_A_SAVE 3      /* the magic number is missing */
-#define BRUMVIK_ERROR_VERSION 4         /* saved by another format version */
-#define BRUMVIK_ERROR_TRUNCATED 5       /* shorter than the size its header records */
-#define BRUMVIK_ERROR_CORRUPT 6         /* checksum or recorded size does not match */
-#define BRUMVIK_ERROR_BAD_VALUE 7       /* intact, but holds a state no world can be in
-                                           (free slots included: what a bullet leaves) */
+#define BRUMVIK_ERROR_NOT_A_SAVE 3       /* the magic number is missing */
+#define BRUMVIK_ERROR_VERSION 4          /* saved by another format version */
+#define BRUMVIK_ERROR_TRUNCATED 5        /* shorter than the size its header records */
+#define BRUMVIK_ERROR_CORRUPT 6          /* checksum or recorded size does not match */
+#define BRUMVIK_ERROR_BAD_VALUE                       \
+    7 /* intact, but holds a state no world can be in \
+         (free slots included: what a bullet leaves) */
 
 /* Bytes a saved world takes (the same for every world of this version). */
 BRUMVIK_API size_t BrumvikGetSaveSize(void);

@@ -85,9 +85,8 @@ TEST(PlayerBulletFlight, RemovalAtTheTopAndSidesOnly) {
         bool stays;
     };
     const Case cases[] = {
-        {400, 9, 0.0, false}, {400, 10, 0.0, true},   {2, 300, -3.0, false},
-        {3, 300, -3.0, true}, {797, 300, 3.0, true},   {798, 300, 3.0, false},
-        {400, 5000, 0.0, true},  // no bottom edge
+        {400, 9, 0.0, false},  {400, 10, 0.0, true},   {2, 300, -3.0, false},  {3, 300, -3.0, true},
+        {797, 300, 3.0, true}, {798, 300, 3.0, false}, {400, 5000, 0.0, true},  // no bottom edge
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -160,9 +159,9 @@ TEST(EnemyBulletFlight, RemovalBoundsUseTheTruncatedPosition) {
         bool stays;
     };
     const Case cases[] = {
-        {-0.5, 300, true},      {-1.0, 300, false}, {800.999, 300, true}, {801.0, 300, false},
-        {400, -0.999, true},    {400, -1.0, false}, {400, 600.9, true},   {400, 601.0, false},
-        {0.0, 0.0, true},       {800.0, 600.0, true},
+        {-0.5, 300, true},   {-1.0, 300, false},   {800.999, 300, true}, {801.0, 300, false},
+        {400, -0.999, true}, {400, -1.0, false},   {400, 600.9, true},   {400, 601.0, false},
+        {0.0, 0.0, true},    {800.0, 600.0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -182,10 +181,10 @@ TEST(EnemyBulletFlight, PositionsBeyondInt32OrNaN) {
         bool stays;
     };
     const Case cases[] = {
-        {nan, 300, true},  {300, nan, true},    {nan, nan, true},    // trunc gives 0
-        {inf, 300, false}, {-inf, 300, false},  {300, inf, false},   {300, -inf, false},
-        {4e9, 300, false}, {-3e9, 300, false},  {2147483648.0, 300, false},
-        {300, 1e300, false}, {300, -2147483649.0, false},
+        {nan, 300, true},           {300, nan, true},    {nan, nan, true},  // trunc gives 0
+        {inf, 300, false},          {-inf, 300, false},  {300, inf, false},
+        {300, -inf, false},         {4e9, 300, false},   {-3e9, 300, false},
+        {2147483648.0, 300, false}, {300, 1e300, false}, {300, -2147483649.0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -212,8 +211,8 @@ TEST(EnemyBulletFlight, HitBoxAroundTheShip) {
         int32_t dx, dy;
         bool hits;
     };
-    const Case cases[] = {{5, 10, false}, {6, 10, true},   {34, 10, true}, {35, 10, false},
-                          {20, 2, false}, {20, 3, true},   {20, 17, true}, {20, 18, false},
+    const Case cases[] = {{5, 10, false}, {6, 10, true}, {34, 10, true}, {35, 10, false},
+                          {20, 2, false}, {20, 3, true}, {20, 17, true}, {20, 18, false},
                           {6, 3, true},   {34, 17, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "+" << c.dx << ",+" << c.dy);
@@ -234,8 +233,11 @@ TEST(EnemyBulletFlight, HitBoxEdgesInFractionsOfAPixel) {
         double x, y;
         bool hits;
     };
-    const Case cases[] = {{-0.5, -0.5, true}, {4.999, 7.999, true}, {5.0, 0.0, false},
-                          {0.0, 8.0, false},  {-0.999, 7.5, true}};
+    const Case cases[] = {{-0.5, -0.5, true},
+                          {4.999, 7.999, true},
+                          {5.0, 0.0, false},
+                          {0.0, 8.0, false},
+                          {-0.999, 7.5, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         auto w = fresh_world();
@@ -278,8 +280,8 @@ TEST(EnemyBulletFlight, OneHitPerTickAndNoneWhileInvulnerable) {
     struct Case {
         int first, second;
     };
-    const Case cases[] = {{3, 8},   {0, 1},   {2, 5},   {1, 7},    {7, 8},
-                          {15, 16}, {5, 60},  {63, 64}, {126, 127}};
+    const Case cases[] = {{3, 8},   {0, 1},  {2, 5},   {1, 7},    {7, 8},
+                          {15, 16}, {5, 60}, {63, 64}, {126, 127}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << "," << c.second);
         auto w = fresh_world();
@@ -353,9 +355,9 @@ TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
         int32_t dx, dy;
         bool hits;
     };
-    const Case cases[] = {{-7, 10, true},  {37, 10, true},  {-8, 10, false}, {38, 10, false},
-                          {15, 0, false},  {15, 1, true},   {15, 19, true},  {15, 20, false},
-                          {-7, 19, true},  {37, 1, true},   {15, -1, false}};
+    const Case cases[] = {{-7, 10, true}, {37, 10, true}, {-8, 10, false}, {38, 10, false},
+                          {15, 0, false}, {15, 1, true},  {15, 19, true},  {15, 20, false},
+                          {-7, 19, true}, {37, 1, true},  {15, -1, false}};
     // In the field, and beyond it, where the coarse map's border cells hold
     // enemies and bullets alike.
     const int32_t places[][2] = {{300, 200}, {-500, 2000}, {1200, -300}};
@@ -377,8 +379,7 @@ TEST(PlayerBulletHits, HitBoxAroundTheEnemy) {
 
 TEST(PlayerBulletHits, ABulletDestroysTheLowestSlotItOverlaps) {
     auto w = fresh_world();
-    Enemy enemies[4] = {enemy_at(0, 0), enemy_at(300, 200), enemy_at(600, 0),
-                        enemy_at(305, 195)};
+    Enemy enemies[4] = {enemy_at(0, 0), enemy_at(300, 200), enemy_at(600, 0), enemy_at(305, 195)};
     w->move_timers[1] = 33;
     put_player_bullet(*w, 10, 1, 310, 205);
     put_player_bullet(*w, 20, 1, 310, 205);  // the next bullet finds slot 3
@@ -446,10 +447,10 @@ TEST(PlayerBulletHits, HitsUseThePositionAfterFlight) {
         bool hits;
     };
     const Case cases[] = {
-        {"flies into the box", 200, 225, true},      // 225 misses, 215 hits
-        {"flies out of the box", 200, 205, false},   // 205 hits, 195 misses
-        {"removed at the top first", -15, 5, false}, // -5 would hit
-        {"far below the field", 4985, 5000, true},   // no bottom edge
+        {"flies into the box", 200, 225, true},       // 225 misses, 215 hits
+        {"flies out of the box", 200, 205, false},    // 205 hits, 195 misses
+        {"removed at the top first", -15, 5, false},  // -5 would hit
+        {"far below the field", 4985, 5000, true},    // no bottom edge
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,12 +10,12 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                        \
-    do {                                                                   \
-        if (!(cond)) {                                                     \
+#define CHECK(cond)                                                                  \
+    do {                                                                             \
+        if (!(cond)) {                                                               \
             fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                    \
-        }                                                                  \
+            ++failures;                                                              \
+        }                                                                            \
     } while (0)
 
 struct render {
@@ -57,8 +57,8 @@ static void play_classic(Enemy *enemies, int32_t *px, int32_t *py, int32_t *cool
     }
 }
 
-static void play_world(BrumvikWorld *w, Enemy *enemies, int32_t *px, int32_t *py,
-                       int32_t *cooldown, int32_t *score, int32_t *lives) {
+static void play_world(BrumvikWorld *w, Enemy *enemies, int32_t *px, int32_t *py, int32_t *cooldown,
+                       int32_t *score, int32_t *lives) {
     int tick;
     for (tick = 0; tick < 90; ++tick) {
         if (tick % 10 == 0) {

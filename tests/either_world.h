@@ -15,9 +15,8 @@ static inline void either_init(BrumvikWorld *w) {
     else InitGameSession();
 }
 
-static inline void either_spawn(BrumvikWorld *w, Enemy *enemies, int32_t n_enemies,
-                                int32_t ai_type, int32_t move_pattern, int32_t x, int32_t y,
-                                int32_t shot_pattern) {
+static inline void either_spawn(BrumvikWorld *w, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
+                                int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
     if (w) BrumvikOrderSpawnEnemy(w, enemies, n_enemies, ai_type, move_pattern, x, y, shot_pattern);
     else OrderSpawnEnemy(enemies, n_enemies, ai_type, move_pattern, x, y, shot_pattern);
 }
@@ -31,7 +30,9 @@ static inline void either_move(BrumvikWorld *w, int32_t keys, int32_t *px, int32
 static inline void either_update(BrumvikWorld *w, Enemy *enemies, int32_t n_enemies,
                                  int32_t difficulty, int32_t px, int32_t py, int32_t *score,
                                  int32_t *lives, int32_t shot_type) {
-    if (w) BrumvikUpdateGameObjects(w, enemies, n_enemies, difficulty, px, py, score, lives, shot_type);
+    if (w)
+        BrumvikUpdateGameObjects(w, enemies, n_enemies, difficulty, px, py, score, lives,
+                                 shot_type);
     else UpdateGameObjects(enemies, n_enemies, difficulty, px, py, score, lives, shot_type);
 }
 

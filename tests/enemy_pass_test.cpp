@@ -4,8 +4,8 @@
 
 #include "enemy_bullets.h"
 #include "frame.h"
-#include "player_bullets.h"
 #include "player.h"
+#include "player_bullets.h"
 #include "test_world.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(EnemyPass, IntegrationTruncatesTheQuotientTowardZero) {
     struct Case {
         int32_t v, per_tick;
     };
-    const Case cases[] = {{150, 1}, {-150, -1}, {99, 0}, {-99, 0},
+    const Case cases[] = {{150, 1}, {-150, -1}, {99, 0},  {-99, 0},
                           {100, 1}, {-199, -1}, {250, 2}, {-350, -3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.v);
@@ -84,8 +84,8 @@ TEST(EnemyPass, ContactBoxAroundThePlayer) {
         int32_t dx, dy;
         bool touches;
     };
-    const Case cases[] = {{-29, 0, true},  {39, 0, true},   {-30, 0, false}, {40, 0, false},
-                          {0, 19, true},   {0, -19, true},  {0, 20, false},  {0, -20, false},
+    const Case cases[] = {{-29, 0, true},   {39, 0, true},  {-30, 0, false}, {40, 0, false},
+                          {0, 19, true},    {0, -19, true}, {0, 20, false},  {0, -20, false},
                           {-29, -19, true}, {39, 19, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);

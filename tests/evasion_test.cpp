@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "evasion.h"
 #include "enemy_bullets.h"
+#include "evasion.h"
 #include "frame.h"
 #include "player_bullets.h"
 #include "reference.h"
@@ -28,17 +28,16 @@ TEST(Threat, RadiusAndBelowTest) {
     // Enemy at (400, 200); a bullet is sensed 12 pixels above itself.
     const Case cases[] = {
         {1, 340, 292, false},  // 60^2 + 80^2 is exactly 100^2
-        {1, 341, 292, true},   {1, 460, 292, false}, {1, 459, 292, true},
-        {1, 400, 212, false},  // sensing point level with the enemy
-        {1, 400, 213, true},   {1, 400, 205, false},  // below the enemy, sensed above it
-        {1, 400, 150, false},  {3, 495, 340, true},  // 95^2 + 128^2 < 160^2
-        {3, 496, 340, false},  // exactly 160^2
-        {1, 495, 340, false},  {0, 400, 250, true},  // the test itself ignores ai_type 0
-        {8, 400, 299, true},   {-1, 400, 312, false}, {7, 400, 311, true},
+        {1, 341, 292, true},  {1, 460, 292, false},  {1, 459, 292, true},
+        {1, 400, 212, false},                        // sensing point level with the enemy
+        {1, 400, 213, true},  {1, 400, 205, false},  // below the enemy, sensed above it
+        {1, 400, 150, false}, {3, 495, 340, true},   // 95^2 + 128^2 < 160^2
+        {3, 496, 340, false},                        // exactly 160^2
+        {1, 495, 340, false}, {0, 400, 250, true},   // the test itself ignores ai_type 0
+        {8, 400, 299, true},  {-1, 400, 312, false}, {7, 400, 311, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "ai " << c.ai_type << " bullet " << c.bx << ","
-                                        << c.by);
+        SCOPED_TRACE(testing::Message() << "ai " << c.ai_type << " bullet " << c.bx << "," << c.by);
         auto w = fresh_world();
         put_player_bullet(*w, 77, 1, c.bx, c.by);
         EXPECT_EQ(brumvik::senses_threat(*w, enemy_at(400, 200, 0, c.ai_type)), c.threat);
@@ -97,11 +96,15 @@ std::vector<Scene> scenes() {
         {"bullets on both sides",
          {{1, 385, 238, 0}, {2, 418, 236, 0}, {3, 400, 330, 0}},
          {moving},
-         0, 100, 400},
+         0,
+         100,
+         400},
         {"neighbours",
          {{1, 398, 245, 0}},
          {enemy_at(440, 220), evader, enemy_at(350, 190), enemy_at(402, 251), Enemy{}},
-         1, 600, 500},
+         1,
+         600,
+         500},
         {"marked neighbour", {{1, 398, 245, 0}}, {evader, marked}, 0, 400, 560},
         {"far player", {{1, 400, 230, 0}}, {moving}, 0, 760, 0},
         // Targets level with the enemy: 150 above the player (5), 80 above it (7).
@@ -114,7 +117,9 @@ std::vector<Scene> scenes() {
         {"neighbours across the int32 range",
          {{1, 2147483642, 240, 0}},
          {enemy_at(2147483640, 200), enemy_at(-2147483609, 200), enemy_at(2147483593, 200)},
-         0, 2147483000, 500},
+         0,
+         2147483000,
+         500},
     };
 }
 
@@ -135,8 +140,9 @@ TEST(Evasion, MatchesTheRulesForEveryProfile) {
                     es[scene.slot].ai_type = ai;
                     brumvik::seed_random(w->random, seed);
                     reference::Xoshiro256 g = reference::Xoshiro256::seeded_with(seed);
-                    const Velocity want = model_evade(*w, es.data(), static_cast<int32_t>(es.size()),
-                                                      scene.slot, t, scene.px, scene.py, g);
+                    const Velocity want =
+                        model_evade(*w, es.data(), static_cast<int32_t>(es.size()), scene.slot, t,
+                                    scene.px, scene.py, g);
                     const std::vector<Enemy> before = es;
                     brumvik::evade(*w, es.data(), static_cast<int32_t>(es.size()), scene.slot, t,
                                    scene.px, scene.py);
@@ -269,7 +275,8 @@ TEST(Evasion, ExactBoundariesOfTheRating) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = fresh_world();
-        w->random = first_candidates(c.dy, c.placed ? c.placed : brumvik::candidate_count(c.ai_type));
+        w->random =
+            first_candidates(c.dy, c.placed ? c.placed : brumvik::candidate_count(c.ai_type));
         if (c.bullet_kind != 0) put_player_bullet(*w, 0, c.bullet_kind, c.bullet_x, c.bullet_y);
         Enemy enemies[2] = {enemy_at(400, 200, 0, c.ai_type), enemy_at(c.other_x, c.other_y)};
         enemies[1].active = c.other_active;
@@ -288,8 +295,11 @@ TEST(Evasion, NoCandidateAboveTheFloorKeepsTheBlendOnly) {
     struct Case {
         int32_t vx, vy, want_vx, want_vy;
     };
-    const Case cases[] = {{100, -40, 75, -30}, {-102, 78, -76, 58}, {0, 0, 0, 0},
-                          {-1, 1, 0, 0}, {INT32_MAX, INT32_MIN, 1610612735, -1610612736}};
+    const Case cases[] = {{100, -40, 75, -30},
+                          {-102, 78, -76, 58},
+                          {0, 0, 0, 0},
+                          {-1, 1, 0, 0},
+                          {INT32_MAX, INT32_MIN, 1610612735, -1610612736}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.vx);
         auto w = fresh_world();
@@ -337,11 +347,12 @@ TEST(Evasion, DrawsTwoNumbersPerCandidateAndOnlyWhenEvading) {
         bool threatened;
         int draws;
     };
-    const Case cases[] = {{1, true, 6},   {2, true, 16},  {3, true, 48}, {4, true, 10},
-                          {5, true, 16},  {6, true, 6},   {7, true, 30}, {8, true, 12},
-                          {-1, true, 12}, {0, true, 0},   {1, false, 0}, {3, false, 0}};
+    const Case cases[] = {{1, true, 6},   {2, true, 16}, {3, true, 48}, {4, true, 10},
+                          {5, true, 16},  {6, true, 6},  {7, true, 30}, {8, true, 12},
+                          {-1, true, 12}, {0, true, 0},  {1, false, 0}, {3, false, 0}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "ai " << c.ai_type << (c.threatened ? " threatened" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "ai " << c.ai_type << (c.threatened ? " threatened" : ""));
         EXPECT_EQ(draws_in_one_tick(c.ai_type, 3, c.threatened), c.draws);
     }
 }
@@ -363,8 +374,7 @@ TEST(Evasion, ThreatsAreSensedAfterThisTicksFlightAndHits) {
         auto w = fresh_world();
         brumvik::seed_random(w->random, 3);
         const brumvik::Random before = w->random;
-        Enemy enemies[2] = {enemy_at(c.shoot_down_slot_0 ? 390 : 0, 215),
-                            enemy_at(400, 200, 0, 1)};
+        Enemy enemies[2] = {enemy_at(c.shoot_down_slot_0 ? 390 : 0, 215), enemy_at(400, 200, 0, 1)};
         put_player_bullet(*w, 0, 1, c.bullet_x, c.bullet_y);
         int32_t score = 0, lives = 3;
         brumvik::update_game_objects(*w, {enemies, 2, 0, 100, 550, 0}, score, lives);

@@ -66,7 +66,7 @@ TEST(TickEvents, NameEachEnemyGoneWithItsCauseInTheOrderTheyWent) {
 TEST(TickEvents, NameTheBulletThatHitTheShipAndCountTheBulletsFired) {
     auto w = fresh_world();
     Tick t;
-    put_enemy_bullet(*w, 9, 400.7, 510.2);  // inside px + 5 < x <= px + 34, py + 2 < y <= py + 17
+    put_enemy_bullet(*w, 9, 400.7, 510.2);   // inside px + 5 < x <= px + 34, py + 2 < y <= py + 17
     put_enemy_bullet(*w, 12, 401.0, 511.0);  // passes over: the ship is invulnerable by then
     t.enemies[0] = enemy_at(100, 100, 13, 0, 0);  // a ring of 8, due this tick
     t.enemies[0].shot_timer = 1;
@@ -141,7 +141,8 @@ TEST(TickEvents, AccountForEveryChangeOfAGamesState) {
             BrumvikOrderSpawnEnemy(w.get(), t.enemies, BRUMVIK_MAX_ENEMIES, i % 9, i % 17,
                                    40 + (53 * i) % 720, 10 + (29 * i) % 400, i % 8);
         }
-        const int32_t keys = BRUMVIK_KEY_FIRE | (tick % 80 < 40 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT) |
+        const int32_t keys = BRUMVIK_KEY_FIRE |
+                             (tick % 80 < 40 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT) |
                              (tick % 300 < 150 ? BRUMVIK_KEY_UP : BRUMVIK_KEY_DOWN);
         BrumvikMovePlayerAndShoot(w.get(), keys, &px, &py, 4, &cooldown, tick / 200 % 3);
         Enemy before[BRUMVIK_MAX_ENEMIES];

@@ -3,19 +3,19 @@
 
 #include <cmath>
 
-#include "fire.h"
-#include "session.h"
 #include "enemy_bullets.h"
+#include "fire.h"
 #include "frame.h"
 #include "player_bullets.h"
+#include "session.h"
 #include "test_world.h"
 
 namespace {
 
 using namespace testing_support;
 
-constexpr double kRingStep = 0.7853981633974475;   // a little under pi/4
-constexpr double kCrossStep = 1.570796326794895;   // a little under pi/2
+constexpr double kRingStep = 0.7853981633974475;  // a little under pi/4
+constexpr double kCrossStep = 1.570796326794895;  // a little under pi/2
 
 struct Expected {
     double x, y, vx, vy;
@@ -23,8 +23,8 @@ struct Expected {
 };
 
 // Bullet k of one shot, from the shot pattern table.
-std::vector<Expected> expected_shot(int32_t pattern, int32_t ex, int32_t ey, int32_t px,
-                                    int32_t py, int32_t difficulty) {
+std::vector<Expected> expected_shot(int32_t pattern, int32_t ex, int32_t ey, int32_t px, int32_t py,
+                                    int32_t difficulty) {
     const double mx = ex + 13, my = ey + 20;
     const double theta = std::atan2((py + 10) - my, (px + 18) - mx);
     const double s = difficulty * 0.5 + 8.0;
@@ -181,8 +181,8 @@ TEST(ShotTimer, ReloadFollowsTheDifficulty) {
     struct Case {
         int32_t difficulty, reload;
     };
-    const Case cases[] = {{-1, 90}, {0, 80}, {1, 70}, {2, 60}, {3, 50}, {4, 40},
-                          {5, 30},  {6, 30}, {100, 30}, {-5, 130}};
+    const Case cases[] = {{-1, 90}, {0, 80}, {1, 70}, {2, 60},   {3, 50},
+                          {4, 40},  {5, 30}, {6, 30}, {100, 30}, {-5, 130}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.difficulty);
         EXPECT_EQ(brumvik::reload_ticks(c.difficulty), c.reload);
@@ -200,8 +200,8 @@ TEST(ShotTimer, CountsDownOnlyForPatternsAboveZero) {
         int32_t move_pattern, timer, want_timer;
         int bullets;
     };
-    const Case cases[] = {{0, 1, 1, 0},    {-3, 1, 1, 0},  {0, -7, -7, 0}, {1, 5, 4, 0},
-                          {13, 2, 1, 0},   {13, 1, 80, 1}, {99, 0, 80, 1}, {1, -40, 80, 1}};
+    const Case cases[] = {{0, 1, 1, 0},  {-3, 1, 1, 0},  {0, -7, -7, 0}, {1, 5, 4, 0},
+                          {13, 2, 1, 0}, {13, 1, 80, 1}, {99, 0, 80, 1}, {1, -40, 80, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.move_pattern << " timer " << c.timer);
         auto w = fresh_world();

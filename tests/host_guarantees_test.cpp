@@ -175,7 +175,7 @@ TEST(TooManyEnemies, NothingPastThe24thRecordIsRead) {
     for (int i = 0; i < 24; ++i) {
         BrumvikOrderSpawnEnemy(w.get(), records, INT32_MAX, /*ai_type=*/i % 8, 3, 20 * i, 200, 0);
     }
-    BrumvikOrderSpawnEnemy(w.get(), records, INT32_MAX, 1, 3, 5, 5, 0);  // full: scans all 24
+    BrumvikOrderSpawnEnemy(w.get(), records, INT32_MAX, 1, 3, 5, 5, 0);     // full: scans all 24
     for (int i = 0; i < 24; ++i) put_player_bullet(*w, i, 1, 20 * i, 240);  // threats for all
     int32_t score = 0, lives = 3;
     for (int tick = 0; tick < 30; ++tick) {
@@ -216,10 +216,19 @@ TEST(Saturation, DoubleToInt32TruncatesAndStopsAtTheLimits) {
         int32_t want;
     };
     const Case cases[] = {
-        {2.9, 2}, {-2.9, -2}, {-0.5, 0}, {2147483647.9, INT32_MAX}, {2147483648.0, INT32_MAX},
-        {1e300, INT32_MAX}, {INFINITY, INT32_MAX}, {-2147483648.0, INT32_MIN},
-        {-2147483648.9, INT32_MIN}, {-2147483649.0, INT32_MIN}, {-INFINITY, INT32_MIN},
-        {NAN, 0}, {-NAN, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.5, 0},
+        {2147483647.9, INT32_MAX},
+        {2147483648.0, INT32_MAX},
+        {1e300, INT32_MAX},
+        {INFINITY, INT32_MAX},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.9, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {-INFINITY, INT32_MIN},
+        {NAN, 0},
+        {-NAN, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(brumvik::trunc_to_int32(c.v), c.want) << c.v;
@@ -299,8 +308,8 @@ TEST(Saturation, ReloadAndSpeedForExtremeDifficulty) {
     struct Case {
         int32_t difficulty, reload;
     };
-    for (const Case c : {Case{INT32_MAX, 30}, Case{INT32_MIN, INT32_MAX},
-                         Case{214748365, 30}, Case{-214748357, INT32_MAX}}) {
+    for (const Case c : {Case{INT32_MAX, 30}, Case{INT32_MIN, INT32_MAX}, Case{214748365, 30},
+                         Case{-214748357, INT32_MAX}}) {
         SCOPED_TRACE(c.difficulty);
         auto w = fresh_world();
         Enemy enemies[1] = {enemy_at(300, 100, 13, 0, 1)};
@@ -316,8 +325,7 @@ TEST(Saturation, ReloadAndSpeedForExtremeDifficulty) {
 TEST(Saturation, EnemyPositionsNearTheLimits) {
     auto w = fresh_world();
     Enemy enemies[3] = {enemy_at(INT32_MAX - 5, 100, 13, 0, /*file of three*/ 5),
-                        enemy_at(100, INT32_MIN + 5, 13),
-                        enemy_at(INT32_MAX, INT32_MAX, 13)};
+                        enemy_at(100, INT32_MIN + 5, 13), enemy_at(INT32_MAX, INT32_MAX, 13)};
     enemies[0].vx = 100000;
     enemies[0].shot_timer = 1;
     enemies[1].vy = -100000;
@@ -344,15 +352,13 @@ TEST(Saturation, PatternsAimAcrossTheWholeRange) {
         int32_t pattern, t, x, px, want_vx;
     };
     const Case cases[] = {
-        {12, 30, -100, INT32_MAX, 600},   // px - x beyond INT32_MAX
-        {12, 30, 100, INT32_MIN, -600},
-        {15, 50, -50, INT32_MAX, 400},
-        {15, 50, 50, INT32_MIN, -400},
-        {2, 5, INT32_MIN, INT32_MAX, 350},
+        {12, 30, -100, INT32_MAX, 600},  // px - x beyond INT32_MAX
+        {12, 30, 100, INT32_MIN, -600}, {15, 50, -50, INT32_MAX, 400},
+        {15, 50, 50, INT32_MIN, -400},  {2, 5, INT32_MIN, INT32_MAX, 350},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " x " << c.x << " px "
-                                        << c.px);
+        SCOPED_TRACE(testing::Message()
+                     << "pattern " << c.pattern << " x " << c.x << " px " << c.px);
         auto w = fresh_world();
         Enemy enemies[1] = {enemy_at(c.x, 200, c.pattern)};
         w->move_timers[0] = c.t - 1;

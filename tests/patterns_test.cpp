@@ -8,8 +8,8 @@
 
 #include "enemy_bullets.h"
 #include "frame.h"
-#include "player_bullets.h"
 #include "patterns.h"
+#include "player_bullets.h"
 #include "reference_random.h"
 #include "test_world.h"
 
@@ -32,9 +32,8 @@ constexpr int32_t kSameX = INT32_MIN;
 
 void check_steps(const std::vector<Step> &steps) {
     for (const Step &s : steps) {
-        SCOPED_TRACE(testing::Message() << "pattern " << s.pattern << " t " << s.t << " at "
-                                        << s.x << "," << s.y << " player " << s.px << ","
-                                        << s.py);
+        SCOPED_TRACE(testing::Message() << "pattern " << s.pattern << " t " << s.t << " at " << s.x
+                                        << "," << s.y << " player " << s.px << "," << s.py);
         brumvik::Random random{};
         brumvik::seed_random(random, 1);
         const brumvik::Random before = random;

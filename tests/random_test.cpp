@@ -6,10 +6,10 @@
 
 #include "enemy_bullets.h"
 #include "frame.h"
-#include "player_bullets.h"
 #include "player.h"
-#include "session.h"
+#include "player_bullets.h"
 #include "reference_random.h"
+#include "session.h"
 #include "test_world.h"
 
 namespace {
@@ -135,10 +135,10 @@ TEST(Random, NothingButEvasionAndTeleportsDraws) {
     brumvik::order_spawn_enemy(*w, enemies, BRUMVIK_MAX_ENEMIES, 3, 3, 400, 590, 0);
     int32_t px = 380, py = 500, cooldown = 0, score = 0, lives = 3;
     for (int tick = 0; tick < 400; ++tick) {
-        brumvik::move_player_and_shoot(*w, BRUMVIK_KEY_FIRE | (tick % 40 < 20 ? 1 : 4), px, py,
-                                       4, cooldown, tick / 100 % 3);
-        brumvik::update_game_objects(*w, {enemies, BRUMVIK_MAX_ENEMIES, tick / 80, px, py, tick / 100 % 3},
-                                     score, lives);
+        brumvik::move_player_and_shoot(*w, BRUMVIK_KEY_FIRE | (tick % 40 < 20 ? 1 : 4), px, py, 4,
+                                       cooldown, tick / 100 % 3);
+        brumvik::update_game_objects(
+            *w, {enemies, BRUMVIK_MAX_ENEMIES, tick / 80, px, py, tick / 100 % 3}, score, lives);
     }
     EXPECT_GT(score, 0);
     EXPECT_TRUE(Xoshiro256::from(start).same_state(w->random));

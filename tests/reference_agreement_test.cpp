@@ -16,12 +16,11 @@
 
 namespace {
 
-using scenes::ReferenceGame;
 using scenes::LibraryGame;
 using scenes::Picture;
+using scenes::ReferenceGame;
 
-template <class A, class B>
-bool same_events(A &a, B &b) {
+template <class A, class B> bool same_events(A &a, B &b) {
     BrumvikTickEvents ea, eb;
     BrumvikGetTickEvents(a.world(), &ea);
     BrumvikGetTickEvents(b.world(), &eb);
@@ -67,7 +66,8 @@ struct Pair {
         Picture a, b;
         a.take(lib);
         b.take(base);
-        if (std::memcmp(&a, &b, sizeof a) != 0) return ::testing::AssertionFailure() << "render copy";
+        if (std::memcmp(&a, &b, sizeof a) != 0)
+            return ::testing::AssertionFailure() << "render copy";
         if (std::memcmp(lib_enemies, base_enemies, sizeof lib_enemies) != 0) {
             for (int32_t j = 0; j < BRUMVIK_MAX_ENEMIES; ++j) {
                 const Enemy &l = lib_enemies[j], &r = base_enemies[j];
@@ -112,23 +112,25 @@ void play_everything(uint64_t seed, int32_t frames) {
         if (f % 200 == 0) difficulty = dice.next(12);
         const int32_t n = f % 700 < 650 ? BRUMVIK_MAX_ENEMIES : dice.next(24);
         if (f % 3 == 0) {
-            const int32_t ai = dice.next(10) - 1;         // -1..8
-            const int32_t pattern = dice.next(19) - 1;    // -1..17
-            const int32_t shot = dice.next(10) - 1;       // -1..8
+            const int32_t ai = dice.next(10) - 1;       // -1..8
+            const int32_t pattern = dice.next(19) - 1;  // -1..17
+            const int32_t shot = dice.next(10) - 1;     // -1..8
             const int32_t x = dice.next(3) == 0 ? px + dice.next(60) - 30 : dice.next(800);
             const int32_t y = dice.next(4) == 0 ? py - 150 + dice.next(60) : dice.next(300) - 20;
             g.spawn(n, ai, pattern, x, y, shot);
         }
         if (f % 97 == 0) {
             const int32_t j = dice.next(BRUMVIK_MAX_ENEMIES);
-            if (g.lib_enemies[j].active != 0) g.lib_enemies[j].active = g.base_enemies[j].active = 2;
+            if (g.lib_enemies[j].active != 0)
+                g.lib_enemies[j].active = g.base_enemies[j].active = 2;
         }
         const int32_t keys = dice.next(32);
         ASSERT_NO_FATAL_FAILURE(g.move(keys | (f % 5 == 0 ? 0 : BRUMVIK_KEY_FIRE), px, py,
                                        1 + dice.next(8), cooldown, shot_type));
         for (int32_t j = 0; j < n; ++j) {
             const Enemy &e = g.lib_enemies[j];
-            evading_turns += e.active != 0 && e.ai_type != 0 && brumvik::senses_threat(*g.lib.world(), e);
+            evading_turns +=
+                e.active != 0 && e.ai_type != 0 && brumvik::senses_threat(*g.lib.world(), e);
         }
         g.tick(n, difficulty, px, py, shot_type);
         ASSERT_TRUE(g.agree()) << "seed " << seed << ", frame " << f;
@@ -148,8 +150,7 @@ TEST(ReferenceAgreement, SeededGamesWithEveryBehaviourAgreeAfterEveryCall) {
 // The benchmarks' two scenes: the costliest tick (24 threatened profile-3
 // enemies in a crowd, both arrays full) and typical play, run on from their
 // start for a while.
-template <template <class> class Scene>
-void play_scene(int32_t frames) {
+template <template <class> class Scene> void play_scene(int32_t frames) {
     LibraryGame lib;
     ReferenceGame base;
     Scene<LibraryGame> a;
@@ -209,8 +210,8 @@ TEST(ReferenceAgreement, EvasionStepsAgreeOnCrowdedScenes) {
     auto lib = std::make_unique<BrumvikWorld>();
     auto base = std::make_unique<BrumvikWorld>();
     HostDice dice{99};
-    const int32_t origins[][2] = {{400, 200}, {0, 0}, {2147480000, -2147480000},
-                                  {-2147483000, 2147483000}};
+    const int32_t origins[][2] = {
+        {400, 200}, {0, 0}, {2147480000, -2147480000}, {-2147483000, 2147483000}};
     for (int32_t scene = 0; scene < 4000; ++scene) {
         *lib = BrumvikWorld{};
         *base = BrumvikWorld{};

@@ -49,9 +49,7 @@ struct Xoshiro256 {
     double next_double() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
     float next_float() { return static_cast<float>(next() >> 40) * 0x1.0p-24f; }
 
-    bool same_state(const brumvik::Random &r) const {
-        return std::memcmp(s, r.s, sizeof s) == 0;
-    }
+    bool same_state(const brumvik::Random &r) const { return std::memcmp(s, r.s, sizeof s) == 0; }
 };
 
 // Inverse of an odd number modulo 2^64, by Newton's iteration.

@@ -24,7 +24,8 @@ constexpr size_t kGeneratorAt = kInvincibleAt + 4;
 constexpr size_t kSeededAt = kGeneratorAt + 32;
 
 inline void put(std::vector<uint8_t> &save, size_t at, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) save[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        save[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 inline void put_double(std::vector<uint8_t> &save, size_t at, double v) {

@@ -112,8 +112,8 @@ TEST(Session, RenderTruncatesEnemyBulletsTowardZero) {
         double x, y;
         int32_t ix, iy;
     };
-    const Case cases[] = {{-0.9, 20.7, 0, 20}, {12.5, -0.25, 12, 0}, {799.99, 600.5, 799, 600},
-                          {-3.7, -1.0, -3, -1}};
+    const Case cases[] = {
+        {-0.9, 20.7, 0, 20}, {12.5, -0.25, 12, 0}, {799.99, 600.5, 799, 600}, {-3.7, -1.0, -3, -1}};
     auto w = fresh_world();
     for (int i = 0; i < 4; ++i) put_enemy_bullet(*w, i * 30, cases[i].x, cases[i].y);
     const Render r = render_of(w.get());

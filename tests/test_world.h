@@ -77,15 +77,15 @@ inline Render render_of(const BrumvikWorld *w) {
 
 inline Render classic_render() {
     Render r;
-    GetRenderData(&r.invincible, r.pb_kind.data(), r.pb_x.data(), r.pb_y.data(),
-                  r.eb_active.data(), r.eb_x.data(), r.eb_y.data());
+    GetRenderData(&r.invincible, r.pb_kind.data(), r.pb_x.data(), r.pb_y.data(), r.eb_active.data(),
+                  r.eb_x.data(), r.eb_y.data());
     return r;
 }
 
 inline bool same_enemy(const Enemy &a, const Enemy &b) {
     return a.active == b.active && a.x == b.x && a.y == b.y && a.move_pattern == b.move_pattern &&
-           a.vx == b.vx && a.vy == b.vy && a.shot_timer == b.shot_timer &&
-           a.ai_type == b.ai_type && a.shot_pattern == b.shot_pattern;
+           a.vx == b.vx && a.vy == b.vy && a.shot_timer == b.shot_timer && a.ai_type == b.ai_type &&
+           a.shot_pattern == b.shot_pattern;
 }
 
 }  // namespace testing_support

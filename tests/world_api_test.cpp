@@ -26,7 +26,8 @@ void play_tick(Game &g, Spawn spawn, Move move, Update update) {
         spawn(g.enemies, BRUMVIK_MAX_ENEMIES, i % 9, i % 17, 60 + (37 * i) % 680, 20 + i % 5,
               i % 8);
     }
-    const int32_t keys = BRUMVIK_KEY_FIRE | (g.tick % 60 < 30 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT);
+    const int32_t keys =
+        BRUMVIK_KEY_FIRE | (g.tick % 60 < 30 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT);
     move(keys, &g.px, &g.py, 3, &g.cooldown, g.tick / 50 % 3);
     update(g.enemies, BRUMVIK_MAX_ENEMIES, g.tick / 60, g.px, g.py, &g.score, &g.lives,
            g.tick / 50 % 3);

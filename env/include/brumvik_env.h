@@ -62,14 +62,14 @@ extern "C" {
 #endif
 
 /* ---- Limits --------------------------------------------------------------- */
-#define BRUMVIK_ENV_MAX_ENVS 65536      /* environments per batch */
-#define BRUMVIK_ENV_MAX_THREADS 256     /* threads per batch */
-#define BRUMVIK_ENV_MAX_FRAME_SKIP 64   /* frames per agent step */
-#define BRUMVIK_ENV_MAX_FRAME_STACK 16  /* pixel frames per observation */
+#define BRUMVIK_ENV_MAX_ENVS 65536     /* environments per batch */
+#define BRUMVIK_ENV_MAX_THREADS 256    /* threads per batch */
+#define BRUMVIK_ENV_MAX_FRAME_SKIP 64  /* frames per agent step */
+#define BRUMVIK_ENV_MAX_FRAME_STACK 16 /* pixel frames per observation */
 
 /* ---- Actions --------------------------------------------------------------- */
-#define BRUMVIK_ENV_ACTIONS_DISCRETE 0  /* 0..53: move + 9 * fire + 18 * weapon */
-#define BRUMVIK_ENV_ACTIONS_MASK 1      /* the game's input mask, 0..1023 */
+#define BRUMVIK_ENV_ACTIONS_DISCRETE 0 /* 0..53: move + 9 * fire + 18 * weapon */
+#define BRUMVIK_ENV_ACTIONS_MASK 1     /* the game's input mask, 0..1023 */
 #define BRUMVIK_ENV_DISCRETE_ACTIONS 54
 #define BRUMVIK_ENV_MASK_ACTIONS 1024
 /* Discrete action a: move = a % 9 (0 none, 1 up, 2 up-right, 3 right,
@@ -79,9 +79,9 @@ extern "C" {
    16 fire, 32 slow, 64/128/256 choose spread/weave/twin, 512 next weapon. */
 
 /* ---- Observations ---------------------------------------------------------- */
-#define BRUMVIK_ENV_OBS_FEATURES 0  /* float32[BRUMVIK_ENV_FEATURES] */
-#define BRUMVIK_ENV_OBS_PIXELS 1    /* uint8[frame_stack][84][84], oldest frame first */
-#define BRUMVIK_ENV_PIXELS_SIZE 84  /* width and height of a pixel frame */
+#define BRUMVIK_ENV_OBS_FEATURES 0 /* float32[BRUMVIK_ENV_FEATURES] */
+#define BRUMVIK_ENV_OBS_PIXELS 1   /* uint8[frame_stack][84][84], oldest frame first */
+#define BRUMVIK_ENV_PIXELS_SIZE 84 /* width and height of a pixel frame */
 #define BRUMVIK_ENV_NEAREST_BULLETS 16
 
 /* Feature vector, every value float32, near 0..1 or -1..1:
@@ -102,9 +102,9 @@ extern "C" {
 #define BRUMVIK_ENV_SHIP_FEATURES 13
 #define BRUMVIK_ENV_ENEMY_FEATURES 9
 #define BRUMVIK_ENV_BULLET_FEATURES 5
-#define BRUMVIK_ENV_FEATURES                                   \
+#define BRUMVIK_ENV_FEATURES                                       \
     (BRUMVIK_ENV_SHIP_FEATURES + 24 * BRUMVIK_ENV_ENEMY_FEATURES + \
-     BRUMVIK_ENV_NEAREST_BULLETS * BRUMVIK_ENV_BULLET_FEATURES)  /* 309 */
+     BRUMVIK_ENV_NEAREST_BULLETS * BRUMVIK_ENV_BULLET_FEATURES) /* 309 */
 
 /* Pixel frame: the 800 x 600 field scaled to 84 x 84 in integer arithmetic
    (the same bytes on every platform), background 0, player bullets 70 (a
@@ -114,17 +114,17 @@ extern "C" {
 
 /* ---- Options --------------------------------------------------------------- */
 typedef struct BrumvikEnvOptions {
-    const char *script;        /* wave script text; NULL: the built-in campaign */
-    int32_t start_difficulty;  /* 0..1000; default 0 */
-    int32_t frame_skip;        /* 1..64 frames per step; default 4 */
-    float sticky_probability;  /* 0..1; default 0.25 */
-    float life_penalty;        /* >= 0, taken from the reward per life lost; default 0 */
-    int64_t max_ticks;         /* frames before truncation, >= 1; default 108000 (30 min) */
-    int32_t observation;       /* BRUMVIK_ENV_OBS_*; default features */
-    int32_t frame_stack;       /* 1..16 pixel frames per observation; default 1 */
-    int32_t actions;           /* BRUMVIK_ENV_ACTIONS_*; default discrete */
-    int32_t keep_inputs;       /* 1: keep every frame's input, for BrumvikEnvGetRecording
-                                  (the kept inputs then grow with the game); default 0 */
+    const char *script;       /* wave script text; NULL: the built-in campaign */
+    int32_t start_difficulty; /* 0..1000; default 0 */
+    int32_t frame_skip;       /* 1..64 frames per step; default 4 */
+    float sticky_probability; /* 0..1; default 0.25 */
+    float life_penalty;       /* >= 0, taken from the reward per life lost; default 0 */
+    int64_t max_ticks;        /* frames before truncation, >= 1; default 108000 (30 min) */
+    int32_t observation;      /* BRUMVIK_ENV_OBS_*; default features */
+    int32_t frame_stack;      /* 1..16 pixel frames per observation; default 1 */
+    int32_t actions;          /* BRUMVIK_ENV_ACTIONS_*; default discrete */
+    int32_t keep_inputs;      /* 1: keep every frame's input, for BrumvikEnvGetRecording
+                                 (the kept inputs then grow with the game); default 0 */
 } BrumvikEnvOptions;
 
 /* The defaults above. */
@@ -132,18 +132,18 @@ BRUMVIK_ENV_API void BrumvikEnvDefaultOptions(BrumvikEnvOptions *options);
 
 /* ---- Status ---------------------------------------------------------------- */
 #define BRUMVIK_ENV_OK 0
-#define BRUMVIK_ENV_ERROR_NULL_ARGUMENT 1  /* a required pointer was NULL */
-#define BRUMVIK_ENV_ERROR_LENGTH 2         /* an array's length is not the batch's */
-#define BRUMVIK_ENV_ERROR_ACTION 3         /* an action outside the action set */
-#define BRUMVIK_ENV_ERROR_OPTION 4         /* an option out of its range */
-#define BRUMVIK_ENV_ERROR_COUNT 5          /* environment or thread count, or index, out of range */
-#define BRUMVIK_ENV_ERROR_SCRIPT 6         /* the script text does not parse */
-#define BRUMVIK_ENV_ERROR_BUSY 7           /* a step was sent and not yet received */
-#define BRUMVIK_ENV_ERROR_NOT_SENT 8       /* receive without a send */
-#define BRUMVIK_ENV_ERROR_NO_MEMORY 9      /* creation could not allocate */
+#define BRUMVIK_ENV_ERROR_NULL_ARGUMENT 1 /* a required pointer was NULL */
+#define BRUMVIK_ENV_ERROR_LENGTH 2        /* an array's length is not the batch's */
+#define BRUMVIK_ENV_ERROR_ACTION 3        /* an action outside the action set */
+#define BRUMVIK_ENV_ERROR_OPTION 4        /* an option out of its range */
+#define BRUMVIK_ENV_ERROR_COUNT 5         /* environment or thread count, or index, out of range */
+#define BRUMVIK_ENV_ERROR_SCRIPT 6        /* the script text does not parse */
+#define BRUMVIK_ENV_ERROR_BUSY 7          /* a step was sent and not yet received */
+#define BRUMVIK_ENV_ERROR_NOT_SENT 8      /* receive without a send */
+#define BRUMVIK_ENV_ERROR_NO_MEMORY 9     /* creation could not allocate */
 #define BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL 10
-#define BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS 11  /* a recording needs keep_inputs */
-#define BRUMVIK_ENV_ERROR_OTHER_BATCH 12   /* a state made for another batch */
+#define BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS 11 /* a recording needs keep_inputs */
+#define BRUMVIK_ENV_ERROR_OTHER_BATCH 12        /* a state made for another batch */
 
 /* A fixed sentence for a status code. */
 BRUMVIK_ENV_API const char *BrumvikEnvDescribeStatus(int32_t status);
@@ -156,8 +156,8 @@ typedef struct BrumvikEnvBatch BrumvikEnvBatch;
 
 /* Makes n_envs environments (1..65536) stepped by n_threads threads (1..256;
    more than n_envs are not started); a synchronous call's own thread takes
-   its share too, and with one thread does all the work itself. seeds[i] is environment i's first game
-   seed; NULL means seeds 0 .. n_envs-1. On success *batch is the new batch. */
+   its share too, and with one thread does all the work itself. seeds[i] is environment i's first
+   game seed; NULL means seeds 0 .. n_envs-1. On success *batch is the new batch. */
 BRUMVIK_ENV_API int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs,
                                          const uint64_t *seeds, int32_t n_threads,
                                          BrumvikEnvBatch **batch);
@@ -174,27 +174,27 @@ BRUMVIK_ENV_API void BrumvikEnvDestroy(BrumvikEnvBatch *batch);
 
 typedef struct BrumvikEnvInfo {
     int32_t n_envs;
-    int32_t n_threads;             /* threads started */
-    int32_t observation;           /* BRUMVIK_ENV_OBS_* */
-    int32_t observation_rank;      /* 1 for features, 3 for pixels */
-    int32_t observation_shape[3];  /* (309) or (frame_stack, 84, 84) */
-    int32_t n_actions;             /* 54 or 1024 */
-    size_t observation_bytes;      /* one environment's observation */
-    BrumvikEnvOptions options;     /* as given (script: the batch's own copy, or NULL) */
+    int32_t n_threads;            /* threads started */
+    int32_t observation;          /* BRUMVIK_ENV_OBS_* */
+    int32_t observation_rank;     /* 1 for features, 3 for pixels */
+    int32_t observation_shape[3]; /* (309) or (frame_stack, 84, 84) */
+    int32_t n_actions;            /* 54 or 1024 */
+    size_t observation_bytes;     /* one environment's observation */
+    BrumvikEnvOptions options;    /* as given (script: the batch's own copy, or NULL) */
 } BrumvikEnvInfo;
 BRUMVIK_ENV_API int32_t BrumvikEnvGetInfo(const BrumvikEnvBatch *batch, BrumvikEnvInfo *info);
 
 /* What each environment's episode has come to, written on every call. */
 typedef struct BrumvikEnvStats {
-    uint64_t seed;           /* the game's seed */
-    float episode_return;    /* sum of the episode's rewards */
-    int32_t episode_length;  /* agent steps */
-    int32_t ticks;           /* game frames */
+    uint64_t seed;          /* the game's seed */
+    float episode_return;   /* sum of the episode's rewards */
+    int32_t episode_length; /* agent steps */
+    int32_t ticks;          /* game frames */
     int32_t score;
     int32_t lives;
-    int32_t wave;            /* waves begun */
+    int32_t wave; /* waves begun */
     int32_t difficulty;
-    int32_t input;           /* the input mask the last frame played */
+    int32_t input; /* the input mask the last frame played */
 } BrumvikEnvStats;
 
 /* Where results go: each array has room for length environments (length
@@ -205,8 +205,8 @@ typedef struct BrumvikEnvBuffers {
     void *observations;
     size_t observations_bytes;
     float *rewards;
-    uint8_t *terminated;   /* 0 or 1 */
-    uint8_t *truncated;    /* 0 or 1 */
+    uint8_t *terminated; /* 0 or 1 */
+    uint8_t *truncated;  /* 0 or 1 */
     BrumvikEnvStats *stats;
     size_t length;
 } BrumvikEnvBuffers;

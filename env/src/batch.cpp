@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,11 +33,11 @@ constexpr int64_t kMostTicks = INT32_MAX;
 thread_local char last_error[256];
 
 int32_t refuse(int32_t status, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(last_error, sizeof last_error, format, args);
-  va_end(args);
-  return status;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(last_error, sizeof last_error, format, args);
+    va_end(args);
+    return status;
 }
 
 void clear_error() { last_error[0] = '\0'; }
@@ -45,248 +45,254 @@ void clear_error() { last_error[0] = '\0'; }
 }  // namespace
 
 struct BrumvikEnvBatch {
-  Settings settings;                 // the first environment's: shapes agree in all
-  std::vector<Settings> settings_of; // each environment's
-  BrumvikEnvOptions options{};       // the first environment's as given, script pointing at our copy
-  std::optional<std::string> script_text;
-  std::vector<Environment> envs;
-  std::vector<int32_t> actions;  // the actions of a step sent and not yet received
-  std::unique_ptr<ThreadPool> pool;
-  // The job in flight.
-  enum class Job { Step, Reset } job = Job::Step;
-  const int32_t *job_actions = nullptr;
-  const uint64_t *job_seeds = nullptr;
-  BrumvikEnvBuffers job_out{};
-  bool in_flight = false;
+    Settings settings;                  // the first environment's: shapes agree in all
+    std::vector<Settings> settings_of;  // each environment's
+    BrumvikEnvOptions options{};  // the first environment's as given, script pointing at our copy
+    std::optional<std::string> script_text;
+    std::vector<Environment> envs;
+    std::vector<int32_t> actions;  // the actions of a step sent and not yet received
+    std::unique_ptr<ThreadPool> pool;
+    // The job in flight.
+    enum class Job { Step, Reset } job = Job::Step;
+    const int32_t *job_actions = nullptr;
+    const uint64_t *job_seeds = nullptr;
+    BrumvikEnvBuffers job_out{};
+    bool in_flight = false;
 
-  size_t observation_bytes() const {
-    return settings.observation == BRUMVIK_ENV_OBS_FEATURES
-               ? BRUMVIK_ENV_FEATURES * sizeof(float)
-               : static_cast<size_t>(settings.frame_stack) * brumvik::env::kFrameBytes;
-  }
-  Slot slot(const BrumvikEnvBuffers &out, size_t i) const {
-    auto pick = [i](auto *array) { return array ? array + i : nullptr; };
-    return Slot{static_cast<unsigned char *>(out.observations) + i * observation_bytes(),
-                pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
-  }
-  // Threads take environments a run at a time, so that one slowed by the
-  // machine leaves the rest of its share to the others; the job is done when
-  // every environment is, whichever threads took them.
-  std::atomic<size_t> next_env{0}, done_envs{0};
-  size_t run_length = 1;
-  std::mutex done_mutex;
-  std::condition_variable all_done;
+    size_t observation_bytes() const {
+        return settings.observation == BRUMVIK_ENV_OBS_FEATURES
+                   ? BRUMVIK_ENV_FEATURES * sizeof(float)
+                   : static_cast<size_t>(settings.frame_stack) * brumvik::env::kFrameBytes;
+    }
+    Slot slot(const BrumvikEnvBuffers &out, size_t i) const {
+        auto pick = [i](auto *array) { return array ? array + i : nullptr; };
+        return Slot{static_cast<unsigned char *>(out.observations) + i * observation_bytes(),
+                    pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
+    }
+    // Threads take environments a run at a time, so that one slowed by the
+    // machine leaves the rest of its share to the others; the job is done when
+    // every environment is, whichever threads took them.
+    std::atomic<size_t> next_env{0}, done_envs{0};
+    size_t run_length = 1;
+    std::mutex done_mutex;
+    std::condition_variable all_done;
 
-  void run_env(size_t i) {
-    Slot s = slot(job_out, i);
-    if (job == Job::Step) {
-      envs[i].step(job_actions[i], s);
-    } else if (job_seeds) {
-      envs[i].reset(job_seeds[i], s);
-    } else {
-      envs[i].reset_drawn(s);
+    void run_env(size_t i) {
+        Slot s = slot(job_out, i);
+        if (job == Job::Step) {
+            envs[i].step(job_actions[i], s);
+        } else if (job_seeds) {
+            envs[i].reset(job_seeds[i], s);
+        } else {
+            envs[i].reset_drawn(s);
+        }
     }
-  }
-  void run_share() {
-    size_t n = envs.size();
-    for (;;) {
-      size_t begin = next_env.fetch_add(run_length, std::memory_order_acquire);
-      if (begin >= n) return;
-      size_t end = std::min(n, begin + run_length);
-      for (size_t i = begin; i < end; ++i) run_env(i);
-      if (done_envs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
-        std::lock_guard<std::mutex> lock(done_mutex);
-        all_done.notify_all();
-      }
+    void run_share() {
+        size_t n = envs.size();
+        for (;;) {
+            size_t begin = next_env.fetch_add(run_length, std::memory_order_acquire);
+            if (begin >= n) return;
+            size_t end = std::min(n, begin + run_length);
+            for (size_t i = begin; i < end; ++i) run_env(i);
+            if (done_envs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
+                std::lock_guard<std::mutex> lock(done_mutex);
+                all_done.notify_all();
+            }
+        }
     }
-  }
-  static void run(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
-  // Runs the job set up in job_*: the pool's threads and, for a synchronous
-  // call, this one too; with one thread, this one alone.
-  void start(bool synchronous) {
-    done_envs.store(0, std::memory_order_relaxed);
-    next_env.store(0, std::memory_order_release);
-    // A thread woken for an earlier job may still join in: a synchronous
-    // call too waits until every environment is done.
-    if (!synchronous || pool->size() > 1) pool->start(&BrumvikEnvBatch::run, this);
-    if (synchronous) {
-      run_share();
-      wait();
+    static void run(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
+    // Runs the job set up in job_*: the pool's threads and, for a synchronous
+    // call, this one too; with one thread, this one alone.
+    void start(bool synchronous) {
+        done_envs.store(0, std::memory_order_relaxed);
+        next_env.store(0, std::memory_order_release);
+        // A thread woken for an earlier job may still join in: a synchronous
+        // call too waits until every environment is done.
+        if (!synchronous || pool->size() > 1) pool->start(&BrumvikEnvBatch::run, this);
+        if (synchronous) {
+            run_share();
+            wait();
+        }
     }
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(done_mutex);
-    all_done.wait(lock, [this] { return done_envs.load(std::memory_order_acquire) == envs.size(); });
-  }
+    void wait() {
+        std::unique_lock<std::mutex> lock(done_mutex);
+        all_done.wait(lock,
+                      [this] { return done_envs.load(std::memory_order_acquire) == envs.size(); });
+    }
 };
 
 struct BrumvikEnvState {
-  const BrumvikEnvBatch *batch;
-  Environment env;
+    const BrumvikEnvBatch *batch;
+    Environment env;
 };
 
 namespace {
 
 int32_t check_settings(const BrumvikEnvOptions &o, Settings *out) {
-  if (o.start_difficulty < 0 || o.start_difficulty > kMostStartDifficulty)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "start_difficulty is %d, outside 0..%d",
-                  o.start_difficulty, kMostStartDifficulty);
-  if (o.frame_skip < 1 || o.frame_skip > BRUMVIK_ENV_MAX_FRAME_SKIP)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_skip is %d, outside 1..%d", o.frame_skip,
-                  BRUMVIK_ENV_MAX_FRAME_SKIP);
-  if (!(o.sticky_probability >= 0 && o.sticky_probability <= 1))
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "sticky_probability is %g, outside 0..1",
-                  static_cast<double>(o.sticky_probability));
-  if (!(o.life_penalty >= 0 && o.life_penalty <= kMostLifePenalty))
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "life_penalty is %g, outside 0..%g",
-                  static_cast<double>(o.life_penalty), static_cast<double>(kMostLifePenalty));
-  if (o.max_ticks < 1 || o.max_ticks > kMostTicks)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "max_ticks is %lld, outside 1..%lld",
-                  static_cast<long long>(o.max_ticks), static_cast<long long>(kMostTicks));
-  if (o.observation != BRUMVIK_ENV_OBS_FEATURES && o.observation != BRUMVIK_ENV_OBS_PIXELS)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "observation is %d, neither features (0) nor pixels (1)",
-                  o.observation);
-  if (o.frame_stack < 1 || o.frame_stack > BRUMVIK_ENV_MAX_FRAME_STACK)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, outside 1..%d", o.frame_stack,
-                  BRUMVIK_ENV_MAX_FRAME_STACK);
-  if (o.frame_stack > 1 && o.observation != BRUMVIK_ENV_OBS_PIXELS)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, but only pixel frames stack",
-                  o.frame_stack);
-  if (o.actions != BRUMVIK_ENV_ACTIONS_DISCRETE && o.actions != BRUMVIK_ENV_ACTIONS_MASK)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "actions is %d, neither discrete (0) nor mask (1)",
-                  o.actions);
-  if (o.keep_inputs != 0 && o.keep_inputs != 1)
-    return refuse(BRUMVIK_ENV_ERROR_OPTION, "keep_inputs is %d, neither 0 nor 1", o.keep_inputs);
-  *out = Settings{o.start_difficulty, o.frame_skip,  o.sticky_probability, o.life_penalty,
-                  o.max_ticks,        o.observation, o.frame_stack,        o.actions,
-                  o.keep_inputs == 1};
-  return BRUMVIK_ENV_OK;
+    if (o.start_difficulty < 0 || o.start_difficulty > kMostStartDifficulty)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "start_difficulty is %d, outside 0..%d",
+                      o.start_difficulty, kMostStartDifficulty);
+    if (o.frame_skip < 1 || o.frame_skip > BRUMVIK_ENV_MAX_FRAME_SKIP)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_skip is %d, outside 1..%d", o.frame_skip,
+                      BRUMVIK_ENV_MAX_FRAME_SKIP);
+    if (!(o.sticky_probability >= 0 && o.sticky_probability <= 1))
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "sticky_probability is %g, outside 0..1",
+                      static_cast<double>(o.sticky_probability));
+    if (!(o.life_penalty >= 0 && o.life_penalty <= kMostLifePenalty))
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "life_penalty is %g, outside 0..%g",
+                      static_cast<double>(o.life_penalty), static_cast<double>(kMostLifePenalty));
+    if (o.max_ticks < 1 || o.max_ticks > kMostTicks)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "max_ticks is %lld, outside 1..%lld",
+                      static_cast<long long>(o.max_ticks), static_cast<long long>(kMostTicks));
+    if (o.observation != BRUMVIK_ENV_OBS_FEATURES && o.observation != BRUMVIK_ENV_OBS_PIXELS)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION,
+                      "observation is %d, neither features (0) nor pixels (1)", o.observation);
+    if (o.frame_stack < 1 || o.frame_stack > BRUMVIK_ENV_MAX_FRAME_STACK)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, outside 1..%d", o.frame_stack,
+                      BRUMVIK_ENV_MAX_FRAME_STACK);
+    if (o.frame_stack > 1 && o.observation != BRUMVIK_ENV_OBS_PIXELS)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, but only pixel frames stack",
+                      o.frame_stack);
+    if (o.actions != BRUMVIK_ENV_ACTIONS_DISCRETE && o.actions != BRUMVIK_ENV_ACTIONS_MASK)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "actions is %d, neither discrete (0) nor mask (1)",
+                      o.actions);
+    if (o.keep_inputs != 0 && o.keep_inputs != 1)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "keep_inputs is %d, neither 0 nor 1",
+                      o.keep_inputs);
+    *out = Settings{o.start_difficulty, o.frame_skip, o.sticky_probability,
+                    o.life_penalty,     o.max_ticks,  o.observation,
+                    o.frame_stack,      o.actions,    o.keep_inputs == 1};
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t check_batch(const BrumvikEnvBatch *batch) {
-  if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
-  if (batch->in_flight)
-    return refuse(BRUMVIK_ENV_ERROR_BUSY, "a step was sent and not yet received");
-  return BRUMVIK_ENV_OK;
+    if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+    if (batch->in_flight)
+        return refuse(BRUMVIK_ENV_ERROR_BUSY, "a step was sent and not yet received");
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t check_index(const BrumvikEnvBatch *batch, int32_t env) {
-  if (env < 0 || static_cast<size_t>(env) >= batch->envs.size())
-    return refuse(BRUMVIK_ENV_ERROR_COUNT, "environment %d, outside 0..%zu", env,
-                  batch->envs.size() - 1);
-  return BRUMVIK_ENV_OK;
+    if (env < 0 || static_cast<size_t>(env) >= batch->envs.size())
+        return refuse(BRUMVIK_ENV_ERROR_COUNT, "environment %d, outside 0..%zu", env,
+                      batch->envs.size() - 1);
+    return BRUMVIK_ENV_OK;
 }
 
 // Every array the call writes is there and as long as the batch.
 int32_t check_buffers(const BrumvikEnvBatch *batch, const BrumvikEnvBuffers *out, bool stepping) {
-  size_t n = batch->envs.size();
-  if (!out) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "buffers is NULL");
-  if (!out->observations) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "observations is NULL");
-  if (stepping && (!out->rewards || !out->terminated || !out->truncated))
-    return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "a step needs rewards, terminated and truncated");
-  if (out->observations_bytes != n * batch->observation_bytes())
-    return refuse(BRUMVIK_ENV_ERROR_LENGTH, "observations_bytes is %zu, the batch needs %zu",
-                  out->observations_bytes, n * batch->observation_bytes());
-  if (out->length != n)
-    return refuse(BRUMVIK_ENV_ERROR_LENGTH, "length is %zu, the batch has %zu environments",
-                  out->length, n);
-  return BRUMVIK_ENV_OK;
+    size_t n = batch->envs.size();
+    if (!out) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "buffers is NULL");
+    if (!out->observations) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "observations is NULL");
+    if (stepping && (!out->rewards || !out->terminated || !out->truncated))
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT,
+                      "a step needs rewards, terminated and truncated");
+    if (out->observations_bytes != n * batch->observation_bytes())
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "observations_bytes is %zu, the batch needs %zu",
+                      out->observations_bytes, n * batch->observation_bytes());
+    if (out->length != n)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "length is %zu, the batch has %zu environments",
+                      out->length, n);
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t check_actions(const BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions) {
-  size_t n = batch->envs.size();
-  if (!actions) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "actions is NULL");
-  if (n_actions != n)
-    return refuse(BRUMVIK_ENV_ERROR_LENGTH, "%zu actions for %zu environments", n_actions, n);
-  int32_t count = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
-                      ? BRUMVIK_ENV_DISCRETE_ACTIONS
-                      : BRUMVIK_ENV_MASK_ACTIONS;
-  for (size_t i = 0; i < n; ++i)
-    if (actions[i] < 0 || actions[i] >= count)
-      return refuse(BRUMVIK_ENV_ERROR_ACTION, "actions[%zu] is %d, outside 0..%d", i, actions[i],
-                    count - 1);
-  return BRUMVIK_ENV_OK;
+    size_t n = batch->envs.size();
+    if (!actions) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "actions is NULL");
+    if (n_actions != n)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "%zu actions for %zu environments", n_actions, n);
+    int32_t count = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
+                        ? BRUMVIK_ENV_DISCRETE_ACTIONS
+                        : BRUMVIK_ENV_MASK_ACTIONS;
+    for (size_t i = 0; i < n; ++i)
+        if (actions[i] < 0 || actions[i] >= count)
+            return refuse(BRUMVIK_ENV_ERROR_ACTION, "actions[%zu] is %d, outside 0..%d", i,
+                          actions[i], count - 1);
+    return BRUMVIK_ENV_OK;
 }
 
 // Options for every environment (each its own when `each`), checked, then
 // the batch.
 int32_t create(const BrumvikEnvOptions *options, bool each, int32_t n_envs, const uint64_t *seeds,
                int32_t n_threads, BrumvikEnvBatch **batch) {
-  clear_error();
-  if (!options || !batch)
-    return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, options ? "batch is NULL" : "options is NULL");
-  if (n_envs < 1 || n_envs > BRUMVIK_ENV_MAX_ENVS)
-    return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_envs is %d, outside 1..%d", n_envs,
-                  BRUMVIK_ENV_MAX_ENVS);
-  if (n_threads < 1 || n_threads > BRUMVIK_ENV_MAX_THREADS)
-    return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_threads is %d, outside 1..%d", n_threads,
-                  BRUMVIK_ENV_MAX_THREADS);
-  size_t n = static_cast<size_t>(n_envs);
-  try {
-    auto made = std::make_unique<BrumvikEnvBatch>();
-    made->settings_of.resize(each ? n : 1);
-    for (size_t i = 0; i < made->settings_of.size(); ++i) {
-      if (int32_t status = check_settings(options[i], &made->settings_of[i])) {
-        if (!each) return status;
-        char detail[sizeof last_error];
-        std::memcpy(detail, last_error, sizeof detail);
-        return refuse(status, "options[%zu]: %s", i, detail);
-      }
-      const Settings &a = made->settings_of[i], &first = made->settings_of[0];
-      if (a.observation != first.observation || a.frame_stack != first.frame_stack ||
-          a.actions != first.actions)
-        return refuse(BRUMVIK_ENV_ERROR_OPTION,
-                      "options[%zu]: observation, frame_stack and actions differ from "
-                      "options[0]'s; the batch's arrays need them alike",
-                      i);
+    clear_error();
+    if (!options || !batch)
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT,
+                      options ? "batch is NULL" : "options is NULL");
+    if (n_envs < 1 || n_envs > BRUMVIK_ENV_MAX_ENVS)
+        return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_envs is %d, outside 1..%d", n_envs,
+                      BRUMVIK_ENV_MAX_ENVS);
+    if (n_threads < 1 || n_threads > BRUMVIK_ENV_MAX_THREADS)
+        return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_threads is %d, outside 1..%d", n_threads,
+                      BRUMVIK_ENV_MAX_THREADS);
+    size_t n = static_cast<size_t>(n_envs);
+    try {
+        auto made = std::make_unique<BrumvikEnvBatch>();
+        made->settings_of.resize(each ? n : 1);
+        for (size_t i = 0; i < made->settings_of.size(); ++i) {
+            if (int32_t status = check_settings(options[i], &made->settings_of[i])) {
+                if (!each) return status;
+                char detail[sizeof last_error];
+                std::memcpy(detail, last_error, sizeof detail);
+                return refuse(status, "options[%zu]: %s", i, detail);
+            }
+            const Settings &a = made->settings_of[i], &first = made->settings_of[0];
+            if (a.observation != first.observation || a.frame_stack != first.frame_stack ||
+                a.actions != first.actions)
+                return refuse(BRUMVIK_ENV_ERROR_OPTION,
+                              "options[%zu]: observation, frame_stack and actions differ from "
+                              "options[0]'s; the batch's arrays need them alike",
+                              i);
+        }
+        made->settings = made->settings_of[0];
+        made->options = options[0];
+        // One parse per script text; each game keeps its own copy.
+        std::map<std::string, brumvik::game::Script> scripts;
+        auto script_of = [&](size_t i, const brumvik::game::Script **out) -> int32_t {
+            const char *text = options[each ? i : 0].script;
+            if (!text) {
+                *out = &brumvik::game::default_campaign();
+                return BRUMVIK_ENV_OK;
+            }
+            auto found = scripts.find(text);
+            if (found == scripts.end()) {
+                brumvik::game::Script script;
+                brumvik::game::ScriptError error;
+                if (!brumvik::game::Script::parse(text, "script", &script, &error))
+                    return refuse(BRUMVIK_ENV_ERROR_SCRIPT, "%s%s",
+                                  each ? ("options[" + std::to_string(i) + "]: ").c_str() : "",
+                                  error.describe().c_str());
+                found = scripts.emplace(text, std::move(script)).first;
+            }
+            *out = &found->second;
+            return BRUMVIK_ENV_OK;
+        };
+        if (options[0].script) {
+            made->script_text = std::string(options[0].script);
+            made->options.script = made->script_text->c_str();
+        }
+        made->envs.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const brumvik::game::Script *script = nullptr;
+            if (int32_t status = script_of(i, &script)) return status;
+            made->envs.emplace_back(*script, made->settings_of[each ? i : 0],
+                                    seeds ? seeds[i] : static_cast<uint64_t>(i));
+        }
+        made->actions.resize(n);
+        made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
+        // Runs of whole cache lines of rewards (16 floats), so that threads do
+        // not write into one line; a few runs per thread to share out the slow.
+        constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
+        size_t run = n / (static_cast<size_t>(made->pool->size()) * kRunsPerThread);
+        made->run_length =
+            std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+        *batch = made.release();
+    } catch (const std::bad_alloc &) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);
+    } catch (const std::system_error &e) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "could not start the threads: %s", e.what());
     }
-    made->settings = made->settings_of[0];
-    made->options = options[0];
-    // One parse per script text; each game keeps its own copy.
-    std::map<std::string, brumvik::game::Script> scripts;
-    auto script_of = [&](size_t i, const brumvik::game::Script **out) -> int32_t {
-      const char *text = options[each ? i : 0].script;
-      if (!text) {
-        *out = &brumvik::game::default_campaign();
-        return BRUMVIK_ENV_OK;
-      }
-      auto found = scripts.find(text);
-      if (found == scripts.end()) {
-        brumvik::game::Script script;
-        brumvik::game::ScriptError error;
-        if (!brumvik::game::Script::parse(text, "script", &script, &error))
-          return refuse(BRUMVIK_ENV_ERROR_SCRIPT, "%s%s", each ? ("options[" + std::to_string(i) + "]: ").c_str() : "",
-                        error.describe().c_str());
-        found = scripts.emplace(text, std::move(script)).first;
-      }
-      *out = &found->second;
-      return BRUMVIK_ENV_OK;
-    };
-    if (options[0].script) {
-      made->script_text = std::string(options[0].script);
-      made->options.script = made->script_text->c_str();
-    }
-    made->envs.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      const brumvik::game::Script *script = nullptr;
-      if (int32_t status = script_of(i, &script)) return status;
-      made->envs.emplace_back(*script, made->settings_of[each ? i : 0],
-                              seeds ? seeds[i] : static_cast<uint64_t>(i));
-    }
-    made->actions.resize(n);
-    made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
-    // Runs of whole cache lines of rewards (16 floats), so that threads do
-    // not write into one line; a few runs per thread to share out the slow.
-    constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
-    size_t run = n / (static_cast<size_t>(made->pool->size()) * kRunsPerThread);
-    made->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
-    *batch = made.release();
-  } catch (const std::bad_alloc &) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);
-  } catch (const std::system_error &e) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "could not start the threads: %s", e.what());
-  }
-  return BRUMVIK_ENV_OK;
+    return BRUMVIK_ENV_OK;
 }
 
 }  // namespace
@@ -294,205 +300,209 @@ int32_t create(const BrumvikEnvOptions *options, bool each, int32_t n_envs, cons
 extern "C" {
 
 void BrumvikEnvDefaultOptions(BrumvikEnvOptions *options) {
-  if (!options) return;
-  *options = BrumvikEnvOptions{};
-  options->frame_skip = 4;
-  options->sticky_probability = 0.25f;
-  options->max_ticks = 108000;
-  options->observation = BRUMVIK_ENV_OBS_FEATURES;
-  options->frame_stack = 1;
-  options->actions = BRUMVIK_ENV_ACTIONS_DISCRETE;
+    if (!options) return;
+    *options = BrumvikEnvOptions{};
+    options->frame_skip = 4;
+    options->sticky_probability = 0.25f;
+    options->max_ticks = 108000;
+    options->observation = BRUMVIK_ENV_OBS_FEATURES;
+    options->frame_stack = 1;
+    options->actions = BRUMVIK_ENV_ACTIONS_DISCRETE;
 }
 
 const char *BrumvikEnvDescribeStatus(int32_t status) {
-  switch (status) {
-    case BRUMVIK_ENV_OK: return "ok";
-    case BRUMVIK_ENV_ERROR_NULL_ARGUMENT: return "a required pointer was NULL";
-    case BRUMVIK_ENV_ERROR_LENGTH: return "an array's length is not the batch's";
-    case BRUMVIK_ENV_ERROR_ACTION: return "an action is outside the action set";
-    case BRUMVIK_ENV_ERROR_OPTION: return "an option is out of its range";
-    case BRUMVIK_ENV_ERROR_COUNT: return "an environment or thread count, or an index, is out of range";
-    case BRUMVIK_ENV_ERROR_SCRIPT: return "the script does not parse";
-    case BRUMVIK_ENV_ERROR_BUSY: return "a step was sent and not yet received";
-    case BRUMVIK_ENV_ERROR_NOT_SENT: return "no step was sent";
-    case BRUMVIK_ENV_ERROR_NO_MEMORY: return "out of memory";
-    case BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL: return "the buffer is too small";
-    case BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS: return "the batch does not keep inputs";
-    case BRUMVIK_ENV_ERROR_OTHER_BATCH: return "the state was made for another batch";
-  }
-  return "unknown status";
+    switch (status) {
+        case BRUMVIK_ENV_OK: return "ok";
+        case BRUMVIK_ENV_ERROR_NULL_ARGUMENT: return "a required pointer was NULL";
+        case BRUMVIK_ENV_ERROR_LENGTH: return "an array's length is not the batch's";
+        case BRUMVIK_ENV_ERROR_ACTION: return "an action is outside the action set";
+        case BRUMVIK_ENV_ERROR_OPTION: return "an option is out of its range";
+        case BRUMVIK_ENV_ERROR_COUNT:
+            return "an environment or thread count, or an index, is out of range";
+        case BRUMVIK_ENV_ERROR_SCRIPT: return "the script does not parse";
+        case BRUMVIK_ENV_ERROR_BUSY: return "a step was sent and not yet received";
+        case BRUMVIK_ENV_ERROR_NOT_SENT: return "no step was sent";
+        case BRUMVIK_ENV_ERROR_NO_MEMORY: return "out of memory";
+        case BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL: return "the buffer is too small";
+        case BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS: return "the batch does not keep inputs";
+        case BRUMVIK_ENV_ERROR_OTHER_BATCH: return "the state was made for another batch";
+    }
+    return "unknown status";
 }
 
 const char *BrumvikEnvLastError(void) { return last_error; }
 
 int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs, const uint64_t *seeds,
                          int32_t n_threads, BrumvikEnvBatch **batch) {
-  return create(options, false, n_envs, seeds, n_threads, batch);
+    return create(options, false, n_envs, seeds, n_threads, batch);
 }
 
 int32_t BrumvikEnvCreateEach(const BrumvikEnvOptions *options, int32_t n_envs,
                              const uint64_t *seeds, int32_t n_threads, BrumvikEnvBatch **batch) {
-  return create(options, true, n_envs, seeds, n_threads, batch);
+    return create(options, true, n_envs, seeds, n_threads, batch);
 }
 
 void BrumvikEnvDestroy(BrumvikEnvBatch *batch) {
-  if (!batch) return;
-  if (batch->in_flight) batch->wait();
-  batch->pool.reset();
-  delete batch;
+    if (!batch) return;
+    if (batch->in_flight) batch->wait();
+    batch->pool.reset();
+    delete batch;
 }
 
 int32_t BrumvikEnvGetInfo(const BrumvikEnvBatch *batch, BrumvikEnvInfo *info) {
-  clear_error();
-  if (!batch || !info) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, batch ? "info is NULL" : "batch is NULL");
-  BrumvikEnvInfo i{};
-  i.n_envs = static_cast<int32_t>(batch->envs.size());
-  i.n_threads = batch->pool->size();
-  i.observation = batch->settings.observation;
-  if (i.observation == BRUMVIK_ENV_OBS_FEATURES) {
-    i.observation_rank = 1;
-    i.observation_shape[0] = BRUMVIK_ENV_FEATURES;
-  } else {
-    i.observation_rank = 3;
-    i.observation_shape[0] = batch->settings.frame_stack;
-    i.observation_shape[1] = i.observation_shape[2] = BRUMVIK_ENV_PIXELS_SIZE;
-  }
-  i.n_actions = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE ? BRUMVIK_ENV_DISCRETE_ACTIONS
-                                                                         : BRUMVIK_ENV_MASK_ACTIONS;
-  i.observation_bytes = batch->observation_bytes();
-  i.options = batch->options;
-  *info = i;
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (!batch || !info)
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, batch ? "info is NULL" : "batch is NULL");
+    BrumvikEnvInfo i{};
+    i.n_envs = static_cast<int32_t>(batch->envs.size());
+    i.n_threads = batch->pool->size();
+    i.observation = batch->settings.observation;
+    if (i.observation == BRUMVIK_ENV_OBS_FEATURES) {
+        i.observation_rank = 1;
+        i.observation_shape[0] = BRUMVIK_ENV_FEATURES;
+    } else {
+        i.observation_rank = 3;
+        i.observation_shape[0] = batch->settings.frame_stack;
+        i.observation_shape[1] = i.observation_shape[2] = BRUMVIK_ENV_PIXELS_SIZE;
+    }
+    i.n_actions = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
+                      ? BRUMVIK_ENV_DISCRETE_ACTIONS
+                      : BRUMVIK_ENV_MASK_ACTIONS;
+    i.observation_bytes = batch->observation_bytes();
+    i.options = batch->options;
+    *info = i;
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds, size_t n_seeds,
                         const BrumvikEnvBuffers *out) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (int32_t status = check_buffers(batch, out, false)) return status;
-  if (seeds ? n_seeds != batch->envs.size() : n_seeds != 0)
-    return refuse(BRUMVIK_ENV_ERROR_LENGTH, "%zu seeds for %zu environments%s", n_seeds,
-                  batch->envs.size(), seeds ? "" : " (seeds is NULL)");
-  batch->job = BrumvikEnvBatch::Job::Reset;
-  batch->job_seeds = seeds;
-  batch->job_out = *out;
-  batch->start(true);
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, false)) return status;
+    if (seeds ? n_seeds != batch->envs.size() : n_seeds != 0)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "%zu seeds for %zu environments%s", n_seeds,
+                      batch->envs.size(), seeds ? "" : " (seeds is NULL)");
+    batch->job = BrumvikEnvBatch::Job::Reset;
+    batch->job_seeds = seeds;
+    batch->job_out = *out;
+    batch->start(true);
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvSend(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
                        const BrumvikEnvBuffers *out) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (int32_t status = check_buffers(batch, out, true)) return status;
-  if (int32_t status = check_actions(batch, actions, n_actions)) return status;
-  std::memcpy(batch->actions.data(), actions, n_actions * sizeof *actions);
-  batch->job = BrumvikEnvBatch::Job::Step;
-  batch->job_actions = batch->actions.data();
-  batch->job_out = *out;
-  batch->in_flight = true;
-  batch->start(false);
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, true)) return status;
+    if (int32_t status = check_actions(batch, actions, n_actions)) return status;
+    std::memcpy(batch->actions.data(), actions, n_actions * sizeof *actions);
+    batch->job = BrumvikEnvBatch::Job::Step;
+    batch->job_actions = batch->actions.data();
+    batch->job_out = *out;
+    batch->in_flight = true;
+    batch->start(false);
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvReceive(BrumvikEnvBatch *batch) {
-  clear_error();
-  if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
-  if (!batch->in_flight) return refuse(BRUMVIK_ENV_ERROR_NOT_SENT, "no step was sent");
-  batch->wait();
-  batch->in_flight = false;
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+    if (!batch->in_flight) return refuse(BRUMVIK_ENV_ERROR_NOT_SENT, "no step was sent");
+    batch->wait();
+    batch->in_flight = false;
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
                        const BrumvikEnvBuffers *out) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (int32_t status = check_buffers(batch, out, true)) return status;
-  if (int32_t status = check_actions(batch, actions, n_actions)) return status;
-  batch->job = BrumvikEnvBatch::Job::Step;
-  batch->job_actions = actions;
-  batch->job_out = *out;
-  batch->start(true);
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, true)) return status;
+    if (int32_t status = check_actions(batch, actions, n_actions)) return status;
+    batch->job = BrumvikEnvBatch::Job::Step;
+    batch->job_actions = actions;
+    batch->job_out = *out;
+    batch->start(true);
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvObserve(BrumvikEnvBatch *batch, const BrumvikEnvBuffers *out) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (int32_t status = check_buffers(batch, out, false)) return status;
-  for (size_t i = 0; i < batch->envs.size(); ++i) batch->envs[i].observe(batch->slot(*out, i));
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, false)) return status;
+    for (size_t i = 0; i < batch->envs.size(); ++i) batch->envs[i].observe(batch->slot(*out, i));
+    return BRUMVIK_ENV_OK;
 }
 
 BrumvikEnvState *BrumvikEnvCreateState(const BrumvikEnvBatch *batch) {
-  clear_error();
-  if (!batch) {
-    refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
-    return nullptr;
-  }
-  try {
-    return new BrumvikEnvState{batch, batch->envs.front()};
-  } catch (const std::bad_alloc &) {
-    refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making a state");
-    return nullptr;
-  }
+    clear_error();
+    if (!batch) {
+        refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+        return nullptr;
+    }
+    try {
+        return new BrumvikEnvState{batch, batch->envs.front()};
+    } catch (const std::bad_alloc &) {
+        refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making a state");
+        return nullptr;
+    }
 }
 
 void BrumvikEnvDestroyState(BrumvikEnvState *state) { delete state; }
 
 int32_t BrumvikEnvClone(const BrumvikEnvBatch *batch, int32_t env, BrumvikEnvState *state) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (!state) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "state is NULL");
-  if (int32_t status = check_index(batch, env)) return status;
-  if (state->batch != batch)
-    return refuse(BRUMVIK_ENV_ERROR_OTHER_BATCH, "the state was made for another batch");
-  try {
-    state->env = batch->envs[static_cast<size_t>(env)];
-  } catch (const std::bad_alloc &) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory copying environment %d", env);
-  }
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!state) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "state is NULL");
+    if (int32_t status = check_index(batch, env)) return status;
+    if (state->batch != batch)
+        return refuse(BRUMVIK_ENV_ERROR_OTHER_BATCH, "the state was made for another batch");
+    try {
+        state->env = batch->envs[static_cast<size_t>(env)];
+    } catch (const std::bad_alloc &) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory copying environment %d", env);
+    }
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env, const BrumvikEnvState *state) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (!state) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "state is NULL");
-  if (int32_t status = check_index(batch, env)) return status;
-  if (state->batch != batch)
-    return refuse(BRUMVIK_ENV_ERROR_OTHER_BATCH, "the state was made for another batch");
-  try {
-    batch->envs[static_cast<size_t>(env)] = state->env;
-  } catch (const std::bad_alloc &) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory restoring environment %d", env);
-  }
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!state) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "state is NULL");
+    if (int32_t status = check_index(batch, env)) return status;
+    if (state->batch != batch)
+        return refuse(BRUMVIK_ENV_ERROR_OTHER_BATCH, "the state was made for another batch");
+    try {
+        batch->envs[static_cast<size_t>(env)] = state->env;
+    } catch (const std::bad_alloc &) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory restoring environment %d", env);
+    }
+    return BRUMVIK_ENV_OK;
 }
 
 int32_t BrumvikEnvGetRecording(const BrumvikEnvBatch *batch, int32_t env, char *text,
                                size_t capacity, size_t *length) {
-  clear_error();
-  if (int32_t status = check_batch(batch)) return status;
-  if (!length) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "length is NULL");
-  if (!text && capacity > 0) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "text is NULL");
-  if (int32_t status = check_index(batch, env)) return status;
-  if (!batch->envs[static_cast<size_t>(env)].settings().keep_inputs)
-    return refuse(BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS, "the batch was made without keep_inputs");
-  try {
-    const brumvik::game::Game &game = batch->envs[static_cast<size_t>(env)].game();
-    std::string recording =
-        brumvik::game::format_recording(brumvik::game::Recording::of(game));
-    *length = recording.size();
-    if (recording.size() + 1 > capacity)
-      return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL, "the recording needs %zu bytes, %zu given",
-                    recording.size() + 1, capacity);
-    std::memcpy(text, recording.c_str(), recording.size() + 1);
-  } catch (const std::bad_alloc &) {
-    return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory writing the recording");
-  }
-  return BRUMVIK_ENV_OK;
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!length) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "length is NULL");
+    if (!text && capacity > 0) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "text is NULL");
+    if (int32_t status = check_index(batch, env)) return status;
+    if (!batch->envs[static_cast<size_t>(env)].settings().keep_inputs)
+        return refuse(BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS,
+                      "the batch was made without keep_inputs");
+    try {
+        const brumvik::game::Game &game = batch->envs[static_cast<size_t>(env)].game();
+        std::string recording = brumvik::game::format_recording(brumvik::game::Recording::of(game));
+        *length = recording.size();
+        if (recording.size() + 1 > capacity)
+            return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL,
+                          "the recording needs %zu bytes, %zu given", recording.size() + 1,
+                          capacity);
+        std::memcpy(text, recording.c_str(), recording.size() + 1);
+    } catch (const std::bad_alloc &) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory writing the recording");
+    }
+    return BRUMVIK_ENV_OK;
 }
 
 }  // extern "C"

@@ -26,9 +26,9 @@ constexpr uint64_t kGeneratorTag = 0x6272756d76696b65ULL;  // "brumvike"
 }  // namespace
 
 uint32_t input_of(int32_t action, int32_t kind) {
-  if (kind == BRUMVIK_ENV_ACTIONS_MASK) return static_cast<uint32_t>(action);
-  uint32_t a = static_cast<uint32_t>(action);
-  return kMoves[a % 9] | ((a / 9) % 2 ? game::kInputFire : 0u) | kWeaponChoice[a / 18];
+    if (kind == BRUMVIK_ENV_ACTIONS_MASK) return static_cast<uint32_t>(action);
+    uint32_t a = static_cast<uint32_t>(action);
+    return kMoves[a % 9] | ((a / 9) % 2 ? game::kInputFire : 0u) | kWeaponChoice[a / 18];
 }
 
 Environment::Environment(const game::Script &script, const Settings &settings, uint64_t seed)
@@ -36,105 +36,106 @@ Environment::Environment(const game::Script &script, const Settings &settings, u
       game_(script, game::GameConfig{seed, settings.start_difficulty, settings.keep_inputs}),
       seed_(seed),
       generator_(seed ^ kGeneratorTag) {
-  if (settings.observation == BRUMVIK_ENV_OBS_PIXELS && settings.frame_stack > 1)
-    frames_.resize(static_cast<size_t>(settings.frame_stack) * kFrameBytes);
-  begin(seed);
+    if (settings.observation == BRUMVIK_ENV_OBS_PIXELS && settings.frame_stack > 1)
+        frames_.resize(static_cast<size_t>(settings.frame_stack) * kFrameBytes);
+    begin(seed);
 }
 
 uint64_t Environment::draw() {
-  uint64_t z = (generator_ += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
+    uint64_t z = (generator_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
 }
 
 void Environment::begin(uint64_t seed) {
-  game_.restart(game::GameConfig{seed, settings_->start_difficulty, settings_->keep_inputs});
-  seed_ = seed;
-  generator_ = seed ^ kGeneratorTag;
-  previous_input_ = 0;
-  reset_pending_ = false;
-  episode_return_ = 0;
-  episode_length_ = 0;
-  previous_bullets_.take(game_.view());
-  if (!frames_.empty()) {  // the stack starts as copies of the first frame
-    draw_frame(game_.view(), frames_.data());
-    for (size_t k = 1; k < static_cast<size_t>(settings_->frame_stack); ++k)
-      std::memcpy(frames_.data() + k * kFrameBytes, frames_.data(), kFrameBytes);
-  }
+    game_.restart(game::GameConfig{seed, settings_->start_difficulty, settings_->keep_inputs});
+    seed_ = seed;
+    generator_ = seed ^ kGeneratorTag;
+    previous_input_ = 0;
+    reset_pending_ = false;
+    episode_return_ = 0;
+    episode_length_ = 0;
+    previous_bullets_.take(game_.view());
+    if (!frames_.empty()) {  // the stack starts as copies of the first frame
+        draw_frame(game_.view(), frames_.data());
+        for (size_t k = 1; k < static_cast<size_t>(settings_->frame_stack); ++k)
+            std::memcpy(frames_.data() + k * kFrameBytes, frames_.data(), kFrameBytes);
+    }
 }
 
 void Environment::reset(uint64_t seed, const Slot &out) {
-  begin(seed);
-  if (out.reward) *out.reward = 0;
-  if (out.terminated) *out.terminated = 0;
-  if (out.truncated) *out.truncated = 0;
-  observe(out);
+    begin(seed);
+    if (out.reward) *out.reward = 0;
+    if (out.terminated) *out.terminated = 0;
+    if (out.truncated) *out.truncated = 0;
+    observe(out);
 }
 
 void Environment::step(int32_t action, const Slot &out) {
-  if (reset_pending_) {
-    reset_drawn(out);
-    return;
-  }
-  const game::View &v = game_.view();
-  uint32_t input = input_of(action, settings_->actions);
-  int32_t score_before = v.score, lives_before = v.lives;
-  for (int32_t f = 0; f < settings_->frame_skip && !game_.over() && v.tick < settings_->max_ticks;
-       ++f) {
-    uint32_t played = input;
-    // 2^-24 steps, as a float draw; probability 1 always repeats.
-    if (settings_->sticky_probability > 0 &&
-        static_cast<float>(draw() >> 40) * 0x1p-24f < settings_->sticky_probability)
-      played = previous_input_;
-    previous_input_ = played;
-    previous_bullets_.take(v);
-    game_.step(played);
-  }
-  double lives_lost = std::max<int64_t>(0, int64_t{lives_before} - v.lives);
-  float reward = static_cast<float>(static_cast<double>(int64_t{v.score} - score_before) -
-                                    settings_->life_penalty * lives_lost);
-  bool terminated = game_.over();
-  bool truncated = !terminated && v.tick >= settings_->max_ticks;
-  episode_return_ += reward;
-  ++episode_length_;
-  reset_pending_ = terminated || truncated;
-  if (!frames_.empty()) {
-    std::memmove(frames_.data(), frames_.data() + kFrameBytes, frames_.size() - kFrameBytes);
-    draw_frame(v, frames_.data() + frames_.size() - kFrameBytes);
-  }
-  *out.reward = reward;
-  *out.terminated = terminated;
-  *out.truncated = truncated;
-  observe(out);
+    if (reset_pending_) {
+        reset_drawn(out);
+        return;
+    }
+    const game::View &v = game_.view();
+    uint32_t input = input_of(action, settings_->actions);
+    int32_t score_before = v.score, lives_before = v.lives;
+    for (int32_t f = 0; f < settings_->frame_skip && !game_.over() && v.tick < settings_->max_ticks;
+         ++f) {
+        uint32_t played = input;
+        // 2^-24 steps, as a float draw; probability 1 always repeats.
+        if (settings_->sticky_probability > 0 &&
+            static_cast<float>(draw() >> 40) * 0x1p-24f < settings_->sticky_probability)
+            played = previous_input_;
+        previous_input_ = played;
+        previous_bullets_.take(v);
+        game_.step(played);
+    }
+    double lives_lost = std::max<int64_t>(0, int64_t{lives_before} - v.lives);
+    float reward = static_cast<float>(static_cast<double>(int64_t{v.score} - score_before) -
+                                      settings_->life_penalty * lives_lost);
+    bool terminated = game_.over();
+    bool truncated = !terminated && v.tick >= settings_->max_ticks;
+    episode_return_ += reward;
+    ++episode_length_;
+    reset_pending_ = terminated || truncated;
+    if (!frames_.empty()) {
+        std::memmove(frames_.data(), frames_.data() + kFrameBytes, frames_.size() - kFrameBytes);
+        draw_frame(v, frames_.data() + frames_.size() - kFrameBytes);
+    }
+    *out.reward = reward;
+    *out.terminated = terminated;
+    *out.truncated = truncated;
+    observe(out);
 }
 
 void Environment::observe(const Slot &out) const {
-  write_observation(out.observation);
-  if (out.stats) write_stats(out.stats);
+    write_observation(out.observation);
+    if (out.stats) write_stats(out.stats);
 }
 
 void Environment::write_observation(void *out) const {
-  if (settings_->observation == BRUMVIK_ENV_OBS_FEATURES) {
-    write_features(game_.view(), previous_bullets_, settings_->max_ticks, static_cast<float *>(out));
-  } else if (frames_.empty()) {
-    draw_frame(game_.view(), static_cast<uint8_t *>(out));
-  } else {
-    std::memcpy(out, frames_.data(), frames_.size());
-  }
+    if (settings_->observation == BRUMVIK_ENV_OBS_FEATURES) {
+        write_features(game_.view(), previous_bullets_, settings_->max_ticks,
+                       static_cast<float *>(out));
+    } else if (frames_.empty()) {
+        draw_frame(game_.view(), static_cast<uint8_t *>(out));
+    } else {
+        std::memcpy(out, frames_.data(), frames_.size());
+    }
 }
 
 void Environment::write_stats(BrumvikEnvStats *out) const {
-  const game::View &v = game_.view();
-  out->seed = seed_;
-  out->episode_return = episode_return_;
-  out->episode_length = episode_length_;
-  out->ticks = static_cast<int32_t>(v.tick);
-  out->score = v.score;
-  out->lives = v.lives;
-  out->wave = v.wave;
-  out->difficulty = v.difficulty;
-  out->input = static_cast<int32_t>(previous_input_);
+    const game::View &v = game_.view();
+    out->seed = seed_;
+    out->episode_return = episode_return_;
+    out->episode_length = episode_length_;
+    out->ticks = static_cast<int32_t>(v.tick);
+    out->score = v.score;
+    out->lives = v.lives;
+    out->wave = v.wave;
+    out->difficulty = v.difficulty;
+    out->input = static_cast<int32_t>(previous_input_);
 }
 
 }  // namespace brumvik::env

@@ -13,15 +13,15 @@ namespace brumvik::env {
 
 // The batch's options, checked, in the form a step uses them.
 struct Settings {
-  int32_t start_difficulty = 0;
-  int32_t frame_skip = 4;
-  float sticky_probability = 0.25f;
-  float life_penalty = 0;
-  int64_t max_ticks = 108000;
-  int32_t observation = BRUMVIK_ENV_OBS_FEATURES;
-  int32_t frame_stack = 1;
-  int32_t actions = BRUMVIK_ENV_ACTIONS_DISCRETE;
-  bool keep_inputs = false;
+    int32_t start_difficulty = 0;
+    int32_t frame_skip = 4;
+    float sticky_probability = 0.25f;
+    float life_penalty = 0;
+    int64_t max_ticks = 108000;
+    int32_t observation = BRUMVIK_ENV_OBS_FEATURES;
+    int32_t frame_stack = 1;
+    int32_t actions = BRUMVIK_ENV_ACTIONS_DISCRETE;
+    bool keep_inputs = false;
 };
 
 // The game's input for an action already checked to be in the set.
@@ -29,42 +29,42 @@ uint32_t input_of(int32_t action, int32_t kind);
 
 // Where one environment's results go.
 struct Slot {
-  void *observation;
-  float *reward;
-  uint8_t *terminated, *truncated;
-  BrumvikEnvStats *stats;
+    void *observation;
+    float *reward;
+    uint8_t *terminated, *truncated;
+    BrumvikEnvStats *stats;
 };
 
 class Environment {
- public:
-  Environment(const game::Script &script, const Settings &settings, uint64_t seed);
+public:
+    Environment(const game::Script &script, const Settings &settings, uint64_t seed);
 
-  // A new game on seed; the environment's own generator restarts from it.
-  void reset(uint64_t seed, const Slot &out);
-  // A new game on a seed drawn from the environment's own generator.
-  void reset_drawn(const Slot &out) { reset(draw(), out); }
-  void step(int32_t action, const Slot &out);
-  void observe(const Slot &out) const;
+    // A new game on seed; the environment's own generator restarts from it.
+    void reset(uint64_t seed, const Slot &out);
+    // A new game on a seed drawn from the environment's own generator.
+    void reset_drawn(const Slot &out) { reset(draw(), out); }
+    void step(int32_t action, const Slot &out);
+    void observe(const Slot &out) const;
 
-  const game::Game &game() const { return game_; }
-  const Settings &settings() const { return *settings_; }
+    const game::Game &game() const { return game_; }
+    const Settings &settings() const { return *settings_; }
 
- private:
-  uint64_t draw();  // splitmix64
-  void begin(uint64_t seed);
-  void write_observation(void *out) const;
-  void write_stats(BrumvikEnvStats *out) const;
+private:
+    uint64_t draw();  // splitmix64
+    void begin(uint64_t seed);
+    void write_observation(void *out) const;
+    void write_stats(BrumvikEnvStats *out) const;
 
-  const Settings *settings_;
-  game::Game game_;
-  uint64_t seed_;
-  uint64_t generator_;
-  uint32_t previous_input_ = 0;
-  bool reset_pending_ = false;
-  float episode_return_ = 0;
-  int32_t episode_length_ = 0;
-  PreviousBullets previous_bullets_;
-  std::vector<uint8_t> frames_;  // the pixel stack, oldest first (pixels only)
+    const Settings *settings_;
+    game::Game game_;
+    uint64_t seed_;
+    uint64_t generator_;
+    uint32_t previous_input_ = 0;
+    bool reset_pending_ = false;
+    float episode_return_ = 0;
+    int32_t episode_length_ = 0;
+    PreviousBullets previous_bullets_;
+    std::vector<uint8_t> frames_;  // the pixel stack, oldest first (pixels only)
 };
 
 }  // namespace brumvik::env

@@ -14,12 +14,12 @@ using BulletRow = std::array<int32_t, game::kBulletSlots>;
 
 // The enemy bullets as they were one frame earlier, for their velocities.
 struct PreviousBullets {
-  BulletRow active{}, x{}, y{};
-  void take(const game::View &view) {
-    active = view.eb_active;
-    x = view.eb_x;
-    y = view.eb_y;
-  }
+    BulletRow active{}, x{}, y{};
+    void take(const game::View &view) {
+        active = view.eb_active;
+        x = view.eb_x;
+        y = view.eb_y;
+    }
 };
 
 // Writes BRUMVIK_ENV_FEATURES floats, laid out as brumvik_env.h describes.

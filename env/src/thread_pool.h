@@ -13,31 +13,31 @@
 namespace brumvik::env {
 
 class ThreadPool {
- public:
-  using Job = void (*)(void *context);
+public:
+    using Job = void (*)(void *context);
 
-  explicit ThreadPool(int threads);  // throws std::system_error if one cannot start
-  ~ThreadPool();
-  ThreadPool(const ThreadPool &) = delete;
-  ThreadPool &operator=(const ThreadPool &) = delete;
+    explicit ThreadPool(int threads);  // throws std::system_error if one cannot start
+    ~ThreadPool();
+    ThreadPool(const ThreadPool &) = delete;
+    ThreadPool &operator=(const ThreadPool &) = delete;
 
-  int size() const { return count_; }
-  // Wakes every thread to run job(context); returns at once.
-  void start(Job job, void *context);
+    int size() const { return count_; }
+    // Wakes every thread to run job(context); returns at once.
+    void start(Job job, void *context);
 
- private:
-  void serve();
-  void stop();
+private:
+    void serve();
+    void stop();
 
-  const int count_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable wake_, started_all_;
-  Job job_ = nullptr;
-  void *context_ = nullptr;
-  uint64_t generation_ = 0;  // jobs started so far
-  int started_ = 0;          // threads that have begun to serve
-  bool stopping_ = false;
+    const int count_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, started_all_;
+    Job job_ = nullptr;
+    void *context_ = nullptr;
+    uint64_t generation_ = 0;  // jobs started so far
+    int started_ = 0;          // threads that have begun to serve
+    bool stopping_ = false;
 };
 
 }  // namespace brumvik::env

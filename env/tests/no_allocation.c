@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "brumvik_env.h"
 #include "../../tests/robustness/allocation_counter.h"
+#include "brumvik_env.h"
 
 #define ENVS 24
 #define STEPS 1500
@@ -71,7 +71,8 @@ static void play(const char *name, int32_t observation, int32_t stack, int32_t t
         ++failures;
     }
     if (status != 0 || episodes < 2 * ENVS) {
-        fprintf(stderr, "%s: calls failed (%d) or too few episodes ended (%d)\n", name, status, episodes);
+        fprintf(stderr, "%s: calls failed (%d) or too few episodes ended (%d)\n", name, status,
+                episodes);
         ++failures;
     }
     BrumvikEnvDestroy(batch);

@@ -11,27 +11,27 @@
 namespace brumvik::game {
 
 struct Bot::Plan {
-  int dx, dy;   // direction per frame: -1, 0, 1
-  bool slow;
-  int frames;   // frames it moves before standing still
+    int dx, dy;  // direction per frame: -1, 0, 1
+    bool slow;
+    int frames;  // frames it moves before standing still
 };
 
 namespace {
 
 constexpr int kLookAhead = Bot::kFramesAhead;
-constexpr int kShortMove = 4;             // frames a "short" plan moves before it stops
-constexpr double kLargestStep = 30.0;     // a jump farther than this is a new object in the slot
-constexpr double kHitMargin = 3.0;        // pixels of caution around the hit boxes
-constexpr double kMarginGrowth = 0.25;    // more caution per frame ahead: guesses drift
+constexpr int kShortMove = 4;           // frames a "short" plan moves before it stops
+constexpr double kLargestStep = 30.0;   // a jump farther than this is a new object in the slot
+constexpr double kHitMargin = 3.0;      // pixels of caution around the hit boxes
+constexpr double kMarginGrowth = 0.25;  // more caution per frame ahead: guesses drift
 constexpr double kContactMargin = 6.0;
-constexpr double kCloseCall = 42.0;       // bullets nearer than this to the ship's middle cost a little
-constexpr int32_t kHomeY = 470;           // where the ship waits: room to dodge both ways
-constexpr int32_t kLowHomeY = 540;        // when enemies come low
+constexpr double kCloseCall = 42.0;  // bullets nearer than this to the ship's middle cost a little
+constexpr int32_t kHomeY = 470;      // where the ship waits: room to dodge both ways
+constexpr int32_t kLowHomeY = 540;   // when enemies come low
 constexpr int32_t kTargetBelowShip = 30;  // enemies lower than py - this are no targets
 constexpr int32_t kEnemyHalfWidth = 15, kMuzzleOffset = 18;  // enemy body, ship's gun
 constexpr double kPlayerBulletSpeed = 10.0;
-constexpr int kCrowd = 4;                 // this many enemies call for the spread
-constexpr int32_t kAligned = 8;           // close enough in x for the twin gun
+constexpr int kCrowd = 4;        // this many enemies call for the spread
+constexpr int32_t kAligned = 8;  // close enough in x for the twin gun
 
 // The library's hit boxes, relative to the player's position.
 constexpr double kBulletLeft = 5, kBulletRight = 34, kBulletTop = 2, kBulletBottom = 17;
@@ -53,25 +53,25 @@ constexpr double kEnemyReachBottom = kContactReach + kContactMargin + 1;
 using Plan = Bot::Plan;
 
 std::vector<Plan> all_plans() {
-  std::vector<Plan> plans;
-  plans.push_back({0, 0, false, 0});
-  for (int frames : {kLookAhead, kShortMove})
-    for (bool slow : {false, true})
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (dx != 0 || dy != 0) plans.push_back({dx, dy, slow, frames});
-  return plans;
+    std::vector<Plan> plans;
+    plans.push_back({0, 0, false, 0});
+    for (int frames : {kLookAhead, kShortMove})
+        for (bool slow : {false, true})
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0) plans.push_back({dx, dy, slow, frames});
+    return plans;
 }
 
 uint32_t input_of(const Plan &plan) {
-  uint32_t input = 0;
-  if (plan.frames == 0) return input;
-  if (plan.dx < 0) input |= kInputLeft;
-  if (plan.dx > 0) input |= kInputRight;
-  if (plan.dy < 0) input |= kInputUp;
-  if (plan.dy > 0) input |= kInputDown;
-  if (plan.slow) input |= kInputSlow;
-  return input;
+    uint32_t input = 0;
+    if (plan.frames == 0) return input;
+    if (plan.dx < 0) input |= kInputLeft;
+    if (plan.dx > 0) input |= kInputRight;
+    if (plan.dy < 0) input |= kInputUp;
+    if (plan.dy > 0) input |= kInputDown;
+    if (plan.slow) input |= kInputSlow;
+    return input;
 }
 
 int32_t clamp_x(int32_t x) { return std::clamp(x, 0, BRUMVIK_PLAYER_MAX_X); }
@@ -80,71 +80,73 @@ int32_t clamp_y(int32_t y) { return std::clamp(y, 0, BRUMVIK_PLAYER_MAX_Y); }
 }  // namespace
 
 void Bot::observe(const View &view) {
-  bool consecutive = previous_tick_ >= 0 && view.tick == previous_tick_ + 1;
-  double speed = 8.0 + 0.5 * view.difficulty;  // enemy bullets, as the HUD's difficulty tells
-  double aim_x = view.px + kMuzzleOffset, aim_y = view.py + 10;
-  bullets_.clear();
-  for (size_t i = 0; i < view.eb_active.size(); ++i) {
-    if (view.eb_active[i] == 0) continue;
-    Mover m{double(view.eb_x[i]), double(view.eb_y[i]), 0, 0};
-    double dx = m.x - prev_eb_x_[i], dy = m.y - prev_eb_y_[i];
-    if (consecutive && prev_eb_active_[i] != 0 && std::abs(dx) < kLargestStep &&
-        std::abs(dy) < kLargestStep) {
-      m.vx = dx;
-      m.vy = dy;
-    } else {
-      double d = std::hypot(aim_x - m.x, aim_y - m.y);
-      if (d > 0) {
-        m.vx = (aim_x - m.x) / d * speed;
-        m.vy = (aim_y - m.y) / d * speed;
-      }
+    bool consecutive = previous_tick_ >= 0 && view.tick == previous_tick_ + 1;
+    double speed = 8.0 + 0.5 * view.difficulty;  // enemy bullets, as the HUD's difficulty tells
+    double aim_x = view.px + kMuzzleOffset, aim_y = view.py + 10;
+    bullets_.clear();
+    for (size_t i = 0; i < view.eb_active.size(); ++i) {
+        if (view.eb_active[i] == 0) continue;
+        Mover m{double(view.eb_x[i]), double(view.eb_y[i]), 0, 0};
+        double dx = m.x - prev_eb_x_[i], dy = m.y - prev_eb_y_[i];
+        if (consecutive && prev_eb_active_[i] != 0 && std::abs(dx) < kLargestStep &&
+            std::abs(dy) < kLargestStep) {
+            m.vx = dx;
+            m.vy = dy;
+        } else {
+            double d = std::hypot(aim_x - m.x, aim_y - m.y);
+            if (d > 0) {
+                m.vx = (aim_x - m.x) / d * speed;
+                m.vy = (aim_y - m.y) / d * speed;
+            }
+        }
+        bullets_.push_back(m);
     }
-    bullets_.push_back(m);
-  }
-  enemies_.clear();
-  for (size_t i = 0; i < view.enemies.size(); ++i) {
-    const Enemy &e = view.enemies[i];
-    if (e.active == 0) continue;
-    Mover m{double(e.x), double(e.y), 0, 0};
-    const Enemy &was = prev_enemies_[i];
-    double dx = m.x - was.x, dy = m.y - was.y;
-    if (consecutive && was.active != 0 && std::abs(dx) < kLargestStep && std::abs(dy) < kLargestStep) {
-      m.vx = dx;
-      m.vy = dy;
+    enemies_.clear();
+    for (size_t i = 0; i < view.enemies.size(); ++i) {
+        const Enemy &e = view.enemies[i];
+        if (e.active == 0) continue;
+        Mover m{double(e.x), double(e.y), 0, 0};
+        const Enemy &was = prev_enemies_[i];
+        double dx = m.x - was.x, dy = m.y - was.y;
+        if (consecutive && was.active != 0 && std::abs(dx) < kLargestStep &&
+            std::abs(dy) < kLargestStep) {
+            m.vx = dx;
+            m.vy = dy;
+        }
+        enemies_.push_back(m);
     }
-    enemies_.push_back(m);
-  }
-  previous_tick_ = view.tick;
-  prev_eb_active_ = view.eb_active;
-  prev_eb_x_ = view.eb_x;
-  prev_eb_y_ = view.eb_y;
-  for (size_t i = 0; i < view.enemies.size(); ++i) {
-    prev_enemies_[i].active = view.enemies[i].active;
-    prev_enemies_[i].x = view.enemies[i].x;
-    prev_enemies_[i].y = view.enemies[i].y;
-  }
+    previous_tick_ = view.tick;
+    prev_eb_active_ = view.eb_active;
+    prev_eb_x_ = view.eb_x;
+    prev_eb_y_ = view.eb_y;
+    for (size_t i = 0; i < view.enemies.size(); ++i) {
+        prev_enemies_[i].active = view.enemies[i].active;
+        prev_enemies_[i].x = view.enemies[i].x;
+        prev_enemies_[i].y = view.enemies[i].y;
+    }
 }
 
 int Bot::choose_target(const View &view) const {
-  auto usable = [&](int slot) {
-    if (slot < 0) return false;
-    const Enemy &e = view.enemies[static_cast<size_t>(slot)];
-    return e.active != 0 && e.y > -20 && e.y < view.py - kTargetBelowShip && e.x > -kEnemyHalfWidth &&
-           e.x < BRUMVIK_FIELD_WIDTH - kEnemyHalfWidth;
-  };
-  if (usable(target_)) return target_;
-  int best = -1;
-  double best_cost = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < kEnemySlots; ++i) {
-    if (!usable(i)) continue;
-    const Enemy &e = view.enemies[static_cast<size_t>(i)];
-    double cost = std::abs(e.x + kEnemyHalfWidth - (view.px + kMuzzleOffset)) + 0.3 * (view.py - e.y);
-    if (cost < best_cost) {
-      best_cost = cost;
-      best = i;
+    auto usable = [&](int slot) {
+        if (slot < 0) return false;
+        const Enemy &e = view.enemies[static_cast<size_t>(slot)];
+        return e.active != 0 && e.y > -20 && e.y < view.py - kTargetBelowShip &&
+               e.x > -kEnemyHalfWidth && e.x < BRUMVIK_FIELD_WIDTH - kEnemyHalfWidth;
+    };
+    if (usable(target_)) return target_;
+    int best = -1;
+    double best_cost = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < kEnemySlots; ++i) {
+        if (!usable(i)) continue;
+        const Enemy &e = view.enemies[static_cast<size_t>(i)];
+        double cost =
+            std::abs(e.x + kEnemyHalfWidth - (view.px + kMuzzleOffset)) + 0.3 * (view.py - e.y);
+        if (cost < best_cost) {
+            best_cost = cost;
+            best = i;
+        }
     }
-  }
-  return best;
+    return best;
 }
 
 // Where each bullet and enemy will be at each frame ahead, kept only where
@@ -152,29 +154,31 @@ int Bot::choose_target(const View &view) const {
 // plan's reach adds nothing to any plan's cost, so leaving it out changes no
 // decision, and the pairs kept are visited in the same order as before.
 void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_enemies) {
-  bullets_at_.clear();
-  enemies_at_.clear();
-  int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
-  for (int t = 1; t <= kLookAhead; ++t) {
-    // Every plan's ship at frame t: standing at the start, or within t moves of it.
-    int32_t reach = kPlayerSpeed * t;
-    double left = std::min(view.px, clamp_x(x0 - reach)), right = std::max(view.px, clamp_x(x0 + reach));
-    double top = std::min(view.py, clamp_y(y0 - reach)), bottom = std::max(view.py, clamp_y(y0 + reach));
-    for (const Mover &b : bullets_) {
-      double bx = b.x + b.vx * t, by = b.y + b.vy * t;
-      if (bx > left + kBulletReachLeft && bx < right + kBulletReachRight && by > top + kBulletReachTop &&
-          by < bottom + kBulletReachBottom)
-        bullets_at_.push_back({bx, by});
+    bullets_at_.clear();
+    enemies_at_.clear();
+    int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
+    for (int t = 1; t <= kLookAhead; ++t) {
+        // Every plan's ship at frame t: standing at the start, or within t moves of it.
+        int32_t reach = kPlayerSpeed * t;
+        double left = std::min(view.px, clamp_x(x0 - reach)),
+               right = std::max(view.px, clamp_x(x0 + reach));
+        double top = std::min(view.py, clamp_y(y0 - reach)),
+               bottom = std::max(view.py, clamp_y(y0 + reach));
+        for (const Mover &b : bullets_) {
+            double bx = b.x + b.vx * t, by = b.y + b.vy * t;
+            if (bx > left + kBulletReachLeft && bx < right + kBulletReachRight &&
+                by > top + kBulletReachTop && by < bottom + kBulletReachBottom)
+                bullets_at_.push_back({bx, by});
+        }
+        for (const Mover &e : near_enemies) {
+            double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
+            if (ex > left + kEnemyReachLeft && ex < right + kEnemyReachRight &&
+                ey > top + kEnemyReachTop && ey < bottom + kEnemyReachBottom)
+                enemies_at_.push_back({ex, ey});
+        }
+        bullets_from_[static_cast<size_t>(t)] = bullets_at_.size();
+        enemies_from_[static_cast<size_t>(t)] = enemies_at_.size();
     }
-    for (const Mover &e : near_enemies) {
-      double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
-      if (ex > left + kEnemyReachLeft && ex < right + kEnemyReachRight && ey > top + kEnemyReachTop &&
-          ey < bottom + kEnemyReachBottom)
-        enemies_at_.push_back({ex, ey});
-    }
-    bullets_from_[static_cast<size_t>(t)] = bullets_at_.size();
-    enemies_from_[static_cast<size_t>(t)] = enemies_at_.size();
-  }
 }
 
 // What a plan risks (bullets and enemies it runs into, close calls) and how
@@ -182,101 +186,101 @@ void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_e
 // clear that it cannot cost less.
 double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
                       double beat) const {
-  int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
-  std::array<int32_t, kLookAhead + 1> xs, ys;  // the ship at each frame ahead
-  xs[0] = view.px;
-  ys[0] = view.py;
-  for (size_t t = 1; t <= kLookAhead; ++t) {
-    bool moving = static_cast<int>(t) <= plan.frames;
-    xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
-    ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
-  }
-  int32_t end_x = xs[kLookAhead], end_y = ys[kLookAhead];
-  double edge = (end_x < 20 ? 20 - end_x : 0) +
-                (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
-  double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
-  auto cost_of = [&](double danger, double unease) {
-    return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
-  };
-  // Every term only grows as frames are added: once the cost so far reaches
-  // `beat`, the rest cannot bring it below.
-  double danger = 0, unease = 0, cost = cost_of(danger, unease);
-  for (size_t t = 1; t <= kLookAhead && cost < beat; ++t) {
-    int32_t x = xs[t], y = ys[t];
-    int frame = static_cast<int>(t);
-    bool shielded = view.invincible - frame > 0;
-    double weight = kLookAhead + 1 - frame;
-    double margin = kHitMargin + kMarginGrowth * frame;
-    for (size_t i = bullets_from_[t - 1]; i < bullets_from_[t]; ++i) {
-      double bx = bullets_at_[i].x, by = bullets_at_[i].y;
-      if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
-          by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
-        danger += weight;
-      double ux = bx - (x + 20), uy = by - (y + 10);
-      if (std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall) {
-        double d = std::sqrt(ux * ux + uy * uy);
-        if (d < kCloseCall) unease += (kCloseCall - d) / frame;
-      }
+    int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
+    std::array<int32_t, kLookAhead + 1> xs, ys;  // the ship at each frame ahead
+    xs[0] = view.px;
+    ys[0] = view.py;
+    for (size_t t = 1; t <= kLookAhead; ++t) {
+        bool moving = static_cast<int>(t) <= plan.frames;
+        xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
+        ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
     }
-    for (size_t i = enemies_from_[t - 1]; i < enemies_from_[t]; ++i) {
-      double ex = enemies_at_[i].x, ey = enemies_at_[i].y;
-      if (!shielded && ex >= x + kContactLeft - kContactMargin && ex <= x + kContactRight + kContactMargin &&
-          ey >= y - kContactReach - kContactMargin && ey <= y + kContactReach + kContactMargin)
-        danger += weight;
+    int32_t end_x = xs[kLookAhead], end_y = ys[kLookAhead];
+    double edge = (end_x < 20 ? 20 - end_x : 0) +
+                  (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
+    double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
+    auto cost_of = [&](double danger, double unease) {
+        return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
+    };
+    // Every term only grows as frames are added: once the cost so far reaches
+    // `beat`, the rest cannot bring it below.
+    double danger = 0, unease = 0, cost = cost_of(danger, unease);
+    for (size_t t = 1; t <= kLookAhead && cost < beat; ++t) {
+        int32_t x = xs[t], y = ys[t];
+        int frame = static_cast<int>(t);
+        bool shielded = view.invincible - frame > 0;
+        double weight = kLookAhead + 1 - frame;
+        double margin = kHitMargin + kMarginGrowth * frame;
+        for (size_t i = bullets_from_[t - 1]; i < bullets_from_[t]; ++i) {
+            double bx = bullets_at_[i].x, by = bullets_at_[i].y;
+            if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
+                by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
+                danger += weight;
+            double ux = bx - (x + 20), uy = by - (y + 10);
+            if (std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall) {
+                double d = std::sqrt(ux * ux + uy * uy);
+                if (d < kCloseCall) unease += (kCloseCall - d) / frame;
+            }
+        }
+        for (size_t i = enemies_from_[t - 1]; i < enemies_from_[t]; ++i) {
+            double ex = enemies_at_[i].x, ey = enemies_at_[i].y;
+            if (!shielded && ex >= x + kContactLeft - kContactMargin &&
+                ex <= x + kContactRight + kContactMargin &&
+                ey >= y - kContactReach - kContactMargin &&
+                ey <= y + kContactReach + kContactMargin)
+                danger += weight;
+        }
+        cost = cost_of(danger, unease);
     }
-    cost = cost_of(danger, unease);
-  }
-  return cost;
+    return cost;
 }
 
 uint32_t Bot::decide(const View &view) {
-  observe(view);
-  target_ = choose_target(view);
+    observe(view);
+    target_ = choose_target(view);
 
-  int32_t want_x = view.px, want_y = kHomeY;
-  if (target_ >= 0) {
-    const Enemy &e = view.enemies[static_cast<size_t>(target_)];
-    const Mover *m = nullptr;
-    for (const Mover &c : enemies_)
-      if (c.x == e.x && c.y == e.y) m = &c;
-    double lead = (view.py - e.y) / kPlayerBulletSpeed;
-    double future_x = e.x + (m ? m->vx * lead : 0.0);
-    want_x = clamp_x(static_cast<int32_t>(future_x) + kEnemyHalfWidth - kMuzzleOffset);
-  }
-  for (const Mover &e : enemies_)
-    if (e.y > 300 && e.y < view.py) want_y = kLowHomeY;
-
-  // Only what can come near the ship within the look-ahead matters.
-  auto far_away = [&](const Mover &m) {
-    double reach = (std::abs(m.vx) + std::abs(m.vy) + kPlayerSpeed) * kLookAhead + 2 * kCloseCall;
-    return std::abs(m.x - (view.px + 20)) > reach || std::abs(m.y - (view.py + 10)) > reach;
-  };
-  bullets_.erase(std::remove_if(bullets_.begin(), bullets_.end(), far_away), bullets_.end());
-  std::vector<Mover> near_enemies = enemies_;
-  near_enemies.erase(std::remove_if(near_enemies.begin(), near_enemies.end(), far_away),
-                     near_enemies.end());
-  gather_within_reach(view, near_enemies);
-
-  static const std::vector<Plan> plans = all_plans();
-  double best_cost = std::numeric_limits<double>::infinity();
-  Plan best = plans.front();
-  for (const Plan &plan : plans) {
-    double cost = plan_cost(plan, view, want_x, want_y, best_cost);
-    if (cost < best_cost) {
-      best_cost = cost;
-      best = plan;
+    int32_t want_x = view.px, want_y = kHomeY;
+    if (target_ >= 0) {
+        const Enemy &e = view.enemies[static_cast<size_t>(target_)];
+        const Mover *m = nullptr;
+        for (const Mover &c : enemies_)
+            if (c.x == e.x && c.y == e.y) m = &c;
+        double lead = (view.py - e.y) / kPlayerBulletSpeed;
+        double future_x = e.x + (m ? m->vx * lead : 0.0);
+        want_x = clamp_x(static_cast<int32_t>(future_x) + kEnemyHalfWidth - kMuzzleOffset);
     }
-  }
+    for (const Mover &e : enemies_)
+        if (e.y > 300 && e.y < view.py) want_y = kLowHomeY;
 
-  uint32_t input = input_of(best) | kInputFire;
-  int on_field = static_cast<int>(enemies_.size());
-  if (on_field >= kCrowd)
-    input |= kInputWeaponSpread;
-  else if (target_ >= 0 && std::abs(view.px - want_x) <= kAligned)
-    input |= kInputWeaponTwin;
-  else
-    input |= kInputWeaponWeave;
-  return input;
+    // Only what can come near the ship within the look-ahead matters.
+    auto far_away = [&](const Mover &m) {
+        double reach =
+            (std::abs(m.vx) + std::abs(m.vy) + kPlayerSpeed) * kLookAhead + 2 * kCloseCall;
+        return std::abs(m.x - (view.px + 20)) > reach || std::abs(m.y - (view.py + 10)) > reach;
+    };
+    bullets_.erase(std::remove_if(bullets_.begin(), bullets_.end(), far_away), bullets_.end());
+    std::vector<Mover> near_enemies = enemies_;
+    near_enemies.erase(std::remove_if(near_enemies.begin(), near_enemies.end(), far_away),
+                       near_enemies.end());
+    gather_within_reach(view, near_enemies);
+
+    static const std::vector<Plan> plans = all_plans();
+    double best_cost = std::numeric_limits<double>::infinity();
+    Plan best = plans.front();
+    for (const Plan &plan : plans) {
+        double cost = plan_cost(plan, view, want_x, want_y, best_cost);
+        if (cost < best_cost) {
+            best_cost = cost;
+            best = plan;
+        }
+    }
+
+    uint32_t input = input_of(best) | kInputFire;
+    int on_field = static_cast<int>(enemies_.size());
+    if (on_field >= kCrowd) input |= kInputWeaponSpread;
+    else if (target_ >= 0 && std::abs(view.px - want_x) <= kAligned) input |= kInputWeaponTwin;
+    else input |= kInputWeaponWeave;
+    return input;
 }
 
 }  // namespace brumvik::game

@@ -15,125 +15,120 @@ constexpr int kCommandsPerFrame = 100000;
 constexpr size_t kMaxPendingFollowers = 100000;
 
 int32_t saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
 
 ScriptRunner::ScriptRunner(const Script &script) : script_(script) {
-  // Room for every loop open at once and every follower one pass through the
-  // commands can leave waiting, so that a frame need not allocate for them.
-  size_t loops = 0, followers = 0;
-  for (const ScriptCommand &c : script_.commands()) {
-    if (c.op == Op::Repeat) ++loops;
-    if (c.op == Op::Spawn && c.count > 1) followers += static_cast<size_t>(c.count) - 1;
-  }
-  constexpr size_t kMostFollowersReserved = 4096;
-  at_.loops.reserve(loops);
-  at_.followers.reserve(std::min(followers, kMostFollowersReserved));
+    // Room for every loop open at once and every follower one pass through the
+    // commands can leave waiting, so that a frame need not allocate for them.
+    size_t loops = 0, followers = 0;
+    for (const ScriptCommand &c : script_.commands()) {
+        if (c.op == Op::Repeat) ++loops;
+        if (c.op == Op::Spawn && c.count > 1) followers += static_cast<size_t>(c.count) - 1;
+    }
+    constexpr size_t kMostFollowersReserved = 4096;
+    at_.loops.reserve(loops);
+    at_.followers.reserve(std::min(followers, kMostFollowersReserved));
 }
 
 void ScriptRunner::restart() {
-  at_.pc = 0;
-  at_.loops.clear();
-  at_.followers.clear();
-  at_.last_tick = 0;
-  at_.wait_until = 0;
-  at_.waiting_for_clear = false;
-  at_.clear_deadline = -1;
+    at_.pc = 0;
+    at_.loops.clear();
+    at_.followers.clear();
+    at_.last_tick = 0;
+    at_.wait_until = 0;
+    at_.waiting_for_clear = false;
+    at_.clear_deadline = -1;
 }
 
 size_t ScriptRunner::longest_wave_name() const {
-  size_t longest = 0;
-  for (const ScriptCommand &c : script_.commands())
-    if (c.op == Op::Wave) longest = std::max(longest, c.text.size());
-  return longest;
+    size_t longest = 0;
+    for (const ScriptCommand &c : script_.commands())
+        if (c.op == Op::Wave) longest = std::max(longest, c.text.size());
+    return longest;
 }
 
 void ScriptRunner::run(int64_t tick, ScriptHost &host) {
-  at_.last_tick = tick;
-  spawn_followers(tick, host);
-  for (int done = 0; done < kCommandsPerFrame; ++done) {
-    if (waiting(tick, host) || at_.pc >= script_.commands().size()) return;
-    at_.waiting_for_clear = false;
-    const ScriptCommand &command = script_.commands()[at_.pc];
-    execute(command, tick, host);
-  }
+    at_.last_tick = tick;
+    spawn_followers(tick, host);
+    for (int done = 0; done < kCommandsPerFrame; ++done) {
+        if (waiting(tick, host) || at_.pc >= script_.commands().size()) return;
+        at_.waiting_for_clear = false;
+        const ScriptCommand &command = script_.commands()[at_.pc];
+        execute(command, tick, host);
+    }
 }
 
 bool ScriptRunner::waiting(int64_t tick, const ScriptHost &host) const {
-  if (tick < at_.wait_until) return true;
-  if (!at_.waiting_for_clear) return false;
-  bool clear = host.field_empty() && at_.followers.empty();
-  return !clear && (at_.clear_deadline < 0 || tick < at_.clear_deadline);
+    if (tick < at_.wait_until) return true;
+    if (!at_.waiting_for_clear) return false;
+    bool clear = host.field_empty() && at_.followers.empty();
+    return !clear && (at_.clear_deadline < 0 || tick < at_.clear_deadline);
 }
 
 void ScriptRunner::spawn_followers(int64_t tick, ScriptHost &host) {
-  auto due_end = std::find_if(at_.followers.begin(), at_.followers.end(),
-                              [tick](const Follower &f) { return f.due > tick; });
-  for (auto f = at_.followers.begin(); f != due_end; ++f) host.spawn(f->move, f->ai, f->shot, f->x, f->y);
-  at_.followers.erase(at_.followers.begin(), due_end);
+    auto due_end = std::find_if(at_.followers.begin(), at_.followers.end(),
+                                [tick](const Follower &f) { return f.due > tick; });
+    for (auto f = at_.followers.begin(); f != due_end; ++f)
+        host.spawn(f->move, f->ai, f->shot, f->x, f->y);
+    at_.followers.erase(at_.followers.begin(), due_end);
 }
 
 void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
-  ++at_.pc;
-  switch (command.op) {
-    case Op::Wave:
-      host.begin_wave(command.text);
-      break;
-    case Op::Spawn:
-      for (int32_t k = 0; k < command.count; ++k) {
-        int32_t x = saturate(int64_t{command.x} + int64_t{k} * command.dx);
-        int32_t y = saturate(int64_t{command.y} + int64_t{k} * command.dy);
-        int64_t due = tick + int64_t{k} * command.every;
-        if (due == tick) {
-          host.spawn(command.move, command.ai, command.shot, x, y);
-          continue;
+    ++at_.pc;
+    switch (command.op) {
+        case Op::Wave: host.begin_wave(command.text); break;
+        case Op::Spawn:
+            for (int32_t k = 0; k < command.count; ++k) {
+                int32_t x = saturate(int64_t{command.x} + int64_t{k} * command.dx);
+                int32_t y = saturate(int64_t{command.y} + int64_t{k} * command.dy);
+                int64_t due = tick + int64_t{k} * command.every;
+                if (due == tick) {
+                    host.spawn(command.move, command.ai, command.shot, x, y);
+                    continue;
+                }
+                if (at_.followers.size() >= kMaxPendingFollowers) {
+                    host.refuse_spawn(command.move, x, y);
+                    continue;
+                }
+                Follower follower{due, command.move, command.ai, command.shot, x, y};
+                auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
+                                           [](int64_t d, const Follower &f) { return d < f.due; });
+                at_.followers.insert(at, follower);
+            }
+            break;
+        case Op::Wait: at_.wait_until = tick + command.value; break;
+        case Op::WaitClear:
+            at_.waiting_for_clear = true;
+            at_.clear_deadline = command.value < 0 ? -1 : tick + command.value;
+            break;
+        case Op::SetDifficulty: host.set_difficulty(command.value); break;
+        case Op::AddDifficulty:
+            host.set_difficulty(saturate(int64_t{host.difficulty()} + command.value));
+            break;
+        case Op::Repeat:
+            if (command.value == 0) {
+                at_.pc = static_cast<size_t>(command.partner) + 1;
+            } else {
+                at_.loops.push_back(Loop{at_.pc - 1, command.value == ScriptCommand::kForever
+                                                         ? -1
+                                                         : int64_t{command.value} - 1});
+            }
+            break;
+        case Op::End: {
+            Loop &loop = at_.loops.back();
+            if (loop.remaining != 0) {
+                if (loop.remaining > 0) --loop.remaining;
+                at_.pc = loop.repeat + 1;
+            } else {
+                at_.loops.pop_back();
+            }
+            break;
         }
-        if (at_.followers.size() >= kMaxPendingFollowers) {
-          host.refuse_spawn(command.move, x, y);
-          continue;
-        }
-        Follower follower{due, command.move, command.ai, command.shot, x, y};
-        auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
-                                   [](int64_t d, const Follower &f) { return d < f.due; });
-        at_.followers.insert(at, follower);
-      }
-      break;
-    case Op::Wait:
-      at_.wait_until = tick + command.value;
-      break;
-    case Op::WaitClear:
-      at_.waiting_for_clear = true;
-      at_.clear_deadline = command.value < 0 ? -1 : tick + command.value;
-      break;
-    case Op::SetDifficulty:
-      host.set_difficulty(command.value);
-      break;
-    case Op::AddDifficulty:
-      host.set_difficulty(saturate(int64_t{host.difficulty()} + command.value));
-      break;
-    case Op::Repeat:
-      if (command.value == 0) {
-        at_.pc = static_cast<size_t>(command.partner) + 1;
-      } else {
-        at_.loops.push_back(Loop{at_.pc - 1, command.value == ScriptCommand::kForever
-                                           ? -1
-                                           : int64_t{command.value} - 1});
-      }
-      break;
-    case Op::End: {
-      Loop &loop = at_.loops.back();
-      if (loop.remaining != 0) {
-        if (loop.remaining > 0) --loop.remaining;
-        at_.pc = loop.repeat + 1;
-      } else {
-        at_.loops.pop_back();
-      }
-      break;
     }
-  }
 }
 
 }  // namespace brumvik::game

@@ -12,49 +12,50 @@ namespace brumvik::game {
 
 // What a script may do to the game that runs it.
 class ScriptHost {
- public:
-  virtual ~ScriptHost() = default;
-  virtual void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) = 0;
-  // A follower that could not even be queued: counted as a spawn onto a full array.
-  virtual void refuse_spawn(int32_t move, int32_t x, int32_t y) = 0;
-  virtual void begin_wave(const std::string &name) = 0;
-  virtual int32_t difficulty() const = 0;
-  virtual void set_difficulty(int32_t difficulty) = 0;
-  virtual bool field_empty() const = 0;
+public:
+    virtual ~ScriptHost() = default;
+    virtual void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) = 0;
+    // A follower that could not even be queued: counted as a spawn onto a full array.
+    virtual void refuse_spawn(int32_t move, int32_t x, int32_t y) = 0;
+    virtual void begin_wave(const std::string &name) = 0;
+    virtual int32_t difficulty() const = 0;
+    virtual void set_difficulty(int32_t difficulty) = 0;
+    virtual bool field_empty() const = 0;
 };
 
 class ScriptRunner {
- public:
-  explicit ScriptRunner(const Script &script);
+public:
+    explicit ScriptRunner(const Script &script);
 
-  // Back to the first command, keeping the memory for loops and followers.
-  void restart();
+    // Back to the first command, keeping the memory for loops and followers.
+    void restart();
 
-  // Carries out everything due at this tick: followers of earlier spawns, then
-  // commands until one waits.
-  void run(int64_t tick, ScriptHost &host);
+    // Carries out everything due at this tick: followers of earlier spawns, then
+    // commands until one waits.
+    void run(int64_t tick, ScriptHost &host);
 
-  // No command and no follower is left.
-  bool finished() const {
-    return at_.pc >= script_.commands().size() && at_.followers.empty() && at_.last_tick >= at_.wait_until;
-  }
-  const Script &script() const { return script_; }
-  size_t longest_wave_name() const;
+    // No command and no follower is left.
+    bool finished() const {
+        return at_.pc >= script_.commands().size() && at_.followers.empty() &&
+               at_.last_tick >= at_.wait_until;
+    }
+    const Script &script() const { return script_; }
+    size_t longest_wave_name() const;
 
-  // Where the script stands, and back to such a place (of this script).
-  const ScriptProgress &progress() const { return at_; }
-  void resume(const ScriptProgress &from) { at_ = from; }
+    // Where the script stands, and back to such a place (of this script).
+    const ScriptProgress &progress() const { return at_; }
+    void resume(const ScriptProgress &from) { at_ = from; }
 
- private:
-  using Follower = ScriptProgress::Follower;
-  using Loop = ScriptProgress::Loop;
+private:
+    using Follower = ScriptProgress::Follower;
+    using Loop = ScriptProgress::Loop;
 
-  bool waiting(int64_t tick, const ScriptHost &host) const;
-  void execute(const ScriptCommand &command, int64_t tick, ScriptHost &host);
-  void spawn_followers(int64_t tick, ScriptHost &host);
+    bool waiting(int64_t tick, const ScriptHost &host) const;
+    void execute(const ScriptCommand &command, int64_t tick, ScriptHost &host);
+    void spawn_followers(int64_t tick, ScriptHost &host);
 
-  Script script_;
-  ScriptProgress at_;  // where the script stands
+    Script script_;
+    ScriptProgress at_;  // where the script stands
 };
 
 }  // namespace brumvik::game

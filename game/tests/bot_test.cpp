@@ -13,54 +13,55 @@ namespace brumvik::game {
 namespace {
 
 Script fixed_campaign() {
-  std::ifstream in(BRUMVIK_BOT_CAMPAIGN_FILE);
-  std::ostringstream text;
-  text << in.rdbuf();
-  Script script;
-  ScriptError error;
-  EXPECT_TRUE(Script::parse(text.str(), BRUMVIK_BOT_CAMPAIGN_FILE, &script, &error))
-      << error.describe();
-  return script;
+    std::ifstream in(BRUMVIK_BOT_CAMPAIGN_FILE);
+    std::ostringstream text;
+    text << in.rdbuf();
+    Script script;
+    ScriptError error;
+    EXPECT_TRUE(Script::parse(text.str(), BRUMVIK_BOT_CAMPAIGN_FILE, &script, &error))
+        << error.describe();
+    return script;
 }
 
 uint64_t fnv1a(const std::vector<uint32_t> &inputs) {
-  uint64_t h = 14695981039346656037ull;
-  for (uint32_t input : inputs)
-    for (int byte = 0; byte < 4; ++byte) {
-      h ^= (input >> (8 * byte)) & 0xffu;
-      h *= 1099511628211ull;
-    }
-  return h;
+    uint64_t h = 14695981039346656037ull;
+    for (uint32_t input : inputs)
+        for (int byte = 0; byte < 4; ++byte) {
+            h ^= (input >> (8 * byte)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    return h;
 }
 
 struct Pinned {
-  uint64_t seed;
-  int32_t difficulty;
-  int64_t ticks;
-  int32_t score;
-  int64_t waves, volleys, destroyed;
-  uint64_t inputs_hash;
+    uint64_t seed;
+    int32_t difficulty;
+    int64_t ticks;
+    int32_t score;
+    int64_t waves, volleys, destroyed;
+    uint64_t inputs_hash;
 };
 
 TEST(Bot, PlaysThePinnedWholeGames) {
-  const Script script = fixed_campaign();
-  const Pinned pinned[] = {
-      {1, 0, 54818, 112200, 191, 4065, 1122, 664958106468804623u},
-      {2, 3, 73448, 155800, 263, 5442, 1558, 16055293764775876771u},
-      {3, 6, 64560, 127300, 217, 4738, 1273, 17625402672730274369u},
-  };
-  for (const Pinned &p : pinned) {
-    Game game(script, GameConfig{p.seed, p.difficulty});
-    Bot bot;
-    while (!game.over()) game.step(bot.decide(game.view()));
-    SCOPED_TRACE("seed " + std::to_string(p.seed) + ", difficulty " + std::to_string(p.difficulty));
-    EXPECT_EQ(game.view().tick, p.ticks);
-    EXPECT_EQ(game.view().score, p.score);
-    EXPECT_EQ(game.counts().waves, p.waves);
-    EXPECT_EQ(game.counts().total_volleys(), p.volleys);
-    EXPECT_EQ(game.counts().total_destroyed(), p.destroyed);
-    EXPECT_EQ(fnv1a(game.inputs()), p.inputs_hash);
-  }
+    const Script script = fixed_campaign();
+    const Pinned pinned[] = {
+        {1, 0, 54818, 112200, 191, 4065, 1122, 664958106468804623u},
+        {2, 3, 73448, 155800, 263, 5442, 1558, 16055293764775876771u},
+        {3, 6, 64560, 127300, 217, 4738, 1273, 17625402672730274369u},
+    };
+    for (const Pinned &p : pinned) {
+        Game game(script, GameConfig{p.seed, p.difficulty});
+        Bot bot;
+        while (!game.over()) game.step(bot.decide(game.view()));
+        SCOPED_TRACE("seed " + std::to_string(p.seed) + ", difficulty " +
+                     std::to_string(p.difficulty));
+        EXPECT_EQ(game.view().tick, p.ticks);
+        EXPECT_EQ(game.view().score, p.score);
+        EXPECT_EQ(game.counts().waves, p.waves);
+        EXPECT_EQ(game.counts().total_volleys(), p.volleys);
+        EXPECT_EQ(game.counts().total_destroyed(), p.destroyed);
+        EXPECT_EQ(fnv1a(game.inputs()), p.inputs_hash);
+    }
 }
 
 }  // namespace

@@ -10,255 +10,260 @@ namespace brumvik::game {
 namespace {
 
 Script script_of(std::string_view text) {
-  Script script;
-  ScriptError error;
-  EXPECT_TRUE(Script::parse(text, "test.txt", &script, &error)) << error.describe();
-  return script;
+    Script script;
+    ScriptError error;
+    EXPECT_TRUE(Script::parse(text, "test.txt", &script, &error)) << error.describe();
+    return script;
 }
 
 int active_count(const View &v) {
-  return static_cast<int>(std::count_if(v.enemies.begin(), v.enemies.end(),
-                                        [](const Enemy &e) { return e.active != 0; }));
+    return static_cast<int>(std::count_if(v.enemies.begin(), v.enemies.end(),
+                                          [](const Enemy &e) { return e.active != 0; }));
 }
 
 // Still targets far from the player: pattern 0 keeps its zero velocity and never fires.
 constexpr const char *kStill = "move=0 ai=0 shot=0";
 
 TEST(GameScript, SpawnsFollowersOnTheirTicksWhileTheScriptGoesOn) {
-  Game game(script_of(std::string("spawn ") + kStill + " x=100 y=50 count=3 every=5 dx=50 dy=10\n"
-                      "wait 7\n"
-                      "difficulty +2\n"
-                      "spawn " + kStill + " x=600 y=60\n"),
-            GameConfig{1, 1});
-  EXPECT_EQ(active_count(game.view()), 1) << "the script runs before the first frame";
-  std::vector<int> counts;
-  for (int i = 0; i < 10; ++i) {
-    game.step(0);
-    counts.push_back(active_count(game.view()));
-  }
-  //  tick:                    1  2  3  4  5  6  7  8  9 10
-  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 2, 2, 3, 3, 3, 4}));
-  const View &v = game.view();
-  EXPECT_EQ(v.difficulty, 3);
-  EXPECT_EQ(v.enemies[1].x, 150);
-  EXPECT_EQ(v.enemies[1].y, 60);
-  EXPECT_EQ(v.enemies[2].x, 600) << "the command after the wait comes before the last follower";
-  EXPECT_EQ(v.enemies[3].x, 200);
-  EXPECT_EQ(v.enemies[3].y, 70);
+    Game game(script_of(std::string("spawn ") + kStill +
+                        " x=100 y=50 count=3 every=5 dx=50 dy=10\n"
+                        "wait 7\n"
+                        "difficulty +2\n"
+                        "spawn " +
+                        kStill + " x=600 y=60\n"),
+              GameConfig{1, 1});
+    EXPECT_EQ(active_count(game.view()), 1) << "the script runs before the first frame";
+    std::vector<int> counts;
+    for (int i = 0; i < 10; ++i) {
+        game.step(0);
+        counts.push_back(active_count(game.view()));
+    }
+    //  tick:                    1  2  3  4  5  6  7  8  9 10
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 2, 2, 3, 3, 3, 4}));
+    const View &v = game.view();
+    EXPECT_EQ(v.difficulty, 3);
+    EXPECT_EQ(v.enemies[1].x, 150);
+    EXPECT_EQ(v.enemies[1].y, 60);
+    EXPECT_EQ(v.enemies[2].x, 600) << "the command after the wait comes before the last follower";
+    EXPECT_EQ(v.enemies[3].x, 200);
+    EXPECT_EQ(v.enemies[3].y, 70);
 }
 
 TEST(GameScript, WavesRepeatsAndDifficultyChanges) {
-  Game game(script_of("difficulty 5\n"
-                      "repeat 3\n"
-                      "  wave Round\n"
-                      "  difficulty -1\n"
-                      "  wait 2\n"
-                      "end\n"
-                      "wave Last\n"
-                      "wait 100\n"),
-            GameConfig{1, 0});
-  EXPECT_EQ(game.view().wave, 1);
-  EXPECT_EQ(game.view().difficulty, 4);
-  for (int i = 0; i < 6; ++i) game.step(0);
-  EXPECT_EQ(game.view().wave, 4);
-  EXPECT_EQ(game.view().wave_name, "Last");
-  EXPECT_EQ(game.view().difficulty, 2);
-  EXPECT_EQ(game.counts().waves, 4);
+    Game game(script_of("difficulty 5\n"
+                        "repeat 3\n"
+                        "  wave Round\n"
+                        "  difficulty -1\n"
+                        "  wait 2\n"
+                        "end\n"
+                        "wave Last\n"
+                        "wait 100\n"),
+              GameConfig{1, 0});
+    EXPECT_EQ(game.view().wave, 1);
+    EXPECT_EQ(game.view().difficulty, 4);
+    for (int i = 0; i < 6; ++i) game.step(0);
+    EXPECT_EQ(game.view().wave, 4);
+    EXPECT_EQ(game.view().wave_name, "Last");
+    EXPECT_EQ(game.view().difficulty, 2);
+    EXPECT_EQ(game.counts().waves, 4);
 }
 
 TEST(GameScript, SpawnsOntoAFullArrayPlaceNothingAndAreCounted) {
-  Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10 count=30 dx=20\nwait 50\n"),
-            GameConfig{1, 0});
-  EXPECT_EQ(active_count(game.view()), kEnemySlots);
-  EXPECT_EQ(game.counts().spawned[0], kEnemySlots);
-  EXPECT_EQ(game.counts().spawns_refused, 30 - kEnemySlots);
+    Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10 count=30 dx=20\nwait 50\n"),
+              GameConfig{1, 0});
+    EXPECT_EQ(active_count(game.view()), kEnemySlots);
+    EXPECT_EQ(game.counts().spawned[0], kEnemySlots);
+    EXPECT_EQ(game.counts().spawns_refused, 30 - kEnemySlots);
 }
 
 TEST(GameScript, RefusedSpawnsCostNoMemory) {
-  // Refusals in a row share one event, however many there are.
-  Game crowd(script_of(std::string("repeat 500\n  spawn ") + kStill +
-                       " x=10 y=10 count=1000\nend\nwait 50\n"),
-             GameConfig{1, 0});
-  EXPECT_EQ(crowd.counts().spawns_refused, 500 * 1000 - kEnemySlots);
-  EXPECT_EQ(std::count_if(crowd.events().begin(), crowd.events().end(),
-                          [](const Event &e) { return e.kind == Event::Kind::SpawnRefused; }),
-            1);
-  // Followers due later wait in a bounded queue (100 000); those beyond are refused.
-  Game late(script_of(std::string("repeat 200\n  spawn ") + kStill +
-                      " x=10 y=10 count=1000 every=1000000\nend\nwait 50\n"),
-            GameConfig{1, 0});
-  EXPECT_EQ(late.counts().spawns_refused, (200 - kEnemySlots) + (200 * 999 - 100000));
+    // Refusals in a row share one event, however many there are.
+    Game crowd(script_of(std::string("repeat 500\n  spawn ") + kStill +
+                         " x=10 y=10 count=1000\nend\nwait 50\n"),
+               GameConfig{1, 0});
+    EXPECT_EQ(crowd.counts().spawns_refused, 500 * 1000 - kEnemySlots);
+    EXPECT_EQ(std::count_if(crowd.events().begin(), crowd.events().end(),
+                            [](const Event &e) { return e.kind == Event::Kind::SpawnRefused; }),
+              1);
+    // Followers due later wait in a bounded queue (100 000); those beyond are refused.
+    Game late(script_of(std::string("repeat 200\n  spawn ") + kStill +
+                        " x=10 y=10 count=1000 every=1000000\nend\nwait 50\n"),
+              GameConfig{1, 0});
+    EXPECT_EQ(late.counts().spawns_refused, (200 - kEnemySlots) + (200 * 999 - 100000));
 }
 
 TEST(GameScript, WaitClearHoldsUntilTheFieldIsEmptyOrTheLimitPasses) {
-  Game game(script_of(std::string("spawn ") + kStill + " x=10 y=10\n"
-                      "wait clear 4\n"
-                      "wave After\n"),
-            GameConfig{1, 0});
-  for (int i = 0; i < 3; ++i) game.step(0);
-  EXPECT_EQ(game.view().wave, 0);
-  game.step(0);
-  EXPECT_EQ(game.view().wave, 1);
+    Game game(script_of(std::string("spawn ") + kStill +
+                        " x=10 y=10\n"
+                        "wait clear 4\n"
+                        "wave After\n"),
+              GameConfig{1, 0});
+    for (int i = 0; i < 3; ++i) game.step(0);
+    EXPECT_EQ(game.view().wave, 0);
+    game.step(0);
+    EXPECT_EQ(game.view().wave, 1);
 }
 
 TEST(Game, EndsWhenTheScriptIsDoneAndTheFieldEmpty) {
-  Game game(script_of("wave Only\nwait 3\n"), GameConfig{1, 0});
-  int frames = 0;
-  while (game.step(0)) ++frames;
-  EXPECT_EQ(frames, 3);
-  EXPECT_TRUE(game.view().over);
-  EXPECT_EQ(game.view().lives, kStartLives);
-  EXPECT_FALSE(game.step(0)) << "an ended game plays no more frames";
-  EXPECT_EQ(game.view().tick, 3);
+    Game game(script_of("wave Only\nwait 3\n"), GameConfig{1, 0});
+    int frames = 0;
+    while (game.step(0)) ++frames;
+    EXPECT_EQ(frames, 3);
+    EXPECT_TRUE(game.view().over);
+    EXPECT_EQ(game.view().lives, kStartLives);
+    EXPECT_FALSE(game.step(0)) << "an ended game plays no more frames";
+    EXPECT_EQ(game.view().tick, 3);
 }
 
 TEST(GameInput, SlowHalvesTheSpeedAndWeaponBitsChooseTheWeapon) {
-  Game game(script_of("wait 1000\n"), GameConfig{1, 0});
-  game.step(kInputLeft);
-  EXPECT_EQ(game.view().px, kStartX - kPlayerSpeed);
-  game.step(kInputLeft | kInputSlow);
-  EXPECT_EQ(game.view().px, kStartX - kPlayerSpeed - kSlowSpeed);
+    Game game(script_of("wait 1000\n"), GameConfig{1, 0});
+    game.step(kInputLeft);
+    EXPECT_EQ(game.view().px, kStartX - kPlayerSpeed);
+    game.step(kInputLeft | kInputSlow);
+    EXPECT_EQ(game.view().px, kStartX - kPlayerSpeed - kSlowSpeed);
 
-  game.step(kInputWeaponTwin);
-  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_TWIN);
-  game.step(kInputWeaponNext);
-  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "next wraps from twin to spread";
-  game.step(kInputWeaponNext);
-  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "held, it does not cycle again";
-  game.step(0);
-  game.step(kInputWeaponNext);
-  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_WEAVE);
-  game.step(kInputWeaponSpread | kInputWeaponTwin);
-  EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "the lowest selection wins";
+    game.step(kInputWeaponTwin);
+    EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_TWIN);
+    game.step(kInputWeaponNext);
+    EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "next wraps from twin to spread";
+    game.step(kInputWeaponNext);
+    EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "held, it does not cycle again";
+    game.step(0);
+    game.step(kInputWeaponNext);
+    EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_WEAVE);
+    game.step(kInputWeaponSpread | kInputWeaponTwin);
+    EXPECT_EQ(game.view().weapon, BRUMVIK_WEAPON_SPREAD) << "the lowest selection wins";
 }
 
 TEST(GameCounts, TellARamFromAKillFromAnEscape) {
-  // One enemy on the ship, one straight above its gun, one already leaving the field.
-  Game game(script_of(std::string("spawn ") + kStill + " x=380 y=500\n"
-                      "spawn " + kStill + " x=383 y=380\n"
-                      "spawn move=5 ai=0 shot=0 x=-50 y=100\n"
-                      "wait 1000\n"),
-            GameConfig{1, 0});
-  std::vector<Event::Kind> seen;
-  for (int i = 0; i < 200; ++i) {
-    game.step(i < 160 ? kInputFire : 0);
-    for (const Event &e : game.events())
-      if (e.kind == Event::Kind::Rammed || e.kind == Event::Kind::Destroyed ||
-          e.kind == Event::Kind::Escaped)
-        seen.push_back(e.kind);
-  }
-  const Counts &c = game.counts();
-  EXPECT_EQ(c.rammed[0], 1);
-  EXPECT_EQ(c.destroyed[0], 1);
-  EXPECT_EQ(c.escaped[5], 1) << "pattern 5 sweeps out to the left before it fires";
-  EXPECT_EQ(c.hits_taken, 1);
-  EXPECT_EQ(game.view().score, 100);
-  EXPECT_EQ(seen, (std::vector<Event::Kind>{Event::Kind::Rammed, Event::Kind::Destroyed,
-                                           Event::Kind::Escaped}));
+    // One enemy on the ship, one straight above its gun, one already leaving the field.
+    Game game(script_of(std::string("spawn ") + kStill +
+                        " x=380 y=500\n"
+                        "spawn " +
+                        kStill +
+                        " x=383 y=380\n"
+                        "spawn move=5 ai=0 shot=0 x=-50 y=100\n"
+                        "wait 1000\n"),
+              GameConfig{1, 0});
+    std::vector<Event::Kind> seen;
+    for (int i = 0; i < 200; ++i) {
+        game.step(i < 160 ? kInputFire : 0);
+        for (const Event &e : game.events())
+            if (e.kind == Event::Kind::Rammed || e.kind == Event::Kind::Destroyed ||
+                e.kind == Event::Kind::Escaped)
+                seen.push_back(e.kind);
+    }
+    const Counts &c = game.counts();
+    EXPECT_EQ(c.rammed[0], 1);
+    EXPECT_EQ(c.destroyed[0], 1);
+    EXPECT_EQ(c.escaped[5], 1) << "pattern 5 sweeps out to the left before it fires";
+    EXPECT_EQ(c.hits_taken, 1);
+    EXPECT_EQ(game.view().score, 100);
+    EXPECT_EQ(seen, (std::vector<Event::Kind>{Event::Kind::Rammed, Event::Kind::Destroyed,
+                                              Event::Kind::Escaped}));
 }
 
 // Plays the default campaign with the bot and checks the counts, frame by
 // frame, against what the library itself leaves in the game's records.
 TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
-  for (uint64_t seed : {1u, 2u, 3u}) {
-    Game game(default_campaign(), GameConfig{seed, 2});
-    Bot bot;
-    int64_t volley_frames = 0;
-    int32_t cooldown_before = game.view().cooldown;
-    while (game.view().tick < 12000 && game.step(bot.decide(game.view()))) {
-      const View &v = game.view();
-      const Counts &c = game.counts();
-      ASSERT_EQ(int64_t{v.score}, 100 * c.total_destroyed()) << "seed " << seed << " tick " << v.tick;
-      ASSERT_EQ(int64_t{kStartLives} - v.lives, c.hits_taken);
-      ASSERT_LE(c.total_rammed(), c.hits_taken);
-      for (int p = 0; p < kMovePatterns; ++p) {
-        int64_t on_field = 0;
-        for (int i = 0; i < kEnemySlots; ++i)
-          on_field += v.enemies[static_cast<size_t>(i)].active != 0 &&
-                      v.spawn_pattern[static_cast<size_t>(i)] == p;
-        size_t q = static_cast<size_t>(p);
-        ASSERT_EQ(c.spawned[q], c.destroyed[q] + c.rammed[q] + c.escaped[q] + on_field)
-            << "pattern " << p << " tick " << v.tick;
-      }
-      // Only a volley raises the cooldown; every other frame counts it down.
-      if (v.cooldown > cooldown_before) ++volley_frames;
-      cooldown_before = v.cooldown;
-      ASSERT_EQ(c.total_volleys(), volley_frames) << "tick " << v.tick;
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        Game game(default_campaign(), GameConfig{seed, 2});
+        Bot bot;
+        int64_t volley_frames = 0;
+        int32_t cooldown_before = game.view().cooldown;
+        while (game.view().tick < 12000 && game.step(bot.decide(game.view()))) {
+            const View &v = game.view();
+            const Counts &c = game.counts();
+            ASSERT_EQ(int64_t{v.score}, 100 * c.total_destroyed())
+                << "seed " << seed << " tick " << v.tick;
+            ASSERT_EQ(int64_t{kStartLives} - v.lives, c.hits_taken);
+            ASSERT_LE(c.total_rammed(), c.hits_taken);
+            for (int p = 0; p < kMovePatterns; ++p) {
+                int64_t on_field = 0;
+                for (int i = 0; i < kEnemySlots; ++i)
+                    on_field += v.enemies[static_cast<size_t>(i)].active != 0 &&
+                                v.spawn_pattern[static_cast<size_t>(i)] == p;
+                size_t q = static_cast<size_t>(p);
+                ASSERT_EQ(c.spawned[q], c.destroyed[q] + c.rammed[q] + c.escaped[q] + on_field)
+                    << "pattern " << p << " tick " << v.tick;
+            }
+            // Only a volley raises the cooldown; every other frame counts it down.
+            if (v.cooldown > cooldown_before) ++volley_frames;
+            cooldown_before = v.cooldown;
+            ASSERT_EQ(c.total_volleys(), volley_frames) << "tick " << v.tick;
+        }
+        EXPECT_GT(game.counts().total_destroyed(), 0);
+        EXPECT_GT(game.counts().total_spawned(), 20);
     }
-    EXPECT_GT(game.counts().total_destroyed(), 0);
-    EXPECT_GT(game.counts().total_spawned(), 20);
-  }
 }
 
 void expect_same_state(const Game &a, const Game &b) {
-  const View &x = a.view(), &y = b.view();
-  EXPECT_EQ(x.tick, y.tick);
-  EXPECT_EQ(x.score, y.score);
-  EXPECT_EQ(x.lives, y.lives);
-  EXPECT_EQ(x.px, y.px);
-  EXPECT_EQ(x.py, y.py);
-  EXPECT_EQ(x.wave, y.wave);
-  EXPECT_EQ(x.wave_name, y.wave_name);
-  EXPECT_EQ(x.difficulty, y.difficulty);
-  EXPECT_EQ(x.invincible, y.invincible);
-  for (size_t i = 0; i < x.enemies.size(); ++i) {
-    EXPECT_EQ(x.enemies[i].active, y.enemies[i].active);
-    EXPECT_EQ(x.enemies[i].x, y.enemies[i].x);
-    EXPECT_EQ(x.enemies[i].vx, y.enemies[i].vx);
-    EXPECT_EQ(x.enemies[i].vy, y.enemies[i].vy);
-    EXPECT_EQ(x.enemies[i].shot_timer, y.enemies[i].shot_timer);
-  }
-  EXPECT_EQ(x.pb_kind, y.pb_kind);
-  EXPECT_EQ(x.pb_x, y.pb_x);
-  EXPECT_EQ(x.eb_x, y.eb_x);
-  EXPECT_EQ(x.eb_y, y.eb_y);
-  EXPECT_EQ(a.counts().total_destroyed(), b.counts().total_destroyed());
-  EXPECT_EQ(a.counts().waves, b.counts().waves);
-  EXPECT_EQ(a.state_hash(), b.state_hash());
+    const View &x = a.view(), &y = b.view();
+    EXPECT_EQ(x.tick, y.tick);
+    EXPECT_EQ(x.score, y.score);
+    EXPECT_EQ(x.lives, y.lives);
+    EXPECT_EQ(x.px, y.px);
+    EXPECT_EQ(x.py, y.py);
+    EXPECT_EQ(x.wave, y.wave);
+    EXPECT_EQ(x.wave_name, y.wave_name);
+    EXPECT_EQ(x.difficulty, y.difficulty);
+    EXPECT_EQ(x.invincible, y.invincible);
+    for (size_t i = 0; i < x.enemies.size(); ++i) {
+        EXPECT_EQ(x.enemies[i].active, y.enemies[i].active);
+        EXPECT_EQ(x.enemies[i].x, y.enemies[i].x);
+        EXPECT_EQ(x.enemies[i].vx, y.enemies[i].vx);
+        EXPECT_EQ(x.enemies[i].vy, y.enemies[i].vy);
+        EXPECT_EQ(x.enemies[i].shot_timer, y.enemies[i].shot_timer);
+    }
+    EXPECT_EQ(x.pb_kind, y.pb_kind);
+    EXPECT_EQ(x.pb_x, y.pb_x);
+    EXPECT_EQ(x.eb_x, y.eb_x);
+    EXPECT_EQ(x.eb_y, y.eb_y);
+    EXPECT_EQ(a.counts().total_destroyed(), b.counts().total_destroyed());
+    EXPECT_EQ(a.counts().waves, b.counts().waves);
+    EXPECT_EQ(a.state_hash(), b.state_hash());
 }
 
 TEST(Game, SameScriptSeedDifficultyAndInputsGiveTheSameGame) {
-  Game first(default_campaign(), GameConfig{77, 1});
-  Bot bot;
-  while (first.view().tick < 3000 && first.step(bot.decide(first.view()))) {
-  }
-  Game second(default_campaign(), GameConfig{77, 1});
-  for (uint32_t input : first.inputs()) second.step(input);
-  expect_same_state(first, second);
+    Game first(default_campaign(), GameConfig{77, 1});
+    Bot bot;
+    while (first.view().tick < 3000 && first.step(bot.decide(first.view()))) {}
+    Game second(default_campaign(), GameConfig{77, 1});
+    for (uint32_t input : first.inputs()) second.step(input);
+    expect_same_state(first, second);
 }
 
 // A copy and a restart are whole games: the random source, the script's
 // followers and loops and the host's counters come along or start afresh.
 TEST(Game, CopiesPlayOnAsTheOriginalAndRestartsAsNewGames) {
-  Game played(default_campaign(), GameConfig{5, 2});
-  Bot bot;
-  while (played.view().tick < 2500 && played.step(bot.decide(played.view()))) {
-  }
-  Game copy(played);
-  Game assigned(default_campaign(), GameConfig{99, 0});
-  assigned.step(kInputFire);
-  assigned = played;
-  Bot bot_again = bot;
-  for (int i = 0; i < 1500; ++i) {
-    uint32_t input = bot.decide(played.view());
-    played.step(input);
-    copy.step(input);
-    assigned.step(bot_again.decide(assigned.view()));
-  }
-  expect_same_state(played, copy);
-  expect_same_state(played, assigned);
-  EXPECT_EQ(played.inputs(), copy.inputs());
+    Game played(default_campaign(), GameConfig{5, 2});
+    Bot bot;
+    while (played.view().tick < 2500 && played.step(bot.decide(played.view()))) {}
+    Game copy(played);
+    Game assigned(default_campaign(), GameConfig{99, 0});
+    assigned.step(kInputFire);
+    assigned = played;
+    Bot bot_again = bot;
+    for (int i = 0; i < 1500; ++i) {
+        uint32_t input = bot.decide(played.view());
+        played.step(input);
+        copy.step(input);
+        assigned.step(bot_again.decide(assigned.view()));
+    }
+    expect_same_state(played, copy);
+    expect_same_state(played, assigned);
+    EXPECT_EQ(played.inputs(), copy.inputs());
 
-  GameConfig fresh_config{31, 1, false};
-  Game fresh(default_campaign(), fresh_config);
-  played.restart(fresh_config);
-  Bot a, b;
-  for (int i = 0; i < 2000; ++i) {
-    fresh.step(a.decide(fresh.view()));
-    played.step(b.decide(played.view()));
-  }
-  expect_same_state(fresh, played);
-  EXPECT_TRUE(played.inputs().empty()) << "keep_inputs off keeps no inputs";
+    GameConfig fresh_config{31, 1, false};
+    Game fresh(default_campaign(), fresh_config);
+    played.restart(fresh_config);
+    Bot a, b;
+    for (int i = 0; i < 2000; ++i) {
+        fresh.step(a.decide(fresh.view()));
+        played.step(b.decide(played.view()));
+    }
+    expect_same_state(fresh, played);
+    EXPECT_TRUE(played.inputs().empty()) << "keep_inputs off keeps no inputs";
 }
 
 }  // namespace

@@ -7,102 +7,113 @@ namespace brumvik::game {
 namespace {
 
 TEST(Recording, WritesRunsCompactlyAndReadsThemBack) {
-  Recording r;
-  r.seed = 18446744073709551615ull;
-  r.start_difficulty = -2;
-  r.script_name = "default";
-  r.script_hash = 0x0123456789abcdefull;
-  r.inputs = {16, 16, 16, 0, 1023, 5, 5};
-  std::string text = format_recording(r);
-  EXPECT_EQ(text,
-            "brumvik-recording 2\n"
-            "seed 18446744073709551615\n"
-            "difficulty -2\n"
-            "script \"default\" 0123456789abcdef\n"
-            "frames 7\n"
-            "inputs\n"
-            "16*3 0 1023 5*2\n"
-            "end\n");
-  Recording back;
-  std::string error;
-  ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
-  EXPECT_EQ(back.seed, r.seed);
-  EXPECT_EQ(back.start_difficulty, r.start_difficulty);
-  EXPECT_EQ(back.script_name, r.script_name);
-  EXPECT_EQ(back.script_hash, r.script_hash);
-  EXPECT_EQ(back.inputs, r.inputs);
-  EXPECT_EQ(back.interrupted, "");
+    Recording r;
+    r.seed = 18446744073709551615ull;
+    r.start_difficulty = -2;
+    r.script_name = "default";
+    r.script_hash = 0x0123456789abcdefull;
+    r.inputs = {16, 16, 16, 0, 1023, 5, 5};
+    std::string text = format_recording(r);
+    EXPECT_EQ(text,
+              "brumvik-recording 2\n"
+              "seed 18446744073709551615\n"
+              "difficulty -2\n"
+              "script \"default\" 0123456789abcdef\n"
+              "frames 7\n"
+              "inputs\n"
+              "16*3 0 1023 5*2\n"
+              "end\n");
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
+    EXPECT_EQ(back.seed, r.seed);
+    EXPECT_EQ(back.start_difficulty, r.start_difficulty);
+    EXPECT_EQ(back.script_name, r.script_name);
+    EXPECT_EQ(back.script_hash, r.script_hash);
+    EXPECT_EQ(back.inputs, r.inputs);
+    EXPECT_EQ(back.interrupted, "");
 }
 
 TEST(Recording, AnyScriptNameAndInterruptionSurviveTheTrip) {
-  const char *names[] = {"my script.txt", "tab\there.txt", "say \"hi\".txt", "back\\slash\\",
-                         "line\nbreak\r", "Ünïcødé 波.txt", "\x01\x7f# not a comment", "\"", ""};
-  for (const char *name : names) {
-    Recording r;
-    r.script_name = name;
-    r.interrupted = name[0] != '\0' ? name : "SIGINT";
-    r.inputs = {1, 2};
-    Recording back;
-    std::string error;
-    ASSERT_TRUE(parse_recording(format_recording(r), "r.txt", &back, &error)) << name << ": " << error;
-    EXPECT_EQ(back.script_name, r.script_name);
-    EXPECT_EQ(back.interrupted, r.interrupted);
-    EXPECT_EQ(back.inputs, r.inputs);
-  }
+    const char *names[] = {"my script.txt",
+                           "tab\there.txt",
+                           "say \"hi\".txt",
+                           "back\\slash\\",
+                           "line\nbreak\r",
+                           "Ünïcødé 波.txt",
+                           "\x01\x7f# not a comment",
+                           "\"",
+                           ""};
+    for (const char *name : names) {
+        Recording r;
+        r.script_name = name;
+        r.interrupted = name[0] != '\0' ? name : "SIGINT";
+        r.inputs = {1, 2};
+        Recording back;
+        std::string error;
+        ASSERT_TRUE(parse_recording(format_recording(r), "r.txt", &back, &error))
+            << name << ": " << error;
+        EXPECT_EQ(back.script_name, r.script_name);
+        EXPECT_EQ(back.interrupted, r.interrupted);
+        EXPECT_EQ(back.inputs, r.inputs);
+    }
 }
 
 TEST(Recording, StateHashesFollowTheInputs) {
-  Recording r;
-  r.script_name = "default";
-  r.inputs = std::vector<uint32_t>(5, 16);
-  r.checkpoint_interval = 2;
-  r.checkpoints = {0x0123456789abcdefull, 0xfedcba9876543210ull};
-  const std::string text = format_recording(r);
-  EXPECT_NE(text.find("inputs\n16*5\ncheckpoints 2\n0123456789abcdef fedcba9876543210\nend\n"),
-            std::string::npos) << text;
-  Recording back;
-  std::string error;
-  ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
-  EXPECT_EQ(back.checkpoint_interval, 2);
-  EXPECT_EQ(back.checkpoints, r.checkpoints);
+    Recording r;
+    r.script_name = "default";
+    r.inputs = std::vector<uint32_t>(5, 16);
+    r.checkpoint_interval = 2;
+    r.checkpoints = {0x0123456789abcdefull, 0xfedcba9876543210ull};
+    const std::string text = format_recording(r);
+    EXPECT_NE(text.find("inputs\n16*5\ncheckpoints 2\n0123456789abcdef fedcba9876543210\nend\n"),
+              std::string::npos)
+        << text;
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
+    EXPECT_EQ(back.checkpoint_interval, 2);
+    EXPECT_EQ(back.checkpoints, r.checkpoints);
 }
 
 TEST(Recording, VersionOneStillLoads) {
-  Recording r;
-  std::string error;
-  ASSERT_TRUE(parse_recording("brumvik-recording 1\nseed 5\ndifficulty 3\n"
-                              "script my\"campaign 0123456789abcdef\nframes 4\ninputs\n16*3 1\nend\n",
-                              "r.txt", &r, &error)) << error;
-  EXPECT_EQ(r.seed, 5u);
-  EXPECT_EQ(r.start_difficulty, 3);
-  EXPECT_EQ(r.script_name, "my\"campaign");
-  EXPECT_EQ(r.inputs, (std::vector<uint32_t>{16, 16, 16, 1}));
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(
+        parse_recording("brumvik-recording 1\nseed 5\ndifficulty 3\n"
+                        "script my\"campaign 0123456789abcdef\nframes 4\ninputs\n16*3 1\nend\n",
+                        "r.txt", &r, &error))
+        << error;
+    EXPECT_EQ(r.seed, 5u);
+    EXPECT_EQ(r.start_difficulty, 3);
+    EXPECT_EQ(r.script_name, "my\"campaign");
+    EXPECT_EQ(r.inputs, (std::vector<uint32_t>{16, 16, 16, 1}));
 }
 
 TEST(Recording, OfAGameHoldsWhatReplaysIt) {
-  Game game(default_campaign(), GameConfig{9, 3});
-  for (uint32_t i = 0; i < 40; ++i) game.step(i % 3 == 0 ? kInputFire : kInputLeft);
-  Recording r = Recording::of(game);
-  EXPECT_EQ(r.seed, 9u);
-  EXPECT_EQ(r.start_difficulty, 3);
-  EXPECT_EQ(r.script_name, "default");
-  EXPECT_EQ(r.script_hash, default_campaign().hash());
-  EXPECT_EQ(r.inputs, game.inputs());
-  EXPECT_EQ(r.inputs.size(), 40u);
+    Game game(default_campaign(), GameConfig{9, 3});
+    for (uint32_t i = 0; i < 40; ++i) game.step(i % 3 == 0 ? kInputFire : kInputLeft);
+    Recording r = Recording::of(game);
+    EXPECT_EQ(r.seed, 9u);
+    EXPECT_EQ(r.start_difficulty, 3);
+    EXPECT_EQ(r.script_name, "default");
+    EXPECT_EQ(r.script_hash, default_campaign().hash());
+    EXPECT_EQ(r.inputs, game.inputs());
+    EXPECT_EQ(r.inputs.size(), 40u);
 }
 
 struct BadRecording {
-  const char *text;
-  const char *message;
+    const char *text;
+    const char *message;
 };
 
 class RecordingRefuses : public ::testing::TestWithParam<BadRecording> {};
 
 TEST_P(RecordingRefuses, WithLineAndWhatWasExpected) {
-  std::string error;
-  Recording r;
-  EXPECT_FALSE(parse_recording(GetParam().text, "r.txt", &r, &error));
-  EXPECT_EQ(error, GetParam().message);
+    std::string error;
+    Recording r;
+    EXPECT_FALSE(parse_recording(GetParam().text, "r.txt", &r, &error));
+    EXPECT_EQ(error, GetParam().message);
 }
 
 #define HEADER "brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
@@ -118,32 +129,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"brumvik-recording 1\nseed 1\ndifficulty 0\nscript default xyz\n",
                      "r.txt:4: expected 16 hex digits of the script's hash, got 'xyz'"},
         BadRecording{"brumvik-recording 1\nspeed 3\n",
-                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N or inputs, got 'speed'"},
+                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N or "
+                     "inputs, got 'speed'"},
         BadRecording{"brumvik-recording 1\ninterrupted \"x\"\n",
-                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N or inputs, got 'interrupted'"},
-        BadRecording{"brumvik-recording 1\nseed 1\ninputs\n", "r.txt:3: the header lacks its 'difficulty' line"},
+                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N or "
+                     "inputs, got 'interrupted'"},
+        BadRecording{"brumvik-recording 1\nseed 1\ninputs\n",
+                     "r.txt:3: the header lacks its 'difficulty' line"},
         BadRecording{"brumvik-recording 1\ndifficulty +-5\n",
                      "r.txt:2: expected a whole number after 'difficulty', got '+-5'"},
-        BadRecording{"brumvik-recording 1\nframes 3\nframes 4\n", "r.txt:3: 'frames' is given twice"},
+        BadRecording{"brumvik-recording 1\nframes 3\nframes 4\n",
+                     "r.txt:3: 'frames' is given twice"},
         BadRecording{"brumvik-recording 2\nseed 1\nseed 1\n", "r.txt:3: 'seed' is given twice"},
         BadRecording{"brumvik-recording 2\nscript my script.txt 0123456789abcdef\n",
-                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N, interrupted WHY or inputs, got 'script'"},
+                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N, "
+                     "interrupted WHY or inputs, got 'script'"},
         BadRecording{"brumvik-recording 2\nscript \"a\\q\" 0123456789abcdef\n",
                      "r.txt:2: expected the script's name in double quotes, got '\"a\\q\"'"},
         BadRecording{"brumvik-recording 2\nscript \"open 0123456789abcdef\n",
-                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N, interrupted WHY or inputs, got 'script'"},
+                     "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N, "
+                     "interrupted WHY or inputs, got 'script'"},
         BadRecording{"brumvik-recording 2\ninterrupted \"\"\n",
                      "r.txt:2: expected why the run was interrupted, in double quotes, got '\"\"'"},
-        BadRecording{HEADER "frames 2\ninputs\n16*x\nend\n",
-                     "r.txt:7: expected an input mask from 0 to 1023, optionally *COUNT, got '16*x'"},
-        BadRecording{HEADER "inputs\n2048\nend\n",
-                     "r.txt:6: expected an input mask from 0 to 1023, optionally *COUNT, got '2048'"},
-        BadRecording{HEADER "frames 2\ninputs\n16*3\nend\n", "r.txt:7: more inputs than the 2 frames announced"},
-        BadRecording{HEADER "frames 4\ninputs\n16*3\nend\n", "r.txt:8: expected 4 frames of input, got 3"},
+        BadRecording{
+            HEADER "frames 2\ninputs\n16*x\nend\n",
+            "r.txt:7: expected an input mask from 0 to 1023, optionally *COUNT, got '16*x'"},
+        BadRecording{
+            HEADER "inputs\n2048\nend\n",
+            "r.txt:6: expected an input mask from 0 to 1023, optionally *COUNT, got '2048'"},
+        BadRecording{HEADER "frames 2\ninputs\n16*3\nend\n",
+                     "r.txt:7: more inputs than the 2 frames announced"},
+        BadRecording{HEADER "frames 4\ninputs\n16*3\nend\n",
+                     "r.txt:8: expected 4 frames of input, got 3"},
         BadRecording{HEADER "inputs\n16\n", "r.txt:7: expected 'end' after the inputs"},
         // Sizes that would wrap a check or ask for gigabytes are refused before allocating.
-        BadRecording{HEADER "frames 18446744073709551615\n",
-                     "r.txt:5: expected a frame count from 0 to 50000000, got '18446744073709551615'"},
+        BadRecording{
+            HEADER "frames 18446744073709551615\n",
+            "r.txt:5: expected a frame count from 0 to 50000000, got '18446744073709551615'"},
         BadRecording{HEADER "inputs\n16*18446744073709551615\nend\n",
                      "r.txt:6: more than the 50000000 frames a recording may hold"},
         BadRecording{HEADER "inputs\n16*4294967295\nend\n",
@@ -153,21 +175,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{HEADER "frames 10\ninputs\n1*5 16*18446744073709551614\nend\n",
                      "r.txt:7: more inputs than the 10 frames announced"},
         // State hashes: whole 16-digit words, one for each whole interval of frames.
-        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 0\nend\n",
-                     "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 to 50000000"},
-        BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 50000001\nend\n",
-                     "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 to 50000000"},
+        BadRecording{
+            HEADER2 "inputs\n16*4\ncheckpoints 0\nend\n",
+            "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 to 50000000"},
+        BadRecording{
+            HEADER2 "inputs\n16*4\ncheckpoints 50000001\nend\n",
+            "r.txt:7: expected 'checkpoints N', frames between state hashes from 1 to 50000000"},
         BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef 0123\nend\n",
                      "r.txt:8: expected a state hash of 16 hex digits, got '0123'"},
         BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef\nend\n",
                      "r.txt:9: expected 2 state hashes, one every 2 frames, got 1"},
-        BadRecording{HEADER2 "inputs\n16*3\ncheckpoints 2\n0123456789abcdef 0123456789abcdef\nend\n",
+        BadRecording{HEADER2
+                     "inputs\n16*3\ncheckpoints 2\n0123456789abcdef 0123456789abcdef\nend\n",
                      "r.txt:8: more state hashes than the 3 frames have checkpoints"},
         BadRecording{HEADER2 "inputs\n16*4\ncheckpoints 2\n0123456789abcdef\n16\nend\n",
                      "r.txt:9: expected a state hash of 16 hex digits, got '16'"},
         BadRecording{"brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
                      "inputs\n16*4\ncheckpoints 2\nend\n",
-                     "r.txt:7: expected an input mask from 0 to 1023, optionally *COUNT, got 'checkpoints'"}));
+                     "r.txt:7: expected an input mask from 0 to 1023, optionally *COUNT, got "
+                     "'checkpoints'"}));
 
 }  // namespace
 }  // namespace brumvik::game

@@ -22,8 +22,7 @@ int main(int argc, char **argv) {
     Dice dice{seed * 0x9E3779B97F4A7C15ull + 1};
     long trig_args = 0, arc_args = 0, differ = 0, undecided = 0;
     auto report = [&](const char *what, double y, double x, double got, double want) {
-        if (++differ <= 20)
-            std::printf("DIFFERS %s(%a, %a): %a, MPFR %a\n", what, y, x, got, want);
+        if (++differ <= 20) std::printf("DIFFERS %s(%a, %a): %a, MPFR %a\n", what, y, x, got, want);
     };
     auto trig = [&](double x) {
         ++trig_args;

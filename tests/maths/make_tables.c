@@ -67,8 +67,9 @@ int main(void) {
     mpfr_div_ui(t, pi, 4, MPFR_RNDN);
     print_words("kQuarterPiWords", t, 32);
 
-    printf("\n// pi/1024 in four parts: the first three of 24 bits, so that j times them\n"
-           "// is exact for j < 2^29, the last the remainder rounded.\n");
+    printf(
+        "\n// pi/1024 in four parts: the first three of 24 bits, so that j times them\n"
+        "// is exact for j < 2^29, the last the remainder rounded.\n");
     mpfr_div_ui(t, pi, 1024, MPFR_RNDN);
     printf("constexpr double kStepPart1 = %a;\n", peel(t, 24));
     printf("constexpr double kStepPart2 = %a;\n", peel(t, 24));
@@ -78,7 +79,8 @@ int main(void) {
     split_dd(t, &hi, &lo);
     printf("constexpr double kStepHi = %a, kStepLo = %a;  // pi/1024\n", hi, lo);
     mpfr_ui_div(t, 1024, pi, MPFR_RNDN);
-    printf("constexpr double kStepsPerRadian = %a;  // 1024/pi, rounded\n", mpfr_get_d(t, MPFR_RNDN));
+    printf("constexpr double kStepsPerRadian = %a;  // 1024/pi, rounded\n",
+           mpfr_get_d(t, MPFR_RNDN));
     mpfr_div_ui(t, pi, 2, MPFR_RNDN);
     split_dd(t, &hi, &lo);
     printf("constexpr double kHalfPiHi = %a, kHalfPiLo = %a;\n", hi, lo);

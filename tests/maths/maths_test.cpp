@@ -33,7 +33,7 @@ struct Checker {
             const double got = cosine ? m::cos(x) : m::sin(x);
             const double want = cosine ? ref.cos(x) : ref.sin(x);
             ASSERT_TRUE(same(got, want)) << (cosine ? "cos(" : "sin(") << std::hexfloat << x
-                                          << ") = " << got << ", MPFR " << want;
+                                         << ") = " << got << ", MPFR " << want;
             if (!(std::fabs(x) >= 0x1p-27 && std::fabs(x) <= kMax)) continue;
             const m::Estimate e = m::sin_estimate(x, cosine != 0);
             ASSERT_TRUE(ref.within(e, cosine, x, 0)) << "bound of " << std::hexfloat << x;
@@ -42,8 +42,8 @@ struct Checker {
 
     void arc(double y, double x) {
         const double got = m::atan2(y, x), want = ref.atan2(y, x);
-        ASSERT_TRUE(same(got, want)) << "atan2(" << std::hexfloat << y << ", " << x << ") = " << got
-                                     << ", MPFR " << want;
+        ASSERT_TRUE(same(got, want))
+            << "atan2(" << std::hexfloat << y << ", " << x << ") = " << got << ", MPFR " << want;
         const double ay = std::fabs(y), ax = std::fabs(x);
         if (!(ay > 0 && ax > 0 && ay <= kMax && ax <= kMax)) return;
         m::Estimate e;
@@ -101,14 +101,32 @@ TEST(Maths, SpecialValuesAsInAnnexF) {
         double y, x, want;
     };
     const Case cases[] = {
-        {+0.0, +0.0, +0.0}, {-0.0, +0.0, -0.0}, {+0.0, -0.0, pi},   {-0.0, -0.0, -pi},
-        {+0.0, 5.0, +0.0},  {-0.0, 5.0, -0.0},  {+0.0, -5.0, pi},   {-0.0, -5.0, -pi},
-        {3.0, +0.0, half},  {3.0, -0.0, half},  {-3.0, +0.0, -half}, {-3.0, -0.0, -half},
-        {kInf, 7.0, half},  {-kInf, -7.0, -half}, {7.0, kInf, +0.0}, {-7.0, kInf, -0.0},
-        {7.0, -kInf, pi},   {-7.0, -kInf, -pi},
-        {kInf, kInf, 0x1.921fb54442d18p-1},   {-kInf, kInf, -0x1.921fb54442d18p-1},
-        {kInf, -kInf, 0x1.2d97c7f3321d2p+1},  {-kInf, -kInf, -0x1.2d97c7f3321d2p+1},
-        {kTiny, 2.0, +0.0}, {-kTiny, kMax, -0.0}, {kTiny, -kMax, pi}, {kMax, kTiny, half},
+        {+0.0, +0.0, +0.0},
+        {-0.0, +0.0, -0.0},
+        {+0.0, -0.0, pi},
+        {-0.0, -0.0, -pi},
+        {+0.0, 5.0, +0.0},
+        {-0.0, 5.0, -0.0},
+        {+0.0, -5.0, pi},
+        {-0.0, -5.0, -pi},
+        {3.0, +0.0, half},
+        {3.0, -0.0, half},
+        {-3.0, +0.0, -half},
+        {-3.0, -0.0, -half},
+        {kInf, 7.0, half},
+        {-kInf, -7.0, -half},
+        {7.0, kInf, +0.0},
+        {-7.0, kInf, -0.0},
+        {7.0, -kInf, pi},
+        {-7.0, -kInf, -pi},
+        {kInf, kInf, 0x1.921fb54442d18p-1},
+        {-kInf, kInf, -0x1.921fb54442d18p-1},
+        {kInf, -kInf, 0x1.2d97c7f3321d2p+1},
+        {-kInf, -kInf, -0x1.2d97c7f3321d2p+1},
+        {kTiny, 2.0, +0.0},
+        {-kTiny, kMax, -0.0},
+        {kTiny, -kMax, pi},
+        {kMax, kTiny, half},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(same(m::atan2(c.y, c.x), c.want)) << c.y << ", " << c.x;
@@ -139,7 +157,8 @@ TEST(Maths, HeadingsAndShotsMatchMpfr) {
     for (int32_t dy = -700; dy <= 700; dy += 3) {
         for (int32_t dx = -900; dx <= 900; dx += 3) {
             c.arc(dy, dx);
-            if (dx % 5 == 0 && dy % 5 == 0) shot_angles(heading(dy, dx), [&](double a) { c.trig(a); });
+            if (dx % 5 == 0 && dy % 5 == 0)
+                shot_angles(heading(dy, dx), [&](double a) { c.trig(a); });
             if (HasFatalFailure()) return;
         }
     }

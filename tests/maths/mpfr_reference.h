@@ -26,8 +26,12 @@ public:
     Reference(const Reference &) = delete;
     Reference &operator=(const Reference &) = delete;
 
-    double sin(double x) { return round([&] { return mpfr_sin(r_, a_, MPFR_RNDN); }, x); }
-    double cos(double x) { return round([&] { return mpfr_cos(r_, a_, MPFR_RNDN); }, x); }
+    double sin(double x) {
+        return round([&] { return mpfr_sin(r_, a_, MPFR_RNDN); }, x);
+    }
+    double cos(double x) {
+        return round([&] { return mpfr_cos(r_, a_, MPFR_RNDN); }, x);
+    }
     double atan2(double y, double x) {
         mpfr_set_d(b_, x, MPFR_RNDN);
         return round([&] { return mpfr_atan2(r_, a_, b_, MPFR_RNDN); }, y);

@@ -28,7 +28,7 @@ static volatile long releases;
 #ifdef UNDER_SANITIZER
 
 int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void *, size_t),
-                                               void (*on_free)(const volatile void *));
+                                              void (*on_free)(const volatile void *));
 
 static void on_malloc(const volatile void *p, size_t size) {
     (void)p;
@@ -40,7 +40,9 @@ static void on_free(const volatile void *p) {
     if (p) COUNT(releases);
 }
 
-static int start_counting(void) { return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
+static int start_counting(void) {
+    return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+}
 
 #else
 

@@ -17,8 +17,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "brumvik.h"
 #include "../either_world.h"
+#include "brumvik.h"
 
 /* Changes only with a deliberate change of behaviour, in the same commit. */
 #define GOLDEN_HASH UINT64_C(0x72b3ac934f9ec7e2)
@@ -117,8 +117,7 @@ static void move_player(int32_t keys, int32_t speed, int32_t weapon) {
 }
 
 static void update(int32_t n_enemies, int32_t difficulty, int32_t weapon) {
-    either_update(world, h.enemies, n_enemies, difficulty, h.px, h.py, &h.score, &h.lives,
-                  weapon);
+    either_update(world, h.enemies, n_enemies, difficulty, h.px, h.py, &h.score, &h.lives, weapon);
     if (world) observe_state();
 }
 
@@ -176,9 +175,9 @@ static int32_t below(uint32_t n) { return (int32_t)(dice() % n); }
 static int32_t spawned;
 
 static void spawn(int32_t tick) {
-    int32_t move_pattern = spawned % 19 - 1;            /* -1..17 */
+    int32_t move_pattern = spawned % 19 - 1;             /* -1..17 */
     int32_t ai_type = (spawned / 19 + spawned) % 10 - 1; /* -1..8 */
-    int32_t shot_pattern = (spawned / 3) % 10 - 1;      /* -1..8 */
+    int32_t shot_pattern = (spawned / 3) % 10 - 1;       /* -1..8 */
     int32_t x = below(760), y = below(200) - 40;
     /* A crowd of hovering ring shooters fills the enemy bullet slots. */
     if (tick % 3000 >= 2000 && tick % 3000 < 2400) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "brumvik.h"
 #include "../save_bytes.h"
+#include "brumvik.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "brumvik.h"
 #include "../either_world.h"
+#include "brumvik.h"
 
 #include "allocation_counter.h"
 

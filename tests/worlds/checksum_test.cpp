@@ -33,10 +33,12 @@ TEST(Checksum, EveryPathMatchesTheBitwiseCrc) {
             const uint8_t *p = bytes.data() + offset;
             for (uint32_t start : {0u, 0xDEADBEEFu}) {
                 const uint32_t expected = save_bytes::crc32(p, n, start);
-                ASSERT_EQ(brumvik::crc32(p, n, start), expected) << "length " << n << " offset " << offset;
+                ASSERT_EQ(brumvik::crc32(p, n, start), expected)
+                    << "length " << n << " offset " << offset;
                 for (CrcMethod m : methods) {
                     ASSERT_EQ(brumvik::crc32_using(m, p, n, start), expected)
-                        << "method " << static_cast<int>(m) << " length " << n << " offset " << offset;
+                        << "method " << static_cast<int>(m) << " length " << n << " offset "
+                        << offset;
                 }
             }
         }
@@ -47,7 +49,8 @@ TEST(Checksum, KnownValues) {
     const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(brumvik::crc32(digits, sizeof digits), 0xCBF43926u);
     const std::vector<uint8_t> zeros(4096, 0);
-    EXPECT_EQ(brumvik::crc32(zeros.data(), zeros.size()), save_bytes::crc32(zeros.data(), zeros.size(), 0));
+    EXPECT_EQ(brumvik::crc32(zeros.data(), zeros.size()),
+              save_bytes::crc32(zeros.data(), zeros.size(), 0));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST(WorldHash, ValuesInOtherPlacesHashOtherwise) {
     const size_t x0 = save_bytes::kEnemyBulletsAt + 4, x8 = x0 + 8 * save_bytes::kEnemyBulletSize;
     for (auto swap_at : {std::make_pair(x0, x8), std::make_pair(x0, x0 + 8)}) {
         std::vector<uint8_t> swapped = good;
-        for (size_t i = 0; i < 8; ++i) std::swap(swapped[swap_at.first + i], swapped[swap_at.second + i]);
+        for (size_t i = 0; i < 8; ++i)
+            std::swap(swapped[swap_at.first + i], swapped[swap_at.second + i]);
         if (swapped == good) continue;
         save_bytes::seal(swapped);
         ASSERT_EQ(BrumvikLoadWorld(w.get(), swapped.data(), swapped.size()), BRUMVIK_OK);

@@ -31,8 +31,8 @@ struct Diff {
 Diff diff(const Bytes &a, const Bytes &b, size_t text_size = 128) {
     std::vector<char> text(text_size + 1, '#');
     Diff d{0, "", -1};
-    d.status = BrumvikDiffSaves(a.data(), a.size(), b.data(), b.size(), text_size ? text.data() : nullptr,
-                                text_size, &d.differing);
+    d.status = BrumvikDiffSaves(a.data(), a.size(), b.data(), b.size(),
+                                text_size ? text.data() : nullptr, text_size, &d.differing);
     if (text_size) d.text = text.data();
     return d;
 }
@@ -50,7 +50,8 @@ TEST(SaveDiff, NamesTheFirstDifferingValue) {
         {"player bullet 3 kind: 0 vs 2", [](Bytes &b) { put(b, 16 + 3 * 20, 2, 4); }},
         {"player bullet 0 vx: 0 vs -0", [](Bytes &b) { put_double(b, 16 + 12, -0.0); }},
         {"tick counter 5: 0 vs 41", [](Bytes &b) { put(b, save_bytes::kTimersAt + 20, 41, 4); }},
-        {"invulnerability counter: 0 vs 60", [](Bytes &b) { put(b, save_bytes::kInvincibleAt, 60, 4); }},
+        {"invulnerability counter: 0 vs 60",
+         [](Bytes &b) { put(b, save_bytes::kInvincibleAt, 60, 4); }},
         {"generator seeded flag: 1 vs 0", [](Bytes &b) { put(b, save_bytes::kSeededAt, 0, 4); }},
     };
     Bytes base = fresh_save();
@@ -96,10 +97,14 @@ TEST(SaveDiff, RefusesSavesThatAreNotIntactAndSaysWhich) {
         int32_t status;
         const char *text;
     } cases[] = {
-        {good, truncated, BRUMVIK_ERROR_TRUNCATED, "second save: truncated (100 bytes; a save has 7832)"},
-        {version2, good, BRUMVIK_ERROR_VERSION, "first save: format version 2; this library reads version 1"},
-        {good, corrupt, BRUMVIK_ERROR_CORRUPT, "second save: the save is corrupted (checksum or size mismatch)"},
-        {foreign, good, BRUMVIK_ERROR_NOT_A_SAVE, "first save: the buffer does not hold a saved world"},
+        {good, truncated, BRUMVIK_ERROR_TRUNCATED,
+         "second save: truncated (100 bytes; a save has 7832)"},
+        {version2, good, BRUMVIK_ERROR_VERSION,
+         "first save: format version 2; this library reads version 1"},
+        {good, corrupt, BRUMVIK_ERROR_CORRUPT,
+         "second save: the save is corrupted (checksum or size mismatch)"},
+        {foreign, good, BRUMVIK_ERROR_NOT_A_SAVE,
+         "first save: the buffer does not hold a saved world"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,7 +100,8 @@ TEST(SaveRestore, HeaderAndSizeAreAsDocumented) {
     EXPECT_EQ(static_cast<size_t>(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24),
               bytes.size());
     std::vector<uint8_t> small(bytes.size() - 1);
-    EXPECT_EQ(BrumvikSaveWorld(w.get(), small.data(), small.size()), BRUMVIK_ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(BrumvikSaveWorld(w.get(), small.data(), small.size()),
+              BRUMVIK_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(BrumvikSaveWorld(nullptr, small.data(), small.size()), BRUMVIK_ERROR_NULL_ARGUMENT);
 }
 
@@ -128,17 +129,56 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
         {"empty", 0, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
         {"header only", 16, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
         {"one byte short", good.size() - 1, [](std::vector<uint8_t> &) {}, BRUMVIK_ERROR_TRUNCATED},
-        {"wrong magic", good.size(), [](std::vector<uint8_t> &b) { b[0] = 'X'; }, BRUMVIK_ERROR_NOT_A_SAVE},
-        {"other version", good.size(), [](std::vector<uint8_t> &b) { put(b, 4, 2, 2); }, BRUMVIK_ERROR_VERSION},
-        {"flipped bit", good.size(), [](std::vector<uint8_t> &b) { b[1000] ^= 0x10; }, BRUMVIK_ERROR_CORRUPT},
-        {"wrong checksum", good.size(), [](std::vector<uint8_t> &b) { b[12] ^= 1; }, BRUMVIK_ERROR_CORRUPT},
-        {"smaller recorded size", good.size(), [](std::vector<uint8_t> &b) { put(b, 8, 100, 4); reseal(b); }, BRUMVIK_ERROR_CORRUPT},
-        {"bullet kind 4", good.size(), [](std::vector<uint8_t> &b) { put(b, 16, 4, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"enemy bullet active 2", good.size(), [](std::vector<uint8_t> &b) { put(b, kEnemyBullets, 2, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"NaN position", good.size(), [](std::vector<uint8_t> &b) { put(b, kEnemyBullets + 4, 0x7FF8000000000000ull, 8); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"invulnerability 61", good.size(), [](std::vector<uint8_t> &b) { put(b, kInvincible, 61, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"generator stuck at zero", good.size(), [](std::vector<uint8_t> &b) { for (size_t i = 0; i < 32; ++i) b[kInvincible + 4 + i] = 0; reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
-        {"seeded flag 7", good.size(), [](std::vector<uint8_t> &b) { put(b, kSeeded, 7, 4); reseal(b); }, BRUMVIK_ERROR_BAD_VALUE},
+        {"wrong magic", good.size(), [](std::vector<uint8_t> &b) { b[0] = 'X'; },
+         BRUMVIK_ERROR_NOT_A_SAVE},
+        {"other version", good.size(), [](std::vector<uint8_t> &b) { put(b, 4, 2, 2); },
+         BRUMVIK_ERROR_VERSION},
+        {"flipped bit", good.size(), [](std::vector<uint8_t> &b) { b[1000] ^= 0x10; },
+         BRUMVIK_ERROR_CORRUPT},
+        {"wrong checksum", good.size(), [](std::vector<uint8_t> &b) { b[12] ^= 1; },
+         BRUMVIK_ERROR_CORRUPT},
+        {"smaller recorded size", good.size(),
+         [](std::vector<uint8_t> &b) {
+             put(b, 8, 100, 4);
+             reseal(b);
+         },
+         BRUMVIK_ERROR_CORRUPT},
+        {"bullet kind 4", good.size(),
+         [](std::vector<uint8_t> &b) {
+             put(b, 16, 4, 4);
+             reseal(b);
+         },
+         BRUMVIK_ERROR_BAD_VALUE},
+        {"enemy bullet active 2", good.size(),
+         [](std::vector<uint8_t> &b) {
+             put(b, kEnemyBullets, 2, 4);
+             reseal(b);
+         },
+         BRUMVIK_ERROR_BAD_VALUE},
+        {"NaN position", good.size(),
+         [](std::vector<uint8_t> &b) {
+             put(b, kEnemyBullets + 4, 0x7FF8000000000000ull, 8);
+             reseal(b);
+         },
+         BRUMVIK_ERROR_BAD_VALUE},
+        {"invulnerability 61", good.size(),
+         [](std::vector<uint8_t> &b) {
+             put(b, kInvincible, 61, 4);
+             reseal(b);
+         },
+         BRUMVIK_ERROR_BAD_VALUE},
+        {"generator stuck at zero", good.size(),
+         [](std::vector<uint8_t> &b) {
+             for (size_t i = 0; i < 32; ++i) b[kInvincible + 4 + i] = 0;
+             reseal(b);
+         },
+         BRUMVIK_ERROR_BAD_VALUE},
+        {"seeded flag 7", good.size(),
+         [](std::vector<uint8_t> &b) {
+             put(b, kSeeded, 7, 4);
+             reseal(b);
+         },
+         BRUMVIK_ERROR_BAD_VALUE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +204,8 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
 TEST(SaveRestore, StoredFormat1SaveStillLoads) {
     std::ifstream file(BRUMVIK_SAMPLES_DIR "/format1-seed2026-tick1500.sav", std::ios::binary);
     ASSERT_TRUE(file) << "sample missing";
-    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
     WorldPtr loaded(BrumvikCreateWorld());
     ASSERT_EQ(BrumvikLoadWorld(loaded.get(), stored.data(), stored.size()), BRUMVIK_OK);
     EXPECT_EQ(save(loaded.get()), stored);

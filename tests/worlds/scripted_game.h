@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "brumvik.h"
 #include "../either_world.h"
+#include "brumvik.h"
 
 struct HostState {
     Enemy enemies[BRUMVIK_MAX_ENEMIES];
@@ -41,7 +41,8 @@ inline void play_tick(BrumvikWorld *w, HostState &h, int32_t tick) {
         either_spawn(w, h.enemies, BRUMVIK_MAX_ENEMIES, k % 9, k % 17, 40 + (k * 97) % 700,
                      (k % 5 == 0) ? 250 : -10 + (k % 3) * 40, k % 9);
     }
-    const int32_t keys = BRUMVIK_KEY_FIRE | ((tick / 50) % 2 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT) |
+    const int32_t keys = BRUMVIK_KEY_FIRE |
+                         ((tick / 50) % 2 ? BRUMVIK_KEY_LEFT : BRUMVIK_KEY_RIGHT) |
                          ((tick / 130) % 2 ? BRUMVIK_KEY_UP : BRUMVIK_KEY_DOWN);
     if ((tick / 400) % 3 == 2) h.cooldown = 0;  // a host may skip the cooldown: fills the slots
     const int32_t difficulty = (tick / 600) % 8;

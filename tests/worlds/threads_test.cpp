@@ -35,7 +35,8 @@ TEST(Worlds, ParallelGamesEndAsWhenRunAlone) {
             // Half the worlds live in memory of the thread's own.
             alignas(64) static thread_local unsigned char memory[1 << 15];
             for (int g = t; g < kGames; g += kThreads) {
-                BrumvikWorld *w = g % 2 ? BrumvikInitWorld(memory, sizeof memory) : BrumvikCreateWorld();
+                BrumvikWorld *w =
+                    g % 2 ? BrumvikInitWorld(memory, sizeof memory) : BrumvikCreateWorld();
                 together[static_cast<size_t>(g)] = run_alone(w, 100 + static_cast<uint64_t>(g));
                 if (g % 2 == 0) BrumvikDestroyWorld(w);
             }
@@ -43,7 +44,8 @@ TEST(Worlds, ParallelGamesEndAsWhenRunAlone) {
     }
     for (std::thread &t : threads) t.join();
     for (int g = 0; g < kGames; ++g) {
-        EXPECT_TRUE(alone[static_cast<size_t>(g)] == together[static_cast<size_t>(g)]) << "game " << g;
+        EXPECT_TRUE(alone[static_cast<size_t>(g)] == together[static_cast<size_t>(g)])
+            << "game " << g;
     }
 }
 

@@ -26,7 +26,9 @@ static uint32_t script_next(uint32_t *s) {
 
 /* Two hashes: what the host sees (enemies, score, lives, bullets as drawn)
    and the saved world, whose doubles show last-bit differences too. */
-typedef struct Hashes { uint64_t seen, saved; } Hashes;
+typedef struct Hashes {
+    uint64_t seen, saved;
+} Hashes;
 
 static Hashes play(uint64_t seed, int ticks, int hash) {
     static unsigned char save[8192];
@@ -51,8 +53,8 @@ static Hashes play(uint64_t seed, int ticks, int hash) {
         int32_t keys = (int32_t)(script_next(&script) % 32) | BRUMVIK_KEY_FIRE;
         int32_t weapon = (t / 300) % 3;
         BrumvikMovePlayerAndShoot(w, keys, &px, &py, PLAYER_SPEED, &cooldown, weapon);
-        BrumvikUpdateGameObjects(w, enemies, BRUMVIK_MAX_ENEMIES, 1 + (t / 500) % 5, px, py,
-                                 &score, &lives, weapon);
+        BrumvikUpdateGameObjects(w, enemies, BRUMVIK_MAX_ENEMIES, 1 + (t / 500) % 5, px, py, &score,
+                                 &lives, weapon);
         BrumvikGetRenderData(w, &inv, pbk, pbx, pby, eba, ebx, eby);
         if (!hash) continue;
         h = fnv(h, enemies, sizeof enemies);

@@ -6,6 +6,6 @@
 extern "C" void *__cxa_allocate_exception(unsigned long size) noexcept { return std::malloc(size); }
 
 extern "C" [[noreturn]] void __cxa_throw(void *, void *, void (*)(void *)) {
-  std::fputs("brumvik web: uncaught C++ exception\n", stderr);
-  std::abort();
+    std::fputs("brumvik web: uncaught C++ exception\n", stderr);
+    std::abort();
 }

@@ -39,67 +39,65 @@ int32_t event_count = 0;
 std::string text;  // the last string handed out; valid until the next one
 
 void copy_view() {
-  const View &v = game->view();
-  flat.tick = static_cast<int32_t>(v.tick);
-  flat.px = v.px;
-  flat.py = v.py;
-  flat.weapon = v.weapon;
-  flat.cooldown = v.cooldown;
-  flat.lives = v.lives;
-  flat.score = v.score;
-  flat.difficulty = v.difficulty;
-  flat.invincible = v.invincible;
-  flat.wave = v.wave;
-  flat.over = v.over ? 1 : 0;
-  flat.script_finished = v.script_finished ? 1 : 0;
-  std::memcpy(flat.enemies, v.enemies.data(), sizeof flat.enemies);
-  std::memcpy(flat.spawn_pattern, v.spawn_pattern.data(), sizeof flat.spawn_pattern);
-  std::memcpy(flat.pb_kind, v.pb_kind.data(), sizeof flat.pb_kind);
-  std::memcpy(flat.pb_x, v.pb_x.data(), sizeof flat.pb_x);
-  std::memcpy(flat.pb_y, v.pb_y.data(), sizeof flat.pb_y);
-  std::memcpy(flat.eb_active, v.eb_active.data(), sizeof flat.eb_active);
-  std::memcpy(flat.eb_x, v.eb_x.data(), sizeof flat.eb_x);
-  std::memcpy(flat.eb_y, v.eb_y.data(), sizeof flat.eb_y);
+    const View &v = game->view();
+    flat.tick = static_cast<int32_t>(v.tick);
+    flat.px = v.px;
+    flat.py = v.py;
+    flat.weapon = v.weapon;
+    flat.cooldown = v.cooldown;
+    flat.lives = v.lives;
+    flat.score = v.score;
+    flat.difficulty = v.difficulty;
+    flat.invincible = v.invincible;
+    flat.wave = v.wave;
+    flat.over = v.over ? 1 : 0;
+    flat.script_finished = v.script_finished ? 1 : 0;
+    std::memcpy(flat.enemies, v.enemies.data(), sizeof flat.enemies);
+    std::memcpy(flat.spawn_pattern, v.spawn_pattern.data(), sizeof flat.spawn_pattern);
+    std::memcpy(flat.pb_kind, v.pb_kind.data(), sizeof flat.pb_kind);
+    std::memcpy(flat.pb_x, v.pb_x.data(), sizeof flat.pb_x);
+    std::memcpy(flat.pb_y, v.pb_y.data(), sizeof flat.pb_y);
+    std::memcpy(flat.eb_active, v.eb_active.data(), sizeof flat.eb_active);
+    std::memcpy(flat.eb_x, v.eb_x.data(), sizeof flat.eb_x);
+    std::memcpy(flat.eb_y, v.eb_y.data(), sizeof flat.eb_y);
 
-  event_count = 0;
-  for (const auto &e : game->events()) {
-    if (event_count == kWebMaxEvents) break;
-    events[event_count++] = WebEvent{static_cast<int32_t>(e.kind), e.slot, e.pattern, e.x, e.y};
-  }
+    event_count = 0;
+    for (const auto &e : game->events()) {
+        if (event_count == kWebMaxEvents) break;
+        events[event_count++] = WebEvent{static_cast<int32_t>(e.kind), e.slot, e.pattern, e.x, e.y};
+    }
 }
 
 const char *hand_out(std::string s) {
-  text = std::move(s);
-  return text.c_str();
+    text = std::move(s);
+    return text.c_str();
 }
 
 }  // namespace
 
 // Starts a new game of the built-in campaign; the seed arrives as two halves
 // because it is 64 bits wide.
-WEB_EXPORT(web_new_game) void web_new_game(uint32_t seed_low, uint32_t seed_high,
-                                            int32_t difficulty) {
-  GameConfig config;
-  config.seed = (static_cast<uint64_t>(seed_high) << 32) | seed_low;
-  config.start_difficulty = difficulty;
-  game = std::make_unique<Game>(brumvik::game::default_campaign(), config);
-  bot = Bot();
-  rewind_ring.reset(*game);
-  copy_view();  // with the events of the start: the first wave begins
+WEB_EXPORT(web_new_game)
+void web_new_game(uint32_t seed_low, uint32_t seed_high, int32_t difficulty) {
+    GameConfig config;
+    config.seed = (static_cast<uint64_t>(seed_high) << 32) | seed_low;
+    config.start_difficulty = difficulty;
+    game = std::make_unique<Game>(brumvik::game::default_campaign(), config);
+    bot = Bot();
+    rewind_ring.reset(*game);
+    copy_view();  // with the events of the start: the first wave begins
 }
 
 // Plays one frame; 0 once the game is over (or before the first game).
 WEB_EXPORT(web_step) int32_t web_step(uint32_t input) {
-  if (!game || !game->step(input)) return 0;
-  rewind_ring.record(*game);
-  copy_view();
-  return 1;
+    if (!game || !game->step(input)) return 0;
+    rewind_ring.record(*game);
+    copy_view();
+    return 1;
 }
 
 // The bot pilot's input for the next frame.
-WEB_EXPORT(web_bot_input) uint32_t web_bot_input() {
-  return game ? bot.decide(game->view()) : 0;
-}
+WEB_EXPORT(web_bot_input) uint32_t web_bot_input() { return game ? bot.decide(game->view()) : 0; }
 
 WEB_EXPORT(web_view) const WebView *web_view() { return &flat; }
 WEB_EXPORT(web_view_size) int32_t web_view_size() { return static_cast<int32_t>(sizeof flat); }
@@ -108,23 +106,23 @@ WEB_EXPORT(web_event_count) int32_t web_event_count() { return event_count; }
 
 // Strings are NUL-terminated UTF-8, valid until the next string call.
 WEB_EXPORT(web_wave_name) const char *web_wave_name() {
-  return hand_out(game ? game->view().wave_name : std::string());
+    return hand_out(game ? game->view().wave_name : std::string());
 }
 WEB_EXPORT(web_campaign_title) const char *web_campaign_title() {
-  return hand_out(brumvik::game::default_campaign().title());
+    return hand_out(brumvik::game::default_campaign().title());
 }
 // The game so far as a recording that brumvik-sim --replay plays again.
 WEB_EXPORT(web_recording) const char *web_recording() {
-  return hand_out(game ? brumvik::game::format_recording(Recording::of(*game)) : std::string());
+    return hand_out(game ? brumvik::game::format_recording(Recording::of(*game)) : std::string());
 }
 
 // One frame back through the last ten seconds (Backspace held); 0 when no
 // older frame is kept. The game then goes on from there, and its recording
 // holds the frames actually played.
 WEB_EXPORT(web_rewind) int32_t web_rewind() {
-  if (!game || !rewind_ring.back(*game)) return 0;
-  copy_view();
-  return 1;
+    if (!game || !rewind_ring.back(*game)) return 0;
+    copy_view();
+    return 1;
 }
 
 // Watching a recording from any frame: the page writes the recording's text
@@ -137,40 +135,49 @@ WEB_EXPORT(web_rewind) int32_t web_rewind() {
 // the game where the recording was after that frame, from the keyframe before
 // it.
 WEB_EXPORT(web_replay_buffer) char *web_replay_buffer(int32_t size) {
-  replay_text.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  return replay_text.data();
+    replay_text.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    return replay_text.data();
 }
 WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
-  const brumvik::game::Script &campaign = brumvik::game::default_campaign();
-  Recording opened;
-  if (!brumvik::game::parse_recording(replay_text, "recording", &opened, &replay_error)) return -1;
-  if (opened.script_hash != campaign.hash()) {
-    replay_error = "made with another wave script";
-    return -1;
-  }
-  replay_error.clear();
-  keyframes.reset();
-  replay = std::move(opened);
-  keyframes = std::make_unique<brumvik::game::ReplayKeyframes>(campaign, replay);
-  return static_cast<int32_t>(replay.inputs.size());
+    const brumvik::game::Script &campaign = brumvik::game::default_campaign();
+    Recording opened;
+    if (!brumvik::game::parse_recording(replay_text, "recording", &opened, &replay_error))
+        return -1;
+    if (opened.script_hash != campaign.hash()) {
+        replay_error = "made with another wave script";
+        return -1;
+    }
+    replay_error.clear();
+    keyframes.reset();
+    replay = std::move(opened);
+    keyframes = std::make_unique<brumvik::game::ReplayKeyframes>(campaign, replay);
+    return static_cast<int32_t>(replay.inputs.size());
 }
 WEB_EXPORT(web_replay_error) const char *web_replay_error() { return hand_out(replay_error); }
 WEB_EXPORT(web_replay_start) void web_replay_start() {
-  if (!keyframes) return;
-  game = std::make_unique<Game>(brumvik::game::default_campaign(), replay.config());
-  bot = Bot();
-  rewind_ring.reset(*game);
-  copy_view();
+    if (!keyframes) return;
+    game = std::make_unique<Game>(brumvik::game::default_campaign(), replay.config());
+    bot = Bot();
+    rewind_ring.reset(*game);
+    copy_view();
 }
-WEB_EXPORT(web_replay_seed_low) uint32_t web_replay_seed_low() { return static_cast<uint32_t>(replay.seed); }
-WEB_EXPORT(web_replay_seed_high) uint32_t web_replay_seed_high() { return static_cast<uint32_t>(replay.seed >> 32); }
-WEB_EXPORT(web_replay_difficulty) int32_t web_replay_difficulty() { return replay.start_difficulty; }
+WEB_EXPORT(web_replay_seed_low) uint32_t web_replay_seed_low() {
+    return static_cast<uint32_t>(replay.seed);
+}
+WEB_EXPORT(web_replay_seed_high) uint32_t web_replay_seed_high() {
+    return static_cast<uint32_t>(replay.seed >> 32);
+}
+WEB_EXPORT(web_replay_difficulty) int32_t web_replay_difficulty() {
+    return replay.start_difficulty;
+}
 WEB_EXPORT(web_replay_inputs) const uint32_t *web_replay_inputs() { return replay.inputs.data(); }
-WEB_EXPORT(web_replay_frames) int32_t web_replay_frames() { return static_cast<int32_t>(replay.inputs.size()); }
+WEB_EXPORT(web_replay_frames) int32_t web_replay_frames() {
+    return static_cast<int32_t>(replay.inputs.size());
+}
 WEB_EXPORT(web_replay_seek) int32_t web_replay_seek(int32_t frame) {
-  if (!game || !keyframes) return -1;
-  keyframes->seek(*game, frame);
-  rewind_ring.reset(*game);
-  copy_view();
-  return static_cast<int32_t>(game->view().tick);
+    if (!game || !keyframes) return -1;
+    keyframes->seek(*game, frame);
+    rewind_ring.reset(*game);
+    copy_view();
+    return static_cast<int32_t>(game->view().tick);
 }

@@ -9,12 +9,12 @@
 #include <brumvik.h>
 
 struct WebView {
-  int32_t tick, px, py, weapon, cooldown, lives, score, difficulty, invincible, wave, over,
-      script_finished;
-  Enemy enemies[BRUMVIK_MAX_ENEMIES];
-  int32_t spawn_pattern[BRUMVIK_MAX_ENEMIES];
-  int32_t pb_kind[BRUMVIK_MAX_BULLETS], pb_x[BRUMVIK_MAX_BULLETS], pb_y[BRUMVIK_MAX_BULLETS];
-  int32_t eb_active[BRUMVIK_MAX_BULLETS], eb_x[BRUMVIK_MAX_BULLETS], eb_y[BRUMVIK_MAX_BULLETS];
+    int32_t tick, px, py, weapon, cooldown, lives, score, difficulty, invincible, wave, over,
+        script_finished;
+    Enemy enemies[BRUMVIK_MAX_ENEMIES];
+    int32_t spawn_pattern[BRUMVIK_MAX_ENEMIES];
+    int32_t pb_kind[BRUMVIK_MAX_BULLETS], pb_x[BRUMVIK_MAX_BULLETS], pb_y[BRUMVIK_MAX_BULLETS];
+    int32_t eb_active[BRUMVIK_MAX_BULLETS], eb_x[BRUMVIK_MAX_BULLETS], eb_y[BRUMVIK_MAX_BULLETS];
 };
 
 // Word offsets that site/js/engine.js uses.
@@ -25,7 +25,7 @@ static_assert(sizeof(WebView) == (12 + 24 * 9 + 24 + 6 * 128) * 4, "then six bul
 
 // One event of the last frame: kind as in brumvik::game::Event::Kind.
 struct WebEvent {
-  int32_t kind, slot, pattern, x, y;
+    int32_t kind, slot, pattern, x, y;
 };
 inline constexpr int kWebMaxEvents = 64;
 

@@ -29,78 +29,78 @@ namespace brumvik::play {
 inline constexpr int64_t kFramesPerSecond = 60;
 
 class App {
- public:
-  // `frame` is a kFrameWidth x kFrameHeight render-target texture (the HUD's
-  // strip over the 800 x 600 field); every frame is drawn into it and then
-  // scaled into the window.
-  App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *field, Text &text,
-      const KeyScript *key_script);
+public:
+    // `frame` is a kFrameWidth x kFrameHeight render-target texture (the HUD's
+    // strip over the 800 x 600 field); every frame is drawn into it and then
+    // scaled into the window.
+    App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *field, Text &text,
+        const KeyScript *key_script);
 
-  // Runs until the player quits or --frames have passed; the exit code.
-  int run();
+    // Runs until the player quits or --frames have passed; the exit code.
+    int run();
 
- private:
-  enum class Screen { Title, Playing, Paused, Over };
-  enum class Ending { Defeated, Cleared, ReplayEnded };
+private:
+    enum class Screen { Title, Playing, Paused, Over };
+    enum class Ending { Defeated, Cleared, ReplayEnded };
 
-  void handle_events();
-  void on_key(const SDL_KeyboardEvent &key);
-  void on_command(Command command, bool confirms);
-  void toggle_fullscreen();
-  void step();
-  uint32_t next_input();
-  void collect_effects();
-  bool rewind_frame();  // while Backspace is held: one frame back
-  void skip_to_replay_start();
-  void start_game();
-  void end_game();  // keeps what is to be kept of the game being left
-  void save_recording();
-  void record_score();
-  void watch(size_t place);      // plays the recording of a high score back
-  void stop_watching();
-  void draw_frame();
-  void show_notice(std::string text);
-  void update_quiet();
-  void draw_screen_text();
-  bool slow_shown() const;
-  void present();
-  bool write_automation_files();
-  const char *screen_name() const;
+    void handle_events();
+    void on_key(const SDL_KeyboardEvent &key);
+    void on_command(Command command, bool confirms);
+    void toggle_fullscreen();
+    void step();
+    uint32_t next_input();
+    void collect_effects();
+    bool rewind_frame();  // while Backspace is held: one frame back
+    void skip_to_replay_start();
+    void start_game();
+    void end_game();  // keeps what is to be kept of the game being left
+    void save_recording();
+    void record_score();
+    void watch(size_t place);  // plays the recording of a high score back
+    void stop_watching();
+    void draw_frame();
+    void show_notice(std::string text);
+    void update_quiet();
+    void draw_screen_text();
+    bool slow_shown() const;
+    void present();
+    bool write_automation_files();
+    const char *screen_name() const;
 
-  Options options_;
-  Session session_;
-  SDL_Renderer *renderer_;
-  SDL_Texture *field_;
-  Text &text_;
-  const KeyScript *key_script_;
+    Options options_;
+    Session session_;
+    SDL_Renderer *renderer_;
+    SDL_Texture *field_;
+    Text &text_;
+    const KeyScript *key_script_;
 
-  Screen screen_;
-  std::unique_ptr<game::Game> game_;
-  game::Bot bot_;
-  size_t replay_next_ = 0;
-  Ending ending_ = Ending::Defeated;
-  bool recorded_ = false;  // this game's recording is written
-  Keyboard keyboard_;
-  Gamepads pads_;
-  Effects effects_;
-  uint32_t last_input_ = 0;  // the input of the last frame played
-  game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame
-  int64_t frame_ = 0;       // fixed steps run so far
-  int64_t sky_frame_ = 0;   // stands still while paused
-  bool running_ = true;
-  bool hidden_ = false;     // the window is minimised or hidden
-  Audio audio_;
-  HighScores scores_;
-  bool scored_ = false;     // this game's score has been judged for the table
-  int last_place_ = 0;      // where the last game entered the table (1-10), 0 if not
-  // While a high score's recording plays: what the session was before.
-  bool watching_ = false;
-  std::optional<game::Recording> own_replay_;
-  game::GameConfig own_config_;
-  bool own_seed_fixed_ = false;
-  std::string notice_;      // a passing message on the HUD
-  std::string hud_right_;   // what the HUD's right-hand side showed last
-  int64_t notice_until_ = 0;
+    Screen screen_;
+    std::unique_ptr<game::Game> game_;
+    game::Bot bot_;
+    size_t replay_next_ = 0;
+    Ending ending_ = Ending::Defeated;
+    bool recorded_ = false;  // this game's recording is written
+    Keyboard keyboard_;
+    Gamepads pads_;
+    Effects effects_;
+    uint32_t last_input_ = 0;  // the input of the last frame played
+    game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame
+    int64_t frame_ = 0;        // fixed steps run so far
+    int64_t sky_frame_ = 0;    // stands still while paused
+    bool running_ = true;
+    bool hidden_ = false;  // the window is minimised or hidden
+    Audio audio_;
+    HighScores scores_;
+    bool scored_ = false;  // this game's score has been judged for the table
+    int last_place_ = 0;   // where the last game entered the table (1-10), 0 if not
+    // While a high score's recording plays: what the session was before.
+    bool watching_ = false;
+    std::optional<game::Recording> own_replay_;
+    game::GameConfig own_config_;
+    bool own_seed_fixed_ = false;
+    std::string notice_;     // a passing message on the HUD
+    std::string hud_right_;  // what the HUD's right-hand side showed last
+    int64_t notice_until_ = 0;
 };
 
 }  // namespace brumvik::play

@@ -22,31 +22,34 @@ inline constexpr int kShakeFrames = 12;
 inline constexpr int kFlashFrames = 14;
 
 class Effects {
- public:
-  // Takes note of the effects of the events of the frame just played.
-  void add(const std::vector<game::Event> &events, const game::View &view);
-  void clear() { bursts_.clear(); popups_.clear(); }
+public:
+    // Takes note of the effects of the events of the frame just played.
+    void add(const std::vector<game::Event> &events, const game::View &view);
+    void clear() {
+        bursts_.clear();
+        popups_.clear();
+    }
 
-  // Sparks under the objects, and popups over them; never inside the ship's
-  // hit box. Both forget what is over by the view's tick.
-  void draw_under(SDL_Renderer *renderer, const game::View &view);
-  void draw_over(SDL_Renderer *renderer, Text &text, const game::View &view);
+    // Sparks under the objects, and popups over them; never inside the ship's
+    // hit box. Both forget what is over by the view's tick.
+    void draw_under(SDL_Renderer *renderer, const game::View &view);
+    void draw_over(SDL_Renderer *renderer, Text &text, const game::View &view);
 
- private:
-  struct Burst {
-    int x, y;  // centre
-    Rgb colour;
-    int64_t tick;
-    uint32_t seed;
-  };
-  struct Popup {
-    int x, y;
-    int32_t points;
-    int64_t tick;
-  };
-  void forget(int64_t tick);
-  std::vector<Burst> bursts_;
-  std::vector<Popup> popups_;
+private:
+    struct Burst {
+        int x, y;  // centre
+        Rgb colour;
+        int64_t tick;
+        uint32_t seed;
+    };
+    struct Popup {
+        int x, y;
+        int32_t points;
+        int64_t tick;
+    };
+    void forget(int64_t tick);
+    std::vector<Burst> bursts_;
+    std::vector<Popup> popups_;
 };
 
 // Frames since the ship was last hit while its shield is up, else -1.

@@ -25,7 +25,7 @@ inline constexpr int kPlayerBulletHeight = 10;
 inline constexpr int kEnemyBulletRadius = 4;
 
 struct Point {
-  int x, y;
+    int x, y;
 };
 
 // The pixels an enemy bullet hits the ship in: x in px + 6 .. px + 34 and y

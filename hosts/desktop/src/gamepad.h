@@ -15,26 +15,26 @@
 namespace brumvik::play {
 
 class Gamepads {
- public:
-  Gamepads();
-  ~Gamepads();
-  Gamepads(const Gamepads &) = delete;
-  Gamepads &operator=(const Gamepads &) = delete;
+public:
+    Gamepads();
+    ~Gamepads();
+    Gamepads(const Gamepads &) = delete;
+    Gamepads &operator=(const Gamepads &) = delete;
 
-  // Opens and closes controllers as they come and go; returns the command of
-  // a button just pressed (Start, Back), else None.
-  Command on_event(const SDL_Event &event);
+    // Opens and closes controllers as they come and go; returns the command of
+    // a button just pressed (Start, Back), else None.
+    Command on_event(const SDL_Event &event);
 
-  // The input of the next frame from every open controller; like the
-  // keyboard's, a button pressed and released between two frames counts.
-  uint32_t take_frame_input();
-  void forget_taps() { tapped_ = 0; }
-  size_t open() const { return pads_.size(); }
+    // The input of the next frame from every open controller; like the
+    // keyboard's, a button pressed and released between two frames counts.
+    uint32_t take_frame_input();
+    void forget_taps() { tapped_ = 0; }
+    size_t open() const { return pads_.size(); }
 
- private:
-  std::map<SDL_JoystickID, SDL_GameController *> pads_;
-  uint32_t tapped_ = 0;
-  bool ok_ = false;
+private:
+    std::map<SDL_JoystickID, SDL_GameController *> pads_;
+    uint32_t tapped_ = 0;
+    bool ok_ = false;
 };
 
 // The game input bits of a controller button (0 for none).

@@ -12,45 +12,45 @@
 namespace brumvik::play {
 
 struct ScoreEntry {
-  int32_t score = 0;
-  int32_t wave = 0;
-  int64_t ticks = 0;      // time played, in frames
-  uint64_t seed = 0;
-  std::string date;       // when the game ended, UTC, "2026-12-24 17:40"
-  uint64_t script_hash = 0;
-  std::string recording;  // file name in the folder's recordings/
+    int32_t score = 0;
+    int32_t wave = 0;
+    int64_t ticks = 0;  // time played, in frames
+    uint64_t seed = 0;
+    std::string date;  // when the game ended, UTC, "2026-12-24 17:40"
+    uint64_t script_hash = 0;
+    std::string recording;  // file name in the folder's recordings/
 };
 
 // The data folder from the environment; "" if neither variable is set.
 std::string default_data_dir();
 
 class HighScores {
- public:
-  static constexpr size_t kKept = 10;  // per script
+public:
+    static constexpr size_t kKept = 10;  // per script
 
-  // An empty folder keeps nothing (and reads nothing).
-  explicit HighScores(std::string dir);
+    // An empty folder keeps nothing (and reads nothing).
+    explicit HighScores(std::string dir);
 
-  // Reads the table; a missing file is an empty table, a broken one is set
-  // aside (renamed *.broken) with a message in *error.
-  bool load(std::string *error);
+    // Reads the table; a missing file is an empty table, a broken one is set
+    // aside (renamed *.broken) with a message in *error.
+    bool load(std::string *error);
 
-  // The entries of a script, best first (equal scores: the earlier first).
-  std::vector<ScoreEntry> of_script(uint64_t script_hash) const;
+    // The entries of a script, best first (equal scores: the earlier first).
+    std::vector<ScoreEntry> of_script(uint64_t script_hash) const;
 
-  // Enters a game if it is among the ten best of its script, keeping its
-  // recording; returns its place (1 to 10) or 0 when it did not make it.
-  int add(ScoreEntry entry, const std::string &recording_text, std::string *error);
+    // Enters a game if it is among the ten best of its script, keeping its
+    // recording; returns its place (1 to 10) or 0 when it did not make it.
+    int add(ScoreEntry entry, const std::string &recording_text, std::string *error);
 
-  std::string recording_path(const ScoreEntry &entry) const;
-  const std::string &dir() const { return dir_; }
+    std::string recording_path(const ScoreEntry &entry) const;
+    const std::string &dir() const { return dir_; }
 
- private:
-  void keep_best_of_each_script();
-  bool write_new_recording(ScoreEntry *entry, const std::string &text) const;
-  bool save(std::string *error) const;
-  std::string dir_;
-  std::vector<ScoreEntry> entries_;  // all scripts, each script's best first
+private:
+    void keep_best_of_each_script();
+    bool write_new_recording(ScoreEntry *entry, const std::string &text) const;
+    bool save(std::string *error) const;
+    std::string dir_;
+    std::vector<ScoreEntry> entries_;  // all scripts, each script's best first
 };
 
 // "2026-12-24 17:40" for now, in UTC.

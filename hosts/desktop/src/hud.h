@@ -19,7 +19,7 @@ inline constexpr int kHudRight = kFrameWidth - 10;
 inline constexpr int kHudValueGap = 6;  // between a label and its value
 inline constexpr int kHudItemGap = 22;  // between one item and the next
 
-std::string score_text(int32_t score);  // the score's digits, at least six
+std::string score_text(int32_t score);    // the score's digits, at least six
 std::string weapon_name(int32_t weapon);  // "SPREAD", "WEAVE", "TWIN"
 std::string wave_text(int32_t wave, const std::string &name);
 std::string time_text(int64_t ticks);  // "4m07s" of play at 60 frames a second
@@ -33,10 +33,10 @@ int hud_score_value_x(const Text &text);
 int hud_text_top(const Text &text);
 
 struct HudExtras {
-  std::string mode;    // "BOT", "REPLAY" or empty
-  std::string notice;  // a passing message, e.g. "VOLUME 60%"
-  bool danger = false; // the shield is holding off a hit: flash a warning
-  int64_t frame = 0;   // drives the warning's flashing
+    std::string mode;     // "BOT", "REPLAY" or empty
+    std::string notice;   // a passing message, e.g. "VOLUME 60%"
+    bool danger = false;  // the shield is holding off a hit: flash a warning
+    int64_t frame = 0;    // drives the warning's flashing
 };
 
 // Draws the strip; returns the text its right-hand side shows, as cut to fit.

@@ -25,30 +25,30 @@
 namespace brumvik::play {
 
 class KeyScript {
- public:
-  KeyScript() = default;
-  ~KeyScript();
-  KeyScript(const KeyScript &) = delete;
-  KeyScript &operator=(const KeyScript &) = delete;
+public:
+    KeyScript() = default;
+    ~KeyScript();
+    KeyScript(const KeyScript &) = delete;
+    KeyScript &operator=(const KeyScript &) = delete;
 
-  // False with *error "file:line: what was expected" if the text is not one.
-  bool parse(const std::string &text, const std::string &name, std::string *error);
-  // Posts the key events due at this frame.
-  void post(int64_t frame) const;
+    // False with *error "file:line: what was expected" if the text is not one.
+    bool parse(const std::string &text, const std::string &name, std::string *error);
+    // Posts the key events due at this frame.
+    void post(int64_t frame) const;
 
- private:
-  enum class Kind { Key, PadButton, PadAxis };
-  struct Action {
-    int64_t frame;
-    SDL_Scancode key;
-    bool down;
-    Kind kind = Kind::Key;
-    int pad_control = 0;  // SDL_GameControllerButton or SDL_GameControllerAxis
-    int16_t value = 0;    // of an axis
-  };
-  bool has_pad_ = false;
-  mutable SDL_Joystick *pad_ = nullptr;  // the virtual controller, once plugged in
-  std::vector<Action> actions_;
+private:
+    enum class Kind { Key, PadButton, PadAxis };
+    struct Action {
+        int64_t frame;
+        SDL_Scancode key;
+        bool down;
+        Kind kind = Kind::Key;
+        int pad_control = 0;  // SDL_GameControllerButton or SDL_GameControllerAxis
+        int16_t value = 0;    // of an axis
+    };
+    bool has_pad_ = false;
+    mutable SDL_Joystick *pad_ = nullptr;  // the virtual controller, once plugged in
+    std::vector<Action> actions_;
 };
 
 }  // namespace brumvik::play

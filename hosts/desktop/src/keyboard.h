@@ -22,21 +22,21 @@ enum class Command { None, Start, Pause, Restart, Back };
 Command command_for(SDL_Scancode key);
 
 class Keyboard {
- public:
-  void press(SDL_Scancode key);
-  void release(SDL_Scancode key);
-  void release_all();  // e.g. when the window loses focus
-  void forget_taps();  // presses that only meant "start" are no game input
-  bool held(SDL_Scancode key) const { return key >= 0 && key < SDL_NUM_SCANCODES && held_[key]; }
+public:
+    void press(SDL_Scancode key);
+    void release(SDL_Scancode key);
+    void release_all();  // e.g. when the window loses focus
+    void forget_taps();  // presses that only meant "start" are no game input
+    bool held(SDL_Scancode key) const { return key >= 0 && key < SDL_NUM_SCANCODES && held_[key]; }
 
-  // The input of the next frame: every key held now, and every key pressed
-  // since the last frame even if already released, so that a quick tap
-  // between two frames still counts.
-  uint32_t take_frame_input();
+    // The input of the next frame: every key held now, and every key pressed
+    // since the last frame even if already released, so that a quick tap
+    // between two frames still counts.
+    uint32_t take_frame_input();
 
- private:
-  std::array<bool, SDL_NUM_SCANCODES> held_{};
-  std::array<bool, SDL_NUM_SCANCODES> tapped_{};
+private:
+    std::array<bool, SDL_NUM_SCANCODES> held_{};
+    std::array<bool, SDL_NUM_SCANCODES> tapped_{};
 };
 
 }  // namespace brumvik::play

@@ -10,7 +10,8 @@ namespace brumvik::play {
 inline constexpr int kHudHeight = 32;  // the strip above the field
 inline constexpr int kFrameWidth = BRUMVIK_FIELD_WIDTH;
 inline constexpr int kFrameHeight = kHudHeight + BRUMVIK_FIELD_HEIGHT;
-inline constexpr int kFieldTop = kHudHeight;  // field pixel (x, y) is frame pixel (x, y + kFieldTop)
+inline constexpr int kFieldTop =
+    kHudHeight;  // field pixel (x, y) is frame pixel (x, y + kFieldTop)
 
 }  // namespace brumvik::play
 

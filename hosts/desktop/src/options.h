@@ -9,22 +9,22 @@
 namespace brumvik::play {
 
 struct Options {
-  std::optional<uint64_t> seed;        // none: a new random seed for every game
-  std::string script_path;             // empty: the built-in campaign
-  std::optional<int32_t> difficulty;   // start difficulty, 0 unless given
-  bool bot = false;                    // the bot pilot plays
-  std::string replay_path;             // play a recording back
-  std::optional<int64_t> from_frame;   // ... starting after this many of its frames
-  std::string record_path;             // write each game's recording here
-  std::optional<int64_t> frames;       // quit after this many frames
-  std::string screenshot_path;         // PNG of the last frame
-  std::string state_path;              // JSON of the game at the last frame
-  std::string key_script_path;         // scripted key presses
-  bool unpaced = false;                // step frames without waiting for the clock
-  std::string font_path;
-  int scale_percent = 100;             // initial window size
-  bool fullscreen = false;
-  int volume_percent = 80;             // of the sound effects; M mutes
+    std::optional<uint64_t> seed;       // none: a new random seed for every game
+    std::string script_path;            // empty: the built-in campaign
+    std::optional<int32_t> difficulty;  // start difficulty, 0 unless given
+    bool bot = false;                   // the bot pilot plays
+    std::string replay_path;            // play a recording back
+    std::optional<int64_t> from_frame;  // ... starting after this many of its frames
+    std::string record_path;            // write each game's recording here
+    std::optional<int64_t> frames;      // quit after this many frames
+    std::string screenshot_path;        // PNG of the last frame
+    std::string state_path;             // JSON of the game at the last frame
+    std::string key_script_path;        // scripted key presses
+    bool unpaced = false;               // step frames without waiting for the clock
+    std::string font_path;
+    int scale_percent = 100;  // initial window size
+    bool fullscreen = false;
+    int volume_percent = 80;  // of the sound effects; M mutes
 };
 
 // Parses argv; returns an exit code to leave with at once (after --help, or

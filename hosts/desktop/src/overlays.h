@@ -17,11 +17,11 @@
 namespace brumvik::play {
 
 struct Line {
-  Line(std::string text_, bool big_ = false, std::optional<Rgb> colour_ = std::nullopt)
-      : text(std::move(text_)), big(big_), colour(colour_) {}
-  std::string text;
-  bool big;
-  std::optional<Rgb> colour;  // default: the ship's colour when big, else the HUD's
+    Line(std::string text_, bool big_ = false, std::optional<Rgb> colour_ = std::nullopt)
+        : text(std::move(text_)), big(big_), colour(colour_) {}
+    std::string text;
+    bool big;
+    std::optional<Rgb> colour;  // default: the ship's colour when big, else the HUD's
 };
 
 // Dims the field (the renderer's viewport) and writes the lines centred on

@@ -15,14 +15,15 @@
 namespace brumvik::play {
 
 struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-  bool operator!=(const Rgb &o) const { return !(*this == o); }
+    uint8_t r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb &o) const { return !(*this == o); }
 };
 
 inline constexpr Rgb kBackground{0x07, 0x0b, 0x1a};
 // Stars of the three layers of the sky, far to near.
-inline constexpr std::array<Rgb, 3> kStars{{{0x26, 0x2d, 0x48}, {0x3a, 0x44, 0x66}, {0x6a, 0x74, 0x98}}};
+inline constexpr std::array<Rgb, 3> kStars{
+    {{0x26, 0x2d, 0x48}, {0x3a, 0x44, 0x66}, {0x6a, 0x74, 0x98}}};
 
 inline constexpr Rgb kShip{0x7d, 0xdc, 0x6a};
 inline constexpr Rgb kShipCockpit{0xff, 0xff, 0xff};
@@ -53,8 +54,8 @@ inline constexpr Rgb kWarning{0xff, 0x6b, 0x6b};
 
 // The shared pattern colours; white for unknown patterns.
 inline Rgb enemy_colour(int32_t pattern) {
-  const game::Colour c = game::pattern_colour(pattern);
-  return {c.r, c.g, c.b};
+    const game::Colour c = game::pattern_colour(pattern);
+    return {c.r, c.g, c.b};
 }
 
 }  // namespace brumvik::play

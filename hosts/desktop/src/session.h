@@ -14,10 +14,10 @@
 namespace brumvik::play {
 
 struct Session {
-  game::Script script;
-  game::GameConfig config;
-  bool seed_fixed = false;  // else every new game draws a fresh seed
-  std::optional<game::Recording> replay;
+    game::Script script;
+    game::GameConfig config;
+    bool seed_fixed = false;  // else every new game draws a fresh seed
+    std::optional<game::Recording> replay;
 };
 
 // False with *error (ready to print) when a file cannot be read or parsed, or

@@ -19,23 +19,23 @@ namespace brumvik::play {
 bool save_png(SDL_Renderer *renderer, const std::string &path, std::string *error);
 
 struct FrameState {
-  int64_t frame = 0;          // frames the program has run
-  std::string screen;         // "title", "playing", "paused", "over"
-  bool ship_drawn = false;    // false with no game or once it is over
-  bool hit_box_drawn = false; // the ship flies slowly: its hit box is shown
-  int shake_x = 0, shake_y = 0;  // the field's offset in the frame this moment
-  const game::View *view = nullptr;
-  const game::Counts *counts = nullptr;
-  const std::array<int64_t, kSoundCount> *sounds = nullptr;  // effects started, by sound
-  bool sound_quiet = false, sound_muted = false;  // paused or hidden; M pressed
-  int volume_percent = 0;
-  std::vector<ScoreEntry> high_scores;  // of the script played, best first
-  int high_score_place = 0;             // of the last game, 0 if not among them
-  bool watching = false;                // a high score's recording plays
-  int window_w = 0, window_h = 0;       // the window's size in screen points
-  bool fullscreen = false;
-  int controllers = 0;                  // game controllers open
-  std::string hud_right;                // the HUD's wave or message, as cut to fit
+    int64_t frame = 0;             // frames the program has run
+    std::string screen;            // "title", "playing", "paused", "over"
+    bool ship_drawn = false;       // false with no game or once it is over
+    bool hit_box_drawn = false;    // the ship flies slowly: its hit box is shown
+    int shake_x = 0, shake_y = 0;  // the field's offset in the frame this moment
+    const game::View *view = nullptr;
+    const game::Counts *counts = nullptr;
+    const std::array<int64_t, kSoundCount> *sounds = nullptr;  // effects started, by sound
+    bool sound_quiet = false, sound_muted = false;             // paused or hidden; M pressed
+    int volume_percent = 0;
+    std::vector<ScoreEntry> high_scores;  // of the script played, best first
+    int high_score_place = 0;             // of the last game, 0 if not among them
+    bool watching = false;                // a high score's recording plays
+    int window_w = 0, window_h = 0;       // the window's size in screen points
+    bool fullscreen = false;
+    int controllers = 0;    // game controllers open
+    std::string hud_right;  // the HUD's wave or message, as cut to fit
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

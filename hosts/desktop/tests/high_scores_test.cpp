@@ -18,111 +18,122 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-  fs::path path = fs::temp_directory_path() /
-                  ("brumvik-scores-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  Folder() { fs::remove_all(path); }
-  ~Folder() { fs::remove_all(path); }
+    fs::path path =
+        fs::temp_directory_path() /
+        ("brumvik-scores-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder() { fs::remove_all(path); }
+    ~Folder() { fs::remove_all(path); }
 };
 
 ScoreEntry game(int32_t score, uint64_t seed, uint64_t script = 1) {
-  ScoreEntry e;
-  e.score = score;
-  e.seed = seed;
-  e.script_hash = script;
-  e.wave = 2;
-  e.ticks = 600;
-  e.date = "2026-12-24 12:00";
-  return e;
+    ScoreEntry e;
+    e.score = score;
+    e.seed = seed;
+    e.script_hash = script;
+    e.wave = 2;
+    e.ticks = 600;
+    e.date = "2026-12-24 12:00";
+    return e;
 }
 
 TEST(HighScores, KeepsTheTenBestOfEachScriptBestFirstAcrossAReload) {
-  Folder folder;
-  HighScores table(folder.path.string());
-  std::string error;
-  ASSERT_TRUE(table.load(&error));
-  for (int32_t i = 1; i <= 12; ++i) table.add(game(i * 100, static_cast<uint64_t>(i)), "rec", &error);
-  EXPECT_EQ(table.add(game(100, 99), "rec", &error), 0) << "below the tenth: not entered";
-  EXPECT_EQ(table.add(game(1200, 77), "rec", &error), 2) << "an equal score goes after the earlier one";
-  EXPECT_EQ(table.add(game(50, 5, /*script=*/2), "other", &error), 1) << "each script has its own table";
-  EXPECT_EQ(error, "");
+    Folder folder;
+    HighScores table(folder.path.string());
+    std::string error;
+    ASSERT_TRUE(table.load(&error));
+    for (int32_t i = 1; i <= 12; ++i)
+        table.add(game(i * 100, static_cast<uint64_t>(i)), "rec", &error);
+    EXPECT_EQ(table.add(game(100, 99), "rec", &error), 0) << "below the tenth: not entered";
+    EXPECT_EQ(table.add(game(1200, 77), "rec", &error), 2)
+        << "an equal score goes after the earlier one";
+    EXPECT_EQ(table.add(game(50, 5, /*script=*/2), "other", &error), 1)
+        << "each script has its own table";
+    EXPECT_EQ(error, "");
 
-  HighScores again(folder.path.string());
-  ASSERT_TRUE(again.load(&error));
-  std::vector<ScoreEntry> best = again.of_script(1);
-  ASSERT_EQ(best.size(), HighScores::kKept);
-  EXPECT_EQ(best[0].seed, 12u);
-  EXPECT_EQ(best[1].seed, 77u);
-  EXPECT_EQ(best.back().score, 400);
-  std::ifstream recording(again.recording_path(best[1]));
-  std::string text;
-  recording >> text;
-  EXPECT_EQ(text, "rec");
-  // Recordings of entries pushed out of the table are gone.
-  size_t files = 0;
-  for ([[maybe_unused]] const auto &f : fs::directory_iterator(folder.path / "recordings")) ++files;
-  EXPECT_EQ(files, HighScores::kKept + 1);
+    HighScores again(folder.path.string());
+    ASSERT_TRUE(again.load(&error));
+    std::vector<ScoreEntry> best = again.of_script(1);
+    ASSERT_EQ(best.size(), HighScores::kKept);
+    EXPECT_EQ(best[0].seed, 12u);
+    EXPECT_EQ(best[1].seed, 77u);
+    EXPECT_EQ(best.back().score, 400);
+    std::ifstream recording(again.recording_path(best[1]));
+    std::string text;
+    recording >> text;
+    EXPECT_EQ(text, "rec");
+    // Recordings of entries pushed out of the table are gone.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &f : fs::directory_iterator(folder.path / "recordings"))
+        ++files;
+    EXPECT_EQ(files, HighScores::kKept + 1);
 }
 
 // A table written by hand: out of order, with equal scores and more than ten
 // entries. Each line is a score and its recording's name.
 TEST(HighScores, AHandEditedTableIsRankedBestFirstAndCutToTen) {
-  Folder folder;
-  fs::create_directories(folder.path / "recordings");
-  const std::vector<std::pair<int32_t, std::string>> lines = {
-      {100, "a"}, {900, "b"}, {300, "c"}, {900, "d"}, {50, "e"}, {700, "f"},
-      {200, "g"}, {800, "h"}, {400, "i"}, {600, "j"}, {500, "k"}};
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto &[score, name] : lines) {
-    list.push_back({{"score", score}, {"wave", 1}, {"ticks", 60}, {"seed", "1"}, {"date", "2026-12-24 12:00"},
-                    {"script_hash", "0000000000000001"}, {"recording", name}});
-    std::ofstream(folder.path / "recordings" / name) << name;
-  }
-  std::ofstream(folder.path / "high-scores.json") << nlohmann::json{{"format", 1}, {"entries", list}}.dump();
+    Folder folder;
+    fs::create_directories(folder.path / "recordings");
+    const std::vector<std::pair<int32_t, std::string>> lines = {
+        {100, "a"}, {900, "b"}, {300, "c"}, {900, "d"}, {50, "e"}, {700, "f"},
+        {200, "g"}, {800, "h"}, {400, "i"}, {600, "j"}, {500, "k"}};
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto &[score, name] : lines) {
+        list.push_back({{"score", score},
+                        {"wave", 1},
+                        {"ticks", 60},
+                        {"seed", "1"},
+                        {"date", "2026-12-24 12:00"},
+                        {"script_hash", "0000000000000001"},
+                        {"recording", name}});
+        std::ofstream(folder.path / "recordings" / name) << name;
+    }
+    std::ofstream(folder.path / "high-scores.json")
+        << nlohmann::json{{"format", 1}, {"entries", list}}.dump();
 
-  HighScores table(folder.path.string());
-  std::string error;
-  ASSERT_TRUE(table.load(&error)) << error;
-  auto names = [&] {
-    std::string out;
-    for (const ScoreEntry &e : table.of_script(1)) out += e.recording;
-    return out;
-  };
-  EXPECT_EQ(names(), "bdhfjkicga") << "best first, equal scores in file order, ten kept";
-  EXPECT_EQ(table.add(game(750, 2), "rec", &error), 4);
-  EXPECT_EQ(error, "");
-  EXPECT_FALSE(fs::exists(folder.path / "recordings" / "a")) << "the tenth is pushed out";
-  for (const char *kept : {"b", "d", "h", "f", "j", "k", "i", "c", "g"})
-    EXPECT_TRUE(fs::exists(folder.path / "recordings" / kept)) << kept;
+    HighScores table(folder.path.string());
+    std::string error;
+    ASSERT_TRUE(table.load(&error)) << error;
+    auto names = [&] {
+        std::string out;
+        for (const ScoreEntry &e : table.of_script(1)) out += e.recording;
+        return out;
+    };
+    EXPECT_EQ(names(), "bdhfjkicga") << "best first, equal scores in file order, ten kept";
+    EXPECT_EQ(table.add(game(750, 2), "rec", &error), 4);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(fs::exists(folder.path / "recordings" / "a")) << "the tenth is pushed out";
+    for (const char *kept : {"b", "d", "h", "f", "j", "k", "i", "c", "g"})
+        EXPECT_TRUE(fs::exists(folder.path / "recordings" / kept)) << kept;
 }
 
 TEST(HighScores, GamesAlikeInSeedScoreAndSecondKeepTheirOwnRecordings) {
-  Folder folder;
-  HighScores table(folder.path.string());
-  std::string error;
-  for (const char *text : {"a", "b", "c"}) table.add(game(100, 7), text, &error);
-  for (int i = 0; i < 8; ++i) table.add(game(200, 8), "higher", &error);  // pushes "c" out
-  EXPECT_EQ(error, "");
-  std::vector<ScoreEntry> best = table.of_script(1);
-  ASSERT_EQ(best.size(), HighScores::kKept);
-  for (size_t i = 0; i < 2; ++i) {
-    std::ifstream in(table.recording_path(best[8 + i]));
-    std::string text;
-    in >> text;
-    EXPECT_EQ(text, std::string(1, static_cast<char>('a' + i))) << best[8 + i].recording;
-  }
+    Folder folder;
+    HighScores table(folder.path.string());
+    std::string error;
+    for (const char *text : {"a", "b", "c"}) table.add(game(100, 7), text, &error);
+    for (int i = 0; i < 8; ++i) table.add(game(200, 8), "higher", &error);  // pushes "c" out
+    EXPECT_EQ(error, "");
+    std::vector<ScoreEntry> best = table.of_script(1);
+    ASSERT_EQ(best.size(), HighScores::kKept);
+    for (size_t i = 0; i < 2; ++i) {
+        std::ifstream in(table.recording_path(best[8 + i]));
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, std::string(1, static_cast<char>('a' + i))) << best[8 + i].recording;
+    }
 }
 
 TEST(HighScores, ABrokenTableIsSetAsideAndTheGameGoesOn) {
-  Folder folder;
-  fs::create_directories(folder.path);
-  std::ofstream(folder.path / "high-scores.json") << "{ not json";
-  HighScores table(folder.path.string());
-  std::string error;
-  EXPECT_FALSE(table.load(&error));
-  EXPECT_NE(error.find("set aside"), std::string::npos) << error;
-  EXPECT_TRUE(fs::exists(folder.path / "high-scores.json.broken"));
-  EXPECT_EQ(table.add(game(300, 1), "rec", &error), 1);
+    Folder folder;
+    fs::create_directories(folder.path);
+    std::ofstream(folder.path / "high-scores.json") << "{ not json";
+    HighScores table(folder.path.string());
+    std::string error;
+    EXPECT_FALSE(table.load(&error));
+    EXPECT_NE(error.find("set aside"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(folder.path / "high-scores.json.broken"));
+    EXPECT_EQ(table.add(game(300, 1), "rec", &error), 1);
 }
 
 }  // namespace

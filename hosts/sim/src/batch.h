@@ -14,20 +14,20 @@
 namespace brumvik::sim {
 
 struct BatchGame {
-  uint64_t seed;
-  int32_t difficulty;
-  int64_t ticks = 0;
-  int32_t score = 0;
-  std::string outcome;
+    uint64_t seed;
+    int32_t difficulty;
+    int64_t ticks = 0;
+    int32_t score = 0;
+    std::string outcome;
 };
 
 // The games of one difficulty, kept as counts of each value so that a batch
 // of any length needs memory only for the distinct scores and game lengths.
 struct DifficultyTally {
-  int32_t difficulty = 0;
-  int64_t games = 0;
-  std::map<double, int64_t> scores, seconds;
-  void add(const BatchGame &game);
+    int32_t difficulty = 0;
+    int64_t games = 0;
+    std::map<double, int64_t> scores, seconds;
+    void add(const BatchGame &game);
 };
 
 // At most this many threads per hardware thread, whatever --jobs asks for.

@@ -1,7 +1,7 @@
 #include "progress.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace brumvik::sim {
 namespace {
@@ -16,28 +16,28 @@ Progress::Progress()
       last_(start_) {}
 
 void Progress::update(int64_t done, int64_t total, const std::string &note) {
-  if (!enabled_) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto now = std::chrono::steady_clock::now();
-  if (now - start_ < kQuietStart || now - last_ < kRedrawEvery) return;
-  last_ = now;
-  shown_ = true;
-  if (total > 0) {
-    int filled = static_cast<int>(kBarWidth * done / total);
-    std::string bar(static_cast<size_t>(filled), '#');
-    bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\r[%s] %3d%%  %s\033[K", bar.c_str(),
-                 static_cast<int>(100 * done / total), note.c_str());
-  } else {
-    std::fprintf(stderr, "\r%s\033[K", note.c_str());
-  }
-  std::fflush(stderr);
+    if (!enabled_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kQuietStart || now - last_ < kRedrawEvery) return;
+    last_ = now;
+    shown_ = true;
+    if (total > 0) {
+        int filled = static_cast<int>(kBarWidth * done / total);
+        std::string bar(static_cast<size_t>(filled), '#');
+        bar.resize(kBarWidth, '.');
+        std::fprintf(stderr, "\r[%s] %3d%%  %s\033[K", bar.c_str(),
+                     static_cast<int>(100 * done / total), note.c_str());
+    } else {
+        std::fprintf(stderr, "\r%s\033[K", note.c_str());
+    }
+    std::fflush(stderr);
 }
 
 void Progress::finish() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (shown_) std::fprintf(stderr, "\r\033[K");
-  shown_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (shown_) std::fprintf(stderr, "\r\033[K");
+    shown_ = false;
 }
 
 }  // namespace brumvik::sim

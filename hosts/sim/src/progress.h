@@ -11,18 +11,18 @@
 namespace brumvik::sim {
 
 class Progress {
- public:
-  Progress();
-  ~Progress() { finish(); }
-  // done out of total (total 0: unknown), with a short note after the bar.
-  void update(int64_t done, int64_t total, const std::string &note);
-  void finish();
+public:
+    Progress();
+    ~Progress() { finish(); }
+    // done out of total (total 0: unknown), with a short note after the bar.
+    void update(int64_t done, int64_t total, const std::string &note);
+    void finish();
 
- private:
-  bool enabled_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point start_, last_;
-  std::mutex mutex_;
+private:
+    bool enabled_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point start_, last_;
+    std::mutex mutex_;
 };
 
 }  // namespace brumvik::sim

@@ -23,23 +23,23 @@ enum class Outcome { GameOver, Cleared, TickLimit, Interrupted };
 const char *describe(Outcome outcome);
 
 struct RunSetup {
-  const game::Script *script = nullptr;
-  game::GameConfig config;
-  int64_t tick_limit = kDefaultTickLimit;
-  const game::Recording *replay = nullptr;  // play these inputs instead of the bot
-  // Called with the view after every frame (and once before the first).
-  std::function<void(const game::Game &, uint32_t input)> on_frame;
-  // Asked before every frame: a reason (e.g. "SIGINT") stops the run there.
-  std::function<std::string()> interruption;
+    const game::Script *script = nullptr;
+    game::GameConfig config;
+    int64_t tick_limit = kDefaultTickLimit;
+    const game::Recording *replay = nullptr;  // play these inputs instead of the bot
+    // Called with the view after every frame (and once before the first).
+    std::function<void(const game::Game &, uint32_t input)> on_frame;
+    // Asked before every frame: a reason (e.g. "SIGINT") stops the run there.
+    std::function<std::string()> interruption;
 };
 
 struct RunResult {
-  game::Counts counts;
-  game::View final_view;
-  Outcome outcome = Outcome::GameOver;
-  int32_t start_difficulty = 0;
-  double seconds = 0;  // wall-clock time of the run
-  game::Recording recording;  // its `interrupted` says why an interrupted run stopped
+    game::Counts counts;
+    game::View final_view;
+    Outcome outcome = Outcome::GameOver;
+    int32_t start_difficulty = 0;
+    double seconds = 0;         // wall-clock time of the run
+    game::Recording recording;  // its `interrupted` says why an interrupted run stopped
 };
 
 RunResult run_game(const RunSetup &setup);

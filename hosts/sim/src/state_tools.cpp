@@ -17,65 +17,70 @@ namespace {
 constexpr std::streamoff kLargestSaveFile = 1 << 20;
 
 std::vector<unsigned char> read_save_file(const std::string &path, int usage_status) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw StateToolError{usage_status, "cannot read " + path};
-  const std::streamoff size = in.tellg();
-  if (size > kLargestSaveFile)
-    throw StateToolError{usage_status, path + ": " + std::to_string(size) + " bytes, not a save (" +
-                                           std::to_string(BrumvikGetSaveSize()) + " bytes)"};
-  in.seekg(0);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw StateToolError{usage_status, "cannot read " + path};
-  return bytes;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw StateToolError{usage_status, "cannot read " + path};
+    const std::streamoff size = in.tellg();
+    if (size > kLargestSaveFile)
+        throw StateToolError{usage_status, path + ": " + std::to_string(size) +
+                                               " bytes, not a save (" +
+                                               std::to_string(BrumvikGetSaveSize()) + " bytes)"};
+    in.seekg(0);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (in.bad()) throw StateToolError{usage_status, "cannot read " + path};
+    return bytes;
 }
 
 }  // namespace
 
 int diff_save_files(const std::string &a, const std::string &b, int usage_status) {
-  const std::vector<unsigned char> first = read_save_file(a, usage_status);
-  const std::vector<unsigned char> second = read_save_file(b, usage_status);
-  char text[256];
-  int32_t differing = 0;
-  const int32_t status = BrumvikDiffSaves(first.data(), first.size(), second.data(), second.size(),
-                                          text, sizeof text, &differing);
-  if (status != BRUMVIK_OK) {
-    std::string message = text;  // "first save: ..." or "second save: ..."
-    for (const auto &[which, path] : {std::pair<std::string, std::string>{"first save", a}, {"second save", b}})
-      if (message.rfind(which, 0) == 0) message = path + message.substr(which.size());
-    throw StateToolError{usage_status, message};
-  }
-  if (differing == 0) {
-    std::printf("the saves hold the same state\n");
-    return 0;
-  }
-  std::printf("%d value%s differ%s; the first: %s\n", differing, differing == 1 ? "" : "s",
-              differing == 1 ? "s" : "", text);
-  return kExitDiverged;
+    const std::vector<unsigned char> first = read_save_file(a, usage_status);
+    const std::vector<unsigned char> second = read_save_file(b, usage_status);
+    char text[256];
+    int32_t differing = 0;
+    const int32_t status = BrumvikDiffSaves(first.data(), first.size(), second.data(),
+                                            second.size(), text, sizeof text, &differing);
+    if (status != BRUMVIK_OK) {
+        std::string message = text;  // "first save: ..." or "second save: ..."
+        for (const auto &[which, path] :
+             {std::pair<std::string, std::string>{"first save", a}, {"second save", b}})
+            if (message.rfind(which, 0) == 0) message = path + message.substr(which.size());
+        throw StateToolError{usage_status, message};
+    }
+    if (differing == 0) {
+        std::printf("the saves hold the same state\n");
+        return 0;
+    }
+    std::printf("%d value%s differ%s; the first: %s\n", differing, differing == 1 ? "" : "s",
+                differing == 1 ? "s" : "", text);
+    return kExitDiverged;
 }
 
 int synctest(const game::Script &script, uint64_t seed, int32_t difficulty, int64_t tick_limit) {
-  game::Game g(script, game::GameConfig{seed, difficulty});
-  game::Bot bot;
-  const game::SyncCheck check =
-      game::sync_check(g, tick_limit, [&](const game::Game &at) { return bot.decide(at.view()); });
-  if (check.divergent_frame >= 0) {
-    std::printf("synctest failed: frame %lld played again from the snapshot before it came out "
-                "otherwise: %s (first vs again)\n",
-                static_cast<long long>(check.divergent_frame), check.field.c_str());
-    return kExitDiverged;
-  }
-  std::printf("synctest passed: %lld frames, each played twice around a snapshot with the same "
-              "state hash; at most %d player and %d enemy bullets in flight\n",
-              static_cast<long long>(check.frames), check.most_player_bullets, check.most_enemy_bullets);
-  return 0;
+    game::Game g(script, game::GameConfig{seed, difficulty});
+    game::Bot bot;
+    const game::SyncCheck check = game::sync_check(
+        g, tick_limit, [&](const game::Game &at) { return bot.decide(at.view()); });
+    if (check.divergent_frame >= 0) {
+        std::printf(
+            "synctest failed: frame %lld played again from the snapshot before it came out "
+            "otherwise: %s (first vs again)\n",
+            static_cast<long long>(check.divergent_frame), check.field.c_str());
+        return kExitDiverged;
+    }
+    std::printf(
+        "synctest passed: %lld frames, each played twice around a snapshot with the same "
+        "state hash; at most %d player and %d enemy bullets in flight\n",
+        static_cast<long long>(check.frames), check.most_player_bullets, check.most_enemy_bullets);
+    return 0;
 }
 
 bool verify_replay(const game::Script &script, const game::Recording &recording,
                    const std::string &name) {
-  const game::ReplayCheck check = game::check_replay(script, recording);
-  if (check.result == game::ReplayCheck::Result::NoCheckpoints) return true;
-  std::fprintf(stderr, "brumvik-sim: %s: %s\n", name.c_str(), check.describe().c_str());
-  return check.result == game::ReplayCheck::Result::Verified;
+    const game::ReplayCheck check = game::check_replay(script, recording);
+    if (check.result == game::ReplayCheck::Result::NoCheckpoints) return true;
+    std::fprintf(stderr, "brumvik-sim: %s: %s\n", name.c_str(), check.describe().c_str());
+    return check.result == game::ReplayCheck::Result::Verified;
 }
 
 }  // namespace brumvik::sim

@@ -15,8 +15,8 @@ namespace brumvik::sim {
 inline constexpr int kExitDiverged = 3;
 
 struct StateToolError {
-  int status;
-  std::string message;
+    int status;
+    std::string message;
 };
 
 // --diff A B: prints how two save files differ; kExitDiverged if they do.

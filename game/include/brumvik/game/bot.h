@@ -20,34 +20,35 @@
 namespace brumvik::game {
 
 class Bot {
- public:
-  // The input for the next frame, given the view after the last one.
-  uint32_t decide(const View &view);
+public:
+    // The input for the next frame, given the view after the last one.
+    uint32_t decide(const View &view);
 
-  static constexpr int kFramesAhead = 18;  // frames each plan is tried ahead
-  struct Plan;                             // one of the moves tried
+    static constexpr int kFramesAhead = 18;  // frames each plan is tried ahead
+    struct Plan;                             // one of the moves tried
 
- private:
-  struct Mover {  // something seen on the field, with the motion guessed for it
-    double x, y, vx, vy;
-  };
-  void observe(const View &view);
-  int choose_target(const View &view) const;
-  struct Point {
-    double x, y;
-  };
-  void gather_within_reach(const View &view, const std::vector<Mover> &near_enemies);
-  double plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
-                   double beat) const;
+private:
+    struct Mover {  // something seen on the field, with the motion guessed for it
+        double x, y, vx, vy;
+    };
+    void observe(const View &view);
+    int choose_target(const View &view) const;
+    struct Point {
+        double x, y;
+    };
+    void gather_within_reach(const View &view, const std::vector<Mover> &near_enemies);
+    double plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
+                     double beat) const;
 
-  int64_t previous_tick_ = -1;
-  std::array<int32_t, kBulletSlots> prev_eb_active_{}, prev_eb_x_{}, prev_eb_y_{};
-  std::array<Enemy, kEnemySlots> prev_enemies_{};
-  std::vector<Mover> bullets_, enemies_;
-  int target_ = -1;
-  // Positions ahead that some plan can reach; frame t's are [from[t - 1], from[t]).
-  std::vector<Point> bullets_at_, enemies_at_;
-  std::array<size_t, kFramesAhead + 1> bullets_from_{}, enemies_from_{};  // enemy slot being lined up, kept while it stays a target
+    int64_t previous_tick_ = -1;
+    std::array<int32_t, kBulletSlots> prev_eb_active_{}, prev_eb_x_{}, prev_eb_y_{};
+    std::array<Enemy, kEnemySlots> prev_enemies_{};
+    std::vector<Mover> bullets_, enemies_;
+    int target_ = -1;
+    // Positions ahead that some plan can reach; frame t's are [from[t - 1], from[t]).
+    std::vector<Point> bullets_at_, enemies_at_;
+    std::array<size_t, kFramesAhead + 1> bullets_from_{},
+        enemies_from_{};  // enemy slot being lined up, kept while it stays a target
 };
 
 }  // namespace brumvik::game

@@ -32,7 +32,7 @@ inline constexpr int kBulletSlots = BRUMVIK_MAX_BULLETS;
 inline constexpr int kMovePatterns = BRUMVIK_MOVE_PATTERN_COUNT;
 inline constexpr int kWeapons = 3;
 inline constexpr int32_t kStartLives = 3;
-inline constexpr int32_t kStartX = 380;   // player start, bottom centre
+inline constexpr int32_t kStartX = 380;  // player start, bottom centre
 inline constexpr int32_t kStartY = 500;
 inline constexpr int32_t kPlayerSpeed = 6;  // pixels per held direction and frame
 inline constexpr int32_t kSlowSpeed = 3;    // with kInputSlow held
@@ -42,48 +42,49 @@ inline constexpr int32_t kSlowSpeed = 3;    // with kInputSlow held
 // (the lowest wins if several are); kInputWeaponNext cycles spread -> weave ->
 // twin -> spread on the frame it is first pressed (held frames do nothing more).
 enum Input : uint32_t {
-  kInputLeft = BRUMVIK_KEY_LEFT,
-  kInputUp = BRUMVIK_KEY_UP,
-  kInputRight = BRUMVIK_KEY_RIGHT,
-  kInputDown = BRUMVIK_KEY_DOWN,
-  kInputFire = BRUMVIK_KEY_FIRE,
-  kInputSlow = 32,           // move at kSlowSpeed instead of kPlayerSpeed
-  kInputWeaponSpread = 64,
-  kInputWeaponWeave = 128,
-  kInputWeaponTwin = 256,
-  kInputWeaponNext = 512,
+    kInputLeft = BRUMVIK_KEY_LEFT,
+    kInputUp = BRUMVIK_KEY_UP,
+    kInputRight = BRUMVIK_KEY_RIGHT,
+    kInputDown = BRUMVIK_KEY_DOWN,
+    kInputFire = BRUMVIK_KEY_FIRE,
+    kInputSlow = 32,  // move at kSlowSpeed instead of kPlayerSpeed
+    kInputWeaponSpread = 64,
+    kInputWeaponWeave = 128,
+    kInputWeaponTwin = 256,
+    kInputWeaponNext = 512,
 };
 inline constexpr uint32_t kInputMask = 1023;  // every meaningful bit; others are ignored
 
 struct GameConfig {
-  uint64_t seed = 0;
-  int32_t start_difficulty = 0;
-  bool keep_inputs = true;  // false: inputs() stays empty and a frame never allocates for it
-  // Frames between the state hashes kept for the recording (checkpoints());
-  // 0 keeps none. None are kept without keep_inputs either.
-  int32_t checkpoint_interval = 60;
+    uint64_t seed = 0;
+    int32_t start_difficulty = 0;
+    bool keep_inputs = true;  // false: inputs() stays empty and a frame never allocates for it
+    // Frames between the state hashes kept for the recording (checkpoints());
+    // 0 keeps none. None are kept without keep_inputs either.
+    int32_t checkpoint_interval = 60;
 };
 
 // Something that happened during one frame, for effects and sounds.
 struct Event {
-  enum class Kind {
-    Spawned,         // an enemy entered the field (slot, pattern, x, y)
-    SpawnRefused,    // the script spawned onto a full array: nothing placed (one event
-                     // for refusals in a row; counts() has each)
-    Destroyed,       // a player bullet destroyed the enemy (score + 100)
-    Rammed,          // the enemy hit the player and vanished (a life lost)
-    Escaped,         // the enemy left the field and was culled
-    PlayerHit,       // the player lost a life (slot = the rammer, -1 for a bullet; x, y = player position)
-    Volley,          // the player fired (pattern = weapon)
-    WaveStarted,     // the script began a wave (slot = wave number)
-    DifficultyChanged,  // (slot = new difficulty)
-    GameOver,
-  };
-  Kind kind;
-  int32_t slot = -1;
-  int32_t pattern = -1;  // the enemy's move_pattern at spawn, or the weapon
-  int32_t x = 0, y = 0;
-  int32_t bullet = -1;   // PlayerHit by a bullet: the enemy bullet's slot
+    enum class Kind {
+        Spawned,       // an enemy entered the field (slot, pattern, x, y)
+        SpawnRefused,  // the script spawned onto a full array: nothing placed (one event
+                       // for refusals in a row; counts() has each)
+        Destroyed,     // a player bullet destroyed the enemy (score + 100)
+        Rammed,        // the enemy hit the player and vanished (a life lost)
+        Escaped,       // the enemy left the field and was culled
+        PlayerHit,     // the player lost a life (slot = the rammer, -1 for a bullet; x, y = player
+                       // position)
+        Volley,        // the player fired (pattern = weapon)
+        WaveStarted,   // the script began a wave (slot = wave number)
+        DifficultyChanged,  // (slot = new difficulty)
+        GameOver,
+    };
+    Kind kind;
+    int32_t slot = -1;
+    int32_t pattern = -1;  // the enemy's move_pattern at spawn, or the weapon
+    int32_t x = 0, y = 0;
+    int32_t bullet = -1;  // PlayerHit by a bullet: the enemy bullet's slot
 };
 
 // A short lower-case name: "spawned", "spawn-refused", "destroyed", ...
@@ -92,41 +93,41 @@ const char *event_name(Event::Kind kind);
 // Counts over the whole game, for summaries. Enemies are counted by the
 // move_pattern they were spawned with (patterns 1, 2 and 12 change theirs).
 struct Counts {
-  std::array<int64_t, kMovePatterns> spawned{};
-  std::array<int64_t, kMovePatterns> destroyed{};  // by player bullets
-  std::array<int64_t, kMovePatterns> rammed{};     // by contact with the player
-  std::array<int64_t, kMovePatterns> escaped{};    // culled outside the field
-  int64_t spawns_refused = 0;
-  int64_t hits_taken = 0;                           // lives lost, either way
-  int64_t enemy_bullets_fired = 0;
-  std::array<int64_t, kWeapons> volleys{};          // by weapon
-  int64_t waves = 0;
+    std::array<int64_t, kMovePatterns> spawned{};
+    std::array<int64_t, kMovePatterns> destroyed{};  // by player bullets
+    std::array<int64_t, kMovePatterns> rammed{};     // by contact with the player
+    std::array<int64_t, kMovePatterns> escaped{};    // culled outside the field
+    int64_t spawns_refused = 0;
+    int64_t hits_taken = 0;  // lives lost, either way
+    int64_t enemy_bullets_fired = 0;
+    std::array<int64_t, kWeapons> volleys{};  // by weapon
+    int64_t waves = 0;
 
-  int64_t total_spawned() const;
-  int64_t total_destroyed() const;
-  int64_t total_rammed() const;
-  int64_t total_escaped() const;
-  int64_t total_volleys() const;
+    int64_t total_spawned() const;
+    int64_t total_destroyed() const;
+    int64_t total_rammed() const;
+    int64_t total_escaped() const;
+    int64_t total_volleys() const;
 };
 
 // What a front end draws, as it stands after the last frame.
 struct View {
-  int64_t tick = 0;  // frames played
-  int32_t px = kStartX, py = kStartY;
-  int32_t weapon = BRUMVIK_WEAPON_SPREAD;
-  int32_t cooldown = 0;
-  int32_t lives = kStartLives;
-  int32_t score = 0;
-  int32_t difficulty = 0;
-  int32_t invincible = 0;  // frames of invulnerability left; draw the ship blinking
-  int32_t wave = 0;        // waves begun so far (0 before the first)
-  std::string wave_name;
-  bool over = false;
-  bool script_finished = false;
-  std::array<Enemy, kEnemySlots> enemies{};        // draw where active != 0
-  std::array<int32_t, kEnemySlots> spawn_pattern{};  // move_pattern each slot was spawned with
-  std::array<int32_t, kBulletSlots> pb_kind{}, pb_x{}, pb_y{};  // player bullets, kind 0 = free
-  std::array<int32_t, kBulletSlots> eb_active{}, eb_x{}, eb_y{};  // enemy bullets
+    int64_t tick = 0;  // frames played
+    int32_t px = kStartX, py = kStartY;
+    int32_t weapon = BRUMVIK_WEAPON_SPREAD;
+    int32_t cooldown = 0;
+    int32_t lives = kStartLives;
+    int32_t score = 0;
+    int32_t difficulty = 0;
+    int32_t invincible = 0;  // frames of invulnerability left; draw the ship blinking
+    int32_t wave = 0;        // waves begun so far (0 before the first)
+    std::string wave_name;
+    bool over = false;
+    bool script_finished = false;
+    std::array<Enemy, kEnemySlots> enemies{};          // draw where active != 0
+    std::array<int32_t, kEnemySlots> spawn_pattern{};  // move_pattern each slot was spawned with
+    std::array<int32_t, kBulletSlots> pb_kind{}, pb_x{}, pb_y{};    // player bullets, kind 0 = free
+    std::array<int32_t, kBulletSlots> eb_active{}, eb_x{}, eb_y{};  // enemy bullets
 };
 
 // A game as it stands after a frame, lean enough to keep one a frame (a
@@ -134,17 +135,17 @@ struct View {
 // save and the host's side of it. The bullets of the view are not kept: they
 // come back from the world.
 struct GameSnapshot {
-  std::vector<unsigned char> world;  // BrumvikSaveWorld
-  int64_t tick = 0;
-  int32_t px = 0, py = 0, weapon = 0, cooldown = 0, lives = 0, score = 0, difficulty = 0;
-  int32_t wave = 0;
-  std::string wave_name;
-  bool over = false, script_finished = false;
-  uint32_t previous_input = 0;
-  std::array<Enemy, kEnemySlots> enemies{};
-  std::array<int32_t, kEnemySlots> spawn_pattern{};
-  Counts counts;
-  ScriptProgress script;
+    std::vector<unsigned char> world;  // BrumvikSaveWorld
+    int64_t tick = 0;
+    int32_t px = 0, py = 0, weapon = 0, cooldown = 0, lives = 0, score = 0, difficulty = 0;
+    int32_t wave = 0;
+    std::string wave_name;
+    bool over = false, script_finished = false;
+    uint32_t previous_input = 0;
+    std::array<Enemy, kEnemySlots> enemies{};
+    std::array<int32_t, kEnemySlots> spawn_pattern{};
+    Counts counts;
+    ScriptProgress script;
 };
 
 // The first value in which two snapshots differ, as text ("enemy bullet 17
@@ -153,78 +154,78 @@ struct GameSnapshot {
 std::string describe_difference(const GameSnapshot &a, const GameSnapshot &b);
 
 class Game {
- public:
-  // The game keeps its own copy of the script. Throws std::bad_alloc if no
-  // world can be made.
-  Game(const Script &script, const GameConfig &config);
-  ~Game();
-  Game(Game &&) noexcept;
-  Game &operator=(Game &&) noexcept;
-  // A copy is the whole game as it stands (its world through a save, the
-  // script's progress, view, counts, inputs); each copy then plays on alone.
-  Game(const Game &other);
-  Game &operator=(const Game &other);
+public:
+    // The game keeps its own copy of the script. Throws std::bad_alloc if no
+    // world can be made.
+    Game(const Script &script, const GameConfig &config);
+    ~Game();
+    Game(Game &&) noexcept;
+    Game &operator=(Game &&) noexcept;
+    // A copy is the whole game as it stands (its world through a save, the
+    // script's progress, view, counts, inputs); each copy then plays on alone.
+    Game(const Game &other);
+    Game &operator=(const Game &other);
 
-  // Starts a new game on the same script, in the memory this one holds: once
-  // a game has grown to its largest frame, frames and restarts allocate
-  // nothing (with keep_inputs off).
-  void restart(const GameConfig &config);
+    // Starts a new game on the same script, in the memory this one holds: once
+    // a game has grown to its largest frame, frames and restarts allocate
+    // nothing (with keep_inputs off).
+    void restart(const GameConfig &config);
 
-  // Plays one frame with this input; returns false (and does nothing) once the
-  // game is over.
-  bool step(uint32_t input);
+    // Plays one frame with this input; returns false (and does nothing) once the
+    // game is over.
+    bool step(uint32_t input);
 
-  // The game as it stands, into a snapshot (whose memory is reused), and back
-  // to a snapshot of this game or of a copy of it: the frames played after it
-  // leave the inputs and the checkpoints, and the game goes on from there.
-  // restore() returns false, changing nothing, if the snapshot's world does
-  // not load. (A game taken forward to a snapshot of a copy lacks the inputs
-  // of the frames it skipped.)
-  void save(GameSnapshot *into) const;
-  bool restore(const GameSnapshot &from);
-  // The same, to a snapshot of another game played with these inputs, whose
-  // checkpoints were these: the game's own become their first snapshot-tick
-  // inputs and the checkpoints up to there (as many as are given).
-  bool restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
-               const std::vector<uint64_t> &checkpoints);
+    // The game as it stands, into a snapshot (whose memory is reused), and back
+    // to a snapshot of this game or of a copy of it: the frames played after it
+    // leave the inputs and the checkpoints, and the game goes on from there.
+    // restore() returns false, changing nothing, if the snapshot's world does
+    // not load. (A game taken forward to a snapshot of a copy lacks the inputs
+    // of the frames it skipped.)
+    void save(GameSnapshot *into) const;
+    bool restore(const GameSnapshot &from);
+    // The same, to a snapshot of another game played with these inputs, whose
+    // checkpoints were these: the game's own become their first snapshot-tick
+    // inputs and the checkpoints up to there (as many as are given).
+    bool restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
+                 const std::vector<uint64_t> &checkpoints);
 
-  // A 64-bit hash of everything that decides how the game goes on: the
-  // world's (BrumvikHashWorld) folded with the enemies, the ship, cooldown,
-  // weapon, score, lives, difficulty, the last input and the script's
-  // progress. The same on every platform for the same game.
-  uint64_t state_hash() const;
-  // state_hash() after every checkpoint_interval frames so far (see GameConfig).
-  const std::vector<uint64_t> &checkpoints() const { return checkpoints_; }
+    // A 64-bit hash of everything that decides how the game goes on: the
+    // world's (BrumvikHashWorld) folded with the enemies, the ship, cooldown,
+    // weapon, score, lives, difficulty, the last input and the script's
+    // progress. The same on every platform for the same game.
+    uint64_t state_hash() const;
+    // state_hash() after every checkpoint_interval frames so far (see GameConfig).
+    const std::vector<uint64_t> &checkpoints() const { return checkpoints_; }
 
-  bool over() const { return view_.over; }
-  const View &view() const { return view_; }
-  const Counts &counts() const { return counts_; }
-  const std::vector<Event> &events() const { return events_; }  // of the last frame
-  const std::vector<uint32_t> &inputs() const { return inputs_; }  // every frame's input so far
-  const GameConfig &config() const { return config_; }
-  const Script &script() const;
+    bool over() const { return view_.over; }
+    const View &view() const { return view_; }
+    const Counts &counts() const { return counts_; }
+    const std::vector<Event> &events() const { return events_; }     // of the last frame
+    const std::vector<uint32_t> &inputs() const { return inputs_; }  // every frame's input so far
+    const GameConfig &config() const { return config_; }
+    const Script &script() const;
 
- private:
-  struct Impl;
-  struct ScriptHooks;  // what the script may do to the game
-  void note_volley();
-  void note_tick_events();
-  void note_enemy_gone(Event::Kind kind, int slot);
-  bool field_empty() const;
-  void run_script();
-  void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y);
-  void begin_wave(const std::string &name);
-  void set_difficulty(int32_t difficulty);
-  void refresh_bullets();
-  void start();
+private:
+    struct Impl;
+    struct ScriptHooks;  // what the script may do to the game
+    void note_volley();
+    void note_tick_events();
+    void note_enemy_gone(Event::Kind kind, int slot);
+    bool field_empty() const;
+    void run_script();
+    void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y);
+    void begin_wave(const std::string &name);
+    void set_difficulty(int32_t difficulty);
+    void refresh_bullets();
+    void start();
 
-  std::unique_ptr<Impl> impl_;
-  GameConfig config_;
-  View view_;
-  Counts counts_;
-  std::vector<Event> events_;
-  std::vector<uint32_t> inputs_;
-  std::vector<uint64_t> checkpoints_;
+    std::unique_ptr<Impl> impl_;
+    GameConfig config_;
+    View view_;
+    Counts counts_;
+    std::vector<Event> events_;
+    std::vector<uint32_t> inputs_;
+    std::vector<uint64_t> checkpoints_;
 };
 
 }  // namespace brumvik::game

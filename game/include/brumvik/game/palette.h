@@ -8,7 +8,7 @@
 namespace brumvik::game {
 
 struct Colour {
-  uint8_t r, g, b;
+    uint8_t r, g, b;
 };
 
 // Seventeen blues, violets and pinks, one per movement pattern as the enemy

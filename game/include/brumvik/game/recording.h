@@ -46,20 +46,20 @@ inline constexpr uint64_t kMaxRecordedFrames = 50'000'000;
 inline constexpr int32_t kMaxCheckpointInterval = static_cast<int32_t>(kMaxRecordedFrames);
 
 struct Recording {
-  uint64_t seed = 0;
-  int32_t start_difficulty = 0;
-  std::string script_name;
-  uint64_t script_hash = 0;
-  std::vector<uint32_t> inputs;  // one per frame
-  std::string interrupted;       // why the run stopped early ("SIGINT", ...); empty: it did not
-  // The game's state hash (Game::state_hash) after every checkpoint_interval
-  // frames, for replays to check themselves; none in version 1.
-  int32_t checkpoint_interval = 0;
-  std::vector<uint64_t> checkpoints;
+    uint64_t seed = 0;
+    int32_t start_difficulty = 0;
+    std::string script_name;
+    uint64_t script_hash = 0;
+    std::vector<uint32_t> inputs;  // one per frame
+    std::string interrupted;       // why the run stopped early ("SIGINT", ...); empty: it did not
+    // The game's state hash (Game::state_hash) after every checkpoint_interval
+    // frames, for replays to check themselves; none in version 1.
+    int32_t checkpoint_interval = 0;
+    std::vector<uint64_t> checkpoints;
 
-  // The recording of a game played so far.
-  static Recording of(const Game &game);
-  GameConfig config() const { return GameConfig{seed, start_difficulty}; }
+    // The recording of a game played so far.
+    static Recording of(const Game &game);
+    GameConfig config() const { return GameConfig{seed, start_difficulty}; }
 };
 
 // Written in the current format version.

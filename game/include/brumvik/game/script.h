@@ -38,44 +38,45 @@ namespace brumvik::game {
 
 // Where a script could not be read and what was expected there.
 struct ScriptError {
-  std::string file;     // the name the text was read under
-  int line = 0;         // 1-based
-  std::string message;  // e.g. "expected a whole number for x=, got 'abc'"
+    std::string file;     // the name the text was read under
+    int line = 0;         // 1-based
+    std::string message;  // e.g. "expected a whole number for x=, got 'abc'"
 
-  // "file:line: message", the form every front end prints.
-  std::string describe() const;
+    // "file:line: message", the form every front end prints.
+    std::string describe() const;
 };
 
 // One command of a parsed script; the interpreter in Game runs these.
 struct ScriptCommand {
-  enum class Op { Wave, Spawn, Wait, WaitClear, SetDifficulty, AddDifficulty, Repeat, End };
-  Op op = Op::Wait;
-  int line = 0;
-  std::string text;  // wave name
-  int32_t move = 0, ai = 0, shot = 0, x = 0, y = 0;
-  int32_t count = 1, every = 0, dx = 0, dy = 0;
-  int32_t value = 0;   // wait ticks (WaitClear: limit, -1 = none), difficulty, repeat count
-  int32_t partner = -1;  // Repeat: index of its End; End: index of its Repeat
-  static constexpr int32_t kForever = -1;  // Repeat value for `repeat forever`
+    enum class Op { Wave, Spawn, Wait, WaitClear, SetDifficulty, AddDifficulty, Repeat, End };
+    Op op = Op::Wait;
+    int line = 0;
+    std::string text;  // wave name
+    int32_t move = 0, ai = 0, shot = 0, x = 0, y = 0;
+    int32_t count = 1, every = 0, dx = 0, dy = 0;
+    int32_t value = 0;     // wait ticks (WaitClear: limit, -1 = none), difficulty, repeat count
+    int32_t partner = -1;  // Repeat: index of its End; End: index of its Repeat
+    static constexpr int32_t kForever = -1;  // Repeat value for `repeat forever`
 };
 
 class Script {
- public:
-  // Reads a script from text; name is what messages call it (a file path, or
-  // "default" for the built-in campaign). On failure returns false and fills
-  // *error; *out is left unchanged.
-  static bool parse(std::string_view text, std::string_view name, Script *out, ScriptError *error);
+public:
+    // Reads a script from text; name is what messages call it (a file path, or
+    // "default" for the built-in campaign). On failure returns false and fills
+    // *error; *out is left unchanged.
+    static bool parse(std::string_view text, std::string_view name, Script *out,
+                      ScriptError *error);
 
-  const std::string &name() const { return name_; }
-  const std::string &title() const { return title_; }   // from `name`, else empty
-  uint64_t hash() const { return hash_; }               // FNV-1a 64 of the text: its identity
-  const std::vector<ScriptCommand> &commands() const { return commands_; }
+    const std::string &name() const { return name_; }
+    const std::string &title() const { return title_; }  // from `name`, else empty
+    uint64_t hash() const { return hash_; }              // FNV-1a 64 of the text: its identity
+    const std::vector<ScriptCommand> &commands() const { return commands_; }
 
- private:
-  std::string name_;
-  std::string title_;
-  uint64_t hash_ = 0;
-  std::vector<ScriptCommand> commands_;
+private:
+    std::string name_;
+    std::string title_;
+    uint64_t hash_ = 0;
+    std::vector<ScriptCommand> commands_;
 };
 
 // FNV-1a, 64 bit, of a text: how recordings name the script they were made with.
@@ -85,21 +86,21 @@ uint64_t hash_script_text(std::string_view text);
 // followers still to arrive and what it waits for. Kept with a game's
 // snapshots, so that a game can go back to any frame.
 struct ScriptProgress {
-  struct Follower {
-    int64_t due;
-    int32_t move, ai, shot, x, y;
-  };
-  struct Loop {
-    size_t repeat;       // index of the Repeat command
-    int64_t remaining;   // rounds still to run after this one, or -1 forever
-  };
-  size_t pc = 0;
-  std::vector<Loop> loops;
-  std::vector<Follower> followers;  // in the order they fall due
-  int64_t last_tick = 0;            // the tick of the last run
-  int64_t wait_until = 0;           // a plain wait holds the script until this tick
-  bool waiting_for_clear = false;
-  int64_t clear_deadline = -1;      // -1: wait for the field however long it takes
+    struct Follower {
+        int64_t due;
+        int32_t move, ai, shot, x, y;
+    };
+    struct Loop {
+        size_t repeat;      // index of the Repeat command
+        int64_t remaining;  // rounds still to run after this one, or -1 forever
+    };
+    size_t pc = 0;
+    std::vector<Loop> loops;
+    std::vector<Follower> followers;  // in the order they fall due
+    int64_t last_tick = 0;            // the tick of the last run
+    int64_t wait_until = 0;           // a plain wait holds the script until this tick
+    bool waiting_for_clear = false;
+    int64_t clear_deadline = -1;  // -1: wait for the field however long it takes
 };
 
 }  // namespace brumvik::game

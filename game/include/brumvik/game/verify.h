@@ -22,17 +22,17 @@
 namespace brumvik::game {
 
 struct ReplayCheck {
-  enum class Result {
-    Verified,       // every checkpoint matched
-    NoCheckpoints,  // nothing to check (version 1, or a game shorter than a checkpoint)
-    Diverged,       // a checkpoint did not match
-  };
-  Result result = Result::NoCheckpoints;
-  int64_t checkpoints_verified = 0;
-  int64_t checkpoint_frame = -1;  // the frame of the first checkpoint that did not match
-  int64_t divergent_frame = -1;   // the first frame the second run saw otherwise; -1 if none
-  std::string field;              // the first value that differs there, "replay vs again"
-  std::string describe() const;   // one paragraph for a person
+    enum class Result {
+        Verified,       // every checkpoint matched
+        NoCheckpoints,  // nothing to check (version 1, or a game shorter than a checkpoint)
+        Diverged,       // a checkpoint did not match
+    };
+    Result result = Result::NoCheckpoints;
+    int64_t checkpoints_verified = 0;
+    int64_t checkpoint_frame = -1;  // the frame of the first checkpoint that did not match
+    int64_t divergent_frame = -1;   // the first frame the second run saw otherwise; -1 if none
+    std::string field;              // the first value that differs there, "replay vs again"
+    std::string describe() const;   // one paragraph for a person
 };
 
 // after_frame, if given, is called on the replaying game after each frame
@@ -45,13 +45,14 @@ ReplayCheck check_replay(const Script &script, const Recording &recording,
 // The rollback check: each frame is played, then played again after going back
 // to a snapshot taken before it; the first frame whose two results differ.
 struct SyncCheck {
-  int64_t frames = 0;          // frames played
-  int64_t divergent_frame = -1;
-  std::string field;           // first value that differs, "first vs again"
-  int32_t most_player_bullets = 0, most_enemy_bullets = 0;  // in flight at once
+    int64_t frames = 0;  // frames played
+    int64_t divergent_frame = -1;
+    std::string field;  // first value that differs, "first vs again"
+    int32_t most_player_bullets = 0, most_enemy_bullets = 0;  // in flight at once
 };
 // choose gives each frame's input from the game's view.
-SyncCheck sync_check(Game &game, int64_t frame_limit, const std::function<uint32_t(const Game &)> &choose);
+SyncCheck sync_check(Game &game, int64_t frame_limit,
+                     const std::function<uint32_t(const Game &)> &choose);
 
 }  // namespace brumvik::game
 
