@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
@@ -66,6 +67,18 @@ TEST(GameScript, WavesRepeatsAndDifficultyChanges) {
     EXPECT_EQ(game.view().wave_name, "Last");
     EXPECT_EQ(game.view().difficulty, 2);
     EXPECT_EQ(game.counts().waves, 4);
+}
+
+TEST(GameScript, TheWaveNumberStopsAtTheLargestInt32) {
+    // Reaching it by play takes about 2^31 waves; a snapshot starts there.
+    Game game(script_of("wait 1\nwave Next\nwave After\nwait 100\n"), GameConfig{1, 0});
+    GameSnapshot snapshot;
+    game.save(&snapshot);
+    snapshot.wave = std::numeric_limits<int32_t>::max() - 1;
+    ASSERT_TRUE(game.restore(snapshot));
+    game.step(0);
+    EXPECT_EQ(game.view().wave, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(game.view().wave_name, "After");
 }
 
 TEST(GameScript, SpawnsOntoAFullArrayPlaceNothingAndAreCounted) {
