@@ -295,6 +295,14 @@ int32_t create(const BrumvikEnvOptions *options, bool each, int32_t n_envs, cons
     return BRUMVIK_ENV_OK;
 }
 
+// What a step needs, whether sent or taken at once.
+int32_t check_step(const BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
+                   const BrumvikEnvBuffers *out) {
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, true)) return status;
+    return check_actions(batch, actions, n_actions);
+}
+
 }  // namespace
 
 extern "C" {
@@ -392,9 +400,7 @@ int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds, size_t n_
 int32_t BrumvikEnvSend(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
                        const BrumvikEnvBuffers *out) {
     clear_error();
-    if (int32_t status = check_batch(batch)) return status;
-    if (int32_t status = check_buffers(batch, out, true)) return status;
-    if (int32_t status = check_actions(batch, actions, n_actions)) return status;
+    if (int32_t status = check_step(batch, actions, n_actions, out)) return status;
     std::memcpy(batch->actions.data(), actions, n_actions * sizeof *actions);
     batch->job = BrumvikEnvBatch::Job::Step;
     batch->job_actions = batch->actions.data();
@@ -416,9 +422,7 @@ int32_t BrumvikEnvReceive(BrumvikEnvBatch *batch) {
 int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
                        const BrumvikEnvBuffers *out) {
     clear_error();
-    if (int32_t status = check_batch(batch)) return status;
-    if (int32_t status = check_buffers(batch, out, true)) return status;
-    if (int32_t status = check_actions(batch, actions, n_actions)) return status;
+    if (int32_t status = check_step(batch, actions, n_actions, out)) return status;
     batch->job = BrumvikEnvBatch::Job::Step;
     batch->job_actions = actions;
     batch->job_out = *out;
