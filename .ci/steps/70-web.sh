@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web page: builds the library and the reference game to WebAssembly,
 # checks that they play the same games as the native build, and plays the page
-# in Chromium through Playwright (screenshots in web/test/artifacts).
+# in Chromium through Playwright (screenshots in web/tests/artifacts).
 set -euo pipefail
 
 # npm normally comes with the machine's Node.js; Debian's is the fallback.
@@ -17,6 +17,6 @@ cc -O2 -ffp-contract=off -Iinclude -Ibuild/web-native/include web/tools/lockstep
 
 web/build.sh
 
-cd web/test
+cd web/tests
 npm ci --no-audit --no-fund
 timeout 600 node --test lockstep.test.mjs browser.test.mjs

@@ -23,7 +23,7 @@ done
 echo "wrong use refused by tsc: $(grep -c 'error TS' "$work/wrong_use.log") errors" >&2
 node dist/main.js "$@"
 if [ -n "${BROWSER_OUT:-}" ]; then
-  cp "$here/../../web/test/server.mjs" "$here/../../web/test/paths.mjs" .
+  cp "$here/../../web/tests/server.mjs" "$here/../../web/tests/paths.mjs" .
   npm install --no-audit --no-fund --silent playwright-core@1.66.1 >&2
   node browser.mjs "$@" >"$BROWSER_OUT"
 fi
