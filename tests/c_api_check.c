@@ -186,8 +186,25 @@ static void check_worlds(void) {
     free(raw);
 }
 
+/* The run-time version agrees with the header it was built from, its text
+   with its number, and its major with the shared library's soname. */
+static void check_version(void) {
+    char text[32];
+    const int32_t number = BrumvikVersion();
+    CHECK(number == BRUMVIK_VERSION_NUMBER);
+    CHECK(number == BRUMVIK_VERSION_MAJOR * 10000 + BRUMVIK_VERSION_MINOR * 100 +
+                        BRUMVIK_VERSION_PATCH);
+    snprintf(text, sizeof text, "%d.%d.%d", (int)(number / 10000), (int)(number / 100 % 100),
+             (int)(number % 100));
+    CHECK(BrumvikVersionString() != NULL && strcmp(BrumvikVersionString(), text) == 0);
+    CHECK(strcmp(BrumvikVersionString(), BRUMVIK_VERSION_STRING) == 0);
+    snprintf(text, sizeof text, "libbrumvik.so.%d", (int)(number / 10000));
+    CHECK(strcmp(text, BRUMVIK_SONAME) == 0);
+}
+
 int main(void) {
     check_layout();
+    check_version();
     check_state_at_load();
     check_classic_entry_points();
     check_worlds();

@@ -42,7 +42,8 @@ pydir=$(dirname "$(dirname "$init")")
 
 step "exports and soname of the installed library"
 cmake -DLIB="$libdir/libbrumvik.so.$version" -DMAP=brumvik/exports.map \
-      -DHEADER="$prefix/include/brumvik.h" -P tests/check_exports.cmake
+      -DHEADER="$prefix/include/brumvik.h" -DSYMBOLS=debian/libbrumvik1.symbols \
+      -P tests/check_exports.cmake
 nm -D --defined-only "$libdir/libbrumvik.so.$version"
 readelf -d "$libdir/libbrumvik.so.$version" | grep -F "Library soname: [libbrumvik.so.$major]" \
   || fail "soname is not libbrumvik.so.$major"

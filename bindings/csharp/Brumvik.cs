@@ -35,7 +35,7 @@ namespace Brumvik
         public const int FieldWidth = 800, FieldHeight = 600;   // pixels
         public const int MaxBullets = 128;                      // slots per side
         public const int MaxEnemies = 24;                       // records the library processes
-        public const string Version = "1.0.0";                  // the library's version
+        public const string Version = "1.1.0";                  // the library's version
     }
 
     public static class Keys

@@ -20,7 +20,7 @@ export const FIELD_HEIGHT = 600; // pixels
 export const MAX_BULLETS = 128; // slots per side
 export const MAX_ENEMIES = 24; // records the library processes
 export const ENEMY_FIELDS = 9; // int32 per enemy record
-export const VERSION = '1.0.0'; // the library's version
+export const VERSION = '1.1.0'; // the library's version
 
 /** Input mask bits for movePlayerAndShoot. */
 export const Keys = { left: 1, up: 2, right: 4, down: 8, fire: 16 } as const;

@@ -118,6 +118,14 @@ class Library(_Game):
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
+    def version(self):
+        """The loaded library's version, "MAJOR.MINOR.PATCH"."""
+        return self.dll.BrumvikVersionString().decode()
+
+    def version_number(self):
+        """The same as MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100)."""
+        return self.dll.BrumvikVersion()
+
 
 _built_in_world_lock = threading.Lock()
 _default = None

@@ -57,6 +57,8 @@ PROTOTYPES = {
     "BrumvikHashClassicWorld": (ctypes.c_uint64, []),
     "BrumvikDiffSaves": (_I32, [ctypes.c_void_p, _SIZE, ctypes.c_void_p, _SIZE,
                              ctypes.c_char_p, _SIZE, _P_I32]),
+    "BrumvikVersion": (_I32, []),
+    "BrumvikVersionString": (ctypes.c_char_p, []),
 }
 
 

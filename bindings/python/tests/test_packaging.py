@@ -49,6 +49,13 @@ class FindingTheLibrary(unittest.TestCase):
             self.skipTest("set BRUMVIK_SONAME to the built library's soname")
         self.assertEqual(brumvik.library.SONAME, soname)
 
+    def test_the_loaded_library_is_this_bindings_version(self):
+        lib = library()
+        self.assertEqual(lib.version(), brumvik.__version__)
+        major, minor, patch = (int(part) for part in brumvik.__version__.split("."))
+        self.assertEqual(lib.version_number(), major * 10000 + minor * 100 + patch)
+        self.assertEqual(brumvik.library.SONAME, f"libbrumvik.so.{major}")
+
     def test_a_missing_library_says_where_to_point(self):
         with self.assertRaises(OSError) as raised:
             brumvik.load("/nonexistent/libbrumvik.so")
