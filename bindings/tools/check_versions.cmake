@@ -11,7 +11,8 @@ set(files
   bindings/js/package.json "\"version\": \"${VERSION}\""
   bindings/js/src/index.ts "VERSION = '${VERSION}'"
   bindings/csharp/Brumvik.cs "Version = \"${VERSION}\""
-  bindings/csharp/Brumvik.csproj "<Version>${VERSION}</Version>")
+  bindings/csharp/Brumvik.csproj "<Version>${VERSION}</Version>"
+  debian/changelog "brumvik (${VERSION})")
 list(LENGTH files n)
 math(EXPR last "${n} - 1")
 foreach(i RANGE 0 ${last} 2)

@@ -84,6 +84,21 @@ def find_library(path=None):
     return str(installed) if installed and installed.is_file() else SONAME
 
 
+def find_companion(soname, build_folder):
+    """One of the native libraries the Python modules load (brumvik.env's,
+    brumvik.sweep's), found beside the libbrumvik that find_library() names:
+    in its brumvik/ folder (cmake --install, the wheel, the Debian package),
+    beside it, or where a build tree puts it (build_folder, relative to the
+    build's top); else its soname, for the dynamic loader to find."""
+    core = Path(find_library())
+    if core.parent != Path("."):
+        for candidate in (core.parent / "brumvik" / soname, core.parent / soname,
+                          core.parent.parent / build_folder / soname):
+            if candidate.is_file():
+                return str(candidate)
+    return soname
+
+
 def load_library(path=None):
     """Loads libbrumvik and declares its prototypes; raises OSError naming
     where it looked when there is no library to load."""
