@@ -70,9 +70,10 @@ Flight flight_for(int32_t shot_type) {
 // One player bullet's flight; false when it leaves the field.
 BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const Flight &flight) {
     int32_t x = b.x + trunc_to_int32(b.vx);
-    const int32_t y = b.y - (b.kind == 1 ? flight.plain_step : kBulletStep);
+    const int32_t y = b.y - (b.kind == BRUMVIK_BULLET_PLAIN ? flight.plain_step : kBulletStep);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
-    const int32_t side = (b.kind == 2) - (b.kind == 3);
+    const int32_t side =
+        (b.kind == BRUMVIK_BULLET_WEAVE_LEFT) - (b.kind == BRUMVIK_BULLET_WEAVE_RIGHT);
     if (side != 0) x += side * weave_step(flight.weave, y);
     b.x = x;
     b.y = y;
@@ -433,7 +434,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
         if (!hittable.hit<Pack>(slot, bullets.x[slot], bullets.y[slot], enemies, score, events)) {
             continue;
         }
-        bullets.kind[slot] = 0;
+        bullets.kind[slot] = BRUMVIK_BULLET_FREE;
         in_play &= ~(1u << l);
     }
     return in_play;
@@ -465,9 +466,9 @@ template <class Ints> struct ByKind {
 
     explicit ByKind(const Flight &flight) {
         const Ints kind = {0, 1, 2, 3, 4, 5, 6, 7};
-        climb = kind == 1 ? Ints{} + flight.plain_step : Ints{} + kBulletStep;
-        weaving = (kind == 2) | (kind == 3);
-        mirrored = kind == 3;
+        climb = kind == BRUMVIK_BULLET_PLAIN ? Ints{} + flight.plain_step : Ints{} + kBulletStep;
+        weaving = (kind == BRUMVIK_BULLET_WEAVE_LEFT) | (kind == BRUMVIK_BULLET_WEAVE_RIGHT);
+        mirrored = kind == BRUMVIK_BULLET_WEAVE_RIGHT;
     }
 };
 

@@ -103,18 +103,37 @@
 #define BRUMVIK_KEY_RIGHT 4
 #define BRUMVIK_KEY_DOWN 8
 #define BRUMVIK_KEY_FIRE 16
+#define BRUMVIK_KEY_MASK 31 /* every bit the library reads; it ignores the others */
 
 /* ---- Weapons (shot_type): volley, cooldown after it ---------------------- */
 
 #define BRUMVIK_WEAPON_SPREAD 0 /* three plain bullets fanning out; 12 ticks */
 #define BRUMVIK_WEAPON_WEAVE 1  /* two mirrored weaving bullets; 15 ticks */
 #define BRUMVIK_WEAPON_TWIN 2   /* two fast plain bullets side by side; 8 ticks */
+#define BRUMVIK_WEAPON_COUNT 3  /* any other shot_type fires nothing */
 
 /* Player bullet kinds as GetRenderData reports them in pb_kind. */
 #define BRUMVIK_BULLET_FREE 0
 #define BRUMVIK_BULLET_PLAIN 1
 #define BRUMVIK_BULLET_WEAVE_LEFT 2
 #define BRUMVIK_BULLET_WEAVE_RIGHT 3
+
+/* ---- Hit boxes: the whole pixels that count, for hosts to draw ----------- */
+
+/* An enemy bullet whose position, truncated to whole pixels, lies in
+   px + X .. px + X + WIDTH - 1 and py + Y .. py + Y + HEIGHT - 1 hits the ship
+   at (px, py) while it is vulnerable. */
+#define BRUMVIK_SHIP_HIT_X 6
+#define BRUMVIK_SHIP_HIT_Y 3
+#define BRUMVIK_SHIP_HIT_WIDTH 29
+#define BRUMVIK_SHIP_HIT_HEIGHT 15
+
+/* A player bullet in ex + X .. ex + X + WIDTH - 1 and ey + Y .. ey + Y +
+   HEIGHT - 1 destroys the enemy at (ex, ey) if the enemy's active is 1. */
+#define BRUMVIK_ENEMY_HIT_X (-7)
+#define BRUMVIK_ENEMY_HIT_Y 1
+#define BRUMVIK_ENEMY_HIT_WIDTH 45
+#define BRUMVIK_ENEMY_HIT_HEIGHT 19
 
 /* ---- Behaviour numbers for OrderSpawnEnemy ------------------------------- */
 

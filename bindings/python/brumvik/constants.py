@@ -15,17 +15,29 @@ KEY_UP = 2
 KEY_RIGHT = 4
 KEY_DOWN = 8
 KEY_FIRE = 16
+KEY_MASK = 31
 
 # Weapons (shot_type)
 WEAPON_SPREAD = 0
 WEAPON_WEAVE = 1
 WEAPON_TWIN = 2
+WEAPON_COUNT = 3
 
 # Player bullet kinds as get_render_data reports them
 BULLET_FREE = 0
 BULLET_PLAIN = 1
 BULLET_WEAVE_LEFT = 2
 BULLET_WEAVE_RIGHT = 3
+
+# Hit boxes
+SHIP_HIT_X = 6
+SHIP_HIT_Y = 3
+SHIP_HIT_WIDTH = 29
+SHIP_HIT_HEIGHT = 15
+ENEMY_HIT_X = -7
+ENEMY_HIT_Y = 1
+ENEMY_HIT_WIDTH = 45
+ENEMY_HIT_HEIGHT = 19
 
 # Behaviour numbers for order_spawn_enemy
 MOVE_PATTERN_COUNT = 17
