@@ -248,6 +248,34 @@ constexpr double kOldVelocityShare = 0.75;
 constexpr int32_t kHundredthsPerPixel = 100;  // velocities are hundredths of a pixel per tick
 constexpr double kTowardBest = 0.25;
 
+// Each profile's pull on a candidate at (cx, cy), m from its nearest sensing
+// point, d its distance across from the player's column:
+// 1 low in the field: + 0.5 cy.
+constexpr double kLowWeight = 0.5;
+// 2 low, above the player: - 5 d + cy.
+constexpr double kAbovePlayerWeight = 5.0;
+// 3 near (320, 100): - |cx - 320| - |cy - 100|.
+constexpr double kPostX = 320.0, kPostY = 100.0;
+// 4 calm (m > 50): - 2 d + 0.5 cy; else - 0.2 d.
+constexpr double kCalmDistance = 50.0;
+constexpr double kCalmPlayerWeight = 2.0, kCalmLowWeight = 0.5;
+constexpr double kAlarmedPlayerWeight = 0.2;
+// 5 150 px above the player: - 3 d - 3 |cy - (py - 150)|.
+constexpr int32_t kHoverAbovePlayer = 150;
+constexpr double kHoverPlayerWeight = 3.0, kHoverHeightWeight = 3.0;
+// 6 low, right over the player: - 10 d + 2 cy.
+constexpr double kOverPlayerWeight = 10.0, kOverPlayerLowWeight = 2.0;
+// 7 a 300-tick cycle of t: after tick 199 of it closes in, - 8 d - 12 |cy - (py - 80)|;
+// before, calm (m > 60) - 4 d - 8 |cy - 120|, else - d - 5 |cy - 100|.
+constexpr int32_t kStalkCycle = 300;
+constexpr int32_t kStalkHoverUntil = 199;
+constexpr int32_t kCloseInAbovePlayer = 80;
+constexpr double kCloseInPlayerWeight = 8.0, kCloseInHeightWeight = 12.0;
+constexpr double kStalkCalmDistance = 60.0;
+constexpr double kStalkCalmHeight = 120.0, kStalkCalmPlayerWeight = 4.0,
+                 kStalkCalmHeightWeight = 8.0;
+constexpr double kStalkAlarmedHeight = 100.0, kStalkAlarmedHeightWeight = 5.0;
+
 // A switch, so that the count is a constant wherever the profile is one.
 inline int32_t candidate_count(int32_t ai_type) {
     switch (ai_type) {
