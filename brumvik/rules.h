@@ -59,7 +59,7 @@ constexpr int32_t kEnemyHitLeft = -BRUMVIK_ENEMY_HIT_X;
 constexpr int32_t kEnemyHitRight = BRUMVIK_ENEMY_HIT_X + BRUMVIK_ENEMY_HIT_WIDTH - 1;
 constexpr int32_t kEnemyHitBottom = BRUMVIK_ENEMY_HIT_Y + BRUMVIK_ENEMY_HIT_HEIGHT - 1;
 static_assert(BRUMVIK_ENEMY_HIT_Y == 1, "the box starts just below the enemy's y");
-constexpr int32_t kScorePerEnemy = 100;  // points per enemy destroyed
+constexpr int32_t kScorePerEnemy = BRUMVIK_SCORE_PER_ENEMY;  // points per enemy destroyed
 
 // ---- Enemy bullets ----------------------------------------------------------
 // A bullet with wave >= 1 adds sin(0.1 wave) x 1.5 of (-vy, vx) to each step.

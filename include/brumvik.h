@@ -95,6 +95,7 @@
 #define BRUMVIK_MAX_BULLETS 128     /* bullet slots per side; GetRenderData array length */
 #define BRUMVIK_MAX_ENEMIES 24      /* largest n_enemies the library processes */
 #define BRUMVIK_INVINCIBLE_TICKS 60 /* invulnerability after a hit, in MovePlayerAndShoot calls */
+#define BRUMVIK_SCORE_PER_ENEMY 100 /* points for each enemy a player bullet destroys */
 
 /* ---- Input mask for MovePlayerAndShoot (any combination) ---------------- */
 
