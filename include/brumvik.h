@@ -279,6 +279,28 @@ BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invinc
                                       int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
 
+/* ---- Spawning by field name ---------------------------------------------- */
+
+/* An enemy to spawn, its fields in the order of the Enemy record; zero is
+   every field's default, so a designated initialiser names only what differs:
+
+     BrumvikEnemySpec spec = {.x = 400, .y = -30, .move_pattern = 3, .shot_pattern = 1};
+     BrumvikSpawnEnemy(world, enemies, BRUMVIK_MAX_ENEMIES, &spec);
+*/
+typedef struct BrumvikEnemySpec {
+    int32_t x, y;         /* pixels */
+    int32_t move_pattern; /* 0..16 */
+    int32_t ai_type;      /* evasion profile, 0 = never evades */
+    int32_t shot_pattern; /* 0..7 */
+} BrumvikEnemySpec;
+
+/* Spawns as BrumvikOrderSpawnEnemy does, with the same fields taken by name:
+   the lowest slot of enemies[0..n_enemies-1] whose active is 0 gets the enemy
+   (active 1, vx = vy = 0, shot_timer 20) and its tick counter is zeroed.
+   Returns that slot, or -1 when every slot is taken or an argument is NULL. */
+BRUMVIK_API int32_t BrumvikSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
+                                      const BrumvikEnemySpec *spec);
+
 /* ---- What the last tick did --------------------------------------------- */
 
 /* Why an enemy left the game during a tick. */
@@ -373,5 +395,17 @@ BRUMVIK_API int32_t BrumvikDiffSaves(const void *a, size_t a_size, const void *b
 BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world);
 /* The same for the built-in world of the classic entry points. */
 BRUMVIK_API uint64_t BrumvikHashClassicWorld(void);
+
+/* ---- The same tools for the built-in world ------------------------------- */
+
+/* What BrumvikSpawnEnemy, BrumvikGetTickEvents, BrumvikSaveWorld and
+   BrumvikLoadWorld do for a world, done for the built-in world of the classic
+   entry points (whose calls must not overlap with these either). Saves of
+   either kind of world load into the other. */
+BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
+                                             const BrumvikEnemySpec *spec);
+BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
+BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
+BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
 
 #endif /* BRUMVIK_H */
