@@ -1,8 +1,8 @@
 #include "patterns.h"
 
-#include <atomic>
 #include <cmath>
 
+#include "load_time_table.h"
 #include "maths.h"
 #include "rules.h"
 #include "saturate.h"
@@ -17,29 +17,16 @@ int32_t compute_wave(WaveId id, int32_t phase) {
 }
 
 // The same values for the first phases, where enemies spend their lives,
-// looked up: the very same expression evaluated by the same maths library,
-// once, when the library is loaded. Until then (a host's own initialisers
-// may already play) and for later phases they are computed.
+// looked up; later phases are computed.
 constexpr int32_t kWaveTableSize = 1024;
-int16_t wave_tables[kWaveCount][kWaveTableSize];  // |amplitude| <= 500
-std::atomic<bool> wave_tables_ready{false};
-
-bool fill_wave_tables() {
-    for (int32_t id = 0; id < kWaveCount; ++id) {
-        for (int32_t phase = 0; phase < kWaveTableSize; ++phase) {
-            wave_tables[id][phase] = static_cast<int16_t>(compute_wave(WaveId(id), phase));
-        }
-    }
-    wave_tables_ready.store(true, std::memory_order_release);
-    return true;
-}
-[[maybe_unused]] const bool wave_tables_filled = fill_wave_tables();
+LoadTimeTable<int16_t, kWaveCount * kWaveTableSize> wave_tables;  // |amplitude| <= 500
+[[maybe_unused]] const bool wave_tables_filled = wave_tables.fill([](int32_t i) {
+    return static_cast<int16_t>(compute_wave(WaveId(i / kWaveTableSize), i % kWaveTableSize));
+});
 
 int32_t wave(WaveId id, int32_t phase) {
-    const uint32_t i = static_cast<uint32_t>(phase);
-    if (i < static_cast<uint32_t>(kWaveTableSize) &&
-        wave_tables_ready.load(std::memory_order_acquire)) {
-        return wave_tables[id][i];
+    if (static_cast<uint32_t>(phase) < static_cast<uint32_t>(kWaveTableSize)) {
+        if (const int16_t *table = wave_tables.filled()) return table[id * kWaveTableSize + phase];
     }
     return compute_wave(id, phase);
 }

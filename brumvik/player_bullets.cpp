@@ -2,11 +2,11 @@
 #include "player_bullets.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "events.h"
+#include "load_time_table.h"
 #include "maths.h"
 #include "rules.h"
 #include "saturate.h"
@@ -24,28 +24,16 @@ namespace {
 
 // The same steps for the heights bullets fly at (from 25 px above the field,
 // where a volley fired at the top edge climbs to, until they leave its top),
-// looked up: the very same expression evaluated by the same maths library,
-// once, when the library is loaded. Until then (a host's own initialisers may
-// already play) and at any other height the step is computed. Whole int32
-// entries, so that a pack of lanes can fetch its steps at once.
+// looked up; at any other height the step is computed. Whole int32 entries,
+// so that a pack of lanes can fetch its steps at once.
 constexpr int32_t kWeaveTableLowest = -32;
 constexpr int32_t kWeaveTableSize = 1024;  // up to 991, far below any field
-int32_t weave_table[kWeaveTableSize];
-std::atomic<bool> weave_table_ready{false};
-
-bool fill_weave_table() {
-    for (int32_t i = 0; i < kWeaveTableSize; ++i) {
-        weave_table[i] = compute_weave_step(kWeaveTableLowest + i);
-    }
-    weave_table_ready.store(true, std::memory_order_release);
-    return true;
-}
-[[maybe_unused]] const bool weave_table_filled = fill_weave_table();
+LoadTimeTable<int32_t, kWeaveTableSize> weave_table;
+[[maybe_unused]] const bool weave_table_filled =
+    weave_table.fill([](int32_t i) { return compute_weave_step(kWeaveTableLowest + i); });
 
 // The table once it is filled, else null.
-const int32_t *weave_steps() {
-    return weave_table_ready.load(std::memory_order_acquire) ? weave_table : nullptr;
-}
+const int32_t *weave_steps() { return weave_table.filled(); }
 
 int32_t weave_step(const int32_t *table, int32_t y) {
     const uint32_t i = static_cast<uint32_t>(y) - static_cast<uint32_t>(kWeaveTableLowest);
