@@ -36,9 +36,9 @@ BY_NAME = {
     "watch": HASH,
 }
 BY_SUFFIX = {
-    ".c": BLOCK,
-    ".h": BLOCK,
-    ".h.in": BLOCK,
+    ".c": SLASHES,
+    ".h": SLASHES,
+    ".h.in": SLASHES,
     ".cpp": SLASHES,
     ".cpp.in": SLASHES,
     ".hpp": SLASHES,

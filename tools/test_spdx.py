@@ -18,7 +18,7 @@ class Stamping(unittest.TestCase):
         cases = [
             # path, text, the stamped file's first lines
             ("brumvik/api.cpp", "#include <x>\n", [f"// {ID}", f"// {HOLDER}", "#include <x>"]),
-            ("include/brumvik.h", "#ifndef X\n", [f"/* {ID} */", f"/* {HOLDER} */", "#ifndef X"]),
+            ("include/brumvik.h", "#ifndef X\n", [f"// {ID}", f"// {HOLDER}", "#ifndef X"]),
             ("brumvik/exports.map", "{\n", [f"/* {ID} */", f"/* {HOLDER} */", "{"]),
             ("tools/x.sh", "#!/usr/bin/env bash\nset -e\n",
              ["#!/usr/bin/env bash", f"# {ID}", f"# {HOLDER}", "set -e"]),
