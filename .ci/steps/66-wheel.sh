@@ -6,7 +6,8 @@
 # the tree, installed into a fresh venv (Debian's python, system site
 # packages for numpy), then used from outside the tree with no variable set:
 # the three modules, an environment, brumvik-sweep, and every Python block of
-# the README and the manual that is not marked as a fragment.
+# the README and the manual that imports brumvik and is not marked as a
+# fragment.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -53,7 +54,7 @@ print("brumvik", lib.version(), "from", lib.dll._name)'
   --serial --quiet
 [ -s "$work/sweep/games.csv" ] || fail "brumvik-sweep from the wheel wrote no games"
 
-step "the Python blocks of the README and the manual"
+step "the Python blocks of the README and the manual that use the package"
 /usr/bin/python3 - "$OLDPWD" "$work/snippets" <<'EOF'
 import pathlib, re, sys
 root, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
@@ -71,10 +72,12 @@ for page in pages:
         if before.strip() == "<!-- fragment -->":
             continue
         end = next(j for j in range(i + 1, len(lines)) if lines[j].startswith("```"))
+        code = "\n".join(lines[i + 1:end]) + "\n"
+        if not re.search(r"^\s*(import\s+(\w+\s*,\s*)*brumvik\b|from\s+brumvik\b)", code, re.M):
+            continue  # not about the package (a format's reader, say)
         count += 1
-        name = f"{count:02d}-{page.stem}-line{i + 1}.py"
-        (out / name).write_text("\n".join(lines[i + 1:end]) + "\n")
-print(f"{count} Python blocks")
+        (out / f"{count:02d}-{page.stem}-line{i + 1}.py").write_text(code)
+print(f"{count} Python blocks that use the package")
 EOF
 ran=0
 for snippet in "$work"/snippets/*.py; do
