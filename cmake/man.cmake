@@ -29,6 +29,18 @@ foreach(entry
   endif()
   set(page ${PROJECT_BINARY_DIR}/man/${program}.${section})
   set(include ${PROJECT_SOURCE_DIR}/man/${program}.h2m)
+  set(includes --include=${include})
+  set(made)
+  if(program STREQUAL "brumvik-sweep")  # its subcommands' options, from their own --help
+    set(made ${PROJECT_BINARY_DIR}/man/${program}-commands.h2m)
+    add_custom_command(OUTPUT ${made}
+      COMMAND ${CMAKE_COMMAND} -E env PYTHONDONTWRITEBYTECODE=1 COLUMNS=80 ${CMAKE_COMMAND}
+              -DPROGRAM=${folder}/${program} "-DSUBCOMMANDS=run;report"
+              "-DSECTION=COMMAND OPTIONS" -DOUT=${made} -P ${CMAKE_CURRENT_LIST_DIR}/help_section.cmake
+      DEPENDS ${target} ${CMAKE_CURRENT_LIST_DIR}/help_section.cmake
+      COMMENT "Options of ${program}'s commands" VERBATIM)
+    list(APPEND includes --include=${made})
+  endif()
   # Run by name from its folder, so the page's synopsis names the program,
   # not the build's path to it; no display or sound is opened for --help.
   add_custom_command(OUTPUT ${page}
@@ -36,8 +48,8 @@ foreach(entry
     COMMAND ${CMAKE_COMMAND} -E env "PATH=${folder}:/usr/bin:/bin" SDL_VIDEODRIVER=dummy
             SDL_AUDIODRIVER=dummy PYTHONDONTWRITEBYTECODE=1
             ${BRUMVIK_HELP2MAN} --no-info --no-discard-stderr --section=${section}
-            "--name=${summary}" --include=${include} --output=${page} ${program}
-    DEPENDS ${target} ${include}
+            "--name=${summary}" ${includes} --output=${page} ${program}
+    DEPENDS ${target} ${include} ${made}
     COMMENT "Manual page ${program}(${section})" VERBATIM)
   list(APPEND pages ${page})
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT games)
