@@ -62,6 +62,7 @@ class BuildWithLibraries(build_py):
             shutil.copyfile(found[0].resolve(), target)  # a wheel holds no links
             target.chmod(0o755)
         (Path(self.build_lib) / "brumvik" / "_location.py").write_text(
+            "# SPDX-License-Identifier: MIT\n# SPDX-FileCopyrightText: the brumvik authors\n"
             '"""Written by the wheel\'s build: the library in this package."""\n\n'
             'LIBRARY = "_native/libbrumvik.so.1"\n')
 
