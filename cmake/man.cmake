@@ -11,6 +11,10 @@ if(NOT BRUMVIK_HELP2MAN)
   message(STATUS "manual pages: not made (help2man not installed)")
   return()
 endif()
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(STATUS "manual pages: not made (the programs cannot run on the build machine)")
+  return()
+endif()
 
 set(pages)
 # program, section, target that builds it (or none), folder it runs from, summary
