@@ -149,12 +149,14 @@ class Postgres:
     to run as root, so as root it runs as `nobody`."""
 
     def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="brumvik-scores-pg-")
         self.port = free_port()
         self.as_user = ["runuser", "-u", "nobody", "--"] if os.geteuid() == 0 else []
-        if self.as_user:
-            os.chmod(self.folder, 0o755)
-            shutil.chown(self.folder, "nobody")
+        self.folder = tempfile.mkdtemp(prefix="brumvik-scores-pg-")
+        if self.as_user and not self.reachable():
+            # A private TMPDIR (as CI's is) hides the folder from `nobody`.
+            shutil.rmtree(self.folder)
+            self.folder = tempfile.mkdtemp(prefix="brumvik-scores-pg-", dir="/tmp")
+            self.reachable()
         self.url = f"postgresql://postgres@127.0.0.1:{self.port}/postgres"
 
     def run(self, *command):
@@ -170,6 +172,11 @@ class Postgres:
                  f"-p {self.port} -k {self.folder} -c listen_addresses=127.0.0.1",
                  "-l", f"{self.folder}/log", "start")
         return self
+
+    def reachable(self):
+        os.chmod(self.folder, 0o755)
+        shutil.chown(self.folder, "nobody")
+        return subprocess.run(self.as_user + ["test", "-w", self.folder]).returncode == 0
 
     def new_database(self, name):
         subprocess.run(["psql", "-q", "-h", "127.0.0.1", "-p", str(self.port), "-U", "postgres",
