@@ -23,7 +23,8 @@ def parser():
                    help="an SQLite file (default %(default)s) or a postgresql:// URL "
                         "(env BRUMVIK_SCORES_DATABASE)")
     p.add_argument("--host", default=defaults.host, help="address to listen on (%(default)s)")
-    p.add_argument("--port", type=int, default=defaults.port, help="(%(default)s)")
+    p.add_argument("--port", type=int, default=int(os.environ.get("BRUMVIK_SCORES_PORT", defaults.port)),
+                   help="(%(default)s; env BRUMVIK_SCORES_PORT)")
     p.add_argument("--workers", type=int, default=defaults.workers,
                    help="server processes (%(default)s)")
     p.add_argument("--verifier", default="", help="the brumvik-scores-verify program (default: "
