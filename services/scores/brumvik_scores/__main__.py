@@ -40,7 +40,8 @@ def parser():
     p.add_argument("--max-frames", type=int, default=defaults.max_frames)
     p.add_argument("--verify-seconds", type=float, default=defaults.verify_seconds,
                    help="processor time one replay may take (%(default)s)")
-    p.add_argument("--verify-memory-mb", type=int, default=defaults.verify_memory_mb)
+    p.add_argument("--verify-memory-mb", type=int, default=defaults.verify_memory_mb,
+                   help="address space of one replay (%(default)s; 0: no limit)")
     p.add_argument("--concurrent", type=int, default=defaults.concurrent,
                    help="verifications at once in each server process (%(default)s)")
     p.add_argument("--queue-seconds", type=float, default=defaults.queue_seconds)

@@ -95,7 +95,8 @@ class Verifier:
 
     def command(self, *arguments):
         cpu = max(1, int(self.seconds + 0.999))
-        return [self.prlimit, f"--cpu={cpu}:{cpu + 1}", f"--as={self.memory}", "--fsize=0",
+        memory = self.memory or "unlimited"  # 0: none (sanitizer builds reserve terabytes)
+        return [self.prlimit, f"--cpu={cpu}:{cpu + 1}", f"--as={memory}", "--fsize=0",
                 "--core=0", "--nofile=32", "--", self.program, *arguments]
 
     def describe(self, path):

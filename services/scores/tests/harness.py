@@ -92,6 +92,8 @@ class Server:
         self.command = [str(SERVICE), "--database", database, "--port", str(self.port),
                         "--verifier", verifier_program or verifier(), "--log-level", "warning",
                         *options]
+        if os.environ.get("BRUMVIK_SANITIZE"):  # its shadow memory outgrows any address limit
+            self.command += ["--verify-memory-mb", "0"]
         self.env = dict(os.environ, **(env or {}))
         self.process = None
 
