@@ -112,8 +112,8 @@ done
 # other to the same world hash.
 if [ ${#broken[@]} -eq 0 ]; then
   native=$out/gcc-O0/determinism big="qemu-s390x $out/s390x/determinism"
-  if $native --check --save-to "$out/x86-64.sav" 2>/dev/null &&
-     $big --check --save-to "$out/s390x.sav" 2>/dev/null &&
+  if $native --check --save-to "$out/x86-64.sav" >/dev/null 2>&1 &&
+     $big --check --save-to "$out/s390x.sav" >/dev/null 2>&1 &&
      cmp -s "$out/x86-64.sav" "$out/s390x.sav" &&
      here=$($native --load "$out/s390x.sav") && there=$($big --load "$out/x86-64.sav") &&
      [ "$here" = "$there" ]; then
