@@ -19,4 +19,4 @@ web/build.sh
 
 cd web/tests
 npm ci --no-audit --no-fund
-timeout 600 node --test lockstep.test.mjs browser.test.mjs
+timeout 600 node --test scores.test.mjs lockstep.test.mjs browser.test.mjs
