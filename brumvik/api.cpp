@@ -7,6 +7,7 @@
 
 #include "brumvik.h"
 #include "events.h"
+#include "processor.h"
 #include "frame.h"
 #include "player.h"
 #include "random.h"
@@ -186,3 +187,9 @@ BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world) {
 BRUMVIK_API uint64_t BrumvikHashClassicWorld(void) {
     return brumvik::hash_world(brumvik::classic_world);
 }
+
+// ---- Code paths ------------------------------------------------------------------
+
+BRUMVIK_API int32_t BrumvikGetCodePaths(void) { return brumvik::code_in_use(); }
+
+BRUMVIK_API void BrumvikKeepPlainCode(int32_t plain) { brumvik::keep_plain_code(plain != 0); }

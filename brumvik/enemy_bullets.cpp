@@ -330,18 +330,8 @@ BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, in
 }
 
 // The flight, once for AVX2 and once for any processor.
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<F64x4>(world, px, py, lives);
-}
-BRUMVIK_NARROW void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<double>(world, px, py, lives);
-}
-#else
-void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<double>(world, px, py, lives);
-}
-#endif
+BRUMVIK_VERSIONS(void, fly_all, (World & world, int32_t px, int32_t py, int32_t &lives),
+                 (world, px, py, lives), fly_in_packs, F64x4, double)
 
 }  // namespace
 

@@ -55,6 +55,8 @@ PROTOTYPES = {
     "BrumvikDescribeStatus": (ctypes.c_char_p, [_I32]),
     "BrumvikHashWorld": (ctypes.c_uint64, [_WORLD]),
     "BrumvikHashClassicWorld": (ctypes.c_uint64, []),
+    "BrumvikGetCodePaths": (_I32, []),
+    "BrumvikKeepPlainCode": (None, [_I32]),
     "BrumvikDiffSaves": (_I32, [ctypes.c_void_p, _SIZE, ctypes.c_void_p, _SIZE,
                              ctypes.c_char_p, _SIZE, _P_I32]),
 }
