@@ -336,7 +336,10 @@ BRUMVIK_VERSIONS(void, fly_all, (World & world, int32_t px, int32_t py, int32_t 
 }  // namespace
 
 void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
+    const SlotBits in_flight = enemy_bullets_in_flight(world);
     fly_all(world, px, py, lives);
+    EnemyBullets &b = world.enemy_bullets;
+    for_each_slot(in_flight, [&](int32_t i) { b.show(i); });
 }
 
 }  // namespace brumvik

@@ -161,6 +161,7 @@ void read_body(const uint8_t *save, World &w) {
             w.random.s[i] = get<uint64_t>(save + kRandomAt + 8 * static_cast<size_t>(i));
         w.random.seeded = get<int32_t>(save + kSeededAt);
     }
+    eb.show_all();
 }
 
 BRUMVIK_VERSIONS(bool, holds_a_reachable_state, (const World &w), (w), reachable_in, F64x4, F64x2)

@@ -5,33 +5,8 @@
 #include "events.h"
 #include "rules.h"
 #include "saturate.h"
-#include "wide.h"
 
 namespace brumvik {
-namespace {
-
-// trunc_to_int32 of every slot's value, four at a time where the processor can.
-void truncate_all(const double (&in)[kBulletSlots], int32_t *out) {
-    int32_t i = 0;
-#if BRUMVIK_SSE2
-    // The processor's answer stands wherever it is not INT32_MIN (its answer
-    // for NaN and everything beyond the range); those lanes are redone.
-    for (; i + 4 <= kBulletSlots; i += 4) {
-        F64x2 low, high;
-        load(low, in + i);
-        load(high, in + i + 2);
-        I32x4 r;
-        truncate(r, low, high);
-        store(out + i, r);
-        if (mask_bits(r == kInt32Min) != 0) {
-            for (int32_t k = i; k < i + 4; ++k) out[k] = trunc_to_int32_slowly(in[k]);
-        }
-    }
-#endif
-    for (; i < kBulletSlots; ++i) out[i] = trunc_to_int32(in[i]);
-}
-
-}  // namespace
 
 // Frees the slots by their first field only: the rest keeps the last bullet's
 // values, which GetRenderData goes on reporting for free slots.
@@ -73,8 +48,8 @@ void get_render_data(const World &world, const RenderArrays &out) {
     std::memcpy(out.pb_x, pb.x, sizeof pb.x);
     std::memcpy(out.pb_y, pb.y, sizeof pb.y);
     std::memcpy(out.eb_active, eb.active, sizeof eb.active);
-    truncate_all(eb.x, out.eb_x);
-    truncate_all(eb.y, out.eb_y);
+    std::memcpy(out.eb_x, eb.pixel_x, sizeof eb.pixel_x);
+    std::memcpy(out.eb_y, eb.pixel_y, sizeof eb.pixel_y);
 }
 
 }  // namespace brumvik
