@@ -5,6 +5,7 @@
 #include "events.h"
 #include "rules.h"
 #include "saturate.h"
+#include "wide.h"
 
 namespace brumvik {
 
@@ -39,17 +40,40 @@ void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
     }
 }
 
-// Field by field, as the slots are kept.
-void get_render_data(const World &world, const RenderArrays &out) {
+namespace {
+
+// One field of every slot, a pack of int32 an instruction.
+template <class Ints> BRUMVIK_ALWAYS_INLINE void copy_slots(int32_t *to, const int32_t *from) {
+    constexpr int32_t kLanes = static_cast<int32_t>(sizeof(Ints) / sizeof(int32_t));
+    static_assert(kBulletSlots % kLanes == 0, "whole packs");
+#pragma GCC unroll 32
+    for (int32_t i = 0; i < kBulletSlots; i += kLanes) {
+        Ints v;
+        load(v, from + i);
+        store(to + i, v);
+    }
+}
+
+// Field by field, as the slots are kept: the enemy bullets' whole pixels as
+// their flight left them.
+template <class Ints>
+BRUMVIK_ALWAYS_INLINE void copy_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
     const PlayerBullets &pb = world.player_bullets;
     const EnemyBullets &eb = world.enemy_bullets;
-    std::memcpy(out.pb_kind, pb.kind, sizeof pb.kind);
-    std::memcpy(out.pb_x, pb.x, sizeof pb.x);
-    std::memcpy(out.pb_y, pb.y, sizeof pb.y);
-    std::memcpy(out.eb_active, eb.active, sizeof eb.active);
-    std::memcpy(out.eb_x, eb.pixel_x, sizeof eb.pixel_x);
-    std::memcpy(out.eb_y, eb.pixel_y, sizeof eb.pixel_y);
+    copy_slots<Ints>(out.pb_kind, pb.kind);
+    copy_slots<Ints>(out.pb_x, pb.x);
+    copy_slots<Ints>(out.pb_y, pb.y);
+    copy_slots<Ints>(out.eb_active, eb.active);
+    copy_slots<Ints>(out.eb_x, eb.pixel_x);
+    copy_slots<Ints>(out.eb_y, eb.pixel_y);
 }
+
+BRUMVIK_VERSIONS(void, copy_all, (const World &world, const RenderArrays &out), (world, out),
+                 copy_render_data, I32x8, I32x4)
+
+}  // namespace
+
+void get_render_data(const World &world, const RenderArrays &out) { copy_all(world, out); }
 
 }  // namespace brumvik

@@ -71,13 +71,12 @@ struct EnemyBullets {
     int32_t pixel_x[kBulletSlots];
     int32_t pixel_y[kBulletSlots];
 
-    // The whole pixels of slot i taken again from its position.
-    void show(int32_t i) {
-        pixel_x[i] = trunc_to_int32(x[i]);
-        pixel_y[i] = trunc_to_int32(y[i]);
-    }
+    // Every slot's whole pixels taken again from its position.
     void show_all() {
-        for (int32_t i = 0; i < kBulletSlots; ++i) show(i);
+        for (int32_t i = 0; i < kBulletSlots; ++i) {
+            pixel_x[i] = trunc_to_int32(x[i]);
+            pixel_y[i] = trunc_to_int32(y[i]);
+        }
     }
 
     struct Slot {
