@@ -68,7 +68,9 @@
 // version.
 #if BRUMVIK_VECTOR_VERSIONS
 #define BRUMVIK_VERSIONS(ret, name, params, args, kernel, Wide, Narrow)                      \
-    BRUMVIK_WIDE __attribute__((noinline)) ret name##_wide params { return kernel<Wide> args; } \
+    BRUMVIK_WIDE __attribute__((flatten, noinline)) ret name##_wide params {                 \
+        return kernel<Wide> args;                                                            \
+    }                                                                                        \
     __attribute__((noinline)) ret name##_narrow params { return kernel<Narrow> args; }       \
     __attribute__((noinline, cold)) ret name##_first params;                                 \
     ::brumvik::Versions<ret(*) params> name##_versions{&name##_first};                      \
