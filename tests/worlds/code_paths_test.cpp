@@ -8,10 +8,14 @@
 
 namespace {
 
-// Restores the processor's best paths at the end of a test.
+// Restores the paths in use before (BRUMVIK_PLAIN_CODE may have asked for
+// the plain code) at the end of a test.
 struct PlainCode {
-    explicit PlainCode(bool plain) { BrumvikKeepPlainCode(plain ? 1 : 0); }
-    ~PlainCode() { BrumvikKeepPlainCode(0); }
+    explicit PlainCode(bool plain) : was_plain(BrumvikGetCodePaths() == 0) {
+        BrumvikKeepPlainCode(plain ? 1 : 0);
+    }
+    ~PlainCode() { BrumvikKeepPlainCode(was_plain ? 1 : 0); }
+    const bool was_plain;
 };
 
 struct Played {
