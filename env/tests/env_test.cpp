@@ -386,12 +386,88 @@ TEST(EnvBatch, BadArgumentsAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(BrumvikEnvRestore(other.batch, 0, state), BRUMVIK_ENV_ERROR_OTHER_BATCH);
     BrumvikEnvDestroyState(state);
 
-    // While a step is in flight, everything but receive waits its turn.
+    // While a step is in flight, every call but receive waits its turn.
     BrumvikEnvBuffers out = b.buffers();
+    BrumvikEnvState *kept = BrumvikEnvCreateState(b.batch);
     ASSERT_EQ(BrumvikEnvSend(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_OK);
-    EXPECT_EQ(BrumvikEnvStep(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_ERROR_BUSY);
+    size_t length = 0;
+    char text[8];
+    const Call busy[] = {
+        {"step", BrumvikEnvStep(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"send", BrumvikEnvSend(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"reset", BrumvikEnvReset(b.batch, nullptr, 0, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"observe", BrumvikEnvObserve(b.batch, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"create state", BrumvikEnvCreateState(b.batch) ? 0 : BRUMVIK_ENV_ERROR_BUSY,
+         BRUMVIK_ENV_ERROR_BUSY},
+        {"clone", BrumvikEnvClone(b.batch, 0, kept), BRUMVIK_ENV_ERROR_BUSY},
+        {"restore", BrumvikEnvRestore(b.batch, 0, kept), BRUMVIK_ENV_ERROR_BUSY},
+        {"recording", BrumvikEnvGetRecording(b.batch, 0, text, 8, &length),
+         BRUMVIK_ENV_ERROR_BUSY},
+    };
+    for (const Call &c : busy) EXPECT_EQ(c.status, c.expected) << c.what;
     EXPECT_EQ(BrumvikEnvReceive(b.batch), BRUMVIK_ENV_OK);
+    BrumvikEnvDestroyState(kept);
     EXPECT_EQ(b.stats[0].episode_length, 1);
+}
+
+// A state names its batch by a number no later batch takes, even one that
+// reuses the freed batch's memory.
+TEST(EnvBatch, AStateOfADestroyedBatchIsRefusedByEveryLaterOne) {
+    BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 1000);
+    BrumvikEnvBatch *first = nullptr;
+    ASSERT_EQ(BrumvikEnvCreate(&o, 2, nullptr, 1, &first), BRUMVIK_ENV_OK);
+    BrumvikEnvState *state = BrumvikEnvCreateState(first);
+    ASSERT_EQ(BrumvikEnvClone(first, 0, state), BRUMVIK_ENV_OK);
+    BrumvikEnvDestroy(first);
+    bool same_address = false;
+    for (int tries = 0; tries < 20; ++tries) {
+        BrumvikEnvBatch *later = nullptr;
+        ASSERT_EQ(BrumvikEnvCreate(&o, 2, nullptr, 1, &later), BRUMVIK_ENV_OK);
+        same_address |= later == first;
+        EXPECT_EQ(BrumvikEnvRestore(later, 0, state), BRUMVIK_ENV_ERROR_OTHER_BATCH);
+        EXPECT_EQ(BrumvikEnvClone(later, 0, state), BRUMVIK_ENV_ERROR_OTHER_BATCH);
+        BrumvikEnvDestroy(later);
+    }
+    BrumvikEnvDestroyState(state);
+    if (!same_address) GTEST_LOG_(INFO) << "no later batch reused the first one's address";
+}
+
+// Limits that hold the options to what the rest of the system accepts, with
+// messages that give the value as it was.
+TEST(EnvBatch, OptionLimitsAreExactAndMatchTheRecordings) {
+    struct Case {
+        const char *what;
+        void (*change)(BrumvikEnvOptions &);
+        const char *error;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"sticky just above 1", [](auto &o) { o.sticky_probability = 1.0000001f; },
+         "sticky_probability is 1.00000012, outside 0..1"},
+        {"sticky 1", [](auto &o) { o.sticky_probability = 1; }, ""},
+        {"kept inputs past a recording's frames",
+         [](auto &o) {
+             o.keep_inputs = 1;
+             o.max_ticks = 50'000'001;
+         },
+         "max_ticks is 50000001, but with keep_inputs a game is recorded and a recording "
+         "holds at most 50000000 frames"},
+        {"kept inputs up to a recording's frames",
+         [](auto &o) {
+             o.keep_inputs = 1;
+             o.max_ticks = 50'000'000;
+         },
+         ""},
+        {"long games without kept inputs", [](auto &o) { o.max_ticks = 2'000'000'000; }, ""},
+    };
+    for (const Case &c : cases) {
+        BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 1000);
+        c.change(o);
+        BrumvikEnvBatch *batch = nullptr;
+        int32_t status = BrumvikEnvCreate(&o, 1, nullptr, 1, &batch);
+        EXPECT_EQ(status, *c.error ? BRUMVIK_ENV_ERROR_OPTION : BRUMVIK_ENV_OK) << c.what;
+        EXPECT_STREQ(BrumvikEnvLastError(), c.error) << c.what;
+        BrumvikEnvDestroy(batch);
+    }
 }
 
 // Options of each environment's own: its game and protocol, within one batch.

@@ -148,6 +148,74 @@ class VectorEnv(unittest.TestCase):
             envs.recording(0)
 
 
+class Hardening(unittest.TestCase):
+    def test_integers_that_would_wrap_through_ctypes_are_refused(self):
+        for kwargs, message in [
+            (dict(num_envs=2**32 + 4), "n_envs is 4294967300, outside 1..65536"),
+            (dict(num_envs=2, threads=2**32 + 1), "n_threads is 4294967297, outside 1..256"),
+            (dict(num_envs=2, frame_skip=2**32 + 4), "frame_skip is 4294967300, outside 1..64"),
+            (dict(num_envs=2, max_ticks=2**64 + 1), "max_ticks is 18446744073709551617"),
+            (dict(num_envs=2, start_difficulty=-2**32), "start_difficulty is -4294967296"),
+            (dict(num_envs=2, frame_stack=2**32 + 1, observation="pixels"), "frame_stack is"),
+            (dict(num_envs=2, frame_skip=4.5), "frame_skip is 4.5, not an integer"),
+        ]:
+            with self.subTest(**{k: str(v) for k, v in kwargs.items()}):
+                with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                    benv.BrumvikVectorEnv(**kwargs)
+        envs = benv.BrumvikVectorEnv(2)
+        for call in (envs.clone_state, envs.recording):
+            with self.assertRaisesRegex(benv.BrumvikEnvError, "index is 4294967297, outside 0..1"):
+                call(2**32 + 1)
+
+    def test_unaligned_actions_are_copied_and_play_the_same(self):
+        aligned, unaligned = benv.BrumvikVectorEnv(4), benv.BrumvikVectorEnv(4)
+        aligned.reset(seed=3)
+        unaligned.reset(seed=3)
+        raw = bytearray(4 * 4 + 1)
+        actions = np.frombuffer(raw, dtype=np.int32, count=4, offset=1)
+        self.assertFalse(actions.flags.aligned)
+        rng = np.random.default_rng(0)
+        for _ in range(50):
+            a = rng.integers(0, 54, 4).astype(np.int32)
+            raw[1:] = a.tobytes()
+            np.testing.assert_array_equal(aligned.step(a)[0], unaligned.step(actions)[0])
+
+    def test_states_and_steps_wait_for_a_step_in_flight(self):
+        envs = benv.BrumvikVectorEnv(3, threads=2)
+        envs.reset(seed=0)
+        envs.send([0, 0, 0])
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "a step was sent and not yet received"):
+            envs.clone_state(0)
+        envs.recv()
+        envs.clone_state(0)
+
+    def test_calls_from_several_threads_are_taken_one_at_a_time(self):
+        import threading
+        envs = benv.BrumvikVectorEnv(8, threads=2, max_ticks=2000)
+        envs.reset(seed=0)
+        errors = []
+
+        def play():
+            try:
+                for _ in range(300):
+                    envs.step(np.zeros(8, dtype=np.int32))
+            except benv.BrumvikEnvError as e:  # closed under it: refused, never a crash
+                errors.append(str(e))
+
+        workers = [threading.Thread(target=play) for _ in range(3)]
+        for w in workers:
+            w.start()
+        for w in workers[:2]:
+            w.join(60)
+            self.assertFalse(w.is_alive(), "two threads stepping one environment hung")
+        envs.close()
+        workers[2].join(60)
+        self.assertFalse(workers[2].is_alive())
+        self.assertTrue(all(e == "the environment is closed" for e in errors), errors)
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "closed"):
+            envs.step(np.zeros(8, dtype=np.int32))
+
+
 class SingleEnv(unittest.TestCase):
     def test_episode_then_reset(self):
         env = benv.BrumvikEnv(max_ticks=2000)

@@ -23,7 +23,10 @@ else by its soname through the dynamic loader. Needs numpy.
 """
 
 import ctypes
+import functools
+import operator
 import os
+import threading
 
 import numpy as np
 
@@ -116,6 +119,38 @@ def load_library(path=None):
             f.restype, f.argtypes = restype, argtypes
         _loaded[name] = lib
     return _loaded[name]
+
+
+# The ranges brumvik_env.h gives, checked here so that no value wraps on its
+# way through ctypes.
+_INT32 = (-2**31, 2**31 - 1)
+_RANGES = {"n_envs": (1, 65536), "n_threads": (1, 256), "start_difficulty": (0, 1000),
+           "frame_skip": (1, 64), "max_ticks": (1, 2**31 - 1), "frame_stack": (1, 16)}
+
+
+def _integer(name, value, low=None, high=None):
+    """value as a Python int within low..high (the header's range for name)."""
+    if low is None:
+        low, high = _RANGES.get(name, _INT32)
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise BrumvikEnvError(f"{name} is {value!r}, not an integer") from None
+    if not low <= number <= high:
+        raise BrumvikEnvError(f"{name} is {number}, outside {low}..{high}")
+    return number
+
+
+def _serialised(method):
+    """Runs method under the batch's lock: ctypes lets go of the GIL, so two
+    threads could otherwise be inside one batch at once."""
+    @functools.wraps(method)
+    def locked(self, *args, **kwargs):
+        with self._lock:
+            if self.handle is None and method.__name__ != "close":
+                raise BrumvikEnvError("the environment is closed")
+            return method(self, *args, **kwargs)
+    return locked
 
 
 def _check(lib, status):
@@ -239,6 +274,10 @@ class _Batch:
     def __init__(self, num_envs, threads, seeds, observation, frame_stack, frame_skip,
                  sticky_probability, life_penalty, max_ticks, actions, script,
                  start_difficulty, keep_inputs, library):
+        self._lock = threading.RLock()
+        num_envs = _integer("n_envs", num_envs)
+        threads = _integer("n_threads", threads)
+        frame_stack = _integer("frame_stack", frame_stack)
         if observation not in _OBSERVATIONS:
             raise BrumvikEnvError(f"observation is {observation!r}, not 'features' or 'pixels'")
         if actions not in _ACTIONS:
@@ -262,11 +301,11 @@ class _Batch:
             text = pick["script"].encode() if pick["script"] is not None else None
             self._scripts.append(text)
             o.script = text
-            o.start_difficulty = int(pick["start_difficulty"])
-            o.frame_skip = int(pick["frame_skip"])
+            o.start_difficulty = _integer("start_difficulty", pick["start_difficulty"])
+            o.frame_skip = _integer("frame_skip", pick["frame_skip"])
             o.sticky_probability = float(pick["sticky_probability"])
             o.life_penalty = float(pick["life_penalty"])
-            o.max_ticks = int(pick["max_ticks"])
+            o.max_ticks = _integer("max_ticks", pick["max_ticks"])
             o.observation = _OBSERVATIONS[observation]
             o.frame_stack = frame_stack
             o.actions = _ACTIONS[actions]
@@ -315,7 +354,7 @@ class _Batch:
             raise BrumvikEnvError(f"actions have shape {a.shape}, expected ({self.n},)")
         if a.dtype.kind not in "ui":
             raise BrumvikEnvError(f"actions are {a.dtype}, expected integers")
-        if a.dtype == np.int32 and a.flags.c_contiguous:
+        if a.dtype == np.int32 and a.flags.c_contiguous and a.flags.aligned:
             return a
         if a.size and (a.min() < 0 or a.max() >= self.n_actions):
             bad = int(np.flatnonzero((a < 0) | (a >= self.n_actions))[0])
@@ -323,6 +362,7 @@ class _Batch:
         np.copyto(self._actions, a, casting="unsafe")
         return self._actions
 
+    @_serialised
     def reset(self, seeds):
         if seeds is None:
             _check(self.lib, self.lib.BrumvikEnvReset(self.handle, None, 0, self._buffers_ref))
@@ -331,34 +371,43 @@ class _Batch:
             _check(self.lib, self.lib.BrumvikEnvReset(self.handle, s.ctypes.data, self.n,
                                                       self._buffers_ref))
 
+    @_serialised
     def step(self, actions):
         a = self._action_array(actions)
         _check(self.lib, self.lib.BrumvikEnvStep(self.handle, a.ctypes.data, self.n,
                                                  self._buffers_ref))
 
+    @_serialised
     def send(self, actions):
         a = self._action_array(actions)
         _check(self.lib, self.lib.BrumvikEnvSend(self.handle, a.ctypes.data, self.n,
                                                  self._buffers_ref))
         self.in_flight = True
 
+    @_serialised
     def receive(self):
         _check(self.lib, self.lib.BrumvikEnvReceive(self.handle))
         self.in_flight = False
 
+    @_serialised
     def clone(self, index):
+        index = _integer("index", index, 0, self.n - 1)
         state = self.lib.BrumvikEnvCreateState(self.handle)
         if not state:
-            _check(self.lib, 9)
+            raise BrumvikEnvError(self.lib.BrumvikEnvLastError().decode())
         s = EnvState(self.lib, state)
         _check(self.lib, self.lib.BrumvikEnvClone(self.handle, index, state))
         return s
 
+    @_serialised
     def restore(self, index, state):
+        index = _integer("index", index, 0, self.n - 1)
         _check(self.lib, self.lib.BrumvikEnvRestore(self.handle, index, state.handle))
         _check(self.lib, self.lib.BrumvikEnvObserve(self.handle, self._buffers_ref))
 
+    @_serialised
     def recording(self, index):
+        index = _integer("index", index, 0, self.n - 1)
         length = ctypes.c_size_t()
         status = self.lib.BrumvikEnvGetRecording(self.handle, index, None, 0, ctypes.byref(length))
         if status != 10:  # anything but "too small" is an error worth its message
@@ -368,13 +417,16 @@ class _Batch:
                                                          ctypes.byref(length)))
         return text.value.decode()
 
+    @_serialised
     def close(self):
         if self.handle:  # also when __init__ refused the options
             self.lib.BrumvikEnvDestroy(self.handle)
             self.handle = None
+            self.in_flight = False
 
     def __del__(self):
-        self.close()
+        if hasattr(self, "_lock"):
+            self.close()
 
 
 class EnvState:
@@ -508,9 +560,7 @@ class BrumvikVectorEnv(_VectorBase):
         return self._batch.recording(index)
 
     def close(self, **kwargs):
-        if self._batch.in_flight:
-            self._batch.receive()
-        self._batch.close()
+        self._batch.close()  # a step in flight is finished first
         self.closed = True
 
 
