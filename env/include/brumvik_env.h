@@ -144,6 +144,7 @@ BRUMVIK_ENV_API void BrumvikEnvDefaultOptions(BrumvikEnvOptions *options);
 #define BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL 10
 #define BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS 11 /* a recording needs keep_inputs */
 #define BRUMVIK_ENV_ERROR_OTHER_BATCH 12        /* a state made for another batch */
+#define BRUMVIK_ENV_ERROR_NO_EXPERT 13          /* expert actions before BrumvikEnvFollowWithExpert */
 
 /* A fixed sentence for a status code. */
 BRUMVIK_ENV_API const char *BrumvikEnvDescribeStatus(int32_t status);
@@ -243,6 +244,22 @@ BRUMVIK_ENV_API int32_t BrumvikEnvClone(const BrumvikEnvBatch *batch, int32_t en
                                         BrumvikEnvState *state);
 BRUMVIK_ENV_API int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env,
                                           const BrumvikEnvState *state);
+
+/* ---- The bot as an expert ---------------------------------------------------
+   The reference game's bot pilot (the one brumvik-sim plays with) follows
+   every environment of the batch from this call on: after each step and
+   reset it is shown the frame before the last and the last one, as it is when
+   it plays every frame, and decides what it would play next. The games are
+   not touched: the bot only watches. Its choice is an action of the batch's
+   kind: the bot's input mask itself with mask actions; with discrete actions
+   its move, fire and weapon (the bot's slow moves become full-speed ones). With
+   frame_skip 1, sticky_probability 0 and mask actions, playing the expert's
+   actions plays exactly the bot's game. The bot's state goes into saved
+   states; states cloned before the call hold none. */
+BRUMVIK_ENV_API int32_t BrumvikEnvFollowWithExpert(BrumvikEnvBatch *batch);
+/* Writes each environment's expert action (n_actions = n_envs). */
+BRUMVIK_ENV_API int32_t BrumvikEnvExpertActions(const BrumvikEnvBatch *batch, int32_t *actions,
+                                                size_t n_actions);
 
 /* The recording of environment env's game so far (the just-ended one right
    after its last step), in the format brumvik-sim --replay reads; needs

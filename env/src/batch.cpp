@@ -378,6 +378,7 @@ const char *BrumvikEnvDescribeStatus(int32_t status) {
         case BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL: return "the buffer is too small";
         case BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS: return "the batch does not keep inputs";
         case BRUMVIK_ENV_ERROR_OTHER_BATCH: return "the state was made for another batch";
+        case BRUMVIK_ENV_ERROR_NO_EXPERT: return "the batch has no expert";
     }
     return "unknown status";
 }
@@ -522,6 +523,34 @@ int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env, const BrumvikEnvS
     } catch (const std::bad_alloc &) {
         return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory restoring environment %d", env);
     }
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvFollowWithExpert(BrumvikEnvBatch *batch) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    try {
+        for (Environment &e : batch->envs) e.follow_with_expert();
+    } catch (const std::bad_alloc &) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making the expert");
+    }
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvExpertActions(const BrumvikEnvBatch *batch, int32_t *actions, size_t n_actions) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!actions) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "actions is NULL");
+    if (n_actions != batch->envs.size())
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "room for %zu actions for %zu environments",
+                      n_actions, batch->envs.size());
+    for (size_t i = 0; i < n_actions; ++i) {
+        if (!batch->envs[i].has_expert())
+            return refuse(BRUMVIK_ENV_ERROR_NO_EXPERT,
+                          "environment %zu has no expert: call BrumvikEnvFollowWithExpert first",
+                          i);
+    }
+    for (size_t i = 0; i < n_actions; ++i) actions[i] = batch->envs[i].expert_action();
     return BRUMVIK_ENV_OK;
 }
 

@@ -31,6 +31,19 @@ uint32_t input_of(int32_t action, int32_t kind) {
     return kMoves[a % 9] | ((a / 9) % 2 ? game::kInputFire : 0u) | kWeaponChoice[a / 18];
 }
 
+int32_t action_of(uint32_t input, int32_t kind) {
+    if (kind == BRUMVIK_ENV_ACTIONS_MASK) return static_cast<int32_t>(input & 1023u);
+    uint32_t moves = input & (game::kInputUp | game::kInputDown | game::kInputLeft |
+                              game::kInputRight);
+    int32_t move = 0;
+    for (int32_t m = 1; m < 9; ++m)
+        if (kMoves[m] == moves) move = m;
+    int32_t weapon = 0;  // the lowest choice wins, as in the game
+    for (int32_t w = 2; w >= 0; --w)
+        if (input & kWeaponChoice[w]) weapon = w;
+    return move + ((input & game::kInputFire) ? 9 : 0) + 18 * weapon;
+}
+
 Environment::Environment(const game::Script &script, const Settings &settings, uint64_t seed)
     : settings_(&settings),
       game_(script, game::GameConfig{seed, settings.start_difficulty, settings.keep_inputs}),
@@ -57,6 +70,10 @@ void Environment::begin(uint64_t seed) {
     episode_return_ = 0;
     episode_length_ = 0;
     previous_bullets_.take(game_.view());
+    if (expert_) {
+        expert_.emplace();
+        ask_expert();
+    }
     if (!frames_.empty()) {  // the stack starts as copies of the first frame
         draw_frame(game_.view(), frames_.data());
         for (size_t k = 1; k < static_cast<size_t>(settings_->frame_stack); ++k)
@@ -89,8 +106,10 @@ void Environment::step(int32_t action, const Slot &out) {
             played = previous_input_;
         previous_input_ = played;
         previous_bullets_.take(v);
+        if (expert_) expert_->before = v;
         game_.step(played);
     }
+    ask_expert();
     double lives_lost = std::max<int64_t>(0, int64_t{lives_before} - v.lives);
     float reward = static_cast<float>(static_cast<double>(int64_t{v.score} - score_before) -
                                       settings_->life_penalty * lives_lost);
@@ -107,6 +126,21 @@ void Environment::step(int32_t action, const Slot &out) {
     *out.terminated = terminated;
     *out.truncated = truncated;
     observe(out);
+}
+
+void Environment::follow_with_expert() {
+    if (expert_) return;
+    expert_.emplace();
+    ask_expert();
+}
+
+void Environment::ask_expert() {
+    if (!expert_) return;
+    const game::View &v = game_.view();
+    Expert &e = *expert_;
+    if (e.before.tick + 1 == v.tick && e.last_seen != e.before.tick) e.bot.decide(e.before);
+    e.action = action_of(e.bot.decide(v), settings_->actions);
+    e.last_seen = v.tick;
 }
 
 void Environment::observe(const Slot &out) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/game.h"
 #include "brumvik/game/recording.h"
@@ -161,6 +162,59 @@ TEST(EnvBatch, AnEpisodeIsTheGameGameStepPlays) {
     EXPECT_FLOAT_EQ(features[0], float(game.view().px) / 760.0f);
     EXPECT_FLOAT_EQ(features[1], float(game.view().py) / 570.0f);
     EXPECT_GT(sticky_frames, s.ticks / 5) << "frame-skip and sticky actions repeat inputs";
+}
+
+// The bot followed as an expert: every frame its action played, with nothing
+// sticky, is the bot's own game; with skipped frames and discrete actions its
+// choice comes in the batch's set, and a state keeps the bot's memory.
+TEST(EnvBatch, TheExpertPlaysTheBotsGame) {
+    BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 6000);
+    o.frame_skip = 1;
+    o.sticky_probability = 0;
+    o.actions = BRUMVIK_ENV_ACTIONS_MASK;
+    uint64_t seeds[2] = {5, 9};
+    Batch b(o, 2, 2, seeds);
+    std::vector<int32_t> expert(2);
+    EXPECT_EQ(BrumvikEnvExpertActions(b.batch, expert.data(), 2), BRUMVIK_ENV_ERROR_NO_EXPERT);
+    ASSERT_EQ(BrumvikEnvFollowWithExpert(b.batch), BRUMVIK_ENV_OK);
+    for (uint64_t seed : seeds) {
+        size_t i = seed == 5 ? 0 : 1;
+        Game game(brumvik::game::default_campaign(), GameConfig{seed, 0, false});
+        brumvik::game::Bot bot;
+        Batch fresh(o, 2, 2, seeds);
+        ASSERT_EQ(BrumvikEnvFollowWithExpert(fresh.batch), BRUMVIK_ENV_OK);
+        for (int t = 0; t < 6000 && !game.over(); ++t) {
+            ASSERT_EQ(BrumvikEnvExpertActions(fresh.batch, expert.data(), 2), BRUMVIK_ENV_OK);
+            uint32_t input = bot.decide(game.view());
+            ASSERT_EQ(static_cast<uint32_t>(expert[i]), input) << "frame " << t;
+            game.step(input);
+            ASSERT_EQ(fresh.step(expert), BRUMVIK_ENV_OK);
+        }
+        EXPECT_EQ(fresh.stats[i].score, game.view().score);
+        EXPECT_GT(game.view().score, 0);
+    }
+
+    o.frame_skip = 4;
+    o.sticky_probability = 0.25f;
+    o.actions = BRUMVIK_ENV_ACTIONS_DISCRETE;
+    Batch d(o, 2, 1, seeds);
+    ASSERT_EQ(BrumvikEnvFollowWithExpert(d.batch), BRUMVIK_ENV_OK);
+    BrumvikEnvState *state = BrumvikEnvCreateState(d.batch);
+    std::vector<int32_t> later;
+    for (int t = 0; t < 300; ++t) {
+        ASSERT_EQ(BrumvikEnvExpertActions(d.batch, expert.data(), 2), BRUMVIK_ENV_OK);
+        for (int32_t a : expert) ASSERT_TRUE(a >= 9 && a < BRUMVIK_ENV_DISCRETE_ACTIONS) << a;
+        if (t == 100) ASSERT_EQ(BrumvikEnvClone(d.batch, 0, state), BRUMVIK_ENV_OK);
+        if (t >= 100) later.push_back(expert[0]);
+        ASSERT_EQ(d.step(expert), BRUMVIK_ENV_OK);
+    }
+    ASSERT_EQ(BrumvikEnvRestore(d.batch, 0, state), BRUMVIK_ENV_OK);
+    for (size_t t = 0; t < later.size(); ++t) {
+        ASSERT_EQ(BrumvikEnvExpertActions(d.batch, expert.data(), 2), BRUMVIK_ENV_OK);
+        ASSERT_EQ(expert[0], later[t]) << "step " << t << " after the restore";
+        ASSERT_EQ(d.step(expert), BRUMVIK_ENV_OK);
+    }
+    BrumvikEnvDestroyState(state);
 }
 
 // The game's input per action: moves, fire and weapon, with nothing sticky.

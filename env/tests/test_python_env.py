@@ -216,6 +216,30 @@ class Hardening(unittest.TestCase):
             envs.step(np.zeros(8, dtype=np.int32))
 
 
+class Expert(unittest.TestCase):
+    def test_the_expert_plays_the_bots_game_and_only_watches_others(self):
+        kw = dict(frame_skip=1, sticky_probability=0, actions="mask", max_ticks=3000)
+        followed, watched, alone = (benv.BrumvikVectorEnv(3, threads=2, expert=e, **kw)
+                                    for e in (True, True, False))
+        for envs in (followed, watched, alone):
+            envs.reset(seed=[4, 5, 6])
+        fire = np.full(3, 16, dtype=np.int32)
+        for _ in range(3000):
+            *_, info = followed.step(followed.expert_actions())
+            watched.expert_actions()
+            np.testing.assert_array_equal(watched.step(fire)[0], alone.step(fire)[0])
+        self.assertEqual(int(info["ticks"][0]), 3000)
+        simulator = os.environ.get("BRUMVIK_SIM")
+        if simulator:
+            out = subprocess.run([simulator, "--seed", "4", "--ticks", "3000", "--summary", "json"],
+                                 capture_output=True, text=True, check=True)
+            self.assertEqual(int(info["score"][0]), json.loads(out.stdout)["score"])
+        discrete = benv.BrumvikVectorEnv(2, expert=True)
+        discrete.reset(seed=0)
+        a = discrete.expert_actions()
+        self.assertTrue(np.all((a >= 9) & (a < 54)), "fire held, a move and a weapon")
+
+
 class SingleEnv(unittest.TestCase):
     def test_episode_then_reset(self):
         env = benv.BrumvikEnv(max_ticks=2000)

@@ -103,6 +103,8 @@ _PROTOTYPES = {
     "BrumvikEnvDestroyState": (None, [_P]),
     "BrumvikEnvClone": (_I32, [_P, _I32, _P]),
     "BrumvikEnvRestore": (_I32, [_P, _I32, _P]),
+    "BrumvikEnvFollowWithExpert": (_I32, [_P]),
+    "BrumvikEnvExpertActions": (_I32, [_P, _P, _SIZE]),
     "BrumvikEnvGetRecording": (_I32, [_P, _I32, ctypes.c_char_p, _SIZE, ctypes.POINTER(_SIZE)]),
 }
 
@@ -338,6 +340,7 @@ class _Batch:
         self._buffers_ref = ctypes.byref(self.buffers)
         self._actions = np.zeros(self.n, dtype=np.int32)
         self.in_flight = False
+        self.following = False  # by the bot, for expert_actions()
 
     @staticmethod
     def _seeds(seeds, n):
@@ -406,6 +409,15 @@ class _Batch:
         _check(self.lib, self.lib.BrumvikEnvObserve(self.handle, self._buffers_ref))
 
     @_serialised
+    def expert_actions(self):
+        if not self.following:
+            _check(self.lib, self.lib.BrumvikEnvFollowWithExpert(self.handle))
+            self.following = True
+        out = np.zeros(self.n, dtype=np.int32)
+        _check(self.lib, self.lib.BrumvikEnvExpertActions(self.handle, out.ctypes.data, self.n))
+        return out
+
+    @_serialised
     def recording(self, index):
         index = _integer("index", index, 0, self.n - 1)
         length = ctypes.c_size_t()
@@ -470,13 +482,15 @@ class BrumvikVectorEnv(_VectorBase):
 
     metadata = {"autoreset_mode": _autoreset_mode(), "render_modes": []}
 
-    def __init__(self, num_envs, threads=1, seed=None, copy=False, **options):
+    def __init__(self, num_envs, threads=1, seed=None, copy=False, expert=False, **options):
         unknown = set(options) - set(_DEFAULTS)
         if unknown:
             raise TypeError(f"unknown options: {', '.join(sorted(unknown))}")
         settings = {**_DEFAULTS, **options}
         self._batch = _Batch(num_envs, threads, seed, **settings)
         b = self._batch
+        if expert:
+            b.expert_actions()
         self.num_envs = b.n
         self.copy = copy
         self.options = settings
@@ -553,6 +567,15 @@ class BrumvikVectorEnv(_VectorBase):
     @property
     def observations(self):
         return self._batch.observations
+
+    def expert_actions(self):
+        """The bot pilot's action for each environment's current state, in the
+        action set (int32 (num_envs,)). The first call (or expert=True at
+        creation) sets the bot following every game; it only watches, the
+        games are not changed. With actions='mask' these are the bot's own
+        inputs; with 'discrete' its move, fire and weapon (slow moves become
+        full-speed ones)."""
+        return self._batch.expert_actions()
 
     def recording(self, index):
         """The recording of environment index's game so far (needs
