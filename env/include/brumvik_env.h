@@ -80,7 +80,8 @@ extern "C" {
 
 /* ---- Observations ---------------------------------------------------------- */
 #define BRUMVIK_ENV_OBS_FEATURES 0 /* float32[BRUMVIK_ENV_FEATURES] */
-#define BRUMVIK_ENV_OBS_PIXELS 1   /* uint8[frame_stack][84][84], oldest frame first */
+#define BRUMVIK_ENV_OBS_PIXELS 1   /* uint8[frame_stack][84][84] grey, oldest frame first */
+#define BRUMVIK_ENV_OBS_PIXELS_RGB 2 /* uint8[frame_stack][3][84][84]: red, green, blue planes */
 #define BRUMVIK_ENV_PIXELS_SIZE 84 /* width and height of a pixel frame */
 #define BRUMVIK_ENV_NEAREST_BULLETS 16
 
@@ -106,11 +107,9 @@ extern "C" {
     (BRUMVIK_ENV_SHIP_FEATURES + 24 * BRUMVIK_ENV_ENEMY_FEATURES + \
      BRUMVIK_ENV_NEAREST_BULLETS * BRUMVIK_ENV_BULLET_FEATURES) /* 309 */
 
-/* Pixel frame: the 800 x 600 field scaled to 84 x 84 in integer arithmetic
-   (the same bytes on every platform), background 0, player bullets 70 (a
-   pixel each), enemies 110 (30 x 20 bodies, every pixel they touch), the
-   ship 255 (160 while invulnerable; 40 x 20), enemy bullets 255 (a pixel
-   each), drawn in that order. */
+/* Pixel frame: the game's frame as BrumvikEnvRender draws it, at 84 x 84:
+   grey levels (77 r + 150 g + 29 b + 128) / 256, or the three colour planes.
+   A stack keeps its frames in a ring and writes them out oldest first. */
 
 /* ---- Options --------------------------------------------------------------- */
 typedef struct BrumvikEnvOptions {
@@ -178,7 +177,7 @@ typedef struct BrumvikEnvInfo {
     int32_t n_threads;            /* threads started */
     int32_t observation;          /* BRUMVIK_ENV_OBS_* */
     int32_t observation_rank;     /* 1 for features, 3 for pixels */
-    int32_t observation_shape[3]; /* (309) or (frame_stack, 84, 84) */
+    int32_t observation_shape[3]; /* (309), (frame_stack, 84, 84) or (3 frame_stack, 84, 84) */
     int32_t n_actions;            /* 54 or 1024 */
     size_t observation_bytes;     /* one environment's observation */
     BrumvikEnvOptions options;    /* as given (script: the batch's own copy, or NULL) */
@@ -244,6 +243,19 @@ BRUMVIK_ENV_API int32_t BrumvikEnvClone(const BrumvikEnvBatch *batch, int32_t en
                                         BrumvikEnvState *state);
 BRUMVIK_ENV_API int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env,
                                           const BrumvikEnvState *state);
+
+/* ---- Pictures ---------------------------------------------------------------
+   Environment env's game as the desktop game draws its field: the ship (its
+   shield while invulnerable), enemies in their patterns' colours, both sides'
+   bullets, the score at the top left and a small ship a life at the top right,
+   on the dark background (no stars). The 800 x 600 field is scaled to width x
+   height (1..4096 each); each pixel takes the colour of the field at its
+   centre, and a thing too small to cover any pixel's centre shows in the
+   pixel its middle falls in. Integer arithmetic throughout: the same bytes on
+   every platform. Writes width * height * 3 bytes of RGB, rows from the top;
+   rgb_bytes must be at least that. */
+BRUMVIK_ENV_API int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width,
+                                         int32_t height, uint8_t *rgb, size_t rgb_bytes);
 
 /* ---- The bot as an expert ---------------------------------------------------
    The reference game's bot pilot (the one brumvik-sim plays with) follows

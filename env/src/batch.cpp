@@ -17,6 +17,7 @@
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/recording.h"
 #include "environment.h"
+#include "frame.h"
 #include "thread_pool.h"
 
 using brumvik::env::Environment;
@@ -68,7 +69,8 @@ struct BrumvikEnvBatch {
     size_t observation_bytes() const {
         return settings.observation == BRUMVIK_ENV_OBS_FEATURES
                    ? BRUMVIK_ENV_FEATURES * sizeof(float)
-                   : static_cast<size_t>(settings.frame_stack) * brumvik::env::kFrameBytes;
+                   : static_cast<size_t>(settings.frame_stack) *
+                         brumvik::env::frame_bytes(settings.observation);
     }
     Slot slot(const BrumvikEnvBuffers &out, size_t i) const {
         auto pick = [i](auto *array) { return array ? array + i : nullptr; };
@@ -150,13 +152,15 @@ int32_t check_settings(const BrumvikEnvOptions &o, Settings *out) {
     if (o.max_ticks < 1 || o.max_ticks > kMostTicks)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "max_ticks is %lld, outside 1..%lld",
                       static_cast<long long>(o.max_ticks), static_cast<long long>(kMostTicks));
-    if (o.observation != BRUMVIK_ENV_OBS_FEATURES && o.observation != BRUMVIK_ENV_OBS_PIXELS)
+    if (o.observation != BRUMVIK_ENV_OBS_FEATURES && o.observation != BRUMVIK_ENV_OBS_PIXELS &&
+        o.observation != BRUMVIK_ENV_OBS_PIXELS_RGB)
         return refuse(BRUMVIK_ENV_ERROR_OPTION,
-                      "observation is %d, neither features (0) nor pixels (1)", o.observation);
+                      "observation is %d, not features (0), pixels (1) or colour pixels (2)",
+                      o.observation);
     if (o.frame_stack < 1 || o.frame_stack > BRUMVIK_ENV_MAX_FRAME_STACK)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, outside 1..%d", o.frame_stack,
                       BRUMVIK_ENV_MAX_FRAME_STACK);
-    if (o.frame_stack > 1 && o.observation != BRUMVIK_ENV_OBS_PIXELS)
+    if (o.frame_stack > 1 && o.observation == BRUMVIK_ENV_OBS_FEATURES)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, but only pixel frames stack",
                       o.frame_stack);
     if (o.actions != BRUMVIK_ENV_ACTIONS_DISCRETE && o.actions != BRUMVIK_ENV_ACTIONS_MASK)
@@ -415,7 +419,8 @@ int32_t BrumvikEnvGetInfo(const BrumvikEnvBatch *batch, BrumvikEnvInfo *info) {
         i.observation_shape[0] = BRUMVIK_ENV_FEATURES;
     } else {
         i.observation_rank = 3;
-        i.observation_shape[0] = batch->settings.frame_stack;
+        i.observation_shape[0] = batch->settings.frame_stack *
+                                 (i.observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
         i.observation_shape[1] = i.observation_shape[2] = BRUMVIK_ENV_PIXELS_SIZE;
     }
     i.n_actions = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
@@ -523,6 +528,24 @@ int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env, const BrumvikEnvS
     } catch (const std::bad_alloc &) {
         return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory restoring environment %d", env);
     }
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width,
+                         int32_t height, uint8_t *rgb, size_t rgb_bytes) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!rgb) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "rgb is NULL");
+    if (int32_t status = check_index(batch, env)) return status;
+    constexpr int32_t most = brumvik::env::kMostFrameSide;
+    if (width < 1 || width > most || height < 1 || height > most)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "%d x %d pixels, outside 1..%d each way", width,
+                      height, most);
+    size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    if (rgb_bytes < needed)
+        return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL, "%d x %d pixels need %zu bytes, %zu given",
+                      width, height, needed, rgb_bytes);
+    batch->envs[static_cast<size_t>(env)].render(width, height, rgb);
     return BRUMVIK_ENV_OK;
 }
 

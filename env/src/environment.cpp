@@ -1,5 +1,7 @@
 #include "environment.h"
 
+#include "frame.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -49,8 +51,8 @@ Environment::Environment(const game::Script &script, const Settings &settings, u
       game_(script, game::GameConfig{seed, settings.start_difficulty, settings.keep_inputs}),
       seed_(seed),
       generator_(seed ^ kGeneratorTag) {
-    if (settings.observation == BRUMVIK_ENV_OBS_PIXELS && settings.frame_stack > 1)
-        frames_.resize(static_cast<size_t>(settings.frame_stack) * kFrameBytes);
+    if (settings.observation != BRUMVIK_ENV_OBS_FEATURES && settings.frame_stack > 1)
+        frames_.resize(static_cast<size_t>(settings.frame_stack) * frame_bytes(settings.observation));
     begin(seed);
 }
 
@@ -75,9 +77,11 @@ void Environment::begin(uint64_t seed) {
         ask_expert();
     }
     if (!frames_.empty()) {  // the stack starts as copies of the first frame
-        draw_frame(game_.view(), frames_.data());
+        size_t bytes = frame_bytes(settings_->observation);
+        draw_frame(game_.view(), settings_->observation, frames_.data());
         for (size_t k = 1; k < static_cast<size_t>(settings_->frame_stack); ++k)
-            std::memcpy(frames_.data() + k * kFrameBytes, frames_.data(), kFrameBytes);
+            std::memcpy(frames_.data() + k * bytes, frames_.data(), bytes);
+        newest_ = 0;
     }
 }
 
@@ -118,14 +122,19 @@ void Environment::step(int32_t action, const Slot &out) {
     episode_return_ += reward;
     ++episode_length_;
     reset_pending_ = terminated || truncated;
-    if (!frames_.empty()) {
-        std::memmove(frames_.data(), frames_.data() + kFrameBytes, frames_.size() - kFrameBytes);
-        draw_frame(v, frames_.data() + frames_.size() - kFrameBytes);
+    if (!frames_.empty()) {  // the new frame takes the oldest one's place in the ring
+        newest_ = (newest_ + 1) % static_cast<size_t>(settings_->frame_stack);
+        draw_frame(v, settings_->observation,
+                   frames_.data() + newest_ * frame_bytes(settings_->observation));
     }
     *out.reward = reward;
     *out.terminated = terminated;
     *out.truncated = truncated;
     observe(out);
+}
+
+void Environment::render(int32_t width, int32_t height, uint8_t *rgb) const {
+    draw_game_frame(game_.view(), width, height, Pixels::Rgb, rgb);
 }
 
 void Environment::follow_with_expert() {
@@ -153,9 +162,12 @@ void Environment::write_observation(void *out) const {
         write_features(game_.view(), previous_bullets_, settings_->max_ticks,
                        static_cast<float *>(out));
     } else if (frames_.empty()) {
-        draw_frame(game_.view(), static_cast<uint8_t *>(out));
-    } else {
-        std::memcpy(out, frames_.data(), frames_.size());
+        draw_frame(game_.view(), settings_->observation, static_cast<uint8_t *>(out));
+    } else {  // oldest first: the ring from the slot after the newest
+        size_t bytes = frame_bytes(settings_->observation), n = frames_.size() / bytes;
+        auto *o = static_cast<uint8_t *>(out);
+        for (size_t k = 0; k < n; ++k)
+            std::memcpy(o + k * bytes, frames_.data() + (newest_ + 1 + k) % n * bytes, bytes);
     }
 }
 

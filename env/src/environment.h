@@ -50,6 +50,8 @@ public:
     void reset_drawn(const Slot &out) { reset(draw(), out); }
     void step(int32_t action, const Slot &out);
     void observe(const Slot &out) const;
+    // The game's frame at width x height, 3 bytes a pixel.
+    void render(int32_t width, int32_t height, uint8_t *rgb) const;
 
     // From now on the bot pilot follows the game and decides, after every
     // step and reset, what it would play next.
@@ -85,7 +87,8 @@ private:
     float episode_return_ = 0;
     int32_t episode_length_ = 0;
     PreviousBullets previous_bullets_;
-    std::vector<uint8_t> frames_;  // the pixel stack, oldest first (pixels only)
+    std::vector<uint8_t> frames_;  // the pixel stack, a ring of frame_stack frames
+    size_t newest_ = 0;            // the ring's slot of the newest frame
     std::optional<Expert> expert_;
 };
 

@@ -8,6 +8,7 @@
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/game.h"
+#include "brumvik/game/palette.h"
 #include "brumvik/game/recording.h"
 #include "brumvik_env.h"
 
@@ -278,30 +279,89 @@ TEST(EnvBatch, CloneStepsRestoreRepeatsTheSameSteps) {
 }
 
 // A known field: one still enemy at (100, 50), the ship at its start (380, 500).
-TEST(EnvBatch, PixelsShowTheFieldScaledTo84By84) {
+TEST(EnvBatch, RenderDrawsTheGamesFrameAndPixelsAreItAt84By84) {
     BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_PIXELS, 1000);
     o.script = "spawn move=0 ai=0 shot=0 x=100 y=50\nwait 1000\n";
     o.frame_stack = 2;
     o.sticky_probability = 0;
     Batch b(o, 1, 1);
+    BrumvikEnvOptions c = o;
+    c.observation = BRUMVIK_ENV_OBS_PIXELS_RGB;
+    c.frame_stack = 1;
+    Batch colour(c, 1, 1);
     ASSERT_EQ(b.reset({1}), BRUMVIK_ENV_OK);
+    ASSERT_EQ(colour.reset({1}), BRUMVIK_ENV_OK);
+    EXPECT_EQ(colour.info.observation_shape[0], 3);
+
+    std::vector<uint8_t> field(800 * 600 * 3), small(84 * 84 * 3);
+    auto render = [&](std::vector<uint8_t> &out, int w, int h) {
+        return BrumvikEnvRender(b.batch, 0, w, h, out.data(), out.size());
+    };
+    auto rgb = [&](int x, int y) {
+        const uint8_t *p = &field[static_cast<size_t>(y * 800 + x) * 3];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    ASSERT_EQ(render(field, 800, 600), BRUMVIK_ENV_OK);
+    brumvik::game::Colour pattern = brumvik::game::pattern_colour(0);
+    const int background = 0x070b1a, ship = 0x7ddc6a, white = 0xffffff, hud = 0xe8ecf5;
+    const struct {
+        const char *what;
+        int x, y, colour;
+    } samples[] = {
+        {"enemy body", 115, 62, (pattern.r << 16) | (pattern.g << 8) | pattern.b},
+        {"enemy visor", 115, 56, background},
+        {"left of the enemy", 99, 62, background},
+        {"below the enemy's tip", 115, 71, background},
+        {"ship", 392, 514, ship},
+        {"cockpit", 400, 508, white},
+        {"left of the ship", 379, 514, background},
+        {"score 0, top row", 9, 9, hud},
+        {"score 0, hollow middle", 12, 14, background},
+        {"a life", 784, 18, ship},
+        {"the field's middle", 400, 300, background},
+    };
+    for (const auto &s : samples) EXPECT_EQ(rgb(s.x, s.y), s.colour) << s.what;
+
+    // The observation is the same drawing at 84 x 84: grey levels, or colour planes.
+    ASSERT_EQ(render(small, 84, 84), BRUMVIK_ENV_OK);
     const unsigned char *older = b.obs.data(), *newest = b.obs.data() + 84 * 84;
-    auto at = [&](int x, int y) { return int(newest[y * 84 + x]); };
-    // enemy 100..130 x 50..70 -> columns 10..13, rows 7..9
-    EXPECT_EQ(at(10, 7), 110);
-    EXPECT_EQ(at(13, 9), 110);
-    EXPECT_EQ(at(14, 9), 0);
-    EXPECT_EQ(at(10, 10), 0);
-    // ship 380..420 x 500..520 -> columns 39..44, rows 70..72
-    EXPECT_EQ(at(39, 70), 255);
-    EXPECT_EQ(at(44, 72), 255);
-    EXPECT_EQ(at(45, 72), 0);
+    for (size_t p = 0; p < 84 * 84; ++p) {
+        const uint8_t *q = &small[3 * p];
+        ASSERT_EQ(newest[p], (77 * q[0] + 150 * q[1] + 29 * q[2] + 128) >> 8) << "pixel " << p;
+        for (size_t k = 0; k < 3; ++k)
+            ASSERT_EQ(colour.obs[k * 84 * 84 + p], q[k]) << "pixel " << p << " plane " << k;
+    }
     EXPECT_EQ(std::memcmp(older, newest, 84 * 84), 0) << "a new stack is copies of the first frame";
-    ASSERT_EQ(b.step({3}), BRUMVIK_ENV_OK);  // right: the ship moves 24 pixels, to 404..444
-    EXPECT_EQ(at(46, 71), 255);
-    EXPECT_EQ(at(47, 71), 0);
-    EXPECT_EQ(int(b.obs[71 * 84 + 46]), 0) << "the older frame keeps the ship where it was";
-    EXPECT_EQ(int(b.obs[71 * 84 + 39]), 255);
+    std::vector<unsigned char> first(newest, newest + 84 * 84);
+    for (int s = 1; s <= 3; ++s) {  // right: the ship moves 24 pixels a step
+        std::vector<unsigned char> before(newest, newest + 84 * 84);
+        ASSERT_EQ(b.step({3}), BRUMVIK_ENV_OK);
+        EXPECT_EQ(std::vector<unsigned char>(older, older + 84 * 84), before)
+            << "the older frame is the last step's newest, in order through the ring";
+        ASSERT_EQ(render(field, 800, 600), BRUMVIK_ENV_OK);
+        EXPECT_EQ(rgb(392 + 24 * s, 514), ship);
+    }
+    EXPECT_NE(std::vector<unsigned char>(newest, newest + 84 * 84), first);
+
+    // Too small to cover a pixel centre, the ship still shows where its middle is.
+    std::vector<uint8_t> tiny(8 * 6 * 3);
+    ASSERT_EQ(render(tiny, 8, 6), BRUMVIK_ENV_OK);
+    const uint8_t *shown = &tiny[(5 * 8 + 4) * 3];
+    EXPECT_NE((shown[0] << 16) | (shown[1] << 8) | shown[2], background);
+
+    const struct {
+        const char *what;
+        int32_t status, expected;
+    } refused[] = {
+        {"no width", render(field, 0, 600), BRUMVIK_ENV_ERROR_OPTION},
+        {"too tall", render(field, 10, 4097), BRUMVIK_ENV_ERROR_OPTION},
+        {"too small a buffer", render(small, 85, 84), BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL},
+        {"no such environment", BrumvikEnvRender(b.batch, 1, 8, 6, tiny.data(), tiny.size()),
+         BRUMVIK_ENV_ERROR_COUNT},
+        {"no buffer", BrumvikEnvRender(b.batch, 0, 8, 6, nullptr, 0),
+         BRUMVIK_ENV_ERROR_NULL_ARGUMENT},
+    };
+    for (const auto &r : refused) EXPECT_EQ(r.status, r.expected) << r.what;
 }
 
 TEST(EnvBatch, AutomaticResetComesOnTheStepAfterTheEnd) {
@@ -353,7 +413,7 @@ TEST(EnvBatch, BadArgumentsAreRefusedAndNothingIsWritten) {
         {"negative penalty", with([](auto &o) { o.life_penalty = -1; }), 1, 1,
          BRUMVIK_ENV_ERROR_OPTION},
         {"max_ticks 0", with([](auto &o) { o.max_ticks = 0; }), 1, 1, BRUMVIK_ENV_ERROR_OPTION},
-        {"unknown observation", with([](auto &o) { o.observation = 2; }), 1, 1,
+        {"unknown observation", with([](auto &o) { o.observation = 3; }), 1, 1,
          BRUMVIK_ENV_ERROR_OPTION},
         {"stacked features", with([](auto &o) { o.frame_stack = 4; }), 1, 1,
          BRUMVIK_ENV_ERROR_OPTION},

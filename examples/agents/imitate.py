@@ -80,16 +80,27 @@ def masks_of(move, weapon):
 
 
 class Policy(nn.Module):
+    """Features standardised by the first demonstrations' mean and spread
+    (many values are small offsets that matter: a bullet 20 pixels away is
+    0.025), then an MLP with a head for the move and one for the weapon."""
+
     def __init__(self, hidden=512):
         super().__init__()
+        self.register_buffer("mean", torch.zeros(FEATURES))
+        self.register_buffer("scale", torch.ones(FEATURES))
         self.body = nn.Sequential(nn.Linear(FEATURES, hidden), nn.ReLU(),
                                   nn.Linear(hidden, hidden), nn.ReLU(),
                                   nn.Linear(hidden, hidden), nn.ReLU())
         self.move = nn.Linear(hidden, MOVES)
         self.weapon = nn.Linear(hidden, len(WEAPONS))
 
+    def standardise_by(self, obs):
+        obs = torch.from_numpy(obs.astype(np.float32))
+        self.mean.copy_(obs.mean(0))
+        self.scale.copy_(1.0 / obs.std(0).clamp(min=1e-3))
+
     def forward(self, obs):
-        h = self.body(obs)
+        h = self.body((obs - self.mean) * self.scale)
         return self.move(h), self.weapon(h)
 
     def act(self, obs):
@@ -132,21 +143,26 @@ def make_envs(n, threads, frame_skip, max_ticks, keep_inputs=False, actions="mas
                             expert=actions == "mask")
 
 
-def collect(envs, policy, steps, data, keep, rng):
-    """Plays `steps` steps of every environment with `policy` (None: the
-    expert itself) and adds a share `keep` of the states, labelled by the
-    expert, to data. Returns the scores of the games that ended."""
-    scores = []
+def collect(envs, policy, steps, data, keep, rng, expert_share=None):
+    """Plays `steps` steps of every environment and adds a share `keep` of
+    the states, labelled by the expert, to data. Environment i plays the
+    expert's action with probability expert_share[i] on each step, else
+    policy's (policy None: the expert always). Returns the scores of the games
+    that ended, by environment."""
+    scores = [[] for _ in range(envs.num_envs)]
     obs = envs.observations
+    share = np.ones(envs.num_envs) if policy is None else np.asarray(expert_share)
     for _ in range(steps):
         expert = envs.expert_actions()
         chosen = rng.random(len(obs)) < keep
         if chosen.any():
             data.add(obs[chosen], expert[chosen])
-        actions = expert if policy is None else policy(obs)
+        actions = expert
+        if policy is not None:
+            actions = np.where(rng.random(len(obs)) < share, expert, policy(obs)).astype(np.int32)
         _, _, terminated, truncated, info = envs.step(actions)
         for i in np.flatnonzero(terminated | truncated):
-            scores.append(int(info["score"][i]))
+            scores[i].append(int(info["score"][i]))
     return scores
 
 
@@ -212,22 +228,29 @@ def learn(args, log):
     start = time.time()
     curve = []
     log(f"cloning: {args.clone_steps} expert steps of {args.envs} games")
-    expert_scores = collect(envs, None, args.clone_steps, data, args.keep, rng)
+    collect(envs, None, args.clone_steps, data, args.keep, rng)
+    model.standardise_by(data.obs[:data.size])
     loss = train(model, optimiser, data, args.clone_updates, args.minibatch)
-    log(f"cloned on {data.size} pairs: loss {loss:.3f}; expert games {len(expert_scores)} "
-        f"mean {np.mean(expert_scores) if expert_scores else float('nan'):.0f}  "
-        f"({time.time() - start:.0f} s)")
+    log(f"cloned on {data.size} pairs: loss {loss:.3f}  ({time.time() - start:.0f} s)")
     envs.reset(seed=args.seed * 100_000 + 1)
     policy = lambda obs: model.act(obs)  # noqa: E731
+    # The first `monitors` environments play the learner alone, for the curve;
+    # the rest mix in the expert's actions, less each round, so that the states
+    # of later waves are labelled too while the learner cannot reach them yet.
+    monitors = max(1, args.envs // 4)
     round_ = 0
     while time.time() - start < 60 * args.minutes and round_ < args.rounds:
         round_ += 1
-        scores = collect(envs, policy, args.round_steps, data, args.keep, rng)
+        beta = max(args.least_expert, args.expert_decay ** round_)
+        share = np.where(np.arange(args.envs) < monitors, 0.0, beta)
+        by_env = collect(envs, policy, args.round_steps, data, args.keep, rng, share)
+        scores = [s for i in range(monitors) for s in by_env[i]]
         loss = train(model, optimiser, data, args.round_updates, args.minibatch)
         mean = float(np.mean(scores)) if scores else float("nan")
         curve.append((data.seen, mean, len(scores), time.time() - start))
-        log(f"round {round_:3d}  pairs {data.size:8d} (seen {data.seen:9d})  loss {loss:.3f}  "
-            f"learner games {len(scores):3d} mean score {mean:9.0f}  ({time.time() - start:.0f} s)")
+        log(f"round {round_:3d}  expert share {beta:.2f}  pairs {data.size:8d} (seen {data.seen:9d})  "
+            f"loss {loss:.3f}  learner games {len(scores):3d} mean score {mean:9.0f}  "
+            f"({time.time() - start:.0f} s)")
         torch.save(model.state_dict(), args.out / "policy.pt")
         (args.out / "curve.json").write_text(json.dumps(curve))
     envs.close()
@@ -248,6 +271,8 @@ def main():
     p.add_argument("--clone-updates", type=int, default=4000)
     p.add_argument("--round-steps", type=int, default=1000)
     p.add_argument("--round-updates", type=int, default=800)
+    p.add_argument("--expert-decay", type=float, default=0.97, help="expert share: decay^round")
+    p.add_argument("--least-expert", type=float, default=0.1, help="expert share at least")
     p.add_argument("--keep", type=float, default=0.25, help="share of visited states labelled")
     p.add_argument("--capacity", type=int, default=2_000_000)
     p.add_argument("--minibatch", type=int, default=1024)
