@@ -99,7 +99,10 @@ extern "C" {
    then the 16 enemy bullets nearest the ship's centre (x + 20, y + 10),
    nearest first, 5 values each (all 0 where fewer are in play):
      present (1), (x - centre x) / 800, (y - centre y) / 600, and the
-     bullet's move over the last frame, dx / 16, dy / 16 (pixels). */
+     bullet's move over the last frame, dx / 16, dy / 16 (pixels).
+   Every value is held to -BRUMVIK_ENV_FEATURE_BOUND .. BRUMVIK_ENV_FEATURE_BOUND
+   (only a difficulty above 80, or things far off the field, reach it). */
+#define BRUMVIK_ENV_FEATURE_BOUND 4
 #define BRUMVIK_ENV_SHIP_FEATURES 13
 #define BRUMVIK_ENV_ENEMY_FEATURES 9
 #define BRUMVIK_ENV_BULLET_FEATURES 5
@@ -216,6 +219,13 @@ typedef struct BrumvikEnvBuffers {
    generator. Writes the first observations; rewards and flags become 0. */
 BRUMVIK_ENV_API int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds,
                                         size_t n_seeds, const BrumvikEnvBuffers *out);
+/* The same for the environments whose mask[i] is not 0 (n_mask = n_envs;
+   seeds, when given, has n_envs entries and only the masked ones are read);
+   the others are not touched, but their current observations and stats are
+   written too, so that out shows the whole batch. */
+BRUMVIK_ENV_API int32_t BrumvikEnvResetSome(BrumvikEnvBatch *batch, const uint8_t *mask,
+                                            size_t n_mask, const uint64_t *seeds, size_t n_seeds,
+                                            const BrumvikEnvBuffers *out);
 /* One agent step of every environment (n_actions = n_envs), see the protocol
    above. */
 BRUMVIK_ENV_API int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions,

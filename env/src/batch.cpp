@@ -63,6 +63,7 @@ struct BrumvikEnvBatch {
     enum class Job { Step, Reset } job = Job::Step;
     const int32_t *job_actions = nullptr;
     const uint64_t *job_seeds = nullptr;
+    const uint8_t *job_mask = nullptr;  // a reset of only these (NULL: all)
     BrumvikEnvBuffers job_out{};
     bool in_flight = false;
 
@@ -89,6 +90,8 @@ struct BrumvikEnvBatch {
         Slot s = slot(job_out, i);
         if (job == Job::Step) {
             envs[i].step(job_actions[i], s);
+        } else if (job_mask && !job_mask[i]) {
+            envs[i].observe(s);
         } else if (job_seeds) {
             envs[i].reset(job_seeds[i], s);
         } else {
@@ -442,6 +445,27 @@ int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds, size_t n_
                       batch->envs.size(), seeds ? "" : " (seeds is NULL)");
     batch->job = BrumvikEnvBatch::Job::Reset;
     batch->job_seeds = seeds;
+    batch->job_mask = nullptr;
+    batch->job_out = *out;
+    batch->start(true);
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvResetSome(BrumvikEnvBatch *batch, const uint8_t *mask, size_t n_mask,
+                            const uint64_t *seeds, size_t n_seeds, const BrumvikEnvBuffers *out) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, false)) return status;
+    size_t n = batch->envs.size();
+    if (!mask) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "mask is NULL");
+    if (n_mask != n)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "a mask of %zu for %zu environments", n_mask, n);
+    if (seeds ? n_seeds != n : n_seeds != 0)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "%zu seeds for %zu environments%s", n_seeds, n,
+                      seeds ? "" : " (seeds is NULL)");
+    batch->job = BrumvikEnvBatch::Job::Reset;
+    batch->job_seeds = seeds;
+    batch->job_mask = mask;
     batch->job_out = *out;
     batch->start(true);
     return BRUMVIK_ENV_OK;
