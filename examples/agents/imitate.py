@@ -137,7 +137,7 @@ class Dataset:
 
 
 def make_envs(n, threads, frame_skip, max_ticks, keep_inputs=False, actions="mask"):
-    return BrumvikVectorEnv(n, threads=threads, frame_skip=frame_skip, max_ticks=max_ticks,
+    return BrumvikVectorEnv(n, threads=threads, frame_skip=frame_skip, max_ticks=max_ticks, seed=0,
                             sticky_probability=STICKY, start_difficulty=DIFFICULTY,
                             actions=actions, keep_inputs=keep_inputs,
                             expert=actions == "mask")
@@ -166,13 +166,16 @@ def collect(envs, policy, steps, data, keep, rng, expert_share=None):
     return scores
 
 
+WEAPON_WEIGHT = 0.5  # the weapon follows from the field simply; moves are what dodge
+
+
 def train(model, optimiser, data, updates, minibatch):
     loss_sum = 0.0
     ce = nn.CrossEntropyLoss()
     for _ in range(updates):
         obs, move, weapon = data.batch(minibatch)
         move_logits, weapon_logits = model(obs)
-        loss = ce(move_logits, move) + ce(weapon_logits, weapon)
+        loss = ce(move_logits, move) + WEAPON_WEIGHT * ce(weapon_logits, weapon)
         optimiser.zero_grad()
         loss.backward()
         optimiser.step()
@@ -184,11 +187,11 @@ def evaluate(policy, seeds, args, frame_skip, actions, keep_best=False):
     """Score of one game on each seed; the best game's recording if asked."""
     envs = make_envs(len(seeds), args.env_threads, frame_skip, args.max_ticks,
                      keep_inputs=keep_best, actions=actions)
-    obs, _ = envs.reset(seed=list(seeds))
+    envs.reset(seed=list(seeds))
     scores = np.full(len(seeds), np.nan)
     best = (-1, None)
     while np.isnan(scores).any():
-        _, _, terminated, truncated, info = envs.step(policy(envs, obs))
+        _, _, terminated, truncated, info = envs.step(policy(envs, envs.observations))
         for i in np.flatnonzero((terminated | truncated) & np.isnan(scores)):
             scores[i] = info["score"][i]
             if keep_best and scores[i] > best[0]:
@@ -242,6 +245,9 @@ def learn(args, log):
     while time.time() - start < 60 * args.minutes and round_ < args.rounds:
         round_ += 1
         beta = max(args.least_expert, args.expert_decay ** round_)
+        left = 1 - (time.time() - start) / (60 * args.minutes)
+        for group in optimiser.param_groups:  # down to a tenth by the end
+            group["lr"] = args.lr * max(0.1, left)
         share = np.where(np.arange(args.envs) < monitors, 0.0, beta)
         by_env = collect(envs, policy, args.round_steps, data, args.keep, rng, share)
         scores = [s for i in range(monitors) for s in by_env[i]]
