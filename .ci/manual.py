@@ -16,6 +16,8 @@
                            <!-- output: COMMAND --> before a block: COMMAND
                            runs, and every line of the block but those with
                            "..." must be a line of what it prints
+                           <!-- run by .ci/steps/STEP.sh --> before a block:
+                           that step runs it, and must name the page
                          Blocks of one page run in order in one scratch folder
                          that links to the source tree and its build/release.
   manual.py list         each block and how it is handled
@@ -35,7 +37,7 @@ import urllib.parse
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DOCS = ROOT / "docs"
 FENCE = re.compile(r"^(```+)\s*([\w+-]*)\s*$")
-MARKER = re.compile(r"^<!--\s*(fragment|output:\s*(.+?))\s*-->$")
+MARKER = re.compile(r"^<!--\s*(fragment|output:\s*(.+?)|run by\s+(\S+))\s*-->$")
 SNIPPET = re.compile(r'^--8<--\s+"([^"]+)"$')
 BLOCK_TIMEOUT = 900  # seconds; a wasm build is the longest block
 
@@ -51,6 +53,10 @@ class Block:
         m = MARKER.match(self.marker or "")
         return m.group(2) if m and m.group(2) else None
 
+    def runner_step(self):
+        m = MARKER.match(self.marker or "")
+        return m.group(3) if m and m.group(3) else None
+
     def included(self):
         lines = [l for l in self.body.splitlines() if l.strip()]
         m = SNIPPET.match(lines[0].strip()) if len(lines) == 1 else None
@@ -61,6 +67,8 @@ class Block:
             return "fragment"
         if self.output_command():
             return "output"
+        if self.runner_step():
+            return "step"
         if self.included():
             return "included"
         if self.lang in ("sh", "bash"):
@@ -234,6 +242,14 @@ def run_blocks():
                 how = b.handling()
                 counts[how] = counts.get(how, 0) + 1
                 if how == "fragment":
+                    continue
+                if how == "step":
+                    step = ROOT / b.runner_step()
+                    page_path = str(b.page.relative_to(ROOT))
+                    if not step.is_file() or step.parent != ROOT / ".ci" / "steps":
+                        sys.exit(f"FAIL: {b.where()}: no CI step {b.runner_step()}")
+                    if page_path not in step.read_text():
+                        sys.exit(f"FAIL: {b.where()}: {b.runner_step()} does not read {page_path}")
                     continue
                 if how == "included":
                     path = b.included()
