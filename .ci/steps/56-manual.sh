@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: the brumvik authors
 # The manual says what runs: mkdocs builds docs/ in strict mode, every
 # internal link and anchor of the site (and of the README) reaches its target,
-# the getting-started page shows the README's Quick start exactly, and every
+# the getting-started page shows the README's Quick start exactly, the C API
+# page names every call the header exports, and every
 # code block of docs/ is run (shell, Python, the sample outputs against what
 # the commands print, the included example programs built) unless marked
 # <!-- fragment --> (.ci/manual.py says how each kind is run).
@@ -28,6 +29,11 @@ quick_start() { awk '/^```sh$/ { inside = 1; next } inside && /^```/ { exit } in
   || fail "docs/getting-started.md does not show the README's two Quick start lines"
 grep -q '# main job$' README.md && grep -q '# every test$' README.md \
   || fail "the README's Quick start lost its '# main job' / '# every test' lines"
+
+echo "--- every exported call of the header on the C API page"
+for call in $(sed -n 's/^BRUMVIK_API[^(]*[ *]\([A-Za-z0-9_]*\)(.*/\1/p' include/brumvik.h); do
+  grep -q "\`$call\`" docs/c-api.md || fail "docs/c-api.md does not name $call"
+done
 
 echo "--- the web page's manual build is optimised as web/build.sh builds it"
 grep -q -- '-DCMAKE_BUILD_TYPE=Release' web/build.sh || fail "web/build.sh changed its build type"
