@@ -3,9 +3,10 @@
 rockspec_format = "3.0"
 package = "brumvik"
 version = "1.1.0-1"
+-- The release's source tarball; `luarocks make` in a source tree needs no download.
 source = {
-  url = "git+https://github.com/brumvik/brumvik.git",
-  tag = "v1.1.0",
+  url = "brumvik-1.1.0.tar.gz",
+  dir = "brumvik-1.1.0",
 }
 description = {
   summary = "LuaJIT FFI binding of libbrumvik, the game logic of a 2D shoot-'em-up",
