@@ -12,13 +12,13 @@
 //! world.seed_random(42);
 //! world.init_game_session();
 //! let mut enemies = [Enemy::default(); brumvik::MAX_ENEMIES];
-//! world.spawn_enemy(&mut enemies, 0, 3, 400, -30, 1);
+//! world.order_spawn_enemy(&mut enemies, 0, 3, 400, -30, 1);
 //! let (mut px, mut py, mut cooldown, mut score, mut lives) = (380, 500, 0, 0, 3);
 //! let mut render = RenderData::default();
 //! for _ in 0..600 {
 //!     world.move_player_and_shoot(KEY_FIRE, &mut px, &mut py, 5, &mut cooldown, WEAPON_SPREAD);
-//!     world.update(&mut enemies, 0, px, py, &mut score, &mut lives, WEAPON_SPREAD);
-//!     world.render_data(&mut render);
+//!     world.update_game_objects(&mut enemies, 0, px, py, &mut score, &mut lives, WEAPON_SPREAD);
+//!     world.get_render_data(&mut render);
 //! }
 //! let saved = world.save();
 //! let mut copy = World::new();
@@ -143,14 +143,21 @@ impl World {
     }
 
     /// Places an enemy in the lowest free slot of `enemies` (nothing if all are
-    /// taken). Unlike the C call, `move_pattern` comes before `ai_type`, as in the record.
-    pub fn spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32, x: i32,
-                       y: i32, shot_pattern: i32) {
+    /// taken). As in the C call, `ai_type` comes before `move_pattern`.
+    pub fn order_spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32,
+                             x: i32, y: i32, shot_pattern: i32) {
         unsafe {
             sys::BrumvikOrderSpawnEnemy(self.raw.as_ptr(), enemies.as_mut_ptr(),
                                         enemy_count(enemies), ai_type, move_pattern, x, y,
                                         shot_pattern)
         }
+    }
+
+    /// The 1.0 name of [`World::order_spawn_enemy`].
+    #[deprecated(since = "1.1.0", note = "renamed order_spawn_enemy, as the C call")]
+    pub fn spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32, x: i32,
+                       y: i32, shot_pattern: i32) {
+        self.order_spawn_enemy(enemies, ai_type, move_pattern, x, y, shot_pattern)
     }
 
     /// One tick of the player: move, clamp, count down, fire a volley.
@@ -164,8 +171,8 @@ impl World {
 
     /// One tick of the world: bullets, hits, every enemy's turn.
     #[allow(clippy::too_many_arguments)]
-    pub fn update(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32, py: i32,
-                  score: &mut i32, lives: &mut i32, shot_type: i32) {
+    pub fn update_game_objects(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32,
+                               py: i32, score: &mut i32, lives: &mut i32, shot_type: i32) {
         unsafe {
             sys::BrumvikUpdateGameObjects(self.raw.as_ptr(), enemies.as_mut_ptr(),
                                           enemy_count(enemies), difficulty, px, py, score, lives,
@@ -173,8 +180,16 @@ impl World {
         }
     }
 
+    /// The 1.0 name of [`World::update_game_objects`].
+    #[deprecated(since = "1.1.0", note = "renamed update_game_objects, as the C call")]
+    #[allow(clippy::too_many_arguments)]
+    pub fn update(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32, py: i32,
+                  score: &mut i32, lives: &mut i32, shot_type: i32) {
+        self.update_game_objects(enemies, difficulty, px, py, score, lives, shot_type)
+    }
+
     /// Copies what the host draws into `out`.
-    pub fn render_data(&self, out: &mut RenderData) {
+    pub fn get_render_data(&self, out: &mut RenderData) {
         unsafe {
             sys::BrumvikGetRenderData(self.raw.as_ptr(), &mut out.invincible,
                                       out.pb_kind.as_mut_ptr(), out.pb_x.as_mut_ptr(),
@@ -183,11 +198,23 @@ impl World {
         }
     }
 
-    /// What the last [`World::update`] did: enemies gone and why, the hit on the ship.
-    pub fn tick_events(&self) -> TickEvents {
+    /// The 1.0 name of [`World::get_render_data`].
+    #[deprecated(since = "1.1.0", note = "renamed get_render_data, as the C call")]
+    pub fn render_data(&self, out: &mut RenderData) {
+        self.get_render_data(out)
+    }
+
+    /// What the last [`World::update_game_objects`] did: enemies gone and why, the hit on the ship.
+    pub fn get_tick_events(&self) -> TickEvents {
         let mut events = TickEvents::default();
         unsafe { sys::BrumvikGetTickEvents(self.raw.as_ptr(), &mut events) };
         events
+    }
+
+    /// The 1.0 name of [`World::get_tick_events`].
+    #[deprecated(since = "1.1.0", note = "renamed get_tick_events, as the C call")]
+    pub fn tick_events(&self) -> TickEvents {
+        self.get_tick_events()
     }
 
     /// A 64-bit hash of everything the world holds, the same on every platform:
