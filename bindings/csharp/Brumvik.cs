@@ -5,13 +5,13 @@
 //       var enemies = new Brumvik.Enemy[Brumvik.Limits.MaxEnemies];
 //       world.SeedRandom(42);
 //       world.InitGameSession();
-//       world.SpawnEnemy(enemies, aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1);
+//       world.OrderSpawnEnemy(enemies, aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1);
 //       world.MovePlayerAndShoot(Keys.Fire, ref px, ref py, 5, ref cooldown, Weapon.Spread);
-//       world.Update(enemies, difficulty, px, py, ref score, ref lives, Weapon.Spread);
+//       world.UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, Weapon.Spread);
 //   }
 //
 // A World takes one call at a time; distinct worlds may run on different
-// threads. The Classic class reaches the library's built-in world under a lock.
+// threads. The ClassicWorld class reaches the library's built-in world under a lock.
 using System;
 using System.Runtime.InteropServices;
 
@@ -196,11 +196,17 @@ namespace Brumvik
 
         public void SeedRandom(ulong seed) { Native.BrumvikSeedRandom(Handle, seed); }
 
-        /// <summary>Places an enemy in the lowest free slot (nothing if all are taken).</summary>
-        public unsafe void SpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        /// <summary>Places an enemy in the lowest free slot (nothing if all are taken). As the C call: aiType before movePattern.</summary>
+        public unsafe void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
         {
             fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
                 Native.BrumvikOrderSpawnEnemy(Handle, e, Native.Count(enemies), aiType, movePattern, x, y, shotPattern);
+        }
+
+        [Obsolete("Renamed OrderSpawnEnemy, as the C call")]
+        public void SpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        {
+            OrderSpawnEnemy(enemies, aiType, movePattern, x, y, shotPattern);
         }
 
         /// <summary>One tick of the player: move, clamp, count down, fire a volley.</summary>
@@ -210,7 +216,7 @@ namespace Brumvik
         }
 
         /// <summary>One tick of the world on a whole array (Mono makes spans of arrays slowly).</summary>
-        public unsafe void Update(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        public unsafe void UpdateGameObjects(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
         {
             if (enemies == null) throw new ArgumentNullException("enemies");
             fixed (Enemy* e = enemies)
@@ -218,10 +224,22 @@ namespace Brumvik
         }
 
         /// <summary>One tick of the world: bullets, hits, every enemy's turn.</summary>
-        public unsafe void Update(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        public unsafe void UpdateGameObjects(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
         {
             fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
                 Native.BrumvikUpdateGameObjects(Handle, e, Native.Count(enemies), difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        [Obsolete("Renamed UpdateGameObjects, as the C call")]
+        public void Update(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        [Obsolete("Renamed UpdateGameObjects, as the C call")]
+        public void Update(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, shotType);
         }
 
         /// <summary>Copies what the host draws into host arrays of at least 128 entries each.</summary>
@@ -244,7 +262,7 @@ namespace Brumvik
                 Native.BrumvikGetRenderData(Handle, inv, k, px, py, a, ex, ey);
         }
 
-        /// <summary>What the last Update did: enemies gone and why, the hit on the ship.</summary>
+        /// <summary>What the last UpdateGameObjects did: enemies gone and why, the hit on the ship.</summary>
         public unsafe void GetTickEvents(TickEvents into)
         {
             int* words = stackalloc int[TickEvents.Words];
@@ -309,11 +327,11 @@ namespace Brumvik
     }
 
     /// <summary>The classic entry points, on the library's built-in world, one call at a time.</summary>
-    public static class Classic
+    public static class ClassicWorld
     {
         static readonly object Lock = new object();
 
-        static Classic() { Native.CheckLayout(); }
+        static ClassicWorld() { Native.CheckLayout(); }
 
         public static void InitGameSession() { lock (Lock) Native.InitGameSession(); }
 
@@ -348,5 +366,27 @@ namespace Brumvik
                 fixed (int* a = into.EbActive, ex = into.EbX, ey = into.EbY)
                     Native.GetRenderData(inv, k, px, py, a, ex, ey);
         }
+    }
+
+    /// <summary>The 1.0 name of ClassicWorld.</summary>
+    [Obsolete("Renamed ClassicWorld: the word every binding uses for the built-in world")]
+    public static class Classic
+    {
+        public static void InitGameSession() { ClassicWorld.InitGameSession(); }
+        public static void SeedRandom(ulong seed) { ClassicWorld.SeedRandom(seed); }
+        public static ulong Hash() { return ClassicWorld.Hash(); }
+        public static void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        {
+            ClassicWorld.OrderSpawnEnemy(enemies, aiType, movePattern, x, y, shotPattern);
+        }
+        public static void MovePlayerAndShoot(int keys, ref int px, ref int py, int speed, ref int cooldown, int shotType)
+        {
+            ClassicWorld.MovePlayerAndShoot(keys, ref px, ref py, speed, ref cooldown, shotType);
+        }
+        public static void UpdateGameObjects(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            ClassicWorld.UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, shotType);
+        }
+        public static void GetRenderData(RenderData into) { ClassicWorld.GetRenderData(into); }
     }
 }
