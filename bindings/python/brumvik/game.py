@@ -1,5 +1,5 @@
-"""Typed wrappers of the six entry points, for the built-in world (Library)
-and for worlds of their own (World).
+"""Typed wrappers of the six entry points, for the built-in world
+(ClassicWorld) and for worlds of their own (World).
 
 Arrays are passed whole: n_enemies is the length of the Enemy array unless
 given. The host's in/out counters (px, py, cooldown, score, lives) are
@@ -7,6 +7,7 @@ ctypes.c_int32 objects that the calls update in place."""
 
 import ctypes
 import threading
+import warnings
 
 from .constants import MAX_BULLETS
 from .library import load_library
@@ -105,8 +106,9 @@ class _Game:
         self._call("SeedRandom", seed)
 
 
-class Library(_Game):
-    """A loaded libbrumvik; its methods act on the library's built-in world."""
+class ClassicWorld(_Game):
+    """A loaded libbrumvik; its methods act on the library's built-in world,
+    the one the classic C calls reach (brumvik.classic is the default one)."""
 
     def __init__(self, path=None):
         self.dll = load_library(path)
@@ -129,8 +131,17 @@ def default_library():
     global _default
     with _default_lock:
         if _default is None:
-            _default = Library()
+            _default = ClassicWorld()
         return _default
+
+
+class Library(ClassicWorld):
+    """The 1.0 name of ClassicWorld; goes in 2.0."""
+
+    def __init__(self, path=None):
+        warnings.warn("brumvik.Library is deprecated since 1.1.0: use brumvik.ClassicWorld "
+                      "(or brumvik.classic)", DeprecationWarning, stacklevel=2)
+        super().__init__(path)
 
 
 def _world_from_save(data):

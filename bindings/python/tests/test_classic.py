@@ -110,3 +110,19 @@ class Prototypes(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class OneVocabulary(unittest.TestCase):
+    """The built-in world is ClassicWorld, as in every binding; 1.0's Library still works."""
+
+    def test_classic_is_the_default_classic_world_and_library_warns(self):
+        library()
+        self.assertIsInstance(brumvik.classic, brumvik.ClassicWorld)
+        self.assertIs(brumvik.classic, brumvik.default_library())
+        with self.assertWarns(DeprecationWarning):
+            old = brumvik.Library()
+        self.assertIsInstance(old, brumvik.ClassicWorld)
+        enemies = brumvik.new_enemies(2)
+        old.init_game_session()
+        old.order_spawn_enemy(enemies, 0, 3, 200, -30, 1)
+        self.assertEqual((enemies[0].active, enemies[0].move_pattern), (1, 3))
