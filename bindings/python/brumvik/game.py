@@ -120,6 +120,29 @@ class ClassicWorld(_Game):
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
+    def hash(self):
+        """The built-in world's hash, as World.hash()."""
+        with _built_in_world_lock:
+            return self.dll.BrumvikHashClassicWorld()
+
+    def diff_saves(self, a, b):
+        """How two saves differ: (the number of differing values, the first as
+        text, "enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikError
+        if either is not an intact save."""
+        a, b = bytes(a), bytes(b)
+        text = ctypes.create_string_buffer(256)
+        differing = ctypes.c_int32()
+        status = self.dll.BrumvikDiffSaves(a, len(a), b, len(b), text, len(text),
+                                           ctypes.byref(differing))
+        if status != 0:
+            raise BrumvikError(status, self.describe_status(status))
+        return differing.value, text.value.decode()
+
+
+def diff_saves(a, b):
+    """ClassicWorld.diff_saves on the default library."""
+    return default_library().diff_saves(a, b)
+
 
 _built_in_world_lock = threading.Lock()
 _default = None

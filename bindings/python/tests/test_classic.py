@@ -126,3 +126,23 @@ class OneVocabulary(unittest.TestCase):
         old.init_game_session()
         old.order_spawn_enemy(enemies, 0, 3, 200, -30, 1)
         self.assertEqual((enemies[0].active, enemies[0].move_pattern), (1, 3))
+
+    def test_classic_hash_and_diff_saves(self):
+        library()
+        classic = brumvik.classic
+        classic.seed_random(4)
+        seeded = classic.hash()
+        classic.seed_random(6)
+        self.assertNotEqual(classic.hash(), seeded)
+        classic.seed_random(4)
+        self.assertEqual(classic.hash(), seeded)
+        world = brumvik.World()
+        world.seed_random(4)
+        other = brumvik.World()
+        other.seed_random(5)
+        self.assertEqual(brumvik.diff_saves(world.save(), world.save()), (0, "no value differs"))
+        differing, first = brumvik.diff_saves(world.save(), other.save())
+        self.assertGreater(differing, 0)
+        self.assertIn("generator", first)
+        with self.assertRaises(brumvik.BrumvikError):
+            brumvik.diff_saves(world.save(), b"\0" * 16)
