@@ -57,6 +57,13 @@ void BrumvikMovePlayerAndShoot(BrumvikWorld *world, int32_t keys, int32_t *px, i
 void BrumvikUpdateGameObjects(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies, int32_t difficulty, int32_t px, int32_t py, int32_t *score, int32_t *lives, int32_t shot_type);
 void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invincible, int32_t *pb_kind, int32_t *pb_x, int32_t *pb_y, int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
+typedef struct BrumvikEnemySpec {
+  int32_t x, y;
+  int32_t move_pattern;
+  int32_t ai_type;
+  int32_t shot_pattern;
+} BrumvikEnemySpec;
+int32_t BrumvikSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies, const BrumvikEnemySpec *spec);
 typedef struct BrumvikEnemyGone {
   int32_t slot;
   int32_t cause;
@@ -79,6 +86,10 @@ const char *BrumvikDescribeStatus(int32_t status);
 int32_t BrumvikDiffSaves(const void *a, size_t a_size, const void *b, size_t b_size, char *text, size_t text_size, int32_t *differing);
 uint64_t BrumvikHashWorld(const BrumvikWorld *world);
 uint64_t BrumvikHashClassicWorld(void);
+int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies, const BrumvikEnemySpec *spec);
+void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
+int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
+int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
 ]]
 
 local constants = {
@@ -89,18 +100,29 @@ local constants = {
   MAX_BULLETS = 128,
   MAX_ENEMIES = 24,
   INVINCIBLE_TICKS = 60,
+  SCORE_PER_ENEMY = 100,
   KEY_LEFT = 1,
   KEY_UP = 2,
   KEY_RIGHT = 4,
   KEY_DOWN = 8,
   KEY_FIRE = 16,
+  KEY_MASK = 31,
   WEAPON_SPREAD = 0,
   WEAPON_WEAVE = 1,
   WEAPON_TWIN = 2,
+  WEAPON_COUNT = 3,
   BULLET_FREE = 0,
   BULLET_PLAIN = 1,
   BULLET_WEAVE_LEFT = 2,
   BULLET_WEAVE_RIGHT = 3,
+  SHIP_HIT_X = 6,
+  SHIP_HIT_Y = 3,
+  SHIP_HIT_WIDTH = 29,
+  SHIP_HIT_HEIGHT = 15,
+  ENEMY_HIT_X = -7,
+  ENEMY_HIT_Y = 1,
+  ENEMY_HIT_WIDTH = 45,
+  ENEMY_HIT_HEIGHT = 19,
   MOVE_PATTERN_COUNT = 17,
   AI_NONE = 0,
   AI_PROFILE_COUNT = 7,
@@ -252,29 +274,85 @@ end
 
 function Game:seed_random(seed) self._c.seed(self:_world(), uint64("seed", seed)) end
 
--- The C functions of the classic world take no world: drop the argument.
+local EnemySpec = ffi.typeof("BrumvikEnemySpec")
+local SPEC_FIELDS = { "x", "y", "move_pattern", "ai_type", "shot_pattern" }
+
+-- Spawns an enemy given by field name, every field 0 unless named:
+-- spawn_enemy(enemies, { x = 400, y = -30, move_pattern = 3, shot_pattern = 1 }).
+-- Returns the slot it took (from 0), or nil when every slot is taken.
+function Game:spawn_enemy(enemies, fields, n_enemies)
+  local n = enemy_count(enemies, n_enemies)
+  if type(fields) ~= "table" then error("brumvik: spawn_enemy takes a table of fields", 2) end
+  local spec = EnemySpec()
+  for _, name in ipairs(SPEC_FIELDS) do
+    if fields[name] ~= nil then spec[name] = int32(name, fields[name]) end
+  end
+  for name in pairs(fields) do
+    if not ({ x = 1, y = 1, move_pattern = 1, ai_type = 1, shot_pattern = 1 })[name] then
+      error(("brumvik: an enemy has no field %s"):format(tostring(name)), 2)
+    end
+  end
+  local slot = self._c.spawn_spec(self:_world(), enemies, n, spec)
+  if slot < 0 then return nil end
+  return slot
+end
+
+-- What the last update_game_objects did (a BrumvikTickEvents; pass one to reuse).
+function Game:get_tick_events(events)
+  events = events or TickEvents()
+  self._c.events(self:_world(), events)
+  return events
+end
+
+-- The world's complete state as a string of BrumvikGetSaveSize() bytes.
+function Game:save()
+  local size = C.BrumvikGetSaveSize()
+  local buffer = ffi.new("uint8_t[?]", size)
+  check(self._c.save(self:_world(), buffer, size))
+  return ffi.string(buffer, size)
+end
+
+-- Restores a save (of either kind of world); on an error the world is left as it was.
+function Game:load(data)
+  if type(data) ~= "string" then error("brumvik: a save is a string of bytes", 2) end
+  check(self._c.load(self:_world(), data, #data))
+end
+
+-- A uint64_t cdata: brumvik.hex(h) or string.format("%016x", h) prints it.
+function Game:hash() return self._c.hash(self:_world()) end
+
+-- The C functions of the built-in world take no world: drop the argument.
 local classic_calls = {
   init = function() C.InitGameSession() end,
   spawn = function(_, ...) C.OrderSpawnEnemy(...) end,
+  spawn_spec = function(_, ...) return C.BrumvikSpawnClassicEnemy(...) end,
   move = function(_, ...) C.MovePlayerAndShoot(...) end,
   update = function(_, ...) C.UpdateGameObjects(...) end,
   render = function(_, ...) C.GetRenderData(...) end,
   seed = function(_, seed) C.SeedRandom(seed) end,
+  events = function(_, events) C.BrumvikGetClassicTickEvents(events) end,
+  save = function(_, ...) return C.BrumvikSaveClassicWorld(...) end,
+  load = function(_, ...) return C.BrumvikLoadClassicWorld(...) end,
+  hash = function() return C.BrumvikHashClassicWorld() end,
 }
 local world_calls = {
   init = C.BrumvikInitGameSession,
   spawn = C.BrumvikOrderSpawnEnemy,
+  spawn_spec = C.BrumvikSpawnEnemy,
   move = C.BrumvikMovePlayerAndShoot,
   update = C.BrumvikUpdateGameObjects,
   render = C.BrumvikGetRenderData,
   seed = C.BrumvikSeedRandom,
+  events = C.BrumvikGetTickEvents,
+  save = C.BrumvikSaveWorld,
+  load = C.BrumvikLoadWorld,
+  hash = C.BrumvikHashWorld,
 }
 
 -- The built-in world.
 local Classic = setmetatable({}, { __index = Game })
 Classic.__index = Classic
 function Classic:_world() return nil end
-function Classic:hash() return C.BrumvikHashClassicWorld() end
 M.classic = setmetatable({ _c = classic_calls }, Classic)
 
 -- An independent game with a world of its own.
@@ -306,30 +384,6 @@ function World:close()
 end
 
 function World:is_closed() return self._handle == nil end
-
--- What the last update_game_objects did (a BrumvikTickEvents; pass one to reuse).
-function World:get_tick_events(events)
-  events = events or TickEvents()
-  C.BrumvikGetTickEvents(self:_world(), events)
-  return events
-end
-
--- The world's complete state as a string of BrumvikGetSaveSize() bytes.
-function World:save()
-  local size = C.BrumvikGetSaveSize()
-  local buffer = ffi.new("uint8_t[?]", size)
-  check(C.BrumvikSaveWorld(self:_world(), buffer, size))
-  return ffi.string(buffer, size)
-end
-
--- Restores a save; on an error the world is left as it was.
-function World:load(data)
-  if type(data) ~= "string" then error("brumvik: a save is a string of bytes", 2) end
-  check(C.BrumvikLoadWorld(self:_world(), data, #data))
-end
-
--- A uint64_t cdata: print it with tostring or string.format("%016x", ...).
-function World:hash() return C.BrumvikHashWorld(self:_world()) end
 
 -- A new world holding this one's state.
 function World:copy()

@@ -9,8 +9,12 @@ ffi.cdef takes them, and every integer #define as a constant. With --check
 nothing is written; the exit status says whether the file is current.
 
 Usage: generate.py HEADER LUA_FILE [--check]"""
+import pathlib
 import re
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+from generate_constants import header_constants  # noqa: E402  the one reading of the #defines
 
 BEGIN = "-- BEGIN declarations generated from brumvik.h by generate.py: do not edit"
 END = "-- END declarations"
@@ -21,12 +25,9 @@ def strip_comments(text):
 
 
 def integer_defines(text):
-    """Every `#define BRUMVIK_NAME <integer>` (comments ignored), in order."""
-    text = text.replace("\\\n", " ")
-    defines = {}
-    for match in re.finditer(r"^#define\s+(BRUMVIK_[A-Z0-9_]+)\s+(-?\d+)\b", text, flags=re.M):
-        defines[match.group(1)] = int(match.group(2))
-    return defines
+    """Every integer `#define BRUMVIK_NAME`, in order: {"BRUMVIK_NAME": value}."""
+    return {f"BRUMVIK_{name}": value
+            for _, defines in header_constants(text) for name, value, _ in defines}
 
 
 def declarations(text, defines):

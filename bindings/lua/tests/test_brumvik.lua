@@ -109,6 +109,41 @@ test("misuse raises errors before the library sees it", function()
   expect_error("this world is closed", world.init_game_session, world)
 end)
 
+test("spawning by field name places what the classic call places", function()
+  for _, game in ipairs({ brumvik.World(), brumvik.classic }) do
+    local by_name, by_order = brumvik.new_enemies(3), brumvik.new_enemies(3)
+    by_name[0].active = 1
+    by_order[0].active = 1
+    game:init_game_session()
+    assert(game:spawn_enemy(by_name, { x = 400, y = -30, move_pattern = 3, ai_type = 5,
+                                       shot_pattern = 1 }) == 1)
+    game:order_spawn_enemy(by_order, 5, 3, 400, -30, 1)
+    for i = 0, 2 do
+      for _, f in ipairs({ "active", "x", "y", "move_pattern", "vx", "vy", "shot_timer",
+                           "ai_type", "shot_pattern" }) do
+        assert(by_name[i][f] == by_order[i][f], ("slot %d %s differs"):format(i, f))
+      end
+    end
+    assert(game:spawn_enemy(by_name, {}) == 2 and by_name[2].move_pattern == 0)
+    assert(game:spawn_enemy(by_name, { x = 1 }) == nil, "a full array took an enemy")
+    expect_error("no field speed", game.spawn_enemy, game, by_name, { speed = 3 })
+  end
+end)
+
+test("the built-in world saves, loads and reports its ticks as a world does", function()
+  local world = brumvik.World()
+  play(brumvik.classic, 240)
+  local save = brumvik.classic:save()
+  world:load(save)
+  assert(world:hash() == brumvik.classic:hash())
+  brumvik.classic:init_game_session()
+  brumvik.classic:load(world:save())
+  assert(world:hash() == brumvik.classic:hash())
+  assert(brumvik.classic:get_tick_events().ship_hit_by >= -1)
+  local ok, err = pcall(brumvik.classic.load, brumvik.classic, "")
+  assert(not ok and err:find("status"), tostring(err))
+end)
+
 test("constants come from the header", function()
   assert(brumvik.MAX_ENEMIES == 24 and brumvik.MAX_BULLETS == 128)
   assert(brumvik.KEY_FIRE == 16 and brumvik.WEAPON_TWIN == 2 and brumvik.ERROR_BAD_VALUE == 7)

@@ -174,11 +174,6 @@ class ClassicWorld(_Game):
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
-    def hash(self):
-        """The built-in world's hash, as World.hash()."""
-        with _built_in_world_lock:
-            return self.dll.BrumvikHashClassicWorld()
-
     def diff_saves(self, a, b):
         """How two saves differ: (the number of differing values, the first as
         text, "enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikError
