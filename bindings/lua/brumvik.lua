@@ -90,6 +90,8 @@ int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies, const Brumvi
 void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
 int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
 int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
+int32_t BrumvikGetCodePaths(void);
+void BrumvikKeepPlainCode(int32_t plain);
 ]]
 
 local constants = {
@@ -142,6 +144,10 @@ local constants = {
   ERROR_TRUNCATED = 5,
   ERROR_CORRUPT = 6,
   ERROR_BAD_VALUE = 7,
+  CODE_AVX2 = 1,
+  CODE_CRC_FOLD_16 = 2,
+  CODE_CRC_FOLD_32 = 4,
+  CODE_CRC_FOLD_64 = 8,
 }
 -- END declarations
 

@@ -1,5 +1,5 @@
 //! The safe interface plays exactly the game the raw C calls play.
-use brumvik::{classic, Enemy, RenderData, World, GONE_DESTROYED, KEY_FIRE, MAX_ENEMIES};
+use brumvik::{classic, Enemy, RenderData, TickEvents, World, GONE_DESTROYED, KEY_FIRE, MAX_ENEMIES};
 
 struct Host {
     enemies: [Enemy; MAX_ENEMIES],
@@ -18,13 +18,18 @@ impl Host {
     }
 }
 
+// The built-in world is one for the whole test process: its tests take turns.
+static CLASSIC: std::sync::Mutex<()> = std::sync::Mutex::new(());
+
 fn keys_at(tick: i32) -> i32 {
     (tick * 7 % 16) | KEY_FIRE
 }
 
 #[test]
 fn world_and_classic_world_play_the_same_game() {
+    let _turn = CLASSIC.lock().unwrap_or_else(|e| e.into_inner());
     let mut world = World::new();
+    classic::load(&world.save()).unwrap(); // as fresh as the new world, whatever ran before
     world.seed_random(7);
     world.init_game_session();
     classic::seed_random(7);
@@ -150,4 +155,46 @@ fn the_1_0_names_still_play_the_same_game() {
     }
     assert_eq!((a.score, a.render, new.hash()), (b.score, b.render, old.hash()));
     assert!(a.score > 0, "the game should have destroyed something");
+}
+
+#[test]
+fn spawning_by_field_name_places_what_the_classic_call_places() {
+    let mut world = World::new();
+    world.init_game_session();
+    let (mut by_name, mut by_order) = ([Enemy::default(); 3], [Enemy::default(); 3]);
+    by_name[0].active = 1;
+    by_order[0].active = 1;
+    let spec = brumvik::EnemySpec { x: 400, y: -30, move_pattern: 3, ai_type: 5, shot_pattern: 1 };
+    assert_eq!(world.spawn(&mut by_name, &spec), Some(1));
+    world.order_spawn_enemy(&mut by_order, 5, 3, 400, -30, 1);
+    assert_eq!(by_name, by_order);
+    assert_eq!(world.spawn(&mut by_name, &Default::default()), Some(2));
+    assert_eq!(by_name[2].move_pattern, 0);
+    assert_eq!(world.spawn(&mut by_name, &spec), None, "a full array took an enemy");
+}
+
+#[test]
+fn the_built_in_world_saves_loads_and_reports_as_a_world_does() {
+    let _turn = CLASSIC.lock().unwrap_or_else(|e| e.into_inner());
+    let mut world = World::new();
+    let mut host = Host::new();
+    world.seed_random(2);
+    world.init_game_session();
+    for tick in 0..300 {
+        if tick % 30 == 0 {
+            world.order_spawn_enemy(&mut host.enemies, 0, 1, 100 + tick, 20, 0);
+        }
+        world.move_player_and_shoot(keys_at(tick), &mut host.px, &mut host.py, 5,
+                                    &mut host.cooldown, 2);
+        world.update_game_objects(&mut host.enemies, 0, host.px, host.py, &mut host.score,
+                                  &mut host.lives, 2);
+    }
+    classic::load(&world.save()).unwrap();
+    assert_eq!(classic::hash(), world.hash());
+    let events: TickEvents = classic::get_tick_events();
+    assert_eq!((events.gone_count, events.ship_hit), (0, brumvik::SHIP_UNHURT),
+               "a load reports a quiet tick");
+    assert_eq!(classic::save(), world.save());
+    assert!(classic::load(&[0u8; 16]).is_err());
+    assert_eq!(classic::hash(), world.hash(), "a refused load changed the world");
 }
