@@ -30,6 +30,27 @@ namespace Brumvik
         public int ShotPattern;  // 0..7
     }
 
+    /// <summary>An enemy to spawn, its fields named; zero is every field's default:
+    /// <c>new EnemySpec { X = 400, Y = -30, MovePattern = 3, ShotPattern = 1 }</c>.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct EnemySpec
+    {
+        public int X, Y;         // pixels
+        public int MovePattern;  // 0..16
+        public int AiType;       // evasion profile, 0 never evades
+        public int ShotPattern;  // 0..7
+    }
+
+    /// <summary>The code the library runs: the processor's best, or the plain code.</summary>
+    public static class CodePaths
+    {
+        /// <summary>The Header.CODE_* bits in use now; 0 for the plain code.</summary>
+        public static int Current { get { return Native.BrumvikGetCodePaths(); } }
+
+        /// <summary>true: the plain code from now on (the same bits); false: the processor's best.</summary>
+        public static void KeepPlain(bool plain) { Native.BrumvikKeepPlainCode(plain ? 1 : 0); }
+    }
+
     public static class Limits
     {
         public const int FieldWidth = Header.FIELD_WIDTH, FieldHeight = Header.FIELD_HEIGHT;  // pixels
@@ -79,6 +100,23 @@ namespace Brumvik
         public int ShipHitBy;         // the enemy bullet's or the rammer's slot; -1 if unhurt
         public int ShipHitX, ShipHitY;
         public int EnemyBulletsFired;
+
+        // From the BrumvikTickEvents record, as int32 words.
+        internal unsafe void Decode(int* words)
+        {
+            GoneCount = words[0];
+            for (int i = 0; i < Limits.MaxEnemies; ++i)
+            {
+                int* g = words + 1 + 5 * i;
+                Gone[i] = new EnemyGone { Slot = g[0], Cause = g[1], Bullet = g[2], X = g[3], Y = g[4] };
+            }
+            int* ship = words + 1 + 5 * Limits.MaxEnemies;
+            ShipHit = ship[0];
+            ShipHitBy = ship[1];
+            ShipHitX = ship[2];
+            ShipHitY = ship[3];
+            EnemyBulletsFired = ship[4];
+        }
     }
 
     /// <summary>A save or load the library refused; Status is its status code.</summary>
@@ -123,6 +161,13 @@ namespace Brumvik
         [DllImport(Library)] public static extern unsafe int BrumvikDiffSaves(byte* a, UIntPtr aSize, byte* b, UIntPtr bSize, byte* text, UIntPtr textSize, out int differing);
         [DllImport(Library)] public static extern ulong BrumvikHashWorld(IntPtr world);
         [DllImport(Library)] public static extern ulong BrumvikHashClassicWorld();
+        [DllImport(Library)] public static extern unsafe int BrumvikSpawnEnemy(IntPtr world, Enemy* enemies, int nEnemies, ref EnemySpec spec);
+        [DllImport(Library)] public static extern unsafe int BrumvikSpawnClassicEnemy(Enemy* enemies, int nEnemies, ref EnemySpec spec);
+        [DllImport(Library)] public static extern unsafe void BrumvikGetClassicTickEvents(int* events);
+        [DllImport(Library)] public static extern unsafe int BrumvikSaveClassicWorld(byte* buffer, UIntPtr size);
+        [DllImport(Library)] public static extern unsafe int BrumvikLoadClassicWorld(byte* buffer, UIntPtr size);
+        [DllImport(Library)] public static extern int BrumvikGetCodePaths();
+        [DllImport(Library)] public static extern void BrumvikKeepPlainCode(int plain);
 
         /// <summary>Throws unless Enemy is laid out as the C record; World and Classic call it first.</summary>
         public static void CheckLayout()
@@ -206,6 +251,13 @@ namespace Brumvik
                 Native.BrumvikOrderSpawnEnemy(Handle, e, Native.Count(enemies), aiType, movePattern, x, y, shotPattern);
         }
 
+        /// <summary>Places the enemy spec names in the lowest free slot; returns the slot, or -1 when all are taken.</summary>
+        public unsafe int SpawnEnemy(Span<Enemy> enemies, EnemySpec spec)
+        {
+            fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                return Native.BrumvikSpawnEnemy(Handle, e, Native.Count(enemies), ref spec);
+        }
+
         [Obsolete("Renamed OrderSpawnEnemy, as the C call")]
         public void SpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
         {
@@ -270,18 +322,7 @@ namespace Brumvik
         {
             int* words = stackalloc int[TickEvents.Words];
             Native.BrumvikGetTickEvents(Handle, words);
-            into.GoneCount = words[0];
-            for (int i = 0; i < Limits.MaxEnemies; ++i)
-            {
-                int* g = words + 1 + 5 * i;
-                into.Gone[i] = new EnemyGone { Slot = g[0], Cause = g[1], Bullet = g[2], X = g[3], Y = g[4] };
-            }
-            int* ship = words + 1 + 5 * Limits.MaxEnemies;
-            into.ShipHit = ship[0];
-            into.ShipHitBy = ship[1];
-            into.ShipHitX = ship[2];
-            into.ShipHitY = ship[3];
-            into.EnemyBulletsFired = ship[4];
+            into.Decode(words);
         }
 
         /// <summary>A 64-bit hash of everything the world holds, the same on every platform.</summary>
@@ -341,6 +382,44 @@ namespace Brumvik
         public static void SeedRandom(ulong seed) { lock (Lock) Native.SeedRandom(seed); }
 
         public static ulong Hash() { lock (Lock) return Native.BrumvikHashClassicWorld(); }
+
+        /// <summary>As World.SpawnEnemy(enemies, spec), on the built-in world.</summary>
+        public static unsafe int SpawnEnemy(Span<Enemy> enemies, EnemySpec spec)
+        {
+            lock (Lock)
+                fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                    return Native.BrumvikSpawnClassicEnemy(e, Native.Count(enemies), ref spec);
+        }
+
+        /// <summary>As World.GetTickEvents, on the built-in world.</summary>
+        public static unsafe void GetTickEvents(TickEvents into)
+        {
+            int* words = stackalloc int[TickEvents.Words];
+            lock (Lock) Native.BrumvikGetClassicTickEvents(words);
+            into.Decode(words);
+        }
+
+        /// <summary>As World.Save, on the built-in world.</summary>
+        public static unsafe byte[] Save()
+        {
+            var buffer = new byte[World.SaveSize];
+            int status;
+            fixed (byte* b = buffer)
+                lock (Lock) status = Native.BrumvikSaveClassicWorld(b, (UIntPtr)buffer.Length);
+            if (status != 0)
+                throw new BrumvikException(status);
+            return buffer;
+        }
+
+        /// <summary>As World.Load, on the built-in world: saves of either kind load.</summary>
+        public static unsafe void Load(ReadOnlySpan<byte> buffer)
+        {
+            int status;
+            fixed (byte* b = &MemoryMarshal.GetReference(buffer))
+                lock (Lock) status = Native.BrumvikLoadClassicWorld(b, (UIntPtr)buffer.Length);
+            if (status != 0)
+                throw new BrumvikException(status);
+        }
 
         /// <summary>As the C call: aiType before movePattern.</summary>
         public static unsafe void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)

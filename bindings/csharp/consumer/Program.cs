@@ -75,6 +75,34 @@ static class Consumer
         }
     }
 
+    // Spawning by field name places what the positional call places; the
+    // built-in world saves, loads and reports as a world does; the plain code
+    // plays the same game.
+    static bool NewCallsAgree()
+    {
+        var world = new World();
+        Enemy[] byName = new Enemy[3], byOrder = new Enemy[3];
+        bool ok = world.SpawnEnemy(byName, new EnemySpec { X = 400, Y = -30, MovePattern = 3, AiType = 5, ShotPattern = 1 }) == 0;
+        world.OrderSpawnEnemy(byOrder, 5, 3, 400, -30, 1);
+        ok &= byName[0].Equals(byOrder[0]) && byName[0].ShotTimer == 20;
+        ok &= world.SpawnEnemy(byName, new EnemySpec()) == 1 && byName[1].MovePattern == 0;
+        world.SeedRandom(3);
+        ClassicWorld.Load(world.Save());
+        ok &= ClassicWorld.Hash() == world.Hash();
+        var events = new TickEvents();
+        ClassicWorld.GetTickEvents(events);
+        ok &= events.GoneCount == 0 && events.ShipHitBy == -1;
+        ok &= Refuses<BrumvikException>("the built-in world loading zeros", () => ClassicWorld.Load(new byte[16]));
+        int paths = CodePaths.Current;
+        CodePaths.KeepPlain(true);
+        ok &= CodePaths.Current == 0;
+        CodePaths.KeepPlain(false);
+        ok &= CodePaths.Current == paths;
+        world.Dispose();
+        Console.Error.WriteLine("the 1.1 calls: " + (ok ? "as the C calls" : "NOT AS THE C CALLS"));
+        return ok;
+    }
+
     // The 1.0 names (World.SpawnEnemy, World.Update, Classic) still play the same game.
     static bool OldNamesPlayTheSameGame()
     {
@@ -182,6 +210,7 @@ static class Consumer
         w.Dispose();
         ok &= Refuses<ObjectDisposedException>("a disposed world", () => w.InitGameSession());
         ok &= OldNamesPlayTheSameGame();
+        ok &= NewCallsAgree();
         return ok ? 0 : 1;
     }
 }
