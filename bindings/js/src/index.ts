@@ -41,6 +41,11 @@ export interface Enemy {
   shotTimer: number; aiType: number; shotPattern: number;
 }
 
+/** An enemy to spawn by field name; every field left out is 0. */
+export interface EnemySpec {
+  x?: number; y?: number; movePattern?: number; aiType?: number; shotPattern?: number;
+}
+
 export interface EnemySpawn {
   aiType: number; movePattern: number; x: number; y: number; shotPattern: number;
 }
@@ -121,6 +126,13 @@ interface Exports {
     differing: Ptr): number;
   BrumvikHashWorld(w: Ptr): bigint;
   BrumvikHashClassicWorld(): bigint;
+  BrumvikSpawnEnemy(w: Ptr, e: Ptr, n: number, spec: Ptr): number;
+  BrumvikSpawnClassicEnemy(e: Ptr, n: number, spec: Ptr): number;
+  BrumvikGetClassicTickEvents(events: Ptr): void;
+  BrumvikSaveClassicWorld(buffer: Ptr, size: number): number;
+  BrumvikLoadClassicWorld(buffer: Ptr, size: number): number;
+  BrumvikGetCodePaths(): number;
+  BrumvikKeepPlainCode(plain: number): void;
 }
 
 const INT32_MIN = -2147483648;
@@ -228,6 +240,16 @@ export class Brumvik {
     return this.classicWorld;
   }
 
+  /** The CODE_* bits of the code the module runs now (0: the plain code). */
+  get codePaths(): number {
+    return this.wasm.BrumvikGetCodePaths();
+  }
+
+  /** true: the plain code from now on (the same bits); false: the best again. */
+  keepPlainCode(plain: boolean): void {
+    this.wasm.BrumvikKeepPlainCode(plain ? 1 : 0);
+  }
+
   /** Bytes a saved world takes. */
   get saveSize(): number {
     return this.wasm.BrumvikGetSaveSize();
@@ -275,7 +297,8 @@ const HOST_BYTES = (HOST_WORDS + MAX_ENEMIES * ENEMY_FIELDS) * 4;
 const RENDER_AT = 4;
 const EVENTS_AT = RENDER_AT + 6 * MAX_BULLETS * 4;
 const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 5; // BrumvikTickEvents
-const OUTPUT_BYTES = EVENTS_AT + EVENT_WORDS * 4;
+const SPEC_AT = EVENTS_AT + EVENT_WORDS * 4; // a BrumvikEnemySpec
+const OUTPUT_BYTES = SPEC_AT + 5 * 4; // then room for a save
 const RENDER_ARRAYS = [0, 1, 2, 3, 4, 5];
 
 const warned = new Set<string>();
@@ -381,6 +404,10 @@ abstract class Game {
   protected abstract move(host: Host, keys: number, speed: number, shotType: number): void;
   protected abstract tick(host: Host, difficulty: number, shotType: number): void;
   protected abstract fillRender(pointers: Ptr[]): void;
+  protected abstract spawnSpec(host: Host, spec: Ptr): number;
+  protected abstract fillEvents(at: Ptr): void;
+  protected abstract saveInto(buffer: Ptr, size: number): number;
+  protected abstract loadFrom(buffer: Ptr, size: number): number;
 
   /** Places an enemy in the lowest free slot of host.enemies (nothing if all are taken). */
   orderSpawnEnemy(host: Host, spawn: EnemySpawn): void {
@@ -433,10 +460,69 @@ abstract class Game {
     this.ownHost = null;
   }
 
+  /** Places the enemy `spec` names (every field left out is 0) in the lowest
+   *  free slot of host.enemies and returns that slot, or -1 when all are taken. */
+  spawnEnemy(host: Host, spec: EnemySpec): number;
   /** @deprecated use orderSpawnEnemy(host, spawn) */
-  spawnEnemy(spawn: EnemySpawn): void {
-    deprecated('spawnEnemy(spawn)', 'orderSpawnEnemy(host, spawn)');
-    this.spawn(this.legacyHost, spawn);
+  spawnEnemy(spawn: EnemySpawn): void;
+  spawnEnemy(first: Host | EnemySpawn, spec?: EnemySpec): number | void {
+    if (!(first instanceof Host)) {
+      deprecated('spawnEnemy(spawn)', 'orderSpawnEnemy(host, spawn)');
+      this.spawn(this.legacyHost, first);
+      return;
+    }
+    const s = spec ?? {};
+    const at = this.output.ptr(SPEC_AT / 4);
+    const words = this.output.words;
+    const fields = [s.x, s.y, s.movePattern, s.aiType, s.shotPattern];
+    const names = ['x', 'y', 'movePattern', 'aiType', 'shotPattern'];
+    for (let i = 0; i < 5; i++) words[SPEC_AT / 4 + i] = int32(names[i], fields[i] ?? 0);
+    return this.spawnSpec(first, at);
+  }
+
+  /** What the last updateGameObjects() did: enemies gone and why, the hit on the ship. */
+  getTickEvents(): TickEvents {
+    const at = this.output.ptr(EVENTS_AT / 4);
+    this.fillEvents(at);
+    const words = new Int32Array(this.module.wasm.memory.buffer, at, EVENT_WORDS);
+    const gone: EnemyGone[] = [];
+    for (let i = 0; i < words[0]; i++) {
+      const g = 1 + 5 * i;
+      gone.push({ slot: words[g], cause: words[g + 1], bullet: words[g + 2], x: words[g + 3], y: words[g + 4] });
+    }
+    const ship = 1 + 5 * MAX_ENEMIES;
+    return {
+      gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
+      shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
+    };
+  }
+
+  /** @deprecated use getTickEvents() */
+  tickEvents(): TickEvents {
+    deprecated('tickEvents()', 'getTickEvents()');
+    return this.getTickEvents();
+  }
+
+  /** The complete state of the world (not the host's values), as a new array. */
+  save(): Uint8Array {
+    const size = this.module.saveSize;
+    const buffer = this.output.ptr(OUTPUT_BYTES / 4);
+    const status = this.saveInto(buffer, size);
+    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
+    return new Uint8Array(this.module.wasm.memory.buffer, buffer, size).slice();
+  }
+
+  /** Restores a saved state (of either kind of world); on a refusal the world
+   *  is unchanged and BrumvikError says why. */
+  load(bytes: Uint8Array): void {
+    const wasm = this.module.wasm;
+    const own = this.output.ptr(OUTPUT_BYTES / 4);
+    const buffer = bytes.length <= this.module.saveSize ? own : wasm.malloc(bytes.length);
+    if (buffer === 0) throw new Error('brumvik: no memory for the save');
+    new Uint8Array(wasm.memory.buffer, buffer, bytes.length).set(bytes);
+    const status = this.loadFrom(buffer, bytes.length);
+    if (buffer !== own) wasm.free(buffer);
+    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
   }
 
   /** @deprecated use updateGameObjects(host, difficulty, shotType) */
@@ -475,13 +561,11 @@ abstract class Game {
 /** An independent game: both sides' bullets, tick counters, invulnerability and its random generator. */
 export class World extends Game {
   private handle: Ptr;
-  private readonly saveSize: number;
 
   /** @internal use Brumvik.createWorld */
   constructor(module: Brumvik, handle: Ptr) {
     super(module, module.saveSize);
     this.handle = handle;
-    this.saveSize = module.saveSize;
   }
 
   private get w(): Ptr {
@@ -521,47 +605,20 @@ export class World extends Game {
     return BigInt.asUintN(64, this.module.wasm.BrumvikHashWorld(this.w));
   }
 
-  /** What the last updateGameObjects() did: enemies gone and why, the hit on the ship. */
-  getTickEvents(): TickEvents {
-    const at = this.output.ptr(EVENTS_AT / 4);
+  protected spawnSpec(h: Host, spec: Ptr): number {
+    return this.module.wasm.BrumvikSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, spec);
+  }
+
+  protected fillEvents(at: Ptr): void {
     this.module.wasm.BrumvikGetTickEvents(this.w, at);
-    const words = new Int32Array(this.module.wasm.memory.buffer, at, EVENT_WORDS);
-    const gone: EnemyGone[] = [];
-    for (let i = 0; i < words[0]; i++) {
-      const g = 1 + 5 * i;
-      gone.push({ slot: words[g], cause: words[g + 1], bullet: words[g + 2], x: words[g + 3], y: words[g + 4] });
-    }
-    const ship = 1 + 5 * MAX_ENEMIES;
-    return {
-      gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
-      shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
-    };
   }
 
-  /** @deprecated use getTickEvents() */
-  tickEvents(): TickEvents {
-    deprecated('tickEvents()', 'getTickEvents()');
-    return this.getTickEvents();
+  protected saveInto(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikSaveWorld(this.w, buffer, size);
   }
 
-  /** The complete state of the world (not the host's values), as a new array. */
-  save(): Uint8Array {
-    const buffer = this.output.ptr(OUTPUT_BYTES / 4);
-    const status = this.module.wasm.BrumvikSaveWorld(this.w, buffer, this.saveSize);
-    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
-    return new Uint8Array(this.module.wasm.memory.buffer, buffer, this.saveSize).slice();
-  }
-
-  /** Restores a saved state; on a refusal the world is unchanged and BrumvikError says why. */
-  load(bytes: Uint8Array): void {
-    const wasm = this.module.wasm;
-    const own = this.output.ptr(OUTPUT_BYTES / 4);
-    const buffer = bytes.length <= this.saveSize ? own : wasm.malloc(bytes.length);
-    if (buffer === 0) throw new Error('brumvik: no memory for the save');
-    new Uint8Array(wasm.memory.buffer, buffer, bytes.length).set(bytes);
-    const status = wasm.BrumvikLoadWorld(this.w, buffer, bytes.length);
-    if (buffer !== own) wasm.free(buffer);
-    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
+  protected loadFrom(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikLoadWorld(this.w, buffer, size);
   }
 
   /** Frees the world and what it keeps for its host; any later call throws. */
@@ -577,7 +634,7 @@ export class World extends Game {
 export class ClassicWorld extends Game {
   /** @internal use Brumvik.classic */
   constructor(module: Brumvik) {
-    super(module, 0);
+    super(module, module.saveSize);
   }
 
   seedRandom(seed: number | bigint): void {
@@ -610,6 +667,22 @@ export class ClassicWorld extends Game {
 
   protected fillRender(p: Ptr[]): void {
     this.module.wasm.GetRenderData(p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+  }
+
+  protected spawnSpec(h: Host, spec: Ptr): number {
+    return this.module.wasm.BrumvikSpawnClassicEnemy(h.enemiesPtr, MAX_ENEMIES, spec);
+  }
+
+  protected fillEvents(at: Ptr): void {
+    this.module.wasm.BrumvikGetClassicTickEvents(at);
+  }
+
+  protected saveInto(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikSaveClassicWorld(buffer, size);
+  }
+
+  protected loadFrom(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikLoadClassicWorld(buffer, size);
   }
 }
 

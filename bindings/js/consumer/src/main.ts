@@ -93,6 +93,35 @@ function checkEvents(brumvik: Brumvik): number {
   return destroyed;
 }
 
+// Spawning by field name places what the positional call places; the
+// built-in world saves, loads and reports as a world does; the plain code
+// can be chosen and left.
+function checkNewCalls(brumvik: Brumvik): void {
+  const world = brumvik.createWorld();
+  const [byName, byOrder] = [brumvik.createHost(), brumvik.createHost()];
+  if (world.spawnEnemy(byName, { x: 400, y: -30, movePattern: 3, aiType: 5, shotPattern: 1 }) !== 0) {
+    throw new Error('spawning by field name took another slot');
+  }
+  world.orderSpawnEnemy(byOrder, { aiType: 5, movePattern: 3, x: 400, y: -30, shotPattern: 1 });
+  if (byName.enemies.join() !== byOrder.enemies.join()) throw new Error('spawning by field name placed another enemy');
+  if (world.spawnEnemy(byName, {}) !== 1 || byName.enemy(1).movePattern !== 0) throw new Error('an empty spec is not all zero');
+  world.seedRandom(3);
+  brumvik.classic.load(world.save());
+  if (brumvik.classic.hash() !== world.hash()) throw new Error('the built-in world loaded another state');
+  if (brumvik.classic.getTickEvents().shipHitBy !== -1) throw new Error('a load did not report a quiet tick');
+  let refused = false;
+  try { brumvik.classic.load(new Uint8Array(16)); } catch { refused = true; }
+  if (!refused) throw new Error('the built-in world loaded 16 zero bytes');
+  const paths = brumvik.codePaths;
+  brumvik.keepPlainCode(true);
+  if (brumvik.codePaths !== 0) throw new Error('the plain code was not chosen');
+  brumvik.keepPlainCode(false);
+  if (brumvik.codePaths !== paths) throw new Error('the best code did not come back');
+  world.dispose();
+  byName.dispose();
+  byOrder.dispose();
+}
+
 // The 1.0 interface (the world keeping its host's values, spawnEnemy, update,
 // renderData, ClassicGame) still plays the same game as the host-owned one.
 function checkOldNames(brumvik: Brumvik): void {
@@ -128,6 +157,7 @@ export async function playAll(first: number, seeds: number, ticks: number, wasm?
   const brumvik = await Brumvik.load(wasm);
   if (checkEvents(brumvik) === 0) throw new Error('no enemy was destroyed in the events check');
   checkOldNames(brumvik);
+  checkNewCalls(brumvik);
   const lines = [];
   for (let seed = first; seed < first + seeds; seed++) lines.push(play(brumvik, seed, ticks));
   return lines;
