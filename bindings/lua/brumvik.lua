@@ -410,6 +410,12 @@ function M.diff_saves(a, b)
   return differing[0], ffi.string(text)
 end
 
+-- The CODE_* bits of the code the library runs now (0: the plain code).
+function M.code_paths() return C.BrumvikGetCodePaths() end
+
+-- true: the plain code from now on (the same bits); false: the best again.
+function M.keep_plain_code(plain) C.BrumvikKeepPlainCode(plain and 1 or 0) end
+
 -- A hex string of a hash, sixteen digits.
 function M.hex(hash) return ("%016x"):format(hash) end
 

@@ -144,6 +144,14 @@ test("the built-in world saves, loads and reports its ticks as a world does", fu
   assert(not ok and err:find("status"), tostring(err))
 end)
 
+test("the plain code can be chosen and left", function()
+  local paths = brumvik.code_paths()
+  brumvik.keep_plain_code(true)
+  assert(brumvik.code_paths() == 0)
+  brumvik.keep_plain_code(false)
+  assert(brumvik.code_paths() == paths)
+end)
+
 test("constants come from the header", function()
   assert(brumvik.MAX_ENEMIES == 24 and brumvik.MAX_BULLETS == 128)
   assert(brumvik.KEY_FIRE == 16 and brumvik.WEAPON_TWIN == 2 and brumvik.ERROR_BAD_VALUE == 7)

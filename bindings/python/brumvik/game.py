@@ -193,6 +193,17 @@ def diff_saves(a, b):
     return default_library().diff_saves(a, b)
 
 
+def code_paths():
+    """The CODE_* bits of the code the library runs now (0: the plain code)."""
+    return default_library().dll.BrumvikGetCodePaths()
+
+
+def keep_plain_code(plain):
+    """True: the plain code from now on (every path gives the same bits);
+    False: the processor's best again."""
+    default_library().dll.BrumvikKeepPlainCode(1 if plain else 0)
+
+
 _built_in_world_lock = threading.Lock()
 _default = None
 _default_lock = threading.Lock()

@@ -146,3 +146,11 @@ class OneVocabulary(unittest.TestCase):
         self.assertIn("generator", first)
         with self.assertRaises(brumvik.BrumvikError):
             brumvik.diff_saves(world.save(), b"\0" * 16)
+
+    def test_the_plain_code_can_be_chosen_and_left(self):
+        library()
+        paths = brumvik.code_paths()
+        brumvik.keep_plain_code(True)
+        self.assertEqual(brumvik.code_paths(), 0)
+        brumvik.keep_plain_code(False)
+        self.assertEqual(brumvik.code_paths(), paths)
