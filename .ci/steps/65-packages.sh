@@ -83,8 +83,9 @@ declare -A expect=(
 )
 debs=()
 for package in "${!expect[@]}"; do
-  deb=$(ls "$work/deb/${package}_${version}_"{"$arch",all}.deb 2>/dev/null | head -1)
-  [ -n "$deb" ] && [ -f "$deb" ] || fail "no $package package"
+  deb=$work/deb/${package}_${version}_$arch.deb
+  [ -f "$deb" ] || deb=$work/deb/${package}_${version}_all.deb
+  [ -f "$deb" ] || fail "no $package package"
   debs+=("$deb")
   dpkg-deb -c "$deb" | sed 's/.* \.\///; s/ -> .*//' >"$work/$package.txt"
   for f in ${expect[$package]}; do
