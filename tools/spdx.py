@@ -25,6 +25,7 @@ HASH = ("# ", "")
 SLASHES = ("// ", "")
 BLOCK = ("/* ", " */")
 MARKUP = ("<!-- ", " -->")
+DASHES = ("-- ", "")
 
 # By file name, then by the longest matching suffix.
 BY_NAME = {
@@ -56,6 +57,10 @@ BY_SUFFIX = {
     ".cmake.in": HASH,
     ".pc.in": HASH,
     ".toml": HASH,
+    ".yml": HASH,
+    ".yaml": HASH,
+    ".lua": DASHES,
+    ".rockspec": DASHES,
     ".h2m": HASH,  # help2man include files: comment lines start with #
     ".symbols": HASH,
     ".install": HASH,
@@ -77,6 +82,7 @@ EXCLUDED = [
     "*.script",  # wave scripts (test data)
     "*.md",  # documentation, not source
     "LICENSE",  # the licence itself
+    "*/LICENSE",  # links to it, for the packages that carry it
     "fuzz/corpus/*",  # fuzzing inputs
     "game/campaigns/*",  # wave scripts: recordings name them by the hash of their bytes
     "*/tests/data/*",  # test data

@@ -30,6 +30,7 @@ class Stamping(unittest.TestCase):
             ("cmake/brumvik.pc.in", "prefix=\n", [f"# {ID}", f"# {HOLDER}", "prefix="]),
             (".ci/packages/build.txt", "g++\n", [f"# {ID}", f"# {HOLDER}", "g++"]),
             ("CMakeLists.txt", "project(x)\n", [f"# {ID}", f"# {HOLDER}", "project(x)"]),
+            ("bindings/lua/brumvik.lua", "local ffi\n", [f"-- {ID}", f"-- {HOLDER}", "local ffi"]),
         ]
         for path, text, first in cases:
             with self.subTest(path):
