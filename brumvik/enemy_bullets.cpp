@@ -80,7 +80,7 @@ BRUMVIK_WIDE inline void flying_lanes(Mask64x4 (&packs)[4], const int32_t *activ
 }
 #endif
 // A wavy bullet adds to its straight step a sideways one along (-vy, vx).
-void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
+void wobble_step(EnemybulletSlots &b, int32_t i, const double *wobble_steps) {
     b.wave[i] = sat_add(b.wave[i], 1);
     const double s = wobble(wobble_steps, b.wave[i]);
     b.x[i] = b.x[i] - (s * b.vy[i]) * kWobbleStrength;
@@ -98,7 +98,7 @@ BRUMVIK_ALWAYS_INLINE void settle(World &world, const SlotBits &slots, int32_t p
                                   int32_t &lives) {
     const double *wobble_steps = wobbles();
     ShipBox ship = ship_box(world.p_invincible == 0, px, py);
-    EnemyBullets &b = world.enemy_bullets;
+    EnemybulletSlots &b = world.enemy_bullets;
     for_each_slot(slots, [&](int32_t i) {
         if (kStraightStep) {
             b.x[i] = b.x[i] + b.vx[i];
@@ -130,7 +130,7 @@ template <class P> struct InFlightBits {
 // order.
 template <class P> class Screens;
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
+BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemybulletSlots &b, const SlotBits &in_flight,
                                         const Screens<P> &screens);
 
 #if BRUMVIK_VECTOR_VERSIONS
@@ -221,7 +221,7 @@ template <> struct InFlightBits<F64x4> {
 // `first` on. Free slots keep their last position, which the host is still
 // shown. Returns the bits of the bullets the screens settle.
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemyBullets &b, int64_t first,
+BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemybulletSlots &b, int64_t first,
                                           const Screens<P> &screens) {
     constexpr size_t kPacks = Screens<P>::kPacks;
     Mask<P> in_flight[kPacks];
@@ -281,7 +281,7 @@ private:
 // bullets the screens leave open: wavy ones, and those not plainly in the
 // field or, near the ship, not plainly off its box.
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
+BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemybulletSlots &b, const SlotBits &in_flight,
                                         const Screens<P> &screens) {
     SlotBits open{};
     Blocks<P> blocks(in_flight);
@@ -309,7 +309,7 @@ BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, in
     if constexpr (kWidth<P> == 1) {
         settle<true>(world, in_flight, px, py, lives);
     } else {
-        EnemyBullets &b = world.enemy_bullets;
+        EnemybulletSlots &b = world.enemy_bullets;
         const Screens<P> screens(px, py);
         const SlotBits open = world.p_invincible == 0 ? step_all<P, true>(b, in_flight, screens)
                                                       : step_all<P, false>(b, in_flight, screens);

@@ -68,8 +68,8 @@ int32_t order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32
 // Field by field, as the slots are kept.
 void get_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
-    const PlayerBullets &pb = world.player_bullets;
-    const EnemyBullets &eb = world.enemy_bullets;
+    const BulletSlots &pb = world.player_bullets;
+    const EnemybulletSlots &eb = world.enemy_bullets;
     std::memcpy(out.pb_kind, pb.kind, sizeof pb.kind);
     std::memcpy(out.pb_x, pb.x, sizeof pb.x);
     std::memcpy(out.pb_y, pb.y, sizeof pb.y);

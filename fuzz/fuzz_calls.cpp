@@ -396,10 +396,10 @@ void load_counters(Input &in) {
             case 2: timer = in.in_range(0, 5000); break;
             default: timer = in.raw() & kIntMax; break;
         }
-        save_bytes::put(saved, save_bytes::kTimersAt + 4 * static_cast<size_t>(slot),
+        save_bytes::put(saved, save_bytes::kMoveTimersAt + 4 * static_cast<size_t>(slot),
                         static_cast<uint32_t>(timer), 4);
     }
-    save_bytes::put(saved, save_bytes::kInvincibleAt,
+    save_bytes::put(saved, save_bytes::kPInvincibleAt,
                     static_cast<uint32_t>(in.in_range(0, rules::kInvincibleTicks)), 4);
     save_bytes::seal(saved);
     EXPECT(BrumvikLoadWorld(&brumvik::classic_world, saved.data(), saved.size()) == BRUMVIK_OK);
