@@ -20,8 +20,11 @@
 
    The host owns the window, input, drawing, the Enemy array, the player
    position, the fire cooldown, score and lives, and passes them in on every
-   call. The library owns the bullets of both sides, one tick counter per
-   enemy slot and the player's invulnerability counter.
+   call. The library owns the bullets of both sides (player bullets and enemy
+   bullets, 128 slots each), one tick counter per enemy slot and the player's
+   invulnerability counter. Inside the library these are the records Bullet
+   and Enemybullet and the state move_timers and p_invincible; the words here
+   and in every tool's output name the same things.
 
    The field is 800 x 600 pixels, x to the right, y downward, (0, 0) top-left.
    Positions are whole pixels; enemy velocities are hundredths of a pixel per
