@@ -211,7 +211,8 @@ BRUMVIK_API void InitGameSession(void);
 /* Writes a new enemy into the lowest slot of enemies[0..n_enemies-1] whose
    active is 0 (active 1, vx = vy = 0, shot_timer 20) and zeroes that slot's
    tick counter. Places nothing when every slot is taken. Note: ai_type comes
-   before move_pattern here, the reverse of the record. */
+   before move_pattern here, the reverse of the record; BrumvikSpawnClassicEnemy
+   takes the fields by name instead. */
 BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
                                  int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern);
 
