@@ -176,8 +176,8 @@ bool Game::step(uint32_t input) {
     impl_->previous_input = input;
     int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
     int32_t cooldown_before = view_.cooldown;
-    BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
-                              &view_.cooldown, view_.weapon);
+    BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & BRUMVIK_KEY_MASK), &view_.px,
+                              &view_.py, speed, &view_.cooldown, view_.weapon);
     if (may_fire(input, cooldown_before)) note_volley();
 
     BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,

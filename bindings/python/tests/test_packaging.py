@@ -67,7 +67,8 @@ class AgainstTheHeader(unittest.TestCase):
     def test_every_header_constant_has_its_value(self):
         if not HEADER.is_file():
             self.skipTest("no header beside the binding")
-        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+) (-?\d+)\b", HEADER.read_text(), re.M)
+        text = HEADER.read_text().replace("\\\n", " ")  # continued lines
+        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+)\s+\(?(-?\d+)\)?(?:\s|$)", text, re.M)
         self.assertGreater(len(defines), 30)
         for name, value in defines:
             with self.subTest(name):
