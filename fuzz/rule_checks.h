@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "../tests/reference_random.h"
+#include "../tests/support/reference_random.h"
 #include "brumvik.h"
 #include "invariants.h"
 #include "maths.h"
