@@ -128,6 +128,10 @@ SEEDS = {
         spawn(0, 0, 380 + dx, 500 + dy, 0) + update(0, 0) + load_counters(1000, 0)
         for dx, dy in ((-30, 0), (40, 0), (0, -20), (0, 20), (-29, 0), (39, 0), (0, -19),
                        (0, 19), (-29, -19), (39, 19))),
+    # Teleporters among enemies that never evade: two jumps each, whose draws
+    # are judged against an independent generator.
+    "teleports": seed(12) + spawn(0, 16, 300, 60, -1) + spawn(0, 16, 500, 80, -1) +
+    b"".join(update(0, 0) for _ in range(125)),
     "long-burst": seed(8) + spawn(5, 9, 300, 40, 0) + spawn(0, 3, 500, 40, 1) +
     burst(1100, 16 | 1, 2, 1, 0, 97, 6, 13, 200, 20, 5, long=True),
 }
