@@ -416,26 +416,123 @@ inline void check_new_bullets(const brumvik::World &before, const Tick &t,
     EXPECT(next == fresh_count);
 }
 
-// The random source: only teleports (pattern 16, every 60th tick of its
-// counter: x = trunc(r1 x 560) + 40, then y = trunc(r2 x 200) + 40, in
-// double) and evasion draw. Where no enemy could evade, the draws are
-// replayed on an independent generator, which must end where the world's did.
+// Evasion. An enemy with a profile (ai_type != 0) feels threatened by a
+// player bullet's sensing point, 12 px above it, that lies below the enemy
+// and within 100 px (160 px for profile 3); it then draws its profile's
+// candidate moves, two doubles each, across first: (u - 0.5) x 12 and
+// (u - 0.5) x 6. Each is rated: 6000 off per sensing point closer than
+// 35 px, plus 5 x the distance to the nearest (if any), 1500 off per other
+// enemy closer than 50 px, then the profile's pull; the first rated strictly
+// above all earlier ones (and -1e10) wins, and the new velocity is 0.75 of
+// the old plus a quarter of the winner, in hundredths of a pixel.
+inline int32_t candidates_of(int32_t profile) {
+    constexpr int32_t kByProfile[8] = {6, 3, 8, 24, 5, 8, 3, 15};
+    return profile >= 1 && profile <= 7 ? kByProfile[profile] : kByProfile[0];
+}
+
+inline bool threatened(const brumvik::World &after, const Enemy &e) {
+    const double radius_squared = e.ai_type == 3 ? 160.0 * 160.0 : 100.0 * 100.0;
+    for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+        const brumvik::Bullet b = after.player_bullets[i];
+        if (b.kind <= 0) continue;
+        const double by = b.y - 12.0;
+        const double dx = sat(int64_t{e.x} - b.x), dy = e.y - by;
+        if (dx * dx + dy * dy < radius_squared && by > e.y) return true;
+    }
+    return false;
+}
+
+inline double profile_pull(int32_t profile, double rating, double cx, double cy, double m,
+                           int32_t t, int32_t px, int32_t py) {
+    const double to_player = std::fabs(cx - static_cast<double>(px));
+    switch (profile) {
+        case 1: return rating + 0.5 * cy;
+        case 2: return (rating - 5.0 * to_player) + cy;
+        case 3: return (rating - std::fabs(cx - 320.0)) - std::fabs(cy - 100.0);
+        case 4: return m > 50.0 ? (rating - 2.0 * to_player) + 0.5 * cy : rating - 0.2 * to_player;
+        case 5:
+            return (rating - 3.0 * to_player) - 3.0 * std::fabs(cy - sat(int64_t{py} - 150));
+        case 6: return (rating - 10.0 * to_player) + 2.0 * cy;
+        case 7:
+            if (t % 300 > 199)
+                return (rating - 8.0 * to_player) - 12.0 * std::fabs(cy - sat(int64_t{py} - 80));
+            return m > 60.0 ? (rating - 4.0 * to_player) - 8.0 * std::fabs(cy - 120.0)
+                            : (rating - to_player) - 5.0 * std::fabs(cy - 100.0);
+        default: return rating;
+    }
+}
+
+// The velocity an evading enemy takes, its draws made on `model`. `others`
+// are the enemies as they stand at its turn (earlier slots have had theirs).
+inline void evaded_velocity(reference::Xoshiro256 &model, const brumvik::World &after,
+                            const Enemy &e, const Enemy *others, int32_t n, int32_t slot,
+                            int32_t t, int32_t px, int32_t py, int32_t &vx, int32_t &vy) {
+    const int32_t count = candidates_of(e.ai_type);
+    double dxs[30], dys[30];
+    for (int32_t k = 0; k < count; ++k) {
+        dxs[k] = (model.next_double() - 0.5) * 12.0;
+        dys[k] = (model.next_double() - 0.5) * 6.0;
+    }
+    double best = -1e10, bdx = 0.0, bdy = 0.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const double cx = e.x + dxs[k], cy = e.y + dys[k];
+        double rating = 0.0, m = 9999.0;
+        for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+            const brumvik::Bullet b = after.player_bullets[i];
+            if (b.kind <= 0) continue;
+            const double ddx = cx - b.x, ddy = cy - (b.y - 12.0);
+            const double d = std::sqrt(ddx * ddx + ddy * ddy);
+            if (d < 35.0) rating -= 6000.0;
+            if (d < m) m = d;
+        }
+        if (m < 9999.0) rating += 5.0 * m;
+        for (int32_t j = 0; j < n; ++j) {
+            if (j == slot || others[j].active == 0) continue;
+            const double ddx = cx - others[j].x, ddy = cy - others[j].y;
+            if (std::sqrt(ddx * ddx + ddy * ddy) < 50.0) rating -= 1500.0;
+        }
+        rating = profile_pull(e.ai_type, rating, cx, cy, m, t, px, py);
+        if (rating > best) {
+            best = rating;
+            bdx = dxs[k];
+            bdy = dys[k];
+        }
+    }
+    vx = static_cast<int32_t>(0.75 * e.vx + (bdx * 0.25) * 100.0);
+    vy = static_cast<int32_t>(0.75 * e.vy + (bdy * 0.25) * 100.0);
+}
+
+// The random source: only evasion and teleports (pattern 16, every 60th
+// tick of its counter: x = trunc(r1 x 560) + 40, then y = trunc(r2 x 200) +
+// 40, in double) draw. Every tick's draws are replayed, enemy by enemy in
+// slot order, on an independent generator, which must end where the world's
+// did; each evading enemy's velocity and each jump are checked on the way.
 inline void check_draws(const brumvik::World &before, const Tick &t, const brumvik::World &after,
                         const Enemy *enemies, const bool (&destroyed)[BRUMVIK_MAX_ENEMIES]) {
     if (before.random.seeded == 0) return;
+    if (t.px < -(1 << 29) || t.px > (1 << 29) || t.py < -(1 << 29) || t.py > (1 << 29)) return;
     const int32_t n = brumvik::enemy_slots_in_use(t.n);
-    for (int32_t j = 0; j < n; ++j)
-        if (t.enemies[j].active != 0 && t.enemies[j].ai_type != 0) return;
     reference::Xoshiro256 model = reference::Xoshiro256::from(before.random);
+    Enemy standing[BRUMVIK_MAX_ENEMIES];
+    for (int32_t j = 0; j < n; ++j) {
+        standing[j] = t.enemies[j];
+        if (destroyed[j]) standing[j].active = 0;
+    }
     for (int32_t j = 0; j < n; ++j) {
         const Enemy &was = t.enemies[j], &now = enemies[j];
         if (was.active == 0 || destroyed[j]) continue;
-        if (was.move_pattern != 16 || after.move_timers[j] == 0 ||
-            sat(int64_t{before.move_timers[j]} + 1) % 60 != 0)
-            continue;
-        const double r1 = model.next_float(), r2 = model.next_float();
-        EXPECT(now.x == static_cast<int32_t>(r1 * 560.0) + 40 &&
-               now.y == static_cast<int32_t>(r2 * 200.0) + 40 && now.vx == 0 && now.vy == 0);
+        const int32_t timer = sat(int64_t{before.move_timers[j]} + 1);
+        if (was.ai_type != 0 && threatened(after, was)) {
+            int32_t vx, vy;
+            evaded_velocity(model, after, was, standing, n, j, timer, t.px, t.py, vx, vy);
+            EXPECT(now.vx == vx && now.vy == vy);
+        } else if (was.move_pattern == 16 && timer % 60 == 0) {
+            const double r1 = model.next_float(), r2 = model.next_float();
+            EXPECT(now.x == static_cast<int32_t>(r1 * 560.0) + 40 &&
+                   now.y == static_cast<int32_t>(r2 * 200.0) + 40 && now.vx == 0 &&
+                   now.vy == 0);
+        }
+        standing[j] = now;  // as the later enemies meet it
     }
     EXPECT(model.same_state(after.random));
 }
