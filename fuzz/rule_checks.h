@@ -256,8 +256,7 @@ inline bool destroyed_before_its_turn(const brumvik::World &before, const Tick &
                                       const brumvik::World &after, const Enemy *enemies,
                                       int32_t j) {
     const Enemy &was = t.enemies[j], &now = enemies[j];
-    return was.active == 1 && now.active == 0 &&
-           after.move_timers[j] == before.move_timers[j] &&
+    return was.active == 1 && now.active == 0 && after.move_timers[j] == before.move_timers[j] &&
            std::memcmp(&was.x, &now.x, sizeof(Enemy) - sizeof was.active) == 0;
 }
 
@@ -339,12 +338,12 @@ inline brumvik::Enemybullet expected_bullet(int32_t pattern, int32_t k, double m
                                             double theta, double s) {
     double a = theta, v = s, x = mx, y = my;
     switch (pattern) {
-        case 0: a = theta + k * 0.7853981633974475; break;  // ring of 8
-        case 1: v = s * 1.2; break;                         // one fast bullet
-        case 2: a = theta + (k == 0 ? -0.12 : 0.12); break; // pair
-        case 3: a = theta + (k - 1) * 0.25; break;          // three
-        case 4: a = theta + (k - 1) * 0.35; break;          // fan of five
-        case 5: {                                           // a file behind the muzzle
+        case 0: a = theta + k * 0.7853981633974475; break;   // ring of 8
+        case 1: v = s * 1.2; break;                          // one fast bullet
+        case 2: a = theta + (k == 0 ? -0.12 : 0.12); break;  // pair
+        case 3: a = theta + (k - 1) * 0.25; break;           // three
+        case 4: a = theta + (k - 1) * 0.35; break;           // fan of five
+        case 5: {                                            // a file behind the muzzle
             v = s + 0.8;
             double sine, cosine;
             brumvik::maths::sincos(theta, &sine, &cosine);
@@ -352,8 +351,11 @@ inline brumvik::Enemybullet expected_bullet(int32_t pattern, int32_t k, double m
             y = my - (40.0 * k) * sine;
             break;
         }
-        case 6: a = k * 1.570796326794895; v = s * 0.8; break;  // cross
-        default: v = s * 0.5; break;                            // slow and weaving
+        case 6:  // cross
+            a = k * 1.570796326794895;
+            v = s * 0.8;
+            break;
+        default: v = s * 0.5; break;  // slow and weaving
     }
     double sine, cosine;
     brumvik::maths::sincos(a, &sine, &cosine);
@@ -378,9 +380,10 @@ inline void check_new_bullets(const brumvik::World &before, const Tick &t,
     int32_t fresh[BRUMVIK_MAX_BULLETS], fresh_count = 0, free_count = 0;
     for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
         const brumvik::Enemybullet b = before.enemy_bullets[i], a = after.enemy_bullets[i];
-        const bool flew = b.active == 1 && a.active == 1 && a.vx == b.vx && a.vy == b.vy &&
-                          (b.wave >= 1 ? a.wave == b.wave + 1
-                                       : a.wave == b.wave && a.x == b.x + b.vx && a.y == b.y + b.vy);
+        const bool flew =
+            b.active == 1 && a.active == 1 && a.vx == b.vx && a.vy == b.vy &&
+            (b.wave >= 1 ? a.wave == b.wave + 1
+                         : a.wave == b.wave && a.x == b.x + b.vx && a.y == b.y + b.vy);
         if (a.active == 1 && !flew) fresh[fresh_count++] = i;
         if (!flew) ++free_count;
     }
@@ -450,8 +453,7 @@ inline double profile_pull(int32_t profile, double rating, double cx, double cy,
         case 2: return (rating - 5.0 * to_player) + cy;
         case 3: return (rating - std::fabs(cx - 320.0)) - std::fabs(cy - 100.0);
         case 4: return m > 50.0 ? (rating - 2.0 * to_player) + 0.5 * cy : rating - 0.2 * to_player;
-        case 5:
-            return (rating - 3.0 * to_player) - 3.0 * std::fabs(cy - sat(int64_t{py} - 150));
+        case 5: return (rating - 3.0 * to_player) - 3.0 * std::fabs(cy - sat(int64_t{py} - 150));
         case 6: return (rating - 10.0 * to_player) + 2.0 * cy;
         case 7:
             if (t % 300 > 199)
@@ -465,8 +467,8 @@ inline double profile_pull(int32_t profile, double rating, double cx, double cy,
 // The velocity an evading enemy takes, its draws made on `model`. `others`
 // are the enemies as they stand at its turn (earlier slots have had theirs).
 inline void evaded_velocity(reference::Xoshiro256 &model, const brumvik::World &after,
-                            const Enemy &e, const Enemy *others, int32_t n, int32_t slot,
-                            int32_t t, int32_t px, int32_t py, int32_t &vx, int32_t &vy) {
+                            const Enemy &e, const Enemy *others, int32_t n, int32_t slot, int32_t t,
+                            int32_t px, int32_t py, int32_t &vx, int32_t &vy) {
     const int32_t count = candidates_of(e.ai_type);
     double dxs[30], dys[30];
     for (int32_t k = 0; k < count; ++k) {
@@ -529,8 +531,7 @@ inline void check_draws(const brumvik::World &before, const Tick &t, const brumv
         } else if (was.move_pattern == 16 && timer % 60 == 0) {
             const double r1 = model.next_float(), r2 = model.next_float();
             EXPECT(now.x == static_cast<int32_t>(r1 * 560.0) + 40 &&
-                   now.y == static_cast<int32_t>(r2 * 200.0) + 40 && now.vx == 0 &&
-                   now.vy == 0);
+                   now.y == static_cast<int32_t>(r2 * 200.0) + 40 && now.vx == 0 && now.vy == 0);
         }
         standing[j] = now;  // as the later enemies meet it
     }

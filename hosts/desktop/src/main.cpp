@@ -26,7 +26,7 @@ int fail(const std::string &message) {
 
 bool load_key_script(const std::string &path, KeyScript *out, std::string *error) {
     std::string text;
-    return tool::read_bounded(path, tool::kLargestKeyScript, &text, error) &&
+    return brumvik::tool::read_bounded(path, brumvik::tool::kLargestKeyScript, &text, error) &&
            out->parse(text, path, error);
 }
 
