@@ -357,6 +357,7 @@ void do_update(Game &g, const UpdateArgs &a) {
             before.scalars[4], a.shot_type};
         rules::check_tick(before.library_world, t, g.state(), g.host.enemies, *g.host.score,
                           *g.host.lives);
+        rules::check_shared_rules(before.library_world, t, g.state(), g.host.enemies);
     }
 }
 
@@ -560,6 +561,7 @@ void run(Input &in) {
                 const uint64_t seed = in.u64();
                 checked(classic, false, [&] { SeedRandom(seed); });
                 checked(hosted, false, [&] { BrumvikSeedRandom(hosted.world, seed); });
+                rules::check_seeded(seed, *hosted.world);
                 checked(plain, false, [&] { plain_path::seed(plain_world, seed); });
                 break;
             }

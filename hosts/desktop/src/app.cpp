@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bounded_read.h"
 #include "brumvik/game/recording.h"
 #include "hud.h"
 #include "layout.h"
@@ -227,13 +228,11 @@ void App::watch(size_t place) {
     std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     if (place >= best.size()) return;
     std::string path = scores_.recording_path(best[place]), error;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
     game::Recording recording;
-    if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
-        std::fprintf(stderr, "brumvik-play: %s\n",
-                     error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+    if (!tool::read_bounded(path, tool::kLargestRecording, &text, &error) ||
+        !game::parse_recording(text, path, &recording, &error)) {
+        std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
         return;
     }
     // Played with another script, the inputs would drive a different game.

@@ -115,7 +115,8 @@ game::Script load_script(const Options &o) {
     if (o.script_file.empty()) return game::default_campaign();
     game::Script script;
     game::ScriptError error;
-    if (!game::Script::parse(read_file(o.script_file, tool::kLargestScript), o.script_file, &script, &error))
+    if (!game::Script::parse(read_file(o.script_file, tool::kLargestScript), o.script_file, &script,
+                             &error))
         throw Failure{kExitUsage, error.describe()};
     return script;
 }
@@ -140,7 +141,8 @@ std::string hex(uint64_t v) {
 game::Recording load_replay(const Options &o, const game::Script &script) {
     game::Recording recording;
     std::string error;
-    if (!game::parse_recording(read_file(o.replay_file, tool::kLargestRecording), o.replay_file, &recording, &error))
+    if (!game::parse_recording(read_file(o.replay_file, tool::kLargestRecording), o.replay_file,
+                               &recording, &error))
         throw Failure{kExitUsage, error};
     if (recording.script_hash != script.hash())
         throw Failure{kExitUsage, o.replay_file + ": recorded with script " +
