@@ -36,7 +36,7 @@ private:
     struct Point {
         double x, y;
     };
-    void gather_within_reach(const View &view, const std::vector<Mover> &near_enemies);
+    void gather_within_reach(const View &view);
     double plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
                      double beat) const;
 
@@ -49,6 +49,10 @@ private:
     std::vector<Point> bullets_at_, enemies_at_;
     std::array<size_t, kFramesAhead + 1> bullets_from_{},
         enemies_from_{};  // enemy slot being lined up, kept while it stays a target
+    // The frames with anything within reach, in order; the others add nothing.
+    std::array<int, kFramesAhead> busy_frames_{};
+    int n_busy_frames_ = 0;
+    std::vector<Mover> near_enemies_;  // kept between decisions for its storage
 };
 
 }  // namespace brumvik::game
