@@ -287,16 +287,25 @@ uint32_t Bot::decide(const View &view) {
                         near_enemies_.end());
     gather_within_reach(view);
 
+    // The plan taken last is costed first, and bounds the others: most are
+    // given up early. The bound lies just above its cost, so that a plan
+    // costing the same is still costed exactly, and the first plan in order
+    // of those costing least is taken, as if each were costed in full.
     static const std::vector<Plan> plans = all_plans();
-    double best_cost = std::numeric_limits<double>::infinity();
-    Plan best = plans.front();
-    for (const Plan &plan : plans) {
-        double cost = plan_cost(plan, view, want_x, want_y, best_cost);
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const double bound =
+        std::nextafter(plan_cost(plans[last_plan_], view, want_x, want_y, kNone), kNone);
+    double best_cost = kNone;
+    size_t best_plan = 0;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        double cost = plan_cost(plans[i], view, want_x, want_y, std::min(best_cost, bound));
         if (cost < best_cost) {
             best_cost = cost;
-            best = plan;
+            best_plan = i;
         }
     }
+    last_plan_ = best_plan;
+    const Plan &best = plans[best_plan];
 
     uint32_t input = input_of(best) | kInputFire;
     int on_field = static_cast<int>(enemies_.size());

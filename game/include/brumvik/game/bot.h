@@ -45,6 +45,7 @@ private:
     std::array<Enemy, kEnemySlots> prev_enemies_{};
     std::vector<Mover> bullets_, enemies_;
     int target_ = -1;
+    size_t last_plan_ = 0;  // the plan taken last, costed first
     // Positions ahead that some plan can reach; frame t's are [from[t - 1], from[t]).
     std::vector<Point> bullets_at_, enemies_at_;
     std::array<size_t, kFramesAhead + 1> bullets_from_{},
