@@ -5,6 +5,7 @@
 # The comparisons behind bench/README.md's table, side by side in one run:
 # the library built by GCC, clang and GCC with musl (each on the processor's
 # fast code and on the plain code, rounds interleaved: bench/paths_bench.c),
+# and for WebAssembly with and without SIMD128 (under Node),
 # then the simulator's bot and replay (ticks per second, medians of ROUNDS
 # runs, and instructions per tick by callgrind). Prints each figure and its
 # ratio. Times move with the machine's load, which is printed first.
@@ -44,19 +45,41 @@ if [[ -n $musl_specs ]]; then
 fi
 builds=(gcc clang)
 [[ -x $out/musl/bench ]] && builds+=(musl)
+# The web build's library (web/CMakeLists.txt) under Node, with and without
+# SIMD128; it has one path, printed as both.
+wasm=()
+for simd in ON OFF; do
+  if cmake -S web -B "$out/wasm-$simd" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/web/cmake/wasm32-wasi.cmake" \
+       -DCMAKE_BUILD_TYPE=Release -DBRUMVIK_WASM_SIMD=$simd >/dev/null 2>&1 &&
+     cmake --build "$out/wasm-$simd" --target paths_bench -j4 >/dev/null 2>&1; then
+    name=wasm-simd; [[ $simd == OFF ]] && name=wasm-scalar
+    wasm+=("$name")
+    printf '#!/bin/sh\nexec node --no-warnings %s %s\n' "$PWD/web/tools/run_wasi.mjs" \
+      "$out/wasm-$simd/paths_bench.wasm" >"$out/$name.sh"
+  fi
+done
 for r in $(seq "$rounds"); do
   for b in "${builds[@]}"; do "$out/$b/bench" >>"$out/$b.txt"; done
+  for b in "${wasm[@]}"; do sh "$out/$b.sh" >>"$out/$b.txt"; done
 done
+builds+=("${wasm[@]}")
 med() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 figure() { grep "^$2 " "$out/$1.txt" | cut -d' ' -f"$3" | med; }  # build, path, column
 gcc_tick=$(figure gcc fast 2) gcc_save=$(figure gcc fast 3)
-printf '\n%-8s %-6s %12s %9s %12s %9s\n' build path 'ns/tick' '× gcc' 'ns/save' '× gcc'
+printf '\n%-11s %-6s %12s %9s %12s %9s\n' build path 'ns/tick' '× gcc' 'ns/save' '× gcc'
 for b in "${builds[@]}"; do
   for p in fast plain; do
     t=$(figure "$b" $p 2) s=$(figure "$b" $p 3)
-    printf '%-8s %-6s %12.1f %9.2f %12.1f %9.2f\n' "$b" $p "$t" "$(echo "$t / $gcc_tick" | bc -l)" \
+    printf '%-11s %-6s %12.1f %9.2f %12.1f %9.2f\n' "$b" $p "$t" "$(echo "$t / $gcc_tick" | bc -l)" \
       "$s" "$(echo "$s / $gcc_save" | bc -l)"
+    [[ $b == wasm-* ]] && break
   done
+done
+gcc_plain=$(figure gcc plain 2) clang_plain=$(figure clang plain 2)
+for b in "${wasm[@]}"; do
+  t=$(figure "$b" fast 2)
+  printf '%s tick: %.2f x GCC'"'"'s plain code, %.2f x clang'"'"'s\n' "$b" \
+    "$(echo "$t / $gcc_plain" | bc -l)" "$(echo "$t / $clang_plain" | bc -l)"
 done
 
 # ---- The simulator: the bot's game and its replay --------------------------
