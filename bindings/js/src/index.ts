@@ -122,11 +122,10 @@ interface Exports {
   BrumvikHashClassicWorld(): bigint;
 }
 
-const INT32_MIN = -2147483648;
-const INT32_MAX = 2147483647;
 
 function int32(name: string, value: number): number {
-  if (!Number.isInteger(value) || value < INT32_MIN || value > INT32_MAX) {
+  // (value | 0) is value exactly for the whole numbers of int32's range.
+  if ((value | 0) !== value) {
     throw new RangeError(`${name} must be a whole number from -2^31 to 2^31 - 1, not ${value}`);
   }
   return value;
@@ -282,10 +281,25 @@ abstract class Game {
   protected block: Ptr;
   private views: Views | null = null;
 
+  // Where GetRenderData writes: the invulnerability counter, then the six arrays.
+  protected readonly renderPointers: Ptr[];
+  // Where the host values the calls update live.
+  protected readonly pxPtr: Ptr;
+  protected readonly pyPtr: Ptr;
+  protected readonly cooldownPtr: Ptr;
+  protected readonly scorePtr: Ptr;
+  protected readonly livesPtr: Ptr;
+
   protected constructor(module: Brumvik, extraBytes: number) {
     this.module = module;
     this.block = module.wasm.malloc(HOST_BYTES + extraBytes);
     if (this.block === 0) throw new Error('brumvik: no memory for the host values');
+    this.renderPointers = [this.ptr(INVINCIBLE), ...[0, 1, 2, 3, 4, 5].map((i) => this.renderPtr(i))];
+    this.pxPtr = this.ptr(PX);
+    this.pyPtr = this.ptr(PY);
+    this.cooldownPtr = this.ptr(COOLDOWN);
+    this.scorePtr = this.ptr(SCORE);
+    this.livesPtr = this.ptr(LIVES);
     new Uint8Array(module.wasm.memory.buffer, this.block, HOST_BYTES + extraBytes).fill(0);
     this.px = 380;
     this.py = 500;
@@ -293,9 +307,11 @@ abstract class Game {
   }
 
   // Views are made again only when the module's memory has grown.
-  private get v(): Views {
-    const buffer = this.module.wasm.memory.buffer;
+  // Growing the memory detaches its old buffer, which empties every view of it.
+  protected get v(): Views {
     if (this.block === 0) throw new Error('brumvik: this world has been disposed');
+    if (this.views !== null && this.views.state.length !== 0) return this.views;
+    const buffer = this.module.wasm.memory.buffer;
     if (this.views === null || this.views.buffer !== buffer) {
       const render = [];
       for (let i = 0; i < 6; i++) {
@@ -353,9 +369,13 @@ abstract class Game {
 
   /** Copies what the host draws into the render views and returns them. */
   renderData(): RenderData {
-    this.fillRender([this.ptr(INVINCIBLE), ...[0, 1, 2, 3, 4, 5].map((i) => this.renderPtr(i))]);
-    const [pbKind, pbX, pbY, ebActive, ebX, ebY] = this.v.render;
-    return { invincible: this.v.state[INVINCIBLE], pbKind, pbX, pbY, ebActive, ebX, ebY };
+    this.fillRender(this.renderPointers);
+    const v = this.v;
+    const render = v.render;
+    return {
+      invincible: v.state[INVINCIBLE], pbKind: render[0], pbX: render[1], pbY: render[2],
+      ebActive: render[3], ebX: render[4], ebY: render[5],
+    };
   }
 }
 
@@ -390,13 +410,14 @@ export class World extends Game {
   }
 
   movePlayerAndShoot(keys: number, speed: number, shotType: number): void {
-    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), this.ptr(PX), this.ptr(PY),
-      int32('speed', speed), this.ptr(COOLDOWN), int32('shotType', shotType));
+    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), this.pxPtr, this.pyPtr,
+      int32('speed', speed), this.cooldownPtr, int32('shotType', shotType));
   }
 
   update(difficulty: number, shotType: number): void {
+    const state = this.v.state;
     this.module.wasm.BrumvikUpdateGameObjects(this.w, this.enemiesPtr, MAX_ENEMIES,
-      int32('difficulty', difficulty), this.px, this.py, this.ptr(SCORE), this.ptr(LIVES),
+      int32('difficulty', difficulty), state[PX], state[PY], this.scorePtr, this.livesPtr,
       int32('shotType', shotType));
   }
 
@@ -482,13 +503,14 @@ export class ClassicGame extends Game {
   }
 
   movePlayerAndShoot(keys: number, speed: number, shotType: number): void {
-    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), this.ptr(PX), this.ptr(PY), int32('speed', speed),
-      this.ptr(COOLDOWN), int32('shotType', shotType));
+    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), this.pxPtr, this.pyPtr, int32('speed', speed),
+      this.cooldownPtr, int32('shotType', shotType));
   }
 
   update(difficulty: number, shotType: number): void {
+    const state = this.v.state;
     this.module.wasm.UpdateGameObjects(this.enemiesPtr, MAX_ENEMIES, int32('difficulty', difficulty),
-      this.px, this.py, this.ptr(SCORE), this.ptr(LIVES), int32('shotType', shotType));
+      state[PX], state[PY], this.scorePtr, this.livesPtr, int32('shotType', shotType));
   }
 
   protected fillRender(p: Ptr[]): void {
