@@ -306,8 +306,8 @@ abstract class Game {
     this.lives = 3;
   }
 
-  // Views are made again only when the module's memory has grown.
-  // Growing the memory detaches its old buffer, which empties every view of it.
+  // Views are made again only when the module's memory has grown, which
+  // detaches its old buffer and so empties every view of it.
   protected get v(): Views {
     if (this.block === 0) throw new Error('brumvik: this world has been disposed');
     if (this.views !== null && this.views.state.length !== 0) return this.views;
