@@ -7,7 +7,8 @@
 # fast code and on the plain code, rounds interleaved: bench/paths_bench.c),
 # and for WebAssembly with and without SIMD128 (under Node),
 # then the simulator's bot and replay (ticks per second, medians of ROUNDS
-# runs, and instructions per tick by callgrind). Prints each figure and its
+# runs, and instructions per tick by callgrind), and the instructions of an
+# agent step (bench/env_step_count.c). Prints each figure and its
 # ratio. Times move with the machine's load, which is printed first.
 #
 #   bench/compare.sh [RELEASE_BUILD_DIR] [ROUNDS]
@@ -84,7 +85,6 @@ done
 
 # ---- The simulator: the bot's game and its replay --------------------------
 "$sim" --seed 1 --record "$out/rec.txt" >/dev/null
-ticks=$(grep -c . "$out/rec.txt" || true)
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
 for r in $(seq "$rounds"); do
   seconds "$sim" --seed 1 >>"$out/bot.txt"
@@ -102,4 +102,11 @@ printf '%-22s %14.0f %16d\n' 'bot' "$(echo "$played / $bot_s" | bc -l)" \
 printf '%-22s %14.0f %16d\n' '--replay' "$(echo "$played / $replay_s" | bc -l)" \
   "$(callgrind_per_tick "$sim" --replay "$out/rec.txt")"
 printf '%-22s %14.2f\n' 'bot / replay' "$(echo "$replay_s / $bot_s" | bc -l)"
-: "$ticks"
+
+# ---- An agent step of the environment library (64 environments, features) -----
+if [[ -f $build/env/libbrumvik_env.so ]]; then
+  cc -O2 -Ienv/include -Iinclude -I"$build/include" bench/env_step_count.c -o "$out/env_step" \
+    -L"$build/env" -lbrumvik_env -Wl,-rpath,"$build/env"
+  valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$out/env_step" 500 >/dev/null 2>&1
+  printf '\n%-22s %16d\n' 'agent step' $(( $(sed -n 's/^summary: *//p' "$out/cg") / (64 * 500) ))
+fi
