@@ -103,6 +103,19 @@ printf '%-22s %14.0f %16d\n' '--replay' "$(echo "$played / $replay_s" | bc -l)" 
   "$(callgrind_per_tick "$sim" --replay "$out/rec.txt")"
 printf '%-22s %14.2f\n' 'bot / replay' "$(echo "$replay_s / $bot_s" | bc -l)"
 
+# ---- A sweep: games on one thread and on every core --------------------------
+sweep() {  # threads: ticks per second of 2 games a thread (seeds 1 on)
+  local s e
+  s=$(date +%s.%N)
+  "$sim" --seed 1 --games $((2 * $1)) --jobs "$1" >"$out/sweep.txt"
+  e=$(date +%s.%N)
+  # mean survival (seconds at 60 ticks) x games / wall time
+  awk -v t="$(echo "$e - $s" | bc -l)" '$1 == "0" && NF >= 7 {printf "%.0f\n", $7 * 60 * $2 / t}' "$out/sweep.txt"
+}
+one=$(sweep 1) all=$(sweep "$(nproc)")
+printf '\n%-22s %14.0f\n%-22s %14.0f %8.2f x\n' 'sweep, 1 thread' "$one" \
+  "sweep, $(nproc) threads" "$all" "$(echo "$all / $one" | bc -l)"
+
 # ---- An agent step of the environment library (64 environments, features) -----
 if [[ -f $build/env/libbrumvik_env.so ]]; then
   cc -O2 -Ienv/include -Iinclude -I"$build/include" bench/env_step_count.c -o "$out/env_step" \
