@@ -74,8 +74,8 @@ uint32_t input_of(const Plan &plan) {
     return input;
 }
 
-int32_t clamp_x(int32_t x) { return std::clamp(x, 0, BRUMVIK_PLAYER_MAX_X); }
-int32_t clamp_y(int32_t y) { return std::clamp(y, 0, BRUMVIK_PLAYER_MAX_Y); }
+int32_t clamp_x(int32_t x) { return x < 0 ? 0 : (x > BRUMVIK_PLAYER_MAX_X ? BRUMVIK_PLAYER_MAX_X : x); }
+int32_t clamp_y(int32_t y) { return y < 0 ? 0 : (y > BRUMVIK_PLAYER_MAX_Y ? BRUMVIK_PLAYER_MAX_Y : y); }
 
 }  // namespace
 
@@ -193,7 +193,7 @@ double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_
     int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
     // The ship at frame t: held to the field after each step, which for a
     // start within it is where the steps so far take it, held to the field.
-    bool inside = view.px == clamp_x(view.px) && view.py == clamp_y(view.py);
+    const bool inside = ship_inside_;
     std::array<int32_t, kLookAhead + 1> xs, ys;
     if (!inside) {
         xs[0] = view.px;
@@ -286,6 +286,7 @@ uint32_t Bot::decide(const View &view) {
     near_enemies_.erase(std::remove_if(near_enemies_.begin(), near_enemies_.end(), far_away),
                         near_enemies_.end());
     gather_within_reach(view);
+    ship_inside_ = view.px == clamp_x(view.px) && view.py == clamp_y(view.py);
 
     // The plan taken last is costed first, and bounds the others: most are
     // given up early. The bound lies just above its cost, so that a plan

@@ -46,6 +46,7 @@ private:
     std::vector<Mover> bullets_, enemies_;
     int target_ = -1;
     size_t last_plan_ = 0;  // the plan taken last, costed first
+    bool ship_inside_ = true;  // the ship within the field it is held to
     // Positions ahead that some plan can reach; frame t's are [from[t - 1], from[t]).
     std::vector<Point> bullets_at_, enemies_at_;
     std::array<size_t, kFramesAhead + 1> bullets_from_{},
