@@ -185,6 +185,18 @@ void Bot::gather_within_reach(const View &view) {
     }
 }
 
+// The ship at frame t of a plan from wherever it starts: held to the field
+// after each step.
+[[gnu::noinline]] static void ship_step_by_step(const Plan &plan, int32_t step, const View &view,
+                                                int t, int32_t &x, int32_t &y) {
+    x = view.px;
+    y = view.py;
+    for (int k = 1; k <= t && k <= plan.frames; ++k) {
+        x = clamp_x(x + plan.dx * step);
+        y = clamp_y(y + plan.dy * step);
+    }
+}
+
 // What a plan risks (bullets and enemies it runs into, close calls) and how
 // far it ends from where the ship wants to be; no less than `beat` once it is
 // clear that it cannot cost less.
@@ -194,22 +206,8 @@ double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_
     // The ship at frame t: held to the field after each step, which for a
     // start within it is where the steps so far take it, held to the field.
     const bool inside = ship_inside_;
-    std::array<int32_t, kLookAhead + 1> xs, ys;
-    if (!inside) {
-        xs[0] = view.px;
-        ys[0] = view.py;
-        for (size_t t = 1; t <= kLookAhead; ++t) {
-            bool moving = static_cast<int>(t) <= plan.frames;
-            xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
-            ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
-        }
-    }
     auto ship_at = [&](int t, int32_t &x, int32_t &y) {
-        if (!inside) {
-            x = xs[static_cast<size_t>(t)];
-            y = ys[static_cast<size_t>(t)];
-            return;
-        }
+        if (!inside) return ship_step_by_step(plan, step, view, t, x, y);
         int32_t steps = std::min(t, plan.frames);
         x = clamp_x(view.px + plan.dx * step * steps);
         y = clamp_y(view.py + plan.dy * step * steps);
