@@ -135,10 +135,18 @@ public:
     // A box is less than a cell tall, so it reaches the cells of `columns`
     // in one row or two neighbouring rows: `rows` holds the columns of a row
     // and, in its upper half, those of the next one (word by word, the same
-    // on machines of either byte order).
+    // on machines of either byte order; where the low word comes first, both
+    // words in one operation).
     void reach(uint32_t row, uint64_t rows) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint64_t pair;
+        std::memcpy(&pair, cell_ + row, sizeof pair);
+        pair |= rows;
+        std::memcpy(cell_ + row, &pair, sizeof pair);
+#else
         cell_[row] |= static_cast<uint32_t>(rows);
         cell_[row + 1] |= static_cast<uint32_t>(rows >> 32);
+#endif
     }
     // Whether a box may hold a bullet that has just flown, which lies in the
     // field (0 <= x <= 800, y >= 0): only the bottom border can be reached.

@@ -411,6 +411,7 @@ BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
 BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
 BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
+
 /* ---- Code paths: the processor's fast instructions ------------------------ */
 
 /* The library runs the fastest code the processor offers, chosen at its

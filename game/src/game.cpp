@@ -197,17 +197,21 @@ bool Game::step(uint32_t input) {
     return true;
 }
 
+// A cooldown set by the move is a whole volley fired; without one, a volley
+// cut short by full slots still placed a bullet where a slot was free.
 void Game::note_volley() {
-    std::array<int32_t, kBulletSlots> kind{}, x{}, y{}, active{}, ex{}, ey{};
-    int32_t invincible = 0;
-    BrumvikGetRenderData(impl_->world.get(), &invincible, kind.data(), x.data(), y.data(),
-                         active.data(), ex.data(), ey.data());
-    for (int i = 0; i < kBulletSlots; ++i) {
-        if (view_.pb_kind[static_cast<size_t>(i)] == 0 && kind[static_cast<size_t>(i)] != 0) {
-            ++counts_.volleys[static_cast<size_t>(view_.weapon)];
-            events_.push_back(Event{Event::Kind::Volley, -1, view_.weapon, view_.px, view_.py});
-            return;
-        }
+    bool fired = view_.cooldown > 0;
+    if (!fired) {
+        std::array<int32_t, kBulletSlots> kind{}, x{}, y{}, active{}, ex{}, ey{};
+        int32_t invincible = 0;
+        BrumvikGetRenderData(impl_->world.get(), &invincible, kind.data(), x.data(), y.data(),
+                             active.data(), ex.data(), ey.data());
+        for (int i = 0; i < kBulletSlots && !fired; ++i)
+            fired = view_.pb_kind[static_cast<size_t>(i)] == 0 && kind[static_cast<size_t>(i)] != 0;
+    }
+    if (fired) {
+        ++counts_.volleys[static_cast<size_t>(view_.weapon)];
+        events_.push_back(Event{Event::Kind::Volley, -1, view_.weapon, view_.px, view_.py});
     }
 }
 
