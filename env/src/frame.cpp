@@ -132,7 +132,9 @@ public:
     }
 
 private:
-    static uint8_t grey(Rgb c) { return static_cast<uint8_t>((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8); }
+    static uint8_t grey(Rgb c) {
+        return static_cast<uint8_t>((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8);
+    }
     void put(int64_t p, Rgb c) {
         if (format_ == Pixels::Grey) {
             out_[p] = grey(c);
@@ -174,15 +176,24 @@ void draw_ship(Canvas &k, const game::View &v) {
     k.polygon(v.px, v.py, {{20, 0}, {20, 15}, {0, 20}}, colours::kShip);
     k.rect(int64_t{v.px} + 18, int64_t{v.py} + 6, 4, 6, colours::kShipCockpit);
     // The shield while invulnerable, blinking in its last third.
-    if (v.invincible > 0 && !(v.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (v.invincible / 4) % 2))
+    if (v.invincible > 0 &&
+        !(v.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (v.invincible / 4) % 2))
         k.ring(int64_t{v.px} + kShipWidth / 2, int64_t{v.py} + kShipHeight / 2, kShieldRadius,
                kShieldRadius + 2, colours::kShield);
 }
 
 // Digits 3 x 5, a bit a cell, rows from the top (bit 2 the left column).
 constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 constexpr int32_t kCell = 3, kHudMargin = 8;
 
@@ -201,7 +212,8 @@ void draw_hud(Canvas &k, const game::View &v) {
         for (int32_t row = 0; row < 5; ++row)
             for (int32_t col = 0; col < 3; ++col)
                 if (glyph[static_cast<size_t>(row)] & (4 >> col))
-                    k.rect(left + col * kCell, kHudMargin + row * kCell, kCell, kCell, colours::kHudText);
+                    k.rect(left + col * kCell, kHudMargin + row * kCell, kCell, kCell,
+                           colours::kHudText);
     }
     for (int32_t life = 0; life < std::min(v.lives, 10); ++life) {
         int32_t x = BRUMVIK_FIELD_WIDTH - kHudMargin - 16 - life * 20;
@@ -217,7 +229,8 @@ void draw_game_frame(const game::View &v, int32_t width, int32_t height, Pixels 
     k.clear(kBackground);
     for (size_t i = 0; i < v.enemies.size(); ++i)
         if (v.enemies[i].active != 0) draw_enemy(k, v.enemies[i], v.spawn_pattern[i]);
-    for (size_t i = 0; i < v.pb_kind.size(); ++i) draw_player_bullet(k, v.pb_kind[i], v.pb_x[i], v.pb_y[i]);
+    for (size_t i = 0; i < v.pb_kind.size(); ++i)
+        draw_player_bullet(k, v.pb_kind[i], v.pb_x[i], v.pb_y[i]);
     // Enemy bullets over everything but the ship, so that none hides behind a shot.
     for (size_t i = 0; i < v.eb_active.size(); ++i) {
         if (v.eb_active[i] == 0) continue;
