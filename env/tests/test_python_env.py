@@ -217,6 +217,68 @@ class Hardening(unittest.TestCase):
             envs.step(np.zeros(8, dtype=np.int32))
 
 
+class AsynchronousMode(unittest.TestCase):
+    @staticmethod
+    def policy(obs):  # a deterministic function of each environment's own observation
+        return (np.abs(obs).sum(-1) * 1000).astype(np.int64) % 54
+
+    def trajectories(self, envs, steps):
+        """Each environment's (observation, reward, done) along `steps` steps."""
+        n = envs.num_envs
+        traces = [[] for _ in range(n)]
+        if envs.batch_size == n:
+            obs, _ = envs.reset(seed=20)
+            for _ in range(steps):
+                obs, reward, terminated, truncated, _ = envs.step(self.policy(obs))
+                for i in range(n):
+                    traces[i].append((obs[i].tobytes(), float(reward[i]), bool(terminated[i] | truncated[i])))
+            return traces
+        envs.async_reset(seed=20)
+        started = np.zeros(n, dtype=bool)  # its first recv is the reset's observation
+        while min(len(t) for t in traces) < steps:
+            obs, reward, terminated, truncated, info = envs.recv()
+            ids = info["env_id"]
+            self.assertEqual(len(ids), envs.batch_size)
+            for k, i in enumerate(ids):
+                if started[i]:
+                    traces[i].append((obs[k].tobytes(), float(reward[k]),
+                                      bool(terminated[k] | truncated[k])))
+                started[i] = True
+            envs.send(self.policy(obs), ids)
+        envs.close()  # with steps still in flight
+        return [t[:steps] for t in traces]
+
+    def test_the_same_trajectories_whatever_the_batch_size_and_threads(self):
+        expected = self.trajectories(benv.BrumvikVectorEnv(6, threads=2, max_ticks=200), 60)
+        for threads, batch_size in [(1, 1), (3, 2), (6, 3), (2, 5)]:
+            with self.subTest(threads=threads, batch_size=batch_size):
+                envs = benv.BrumvikVectorEnv(6, threads=threads, max_ticks=200, batch_size=batch_size)
+                got = self.trajectories(envs, 60)
+                for i in range(6):
+                    self.assertEqual(got[i], expected[i], f"environment {i}")
+
+    def test_env_ids_and_what_is_refused(self):
+        envs = benv.BrumvikVectorEnv(4, threads=2, batch_size=2)
+        envs.async_reset(seed=0)
+        obs, reward, terminated, truncated, info = envs.recv()
+        self.assertEqual(list(info["env_id"]), [0, 1])
+        self.assertEqual((obs.shape, reward.shape), ((2, benv.FEATURES), (2,)))
+        envs.send([9, 9], [0, 1])
+        for bad, message in [(([9], [0]), "environment 0 was sent"),
+                             (([9], [7]), "env_id[0] is 7, outside 0..3"),
+                             (([60], [2]), "actions[0] is 60")]:
+            with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                envs.send(*bad)
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "not yet received"):
+            envs.step([0, 0, 0, 0])
+        _, _, _, _, info = envs.recv()
+        self.assertEqual(sorted(info["env_id"]), [2, 3], "the reset ones first")
+        _, _, _, _, info = envs.recv()
+        self.assertEqual(sorted(info["env_id"]), [0, 1])
+        self.assertEqual(list(info["ticks"]), [4, 4])
+        envs.close()
+
+
 class Expert(unittest.TestCase):
     def test_the_expert_plays_the_bots_game_and_only_watches_others(self):
         kw = dict(frame_skip=1, sticky_probability=0, actions="mask", max_ticks=3000)
