@@ -297,6 +297,27 @@ class Expert(unittest.TestCase):
             out = subprocess.run([simulator, "--seed", "4", "--ticks", "3000", "--summary", "json"],
                                  capture_output=True, text=True, check=True)
             self.assertEqual(int(info["score"][0]), json.loads(out.stdout)["score"])
+        from brumvik import demonstrations
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "bot.npz"
+            demonstrations.write(path, 3, seed=4, envs=2, frame_skip=1, sticky_probability=0,
+                                 actions="mask", max_ticks=3000)
+            d = np.load(path)
+            self.assertEqual(json.loads(str(d["options"]))["format"], 1)
+            self.assertEqual(list(d["seeds"]), [4, 5, 6])
+            self.assertEqual(int(d["scores"][0]), int(info["score"][0]), "the bot's game on seed 4")
+            for g in range(3):
+                rows = np.flatnonzero(d["game"] == g)
+                self.assertEqual(len(rows), 3000)
+                done = d["terminated"][rows] | d["truncated"][rows]
+                self.assertEqual(list(np.flatnonzero(done)), [2999], "a game ends on its last row")
+                self.assertEqual(d["rewards"][rows].sum(), d["scores"][g])
+            first = benv.BrumvikVectorEnv(1, seed=5, expert=True, frame_skip=1, sticky_probability=0,
+                                          actions="mask")
+            obs, _ = first.reset()
+            row = np.flatnonzero(d["game"] == 1)[0]
+            np.testing.assert_array_equal(d["observations"][row], obs[0])
+            self.assertEqual(d["actions"][row], first.expert_actions()[0])
         discrete = benv.BrumvikVectorEnv(2, expert=True)
         discrete.reset(seed=0)
         a = discrete.expert_actions()
