@@ -7,16 +7,19 @@
 
 Each environment is one game of the reference game; the C library steps the
 batch on its own threads and writes observations, rewards, flags and
-statistics straight into numpy arrays that the environment owns: a step
-returns those same arrays, overwritten by the next call (pass copy=True for
-fresh ones). Automatic reset is next-step: the step after an episode ends
+statistics straight into numpy arrays that the environment owns. A call
+returns copies of them (copy=False: those arrays themselves, overwritten by
+the next call). Automatic reset is next-step: the step after an episode ends
 ignores that environment's action and returns the new game's first
-observation with reward 0 (metadata["autoreset_mode"]).
+observation with reward 0 (metadata["autoreset_mode"]). batch_size below
+num_envs gives EnvPool's asynchronous mode (send(actions, env_id), recv());
+render() draws the game's frame; expert_actions() gives the bot pilot's.
 
 With gymnasium importable the classes subclass gymnasium.Env and
-gymnasium.vector.VectorEnv and use its spaces; without it they use the
-small Box, Discrete and MultiDiscrete below, which have the same shape,
-dtype, sample(), contains() and seed().
+gymnasium.vector.VectorEnv, use its spaces and are registered with it
+(ENV_IDS); without it they use the small Box, Discrete and MultiDiscrete
+below, which have the same shape, dtype, sample(), contains() and seed(),
+and make() / make_vec() give the same ids.
 
 The library is found from the library= argument, else $BRUMVIK_ENV_LIBRARY,
 else by its soname through the dynamic loader. Needs numpy.
