@@ -71,6 +71,12 @@ class VectorEnv(unittest.TestCase):
         pixels = benv.BrumvikVectorEnv(2, observation="pixels", frame_stack=4)
         self.assertEqual(pixels.reset(seed=0)[0].shape, (2, 4, 84, 84))
         self.assertEqual(pixels.observation_space.dtype, np.uint8)
+        colour = benv.BrumvikVectorEnv(2, observation="pixels_rgb", frame_stack=2,
+                                       render_mode="rgb_array", render_size=(84, 84))
+        obs, _ = colour.reset(seed=0)
+        self.assertEqual(obs.shape, (2, 6, 84, 84))
+        np.testing.assert_array_equal(obs[1, 3:].transpose(1, 2, 0), colour.render()[1],
+                                      "the newest frame's planes are render()'s drawing")
 
     def test_send_recv_and_copies(self):
         a = benv.BrumvikVectorEnv(3, threads=3)
