@@ -487,6 +487,9 @@ class Spaces(unittest.TestCase):
             "assert box.contains(v.reset(seed=0)[0][0]) and not box.contains(np.zeros(3, np.float32))\n"
             "p = e.BrumvikVectorEnv(1, observation='pixels').single_observation_space\n"
             "s = p.sample(); assert s.dtype == np.uint8 and p.contains(s)\n"
+            "assert not e.register_with_gymnasium()\n"
+            "m = e.make('Brumvik-v1', render_mode='rgb_array'); m.reset(seed=1)\n"
+            "assert m.render().shape == (600, 800, 3) and m.spec.id == 'Brumvik-v1'\n"
             "print('own spaces')\n" % str(BINDING))
         out = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True,
                              text=True, env=os.environ)
