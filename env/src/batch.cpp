@@ -67,6 +67,47 @@ struct BrumvikEnvBatch {
     BrumvikEnvBuffers job_out{};
     bool in_flight = false;
 
+    // Steps of single environments, sent and received one by one (the
+    // asynchronous mode): rings of n environment numbers each, as no
+    // environment is in flight twice.
+    struct Ring {
+        std::vector<int32_t> ids;
+        size_t head = 0, count = 0;
+        void push(int32_t id) { ids[(head + count++) % ids.size()] = id; }
+        int32_t pop() {
+            int32_t id = ids[head];
+            head = (head + 1) % ids.size();
+            --count;
+            return id;
+        }
+    };
+    struct Async {
+        std::mutex mutex;
+        std::condition_variable finished_one;
+        Ring pending, finished;     // sent, not yet taken; done, not yet received
+        std::vector<uint8_t> sent;  // by environment: sent and not yet received
+        size_t in_flight = 0;       // sent and not yet received
+        BrumvikEnvBuffers out{};
+    } async;
+    void serve_sent() {
+        std::unique_lock<std::mutex> lock(async.mutex);
+        while (async.pending.count > 0) {
+            int32_t id = async.pending.pop();
+            BrumvikEnvBuffers out = async.out;
+            lock.unlock();
+            envs[static_cast<size_t>(id)].step(actions[static_cast<size_t>(id)],
+                                               slot(out, static_cast<size_t>(id)));
+            lock.lock();
+            async.finished.push(id);
+            async.finished_one.notify_all();
+        }
+    }
+    static void run_sent(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->serve_sent(); }
+    void wait_for_finished(size_t count) {
+        std::unique_lock<std::mutex> lock(async.mutex);
+        async.finished_one.wait(lock, [&] { return async.finished.count >= count; });
+    }
+
     size_t observation_bytes() const {
         return settings.observation == BRUMVIK_ENV_OBS_FEATURES
                    ? BRUMVIK_ENV_FEATURES * sizeof(float)
@@ -216,7 +257,7 @@ int32_t check_settings(const BrumvikEnvOptions &o, Settings *out) {
 
 int32_t check_batch(const BrumvikEnvBatch *batch) {
     if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
-    if (batch->in_flight)
+    if (batch->in_flight || batch->async.in_flight > 0)
         return refuse(BRUMVIK_ENV_ERROR_BUSY, "a step was sent and not yet received");
     return BRUMVIK_ENV_OK;
 }
@@ -331,6 +372,9 @@ int32_t make_envs(const BrumvikEnvOptions *options, bool each, size_t n, const u
                                  seeds ? seeds[i] : static_cast<uint64_t>(i));
     }
     batch->actions.resize(n);
+    batch->async.pending.ids.resize(n);
+    batch->async.finished.ids.resize(n);
+    batch->async.sent.resize(n);
     return BRUMVIK_ENV_OK;
 }
 
@@ -345,7 +389,8 @@ void start_pool(int32_t n_threads, BrumvikEnvBatch *batch) {
         static_cast<size_t>(batch->pool->size()) + 1);
     constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
     size_t run = n / (static_cast<size_t>(batch->pool->size()) * kRunsPerThread);
-    batch->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+    batch->run_length =
+        std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
 }
 
 // Options for every environment (each its own when `each`), checked, then
@@ -438,6 +483,7 @@ int32_t BrumvikEnvCreateEach(const BrumvikEnvOptions *options, int32_t n_envs,
 void BrumvikEnvDestroy(BrumvikEnvBatch *batch) {
     if (!batch) return;
     if (batch->in_flight) batch->wait();
+    if (batch->async.in_flight > 0) batch->wait_for_finished(batch->async.in_flight);
     batch->pool.reset();
     delete batch;
 }
@@ -455,8 +501,8 @@ int32_t BrumvikEnvGetInfo(const BrumvikEnvBatch *batch, BrumvikEnvInfo *info) {
         i.observation_shape[0] = BRUMVIK_ENV_FEATURES;
     } else {
         i.observation_rank = 3;
-        i.observation_shape[0] = batch->settings.frame_stack *
-                                 (i.observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
+        i.observation_shape[0] =
+            batch->settings.frame_stack * (i.observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
         i.observation_shape[1] = i.observation_shape[2] = BRUMVIK_ENV_PIXELS_SIZE;
     }
     i.n_actions = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
@@ -526,6 +572,75 @@ int32_t BrumvikEnvReceive(BrumvikEnvBatch *batch) {
     return BRUMVIK_ENV_OK;
 }
 
+int32_t BrumvikEnvSendSome(BrumvikEnvBatch *batch, const int32_t *actions, const int32_t *env_ids,
+                           size_t n_ids, const BrumvikEnvBuffers *out) {
+    clear_error();
+    if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+    if (batch->in_flight)
+        return refuse(BRUMVIK_ENV_ERROR_BUSY,
+                      "a step of the whole batch was sent and not yet received");
+    if (int32_t status = check_buffers(batch, out, true)) return status;
+    BrumvikEnvBatch::Async &a = batch->async;
+    if (a.in_flight > 0 && std::memcmp(&a.out, out, sizeof *out) != 0)
+        return refuse(BRUMVIK_ENV_ERROR_BUSY,
+                      "steps in flight write into other arrays; receive them first");
+    if (!actions || !env_ids)
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT,
+                      actions ? "env_ids is NULL" : "actions is NULL");
+    size_t n = batch->envs.size();
+    int32_t count = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
+                        ? BRUMVIK_ENV_DISCRETE_ACTIONS
+                        : BRUMVIK_ENV_MASK_ACTIONS;
+    for (size_t k = 0; k < n_ids; ++k) {
+        int32_t id = env_ids[k];
+        if (id < 0 || static_cast<size_t>(id) >= n)
+            return refuse(BRUMVIK_ENV_ERROR_COUNT, "env_ids[%zu] is %d, outside 0..%zu", k, id,
+                          n - 1);
+        if (actions[k] < 0 || actions[k] >= count)
+            return refuse(BRUMVIK_ENV_ERROR_ACTION, "actions[%zu] is %d, outside 0..%d", k,
+                          actions[k], count - 1);
+    }
+    for (size_t k = 0; k < n_ids; ++k) {  // each at most once, and not already in flight
+        size_t id = static_cast<size_t>(env_ids[k]);
+        if (a.sent[id] != 0) {
+            for (size_t j = 0; j < k; ++j) a.sent[static_cast<size_t>(env_ids[j])] = 0;
+            return refuse(BRUMVIK_ENV_ERROR_BUSY, "environment %zu was sent and not yet received",
+                          id);
+        }
+        a.sent[id] = 1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.out = *out;
+        for (size_t k = 0; k < n_ids; ++k) {
+            batch->actions[static_cast<size_t>(env_ids[k])] = actions[k];
+            a.pending.push(env_ids[k]);
+        }
+    }
+    a.in_flight += n_ids;
+    if (n_ids > 0) batch->pool->start(&BrumvikEnvBatch::run_sent, batch);
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvReceiveSome(BrumvikEnvBatch *batch, int32_t *env_ids, size_t batch_size) {
+    clear_error();
+    if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+    if (!env_ids && batch_size > 0)
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "env_ids is NULL");
+    BrumvikEnvBatch::Async &a = batch->async;
+    if (batch_size > a.in_flight)
+        return refuse(BRUMVIK_ENV_ERROR_NOT_SENT, "%zu environments asked for, %zu in flight",
+                      batch_size, a.in_flight);
+    batch->wait_for_finished(batch_size);
+    std::lock_guard<std::mutex> lock(a.mutex);
+    for (size_t k = 0; k < batch_size; ++k) {
+        env_ids[k] = a.finished.pop();
+        a.sent[static_cast<size_t>(env_ids[k])] = 0;
+    }
+    a.in_flight -= batch_size;
+    return BRUMVIK_ENV_OK;
+}
+
 int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
                        const BrumvikEnvBuffers *out) {
     clear_error();
@@ -588,8 +703,8 @@ int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env, const BrumvikEnvS
     return BRUMVIK_ENV_OK;
 }
 
-int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width,
-                         int32_t height, uint8_t *rgb, size_t rgb_bytes) {
+int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width, int32_t height,
+                         uint8_t *rgb, size_t rgb_bytes) {
     clear_error();
     if (int32_t status = check_batch(batch)) return status;
     if (!rgb) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "rgb is NULL");
@@ -600,8 +715,8 @@ int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t widt
                       height, most);
     size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     if (rgb_bytes < needed)
-        return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL, "%d x %d pixels need %zu bytes, %zu given",
-                      width, height, needed, rgb_bytes);
+        return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL,
+                      "%d x %d pixels need %zu bytes, %zu given", width, height, needed, rgb_bytes);
     batch->envs[static_cast<size_t>(env)].render(width, height, rgb);
     return BRUMVIK_ENV_OK;
 }
