@@ -62,6 +62,8 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
     j["fullscreen"] = state.fullscreen;
     j["controllers"] = state.controllers;
     j["hud_right"] = state.hud_right;
+    j["leaderboard_status"] = state.leaderboard_status;
+    j["leaderboard_rank"] = state.leaderboard_rank;
     if (state.sounds != nullptr) {
         json sounds = json::object();
         for (int s = 0; s < kSoundCount; ++s)

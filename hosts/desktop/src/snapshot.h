@@ -36,6 +36,8 @@ struct FrameState {
     bool fullscreen = false;
     int controllers = 0;    // game controllers open
     std::string hud_right;  // the HUD's wave or message, as cut to fit
+    std::string leaderboard_status;  // the server's last answer, with --scores
+    int64_t leaderboard_rank = 0;    // of the last game it ranked
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);
