@@ -117,6 +117,16 @@ class ScoresTest(unittest.TestCase):
             server.start()
             self.assertEqual(self.board(server)["total"], 2)
 
+    def test_servers_share_nothing_but_the_database(self):
+        database = self.databases.new()
+        with Server(database) as one, Server(database) as two:
+            self.assertEqual(one.submit(self.best, self.best_summary["score"]).status, 201)
+            self.assertEqual(two.submit(self.bot, self.bot_summary["score"]).status, 201)
+            again = two.submit(self.best, self.best_summary["score"])
+            self.assertEqual((again.status, again.json()["new"]), (200, False))
+            self.assertEqual([e["score"] for e in self.board(one)["entries"]],
+                             [self.bot_summary["score"], self.best_summary["score"]])
+
     def test_refuses_what_does_not_replay_to_its_claim(self):
         bot, best = self.bot.decode(), self.best.decode()
         score = self.bot_summary["score"]
