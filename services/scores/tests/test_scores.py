@@ -86,6 +86,8 @@ class ScoresTest(unittest.TestCase):
             self.assertEqual(bot.status, 201, bot.body)
             self.assertEqual(bot.json()["entry"]["rank"], 1)
             self.assertEqual(best.json()["entry"]["wave"], self.best_summary["waves"])
+            self.assertEqual(best.json()["entry"]["seconds"],
+                             round(self.best_summary["game_seconds"], 2))
             board = self.board(server)
             self.assertEqual([(e["player"], e["score"], e["rank"]) for e in board["entries"]],
                              [("bot", self.bot_summary["score"], 1),
