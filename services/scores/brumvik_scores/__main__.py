@@ -78,7 +78,10 @@ def main(argv=None):
     config.scripts = [os.path.abspath(path) for path in config.scripts]
     if args.command == "migrate":
         from .store import Store
-        print(f"schema version {Store(config.database).migrate()}")
+        try:
+            print(f"schema version {Store(config.database).schema_version()}")
+        except RuntimeError as error:
+            sys.exit(f"brumvik-scores: {error}")
         return
     os.environ[settings_module.ENV] = config.to_env()
     import uvicorn

@@ -11,6 +11,7 @@ import pathlib
 import re
 import stat
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
@@ -118,6 +119,21 @@ class ScoresTest(unittest.TestCase):
             server.stop()
             server.start()
             self.assertEqual(self.board(server)["total"], 2)
+
+    def test_migrations_run_once_and_a_newer_schema_is_not_touched(self):
+        database = self.databases.new()
+        migrate = [str(harness.SERVICE), "migrate", "--database", database]
+        for _ in range(2):
+            done = subprocess.run(migrate, capture_output=True, text=True)
+            self.assertEqual((done.returncode, done.stdout), (0, "schema version 1\n"), done.stderr)
+        sys.path.insert(0, str(harness.SERVICE.parent))
+        from brumvik_scores.store import Store
+        store = Store(database)
+        store.run(lambda c: c.execute("INSERT INTO schema_migrations VALUES (99, 'later')"))
+        store.close()
+        done = subprocess.run(migrate, capture_output=True, text=True)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("schema version 99", done.stderr)
 
     def test_servers_share_nothing_but_the_database(self):
         database = self.databases.new()
