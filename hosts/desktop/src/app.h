@@ -94,8 +94,8 @@ private:
     Audio audio_;
     HighScores scores_;
     Leaderboard leaderboard_;  // a server's board, with --scores
-    bool scored_ = false;  // this game's score has been judged for the table
-    int last_place_ = 0;   // where the last game entered the table (1-10), 0 if not
+    bool scored_ = false;      // this game's score has been judged for the table
+    int last_place_ = 0;       // where the last game entered the table (1-10), 0 if not
     // While a high score's recording plays: what the session was before.
     bool watching_ = false;
     std::optional<game::Recording> own_replay_;

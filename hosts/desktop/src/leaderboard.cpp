@@ -136,14 +136,13 @@ void Leaderboard::send_game() {
         score = score_;
         wave = wave_;
     }
-    httplib::Params query{{"score", std::to_string(score)},
-                          {"wave", std::to_string(wave)},
-                          {"player", player}};
-    auto answer = client(server_).Post(
-        httplib::append_query_params("/api/v1/submissions", query), recording, "text/plain");
+    httplib::Params query{
+        {"score", std::to_string(score)}, {"wave", std::to_string(wave)}, {"player", player}};
+    auto answer = client(server_).Post(httplib::append_query_params("/api/v1/submissions", query),
+                                       recording, "text/plain");
     auto body = answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
-    bool ranked = answer && (answer->status == 200 || answer->status == 201) &&
-                  body.is_object() && body.contains("entry") && body["entry"].is_object();
+    bool ranked = answer && (answer->status == 200 || answer->status == 201) && body.is_object() &&
+                  body.contains("entry") && body["entry"].is_object();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (ranked) {
