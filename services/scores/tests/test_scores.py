@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 import harness
@@ -230,16 +231,12 @@ class ScoresTest(unittest.TestCase):
             replies = {}
             worker = threading.Thread(target=lambda: replies.update(slow=server.submit(slow, 0)))
             worker.start()
-            while worker.is_alive() and "busy" not in replies:
-                reply = server.submit(self.best, self.best_summary["score"])
-                if reply.status == 503:
-                    replies["busy"] = reply
-                else:
-                    self.assertEqual(reply.status, 201, reply.body)
+            time.sleep(0.5)  # the slow replay has the one verifier for a second at least
+            busy = server.submit(self.best, self.best_summary["score"])
             worker.join()
             self.assertRefused(replies["slow"], "too-slow")
-            self.assertRefused(replies["busy"], "busy", 503)
-            self.assertEqual(replies["busy"].headers["Retry-After"], "5")
+            self.assertRefused(busy, "busy", 503)
+            self.assertEqual(busy.headers["Retry-After"], "5")
             for _ in range(4):
                 last = server.submit(self.best, self.best_summary["score"])
             self.assertRefused(last, "rate-limited", 429)
