@@ -70,6 +70,8 @@ void add_high_scores(json &j, const FrameState &state) {
     }
     j["high_scores"] = best;
     j["high_score_place"] = state.high_score_place;
+    j["leaderboard_status"] = state.leaderboard_status;
+    j["leaderboard_rank"] = state.leaderboard_rank;
 }
 
 void add_sounds(json &j, const FrameState &state, const std::array<int64_t, kSoundCount> &started) {
