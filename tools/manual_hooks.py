@@ -17,6 +17,7 @@ log = logging.getLogger("mkdocs.plugins.brumvik")
 LINK = re.compile(r"(!?)\[((?:[^\[\]]|\[[^\]]*\])*)\]\(([^()\s]+)\)")
 FENCE = re.compile(r"^\s*(```+|~~~+)")
 EXTERNAL = re.compile(r"^([a-zA-Z][a-zA-Z0-9+.-]*:|//|#)")
+CODE_SPAN = re.compile(r"(`+)(?:(?!\1).)+?\1")
 
 
 def on_page_markdown(markdown, page, config, files):
@@ -25,9 +26,9 @@ def on_page_markdown(markdown, page, config, files):
     here = (docs / page.file.src_path).parent
     out, fence = [], None
 
-    def rewrite(match):
+    def rewrite(match, spans):
         image, text, url = match.groups()
-        if EXTERNAL.match(url):
+        if any(start <= match.start() < end for start, end in spans) or EXTERNAL.match(url):
             return match.group(0)
         path = url.split("#")[0].split("?")[0]
         target = (here / path).resolve()
@@ -53,5 +54,9 @@ def on_page_markdown(markdown, page, config, files):
                 fence = None
             out.append(line)
             continue
-        out.append(line if fence else LINK.sub(rewrite, line))
+        if fence:
+            out.append(line)
+            continue
+        spans = [m.span() for m in CODE_SPAN.finditer(line)]  # links shown as code stay
+        out.append(LINK.sub(lambda m: rewrite(m, spans), line))
     return "\n".join(out)
