@@ -72,34 +72,53 @@ bool ScriptRunner::waiting(int64_t tick, const ScriptHost &host) const {
 void ScriptRunner::spawn_followers(int64_t tick, ScriptHost &host) {
     auto due_end = std::find_if(at_.followers.begin(), at_.followers.end(),
                                 [tick](const Follower &f) { return f.due > tick; });
-    for (auto f = at_.followers.begin(); f != due_end; ++f)
+    for (auto f = at_.followers.begin(); f != due_end; ++f) {
+        if (host.field_full()) {  // the rest due now are refused alike, counted at once
+            host.refuse_spawns(f->move, f->x, f->y, due_end - f);
+            break;
+        }
         host.spawn(f->move, f->ai, f->shot, f->x, f->y);
+    }
     at_.followers.erase(at_.followers.begin(), due_end);
+}
+
+// A spawn line's enemies: those due now placed while there is room, the
+// others queued as followers while the queue has room. What is refused
+// beyond that is counted at once, so that a line's work in a frame is bounded
+// by the free slots and the queue, whatever its count.
+void ScriptRunner::spawn(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
+    for (int32_t k = 0; k < command.count; ++k) {
+        int32_t x = saturate(int64_t{command.x} + int64_t{k} * command.dx);
+        int32_t y = saturate(int64_t{command.y} + int64_t{k} * command.dy);
+        int64_t due = tick + int64_t{k} * command.every;
+        if (due == tick) {
+            if (!host.field_full()) {
+                host.spawn(command.move, command.ai, command.shot, x, y);
+                continue;
+            }
+            // Onto a full field: this one, or with `every 0` all the rest.
+            const int32_t refused = command.every == 0 ? command.count - k : 1;
+            host.refuse_spawns(command.move, x, y, refused);
+            k += refused - 1;
+            continue;
+        }
+        // Every is never negative: all later followers find the queue full too.
+        if (at_.followers.size() >= kMaxPendingFollowers) {
+            host.refuse_spawns(command.move, x, y, command.count - k);
+            return;
+        }
+        Follower follower{due, command.move, command.ai, command.shot, x, y};
+        auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
+                                   [](int64_t d, const Follower &f) { return d < f.due; });
+        at_.followers.insert(at, follower);
+    }
 }
 
 void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
     ++at_.pc;
     switch (command.op) {
         case Op::Wave: host.begin_wave(command.text); break;
-        case Op::Spawn:
-            for (int32_t k = 0; k < command.count; ++k) {
-                int32_t x = saturate(int64_t{command.x} + int64_t{k} * command.dx);
-                int32_t y = saturate(int64_t{command.y} + int64_t{k} * command.dy);
-                int64_t due = tick + int64_t{k} * command.every;
-                if (due == tick) {
-                    host.spawn(command.move, command.ai, command.shot, x, y);
-                    continue;
-                }
-                if (at_.followers.size() >= kMaxPendingFollowers) {
-                    host.refuse_spawn(command.move, x, y);
-                    continue;
-                }
-                Follower follower{due, command.move, command.ai, command.shot, x, y};
-                auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
-                                           [](int64_t d, const Follower &f) { return d < f.due; });
-                at_.followers.insert(at, follower);
-            }
-            break;
+        case Op::Spawn: spawn(command, tick, host); break;
         case Op::Wait: at_.wait_until = tick + command.value; break;
         case Op::WaitClear:
             at_.waiting_for_clear = true;
