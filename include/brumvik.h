@@ -68,8 +68,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH and _STRING, generated from the build's
-   project version and installed beside this header. */
+/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH, _NUMBER and _STRING: the version of
+   this header, generated from the build's project version and installed
+   beside it. */
 #include "brumvik_version.h"
 
 /* One macro gives every public function C linkage and default visibility. */
@@ -88,6 +89,24 @@
 #else
 #define BRUMVIK_API BRUMVIK_VISIBLE
 #endif
+
+/* ---- Version and ABI ----------------------------------------------------- */
+
+/* The version of the library loaded at run time, as one number:
+   MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100; MINOR and PATCH stay
+   below 100). It equals BRUMVIK_VERSION_NUMBER when the library is the one the
+   host was built against; a host may refuse a library older than its header.
+
+   ABI: the shared library's soname is libbrumvik.so.MAJOR, with MAJOR =
+   BrumvikVersion() / 10000. Within one MAJOR, a release may add functions and
+   constants, and fix behaviour that contradicts this header; it never removes
+   or renames an exported function, changes a signature, a record's layout, a
+   constant's value or the meaning of a status code, or stops loading a save
+   an earlier release wrote. The classic entry points keep their behaviour in
+   every release. Anything else needs a new MAJOR. */
+BRUMVIK_API int32_t BrumvikVersion(void);
+/* The same version as text, "MAJOR.MINOR.PATCH"; static, never NULL. */
+BRUMVIK_API const char *BrumvikVersionString(void);
 
 /* ---- Field and capacities ------------------------------------------------ */
 

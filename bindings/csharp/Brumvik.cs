@@ -56,7 +56,7 @@ namespace Brumvik
         public const int FieldWidth = Header.FIELD_WIDTH, FieldHeight = Header.FIELD_HEIGHT;  // pixels
         public const int MaxBullets = Header.MAX_BULLETS;  // slots per side
         public const int MaxEnemies = Header.MAX_ENEMIES;  // records the library processes
-        public const string Version = "1.0.0";                  // the library's version
+        public const string Version = "1.1.0";                  // the library's version
     }
 
     public static class Keys

@@ -23,7 +23,7 @@ export const FIELD_HEIGHT = C.FIELD_HEIGHT; // pixels
 export const MAX_BULLETS = C.MAX_BULLETS; // slots per side
 export const MAX_ENEMIES = C.MAX_ENEMIES; // records the library processes
 export const ENEMY_FIELDS = 9; // int32 per enemy record
-export const VERSION = '1.0.0'; // the library's version
+export const VERSION = '1.1.0'; // the library's version
 
 /** Input mask bits for movePlayerAndShoot. */
 export const Keys = {

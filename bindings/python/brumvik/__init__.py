@@ -15,7 +15,7 @@ The library is found from an explicit path, else $BRUMVIK_LIBRARY, else the
 installed location. brumvik.World runs an independent game of its own.
 """
 
-__version__ = "1.0.0"  # the library's version
+__version__ = "1.1.0"  # the library's version
 
 from .constants import *  # noqa: F401,F403
 from .game import (BrumvikError, ClassicWorld, Library, World, code_paths, default_library,

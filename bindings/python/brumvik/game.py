@@ -174,6 +174,14 @@ class ClassicWorld(_Game):
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
+    def version(self):
+        """The loaded library's version, "MAJOR.MINOR.PATCH"."""
+        return self.dll.BrumvikVersionString().decode()
+
+    def version_number(self):
+        """The same as MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100)."""
+        return self.dll.BrumvikVersion()
+
     def diff_saves(self, a, b):
         """How two saves differ: (the number of differing values, the first as
         text, "enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikError
