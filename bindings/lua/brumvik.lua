@@ -28,6 +28,8 @@ local ffi = require("ffi")
 
 -- BEGIN declarations generated from brumvik.h by generate.py: do not edit
 ffi.cdef[[
+int32_t BrumvikVersion(void);
+const char *BrumvikVersionString(void);
 typedef struct Enemy {
   int32_t active;
   int32_t x;

@@ -102,7 +102,9 @@ struct BrumvikEnvBatch {
             async.finished_one.notify_all();
         }
     }
-    static void run_sent(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->serve_sent(); }
+    static void run_sent(void *batch, int /*thread*/) {
+        static_cast<BrumvikEnvBatch *>(batch)->serve_sent();
+    }
     void wait_for_finished(size_t count) {
         std::unique_lock<std::mutex> lock(async.mutex);
         async.finished_one.wait(lock, [&] { return async.finished.count >= count; });
