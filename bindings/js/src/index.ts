@@ -132,6 +132,8 @@ interface Exports {
   BrumvikSaveClassicWorld(buffer: Ptr, size: number): number;
   BrumvikLoadClassicWorld(buffer: Ptr, size: number): number;
   BrumvikGetCodePaths(): number;
+  BrumvikVersion(): number;
+  BrumvikVersionString(): Ptr;
   BrumvikKeepPlainCode(plain: number): void;
 }
 
@@ -236,6 +238,16 @@ export class Brumvik {
   get classic(): ClassicWorld {
     if (this.classicWorld === null) this.classicWorld = new ClassicWorld(this);
     return this.classicWorld;
+  }
+
+  /** The module's version as one number, MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100). */
+  version(): number {
+    return this.wasm.BrumvikVersion();
+  }
+
+  /** The module's version as text, "MAJOR.MINOR.PATCH". */
+  versionString(): string {
+    return this.text(this.wasm.BrumvikVersionString());
   }
 
   /** The CODE_* bits of the code the module runs now (0: the plain code). */

@@ -58,9 +58,11 @@ class FindingTheLibrary(unittest.TestCase):
 
     def test_the_loaded_library_is_this_bindings_version(self):
         lib = library()
-        self.assertEqual(lib.version(), brumvik.__version__)
+        self.assertEqual(lib.version_string(), brumvik.__version__)
         major, minor, patch = (int(part) for part in brumvik.__version__.split("."))
-        self.assertEqual(lib.version_number(), major * 10000 + minor * 100 + patch)
+        self.assertEqual(lib.version(), major * 10000 + minor * 100 + patch)
+        self.assertEqual((brumvik.version(), brumvik.version_string()),
+                         (lib.version(), lib.version_string()))
         self.assertEqual(brumvik.library.SONAME, f"libbrumvik.so.{major}")
 
     def test_a_missing_library_says_where_to_point(self):

@@ -4,7 +4,7 @@
 // Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
 // With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 // In a browser, import playAll() and call it with the same arguments.
-import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS } from 'brumvik';
+import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS, VERSION } from 'brumvik';
 
 const SPAWN_EVERY = 25;
 const PLAYER_SPEED = 5;
@@ -112,6 +112,9 @@ function checkNewCalls(brumvik: Brumvik): void {
   let refused = false;
   try { brumvik.classic.load(new Uint8Array(16)); } catch { refused = true; }
   if (!refused) throw new Error('the built-in world loaded 16 zero bytes');
+  if (brumvik.versionString() !== VERSION) throw new Error(`the module is ${brumvik.versionString()}, not ${VERSION}`);
+  const [major, minor, patch] = VERSION.split('.').map(Number);
+  if (brumvik.version() !== major * 10000 + minor * 100 + patch) throw new Error('the version number disagrees');
   const paths = brumvik.codePaths;
   brumvik.keepPlainCode(true);
   if (brumvik.codePaths !== 0) throw new Error('the plain code was not chosen');
