@@ -241,6 +241,7 @@ BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size) {
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size) {
     return load_world_into(&brumvik::classic_world, buffer, size);
 }
+
 // ---- Code paths ------------------------------------------------------------------
 
 BRUMVIK_API int32_t BrumvikGetCodePaths(void) { return brumvik::code_in_use(); }

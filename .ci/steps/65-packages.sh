@@ -126,9 +126,9 @@ done
 python3 -c '
 import sys, brumvik, brumvik.env as e, brumvik.sweep
 lib = brumvik.load()
-assert lib.version() == sys.argv[1] and lib.dll._name.startswith("/usr/lib/"), (lib.version(), lib.dll._name)
+assert lib.version_string() == sys.argv[1] and lib.dll._name.startswith("/usr/lib/"), (lib.version_string(), lib.dll._name)
 e.BrumvikVectorEnv(4).reset(seed=1)
-print("python3-brumvik", lib.version(), "from", lib.dll._name)' "$VERSION"
+print("python3-brumvik", lib.version_string(), "from", lib.dll._name)' "$VERSION"
 luajit -e 'local brumvik = require("brumvik"); local a, b = brumvik.World(), brumvik.World()
   a:seed_random(1); b:seed_random(1); assert(a:hash() == b:hash()); a:close()
   print("lua-brumvik: two worlds seeded alike hash alike")' || fail "lua-brumvik"

@@ -48,7 +48,7 @@ from brumvik.sweep import native
 lib = brumvik.load()
 for name in (lib.dll._name, brumvik.env.load_library()._name, native.find_sweep_library()):
     assert name.startswith(sys.prefix), f"{name} is not the wheel'"'"'s"
-print("brumvik", lib.version(), "from", lib.dll._name)'
+print("brumvik", lib.version_string(), "from", lib.dll._name)'
 "${clean_env[@]}" "$work/venv/bin/brumvik-sweep" --version
 "${clean_env[@]}" "$work/venv/bin/brumvik-sweep" run --out "$work/sweep" --seeds 2 --ticks 600 \
   --serial --quiet

@@ -412,6 +412,11 @@ function M.diff_saves(a, b)
   return differing[0], ffi.string(text)
 end
 
+-- The loaded library's version as one number, MAJOR * 10000 + MINOR * 100 +
+-- PATCH (1.1.0 is 10100), and as text.
+function M.version() return C.BrumvikVersion() end
+function M.version_string() return ffi.string(C.BrumvikVersionString()) end
+
 -- The CODE_* bits of the code the library runs now (0: the plain code).
 function M.code_paths() return C.BrumvikGetCodePaths() end
 

@@ -12,6 +12,7 @@ set(files
   bindings/js/src/index.ts "VERSION = '${VERSION}'"
   bindings/csharp/Brumvik.cs "Version = \"${VERSION}\""
   bindings/csharp/Brumvik.csproj "<Version>${VERSION}</Version>"
+  bindings/lua/brumvik.lua "VERSION = \"${VERSION}\""
   bindings/lua/brumvik-${VERSION}-1.rockspec "version = \"${VERSION}-1\""
   debian/changelog "brumvik (${VERSION})")
 list(LENGTH files n)

@@ -58,9 +58,11 @@ class FindingTheLibrary(unittest.TestCase):
 
     def test_the_loaded_library_is_this_bindings_version(self):
         lib = library()
-        self.assertEqual(lib.version(), brumvik.__version__)
+        self.assertEqual(lib.version_string(), brumvik.__version__)
         major, minor, patch = (int(part) for part in brumvik.__version__.split("."))
-        self.assertEqual(lib.version_number(), major * 10000 + minor * 100 + patch)
+        self.assertEqual(lib.version(), major * 10000 + minor * 100 + patch)
+        self.assertEqual((brumvik.version(), brumvik.version_string()),
+                         (lib.version(), lib.version_string()))
         self.assertEqual(brumvik.library.SONAME, f"libbrumvik.so.{major}")
 
     def test_a_missing_library_says_where_to_point(self):
@@ -81,7 +83,8 @@ class AgainstTheHeader(unittest.TestCase):
     def test_every_header_constant_has_its_value(self):
         if not HEADER.is_file():
             self.skipTest("no header beside the binding")
-        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+) (-?\d+)\b", HEADER.read_text(), re.M)
+        text = HEADER.read_text().replace("\\\n", " ")  # continued lines
+        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+)\s+\(?(-?\d+)\)?(?:\s|$)", text, re.M)
         self.assertGreater(len(defines), 30)
         for name, value in defines:
             with self.subTest(name):
