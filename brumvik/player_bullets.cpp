@@ -568,22 +568,11 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
 }
 
 // The walk, once for AVX2 and once for any x86-64.
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE __attribute__((flatten)) void walk(World &world, int32_t shot_type, Enemy *enemies,
-                                                int32_t n_enemies, int32_t &score,
-                                                SensedBullets &sensed) {
-    walk_packs<EightSlots>(world, shot_type, enemies, n_enemies, score, sensed);
-}
-BRUMVIK_NARROW void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
-                         int32_t &score, SensedBullets &sensed) {
-    walk_packs<OneSlot>(world, shot_type, enemies, n_enemies, score, sensed);
-}
-#else
-void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies, int32_t &score,
-          SensedBullets &sensed) {
-    walk_packs<OneSlot>(world, shot_type, enemies, n_enemies, score, sensed);
-}
-#endif
+BRUMVIK_VERSIONS(void, walk,
+                 (World & world, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
+                  int32_t &score, SensedBullets &sensed),
+                 (world, shot_type, enemies, n_enemies, score, sensed), walk_packs, EightSlots,
+                 OneSlot)
 
 }  // namespace
 
