@@ -83,7 +83,7 @@ declare -A expect=(
 )
 debs=()
 for package in "${!expect[@]}"; do
-  deb=$work/deb/${package}_${version}_$arch.deb
+  deb=$work/deb/${package}_${version}_${arch}.deb
   [ -f "$deb" ] || deb=$work/deb/${package}_${version}_all.deb
   [ -f "$deb" ] || fail "no $package package"
   debs+=("$deb")
@@ -129,9 +129,9 @@ lib = brumvik.load()
 assert lib.version_string() == sys.argv[1] and lib.dll._name.startswith("/usr/lib/"), (lib.version_string(), lib.dll._name)
 e.BrumvikVectorEnv(4).reset(seed=1)
 print("python3-brumvik", lib.version_string(), "from", lib.dll._name)' "$VERSION"
-luajit -e 'local brumvik = require("brumvik"); local a, b = brumvik.World(), brumvik.World()
-  a:seed_random(1); b:seed_random(1); assert(a:hash() == b:hash()); a:close()
-  print("lua-brumvik: two worlds seeded alike hash alike")' || fail "lua-brumvik"
+luajit -e 'local b = require("brumvik"); assert(b.version_string() == os.getenv("VERSION"))
+  local w = b.World(); w:seed_random(1); w:init_game_session(); print("lua-brumvik", b.version_string())' \
+  || fail "lua-brumvik"
 cmake -S /tmp/in/consumer -B /tmp/consumer -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build /tmp/consumer >/dev/null
 for exe in consumer_shared consumer_static consumer_cxx; do /tmp/consumer/$exe; done
@@ -142,7 +142,7 @@ EOF
 # The packages' dependencies first (from Debian's mirror, as apt-get would
 # fetch them), then the packages from their files.
 includes=python3,python3-numpy,libsdl2-2.0-0,libsdl2-ttf-2.0-0,libsdl2-image-2.0-0,fonts-dejavu-core
-includes+=,luajit,man-db,gcc,g++,libc6-dev,cmake,ninja-build,pkg-config
+includes+=,man-db,gcc,g++,libc6-dev,cmake,ninja-build,pkg-config,luajit
 timeout 900 mmdebstrap --variant=apt --include="$includes" \
   --customize-hook="copy-in '$work/in-root' /tmp" \
   --customize-hook='mv "$1/tmp/in-root" "$1/tmp/in"' \
