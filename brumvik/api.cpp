@@ -8,6 +8,7 @@
 #include "brumvik.h"
 #include "events.h"
 #include "frame.h"
+#include "host_actions.h"
 #include "player.h"
 #include "random.h"
 #include "save.h"
@@ -140,6 +141,17 @@ BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed) {
 
 BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events) {
     if (world != nullptr && events != nullptr) brumvik::get_tick_events(*world, *events);
+}
+
+// ---- Host actions -------------------------------------------------------------
+
+BRUMVIK_API int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y,
+                                             int32_t radius) {
+    return world != nullptr ? brumvik::clear_enemy_bullets(*world, x, y, radius) : 0;
+}
+
+BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks) {
+    if (world != nullptr) brumvik::set_invincible(*world, ticks);
 }
 
 // ---- Save and restore --------------------------------------------------------

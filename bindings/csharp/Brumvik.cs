@@ -69,13 +69,15 @@ namespace Brumvik
     /// <summary>What a tick did besides moving things, as BrumvikTickEvents.</summary>
     public sealed class TickEvents
     {
-        internal const int Words = 1 + 5 * Limits.MaxEnemies + 5;
+        internal const int Words = 1 + 5 * Limits.MaxEnemies + 7;
         public readonly EnemyGone[] Gone = new EnemyGone[Limits.MaxEnemies];
         public int GoneCount;         // entries of Gone in use, in the order the enemies went
         public int ShipHit;           // ShipHit.*
         public int ShipHitBy;         // the enemy bullet's or the rammer's slot; -1 if unhurt
         public int ShipHitX, ShipHitY;
         public int EnemyBulletsFired;
+        public int EnemyBulletsCleared; // freed by BrumvikClearEnemyBullets since the tick began
+        public int InvincibleSet;       // set by BrumvikSetInvincible since the tick began; -1 if not
     }
 
     /// <summary>A save or load the library refused; Status is its status code.</summary>
@@ -261,6 +263,8 @@ namespace Brumvik
             into.ShipHitX = ship[2];
             into.ShipHitY = ship[3];
             into.EnemyBulletsFired = ship[4];
+            into.EnemyBulletsCleared = ship[5];
+            into.InvincibleSet = ship[6];
         }
 
         /// <summary>A 64-bit hash of everything the world holds, the same on every platform.</summary>

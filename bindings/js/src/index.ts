@@ -66,6 +66,8 @@ export interface TickEvents {
   shipHitBy: number; // the enemy bullet's or the rammer's slot; -1 if unhurt
   shipHitX: number; shipHitY: number;
   enemyBulletsFired: number;
+  enemyBulletsCleared: number; // freed by BrumvikClearEnemyBullets since the tick began
+  invincibleSet: number; // set by BrumvikSetInvincible since the tick began; -1 if not
 }
 
 /** A save or load the library refused; `status` is its status code. */
@@ -258,7 +260,7 @@ const [PX, PY, COOLDOWN, SCORE, LIVES, INVINCIBLE] = [0, 1, 2, 3, 4, 5];
 const ENEMIES_AT = STATE_WORDS * 4;
 const RENDER_AT = ENEMIES_AT + MAX_ENEMIES * ENEMY_FIELDS * 4;
 const EVENTS_AT = RENDER_AT + 6 * MAX_BULLETS * 4;
-const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 5; // BrumvikTickEvents
+const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 7; // BrumvikTickEvents
 const HOST_BYTES = EVENTS_AT + EVENT_WORDS * 4;
 
 interface Views {
@@ -415,6 +417,7 @@ export class World extends Game {
     return {
       gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
       shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
+      enemyBulletsCleared: words[ship + 5], invincibleSet: words[ship + 6],
     };
   }
 

@@ -8,6 +8,7 @@ PLAYER_MAX_Y = 570
 MAX_BULLETS = 128
 MAX_ENEMIES = 24
 INVINCIBLE_TICKS = 60
+MAX_INVINCIBLE_TICKS = 3600
 
 # Input mask for move_player_and_shoot (any combination)
 KEY_LEFT = 1
@@ -32,6 +33,7 @@ MOVE_PATTERN_COUNT = 17
 AI_NONE = 0
 AI_PROFILE_COUNT = 7
 SHOT_PATTERN_COUNT = 8
+DIFFICULTY_NO_TUNNELLING = 13
 
 # What the last tick did (World.get_tick_events)
 GONE_DESTROYED = 1

@@ -174,6 +174,16 @@ class World(_Game):
             self._dll.BrumvikGetTickEvents(self._live_handle(), ctypes.byref(events))
         return events
 
+    def clear_enemy_bullets(self, x=0, y=0, radius=-1):
+        """Frees the enemy bullets within `radius` px of (x, y), every one if
+        radius is negative (the default); returns how many it freed."""
+        with self._lock:
+            return self._dll.BrumvikClearEnemyBullets(self._live_handle(), x, y, radius)
+
+    def set_invincible(self, ticks):
+        """Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS."""
+        self._call("SetInvincible", ticks)
+
     def save(self):
         """The complete state of the world as bytes (little-endian, checksummed)."""
         buffer = ctypes.create_string_buffer(self._dll.BrumvikGetSaveSize())

@@ -49,6 +49,8 @@ PROTOTYPES = {
     "BrumvikGetRenderData": (None, [_WORLD] + _RENDER_ARGS),
     "BrumvikSeedRandom": (None, [_WORLD, ctypes.c_uint64]),
     "BrumvikGetTickEvents": (None, [_WORLD, ctypes.POINTER(TickEvents)]),
+    "BrumvikClearEnemyBullets": (_I32, [_WORLD, _I32, _I32, _I32]),
+    "BrumvikSetInvincible": (None, [_WORLD, _I32]),
     "BrumvikGetSaveSize": (_SIZE, []),
     "BrumvikSaveWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
     "BrumvikLoadWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
