@@ -12,7 +12,7 @@ namespace brumvik::game {
 namespace {
 
 constexpr std::string_view kMagic = "brumvik-recording";
-constexpr int kFormatVersion = 2;  // quoted words, `interrupted`
+constexpr int kFormatVersion = 3;  // 2: quoted words, `interrupted`; 3: `rules`, `rewinds`
 constexpr int kOldestVersion = 1;
 constexpr size_t kTokensPerLine = 16;
 constexpr size_t kHashesPerLine = 8;
@@ -133,6 +133,8 @@ Recording Recording::of(const Game &game) {
     r.checkpoint_interval = game.config().checkpoint_interval;
     r.checkpoints = game.checkpoints();
     if (r.checkpoints.empty()) r.checkpoint_interval = 0;
+    r.rules = game.config().rules;
+    r.rewinds = game.rewinds();
     return r;
 }
 
@@ -147,6 +149,12 @@ std::string format_recording(const Recording &recording) {
         << "frames " << recording.inputs.size() << '\n';
     if (!recording.interrupted.empty())
         out << "interrupted " << quote_word(recording.interrupted) << '\n';
+    out << "rules " << recording.rules << '\n';
+    if (!recording.rewinds.empty()) {
+        out << "rewinds " << recording.rewinds.size();
+        for (int64_t frame : recording.rewinds) out << ' ' << frame;
+        out << '\n';
+    }
     out << "inputs\n";
     size_t on_line = 0;
     for (size_t i = 0; i < recording.inputs.size();) {
@@ -184,6 +192,7 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
     };
     auto got = [](std::string_view word) { return ", got '" + std::string(word) + "'"; };
     Recording r;
+    r.rules = kFirstRules;  // unless the header says otherwise
     if (!reader.next(&words) || words.size() != 2 || words[0] != kMagic)
         return fail("expected 'brumvik-recording " + std::to_string(kFormatVersion) +
                     "' at the start");
@@ -235,10 +244,28 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
             if (!unquote_word(words[1], &r.interrupted) || r.interrupted.empty())
                 return fail("expected why the run was interrupted, in double quotes" +
                             got(words[1]));
+        } else if (key == "rules" && words.size() == 2 && *version >= 3) {
+            auto rules = parse_number<int32_t>(words[1]);
+            if (!rules || *rules < kFirstRules || *rules > kCurrentRules)
+                return fail("expected rules from " + std::to_string(kFirstRules) + " to " +
+                            std::to_string(kCurrentRules) + got(words[1]));
+            r.rules = *rules;
+        } else if (key == "rewinds" && words.size() >= 3 && *version >= 3) {
+            auto count = parse_number<uint64_t>(words[1]);
+            if (!count || *count != words.size() - 2)
+                return fail("expected 'rewinds COUNT FRAME...' with COUNT frames" + got(words[1]));
+            for (size_t i = 2; i < words.size(); ++i) {
+                auto frame = parse_number<uint64_t>(words[i]);
+                if (!frame || *frame > kMaxRecordedFrames)
+                    return fail("expected a frame from 0 to " + std::to_string(kMaxRecordedFrames) +
+                                " a rewind went back from" + got(words[i]));
+                r.rewinds.push_back(static_cast<int64_t>(*frame));
+            }
         } else {
             return fail("expected seed N, difficulty N, script NAME HASH, frames N" +
-                        std::string(*version >= 2 ? ", interrupted WHY" : "") + " or inputs" +
-                        got(key));
+                        std::string(*version >= 2 ? ", interrupted WHY" : "") +
+                        std::string(*version >= 3 ? ", rules N, rewinds COUNT FRAME..." : "") +
+                        " or inputs" + got(key));
         }
     }
     for (const char *required : {"seed", "difficulty", "script"})
@@ -246,6 +273,8 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
             return fail(std::string("the header lacks its '") + required + "' line");
 
     const uint64_t limit = frames.value_or(kMaxRecordedFrames);
+    // The bomb's bit came with version 3.
+    const uint32_t mask_limit = *version >= 3 ? kInputMask : kInputMask & ~uint32_t{kInputBomb};
     bool in_checkpoints = false;
     for (;;) {
         if (!reader.next(&words)) return fail("expected 'end' after the inputs");
@@ -277,8 +306,8 @@ bool parse_recording(std::string_view text, std::string_view name, Recording *ou
             std::optional<uint64_t> run = star == std::string_view::npos
                                               ? std::optional<uint64_t>(1)
                                               : parse_number<uint64_t>(token.substr(star + 1));
-            if (!mask || !run || *run == 0 || *mask > kInputMask)
-                return fail("expected an input mask from 0 to " + std::to_string(kInputMask) +
+            if (!mask || !run || *run == 0 || *mask > mask_limit)
+                return fail("expected an input mask from 0 to " + std::to_string(mask_limit) +
                             ", optionally *COUNT" + got(token));
             if (*run > limit - r.inputs.size())  // never wraps: inputs.size() <= limit
                 return fail(frames ? "more inputs than the " + std::to_string(*frames) +

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+
+#include "brumvik/game/splitmix.h"
 
 namespace brumvik::game {
 namespace {
@@ -13,6 +16,13 @@ using Op = ScriptCommand::Op;
 constexpr int kCommandsPerFrame = 100000;
 // Followers waiting to arrive, at most: beyond, a spawn's followers are refused.
 constexpr size_t kMaxPendingFollowers = 100000;
+constexpr int32_t kMaxSpawnCount = 1000;  // the parser's limit on count=
+
+// 0..n-1 in an order the generator draws (Fisher-Yates).
+void shuffle(int32_t *order, int32_t n, SplitMix64 &generator) {
+    std::iota(order, order + n, 0);
+    for (int32_t i = n - 1; i > 0; --i) std::swap(order[i], order[generator.between(0, i)]);
+}
 
 int32_t saturate(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -26,17 +36,21 @@ ScriptRunner::ScriptRunner(const Script &script) : script_(script) {
     // commands can leave waiting, so that a frame need not allocate for them.
     size_t loops = 0, followers = 0;
     for (const ScriptCommand &c : script_.commands()) {
-        if (c.op == Op::Repeat) ++loops;
+        if (c.op == Op::Repeat || c.op == Op::Mix) ++loops;
         if (c.op == Op::Spawn && c.count > 1) followers += static_cast<size_t>(c.count) - 1;
     }
     constexpr size_t kMostFollowersReserved = 4096;
     at_.loops.reserve(loops);
+    at_.mixes.reserve(loops + 1);
+    places_.reserve(static_cast<size_t>(kMaxSpawnCount));
     at_.followers.reserve(std::min(followers, kMostFollowersReserved));
 }
 
-void ScriptRunner::restart() {
+void ScriptRunner::restart(uint64_t variation) {
     at_.pc = 0;
     at_.loops.clear();
+    at_.mixes.clear();
+    at_.variation = variation;
     at_.followers.clear();
     at_.last_tick = 0;
     at_.wait_until = 0;
@@ -57,6 +71,10 @@ void ScriptRunner::run(int64_t tick, ScriptHost &host) {
     for (int done = 0; done < kCommandsPerFrame; ++done) {
         if (waiting(tick, host) || at_.pc >= script_.commands().size()) return;
         at_.waiting_for_clear = false;
+        if (leaves_section()) {
+            next_section();
+            continue;
+        }
         const ScriptCommand &command = script_.commands()[at_.pc];
         execute(command, tick, host);
     }
@@ -77,38 +95,90 @@ void ScriptRunner::spawn_followers(int64_t tick, ScriptHost &host) {
     at_.followers.erase(at_.followers.begin(), due_end);
 }
 
+// The running section of the innermost `mix` ends where another of its
+// sections begins, or at its `end`; the one just entered does not.
+bool ScriptRunner::leaves_section() const {
+    if (at_.mixes.empty()) return false;
+    const ScriptProgress::Mixing &m = at_.mixes.back();
+    const ScriptCommand &mix = script_.commands()[m.mix];
+    const auto pc = static_cast<int64_t>(at_.pc);
+    if (pc == mix.partner) return true;
+    if (pc == m.entered) return false;
+    return std::find(mix.sections.begin(), mix.sections.end(), pc) != mix.sections.end();
+}
+
+void ScriptRunner::next_section() {
+    ScriptProgress::Mixing &m = at_.mixes.back();
+    const ScriptCommand &mix = script_.commands()[m.mix];
+    if (m.left == 0) {
+        at_.pc = static_cast<size_t>(mix.partner) + 1;
+        at_.mixes.pop_back();
+        return;
+    }
+    m.entered = mix.sections[static_cast<size_t>(m.order[static_cast<size_t>(--m.left)])];
+    at_.pc = static_cast<size_t>(m.entered);
+}
+
+void ScriptRunner::begin_mix(const ScriptCommand &command) {
+    SplitMix64 generator{at_.variation};
+    ScriptProgress::Mixing m{at_.pc - 1};
+    m.left = static_cast<int32_t>(command.sections.size());
+    shuffle(m.order.data(), m.left, generator);
+    at_.variation = generator.state;
+    at_.mixes.push_back(m);
+}
+
+// The formation's k-th enemy at (x + k dx, y + k dy), k * every ticks after the
+// first, each moved by the variations the command asks for.
+void ScriptRunner::spawn(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
+    SplitMix64 generator{at_.variation};
+    const int64_t ox = command.jx > 0 ? generator.between(-command.jx, command.jx) : 0;
+    const int64_t oy = command.jy > 0 ? generator.between(-command.jy, command.jy) : 0;
+    if (command.shuffle != 0) {
+        places_.resize(static_cast<size_t>(command.count));
+        shuffle(places_.data(), command.count, generator);
+    }
+    for (int32_t k = 0; k < command.count; ++k) {
+        const int64_t place = command.shuffle != 0 ? places_[static_cast<size_t>(k)] : k;
+        int32_t x = saturate(int64_t{command.x} + place * command.dx + ox);
+        int32_t y = saturate(int64_t{command.y} + place * command.dy + oy);
+        int64_t due = tick + int64_t{k} * command.every;
+        if (command.jt > 0 && k > 0)
+            due = std::max(tick, due + generator.between(-command.jt, command.jt));
+        if (due == tick) {
+            host.spawn(command.move, command.ai, command.shot, x, y);
+            continue;
+        }
+        if (at_.followers.size() >= kMaxPendingFollowers) {
+            host.refuse_spawn(command.move, x, y);
+            continue;
+        }
+        Follower follower{due, command.move, command.ai, command.shot, x, y};
+        auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
+                                   [](int64_t d, const Follower &f) { return d < f.due; });
+        at_.followers.insert(at, follower);
+    }
+    at_.variation = generator.state;
+}
+
 void ScriptRunner::execute(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
     ++at_.pc;
     switch (command.op) {
         case Op::Wave: host.begin_wave(command.text); break;
-        case Op::Spawn:
-            for (int32_t k = 0; k < command.count; ++k) {
-                int32_t x = saturate(int64_t{command.x} + int64_t{k} * command.dx);
-                int32_t y = saturate(int64_t{command.y} + int64_t{k} * command.dy);
-                int64_t due = tick + int64_t{k} * command.every;
-                if (due == tick) {
-                    host.spawn(command.move, command.ai, command.shot, x, y);
-                    continue;
-                }
-                if (at_.followers.size() >= kMaxPendingFollowers) {
-                    host.refuse_spawn(command.move, x, y);
-                    continue;
-                }
-                Follower follower{due, command.move, command.ai, command.shot, x, y};
-                auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,
-                                           [](int64_t d, const Follower &f) { return d < f.due; });
-                at_.followers.insert(at, follower);
-            }
-            break;
+        case Op::Spawn: spawn(command, tick, host); break;
+        case Op::Mix: begin_mix(command); break;
         case Op::Wait: at_.wait_until = tick + command.value; break;
         case Op::WaitClear:
             at_.waiting_for_clear = true;
             at_.clear_deadline = command.value < 0 ? -1 : tick + command.value;
             break;
         case Op::SetDifficulty: host.set_difficulty(command.value); break;
-        case Op::AddDifficulty:
-            host.set_difficulty(saturate(int64_t{host.difficulty()} + command.value));
+        case Op::AddDifficulty: {
+            int32_t to = saturate(int64_t{host.difficulty()} + command.value);
+            if (command.most && to > *command.most) to = std::max(host.difficulty(), *command.most);
+            host.set_difficulty(to);
             break;
+        }
         case Op::Repeat:
             if (command.value == 0) {
                 at_.pc = static_cast<size_t>(command.partner) + 1;

@@ -1,6 +1,6 @@
 // The bot's decisions, pinned: whole games on a fixed copy of the campaign
-// (the shipped one may change) must keep their every input. A faster plan
-// search has to reach these same games.
+// (the shipped one may change), under the first rules, must keep their every
+// input. A faster plan search has to reach these same games.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,7 +50,9 @@ TEST(Bot, PlaysThePinnedWholeGames) {
         {3, 6, 64560, 127300, 217, 4738, 1273, 17625402672730274369u},
     };
     for (const Pinned &p : pinned) {
-        Game game(script, GameConfig{p.seed, p.difficulty});
+        GameConfig config{p.seed, p.difficulty};
+        config.rules = kFirstRules;
+        Game game(script, config);
         Bot bot;
         while (!game.over()) game.step(bot.decide(game.view()));
         SCOPED_TRACE("seed " + std::to_string(p.seed) + ", difficulty " +

@@ -31,7 +31,9 @@ brumvik::game::RewindRing rewind_ring;  // the last ten seconds of the game
 // The recording being watched, and its keyframes for starting at any frame.
 std::string replay_text;
 Recording replay;
-std::string replay_error;  // why the last recording opened was refused
+const brumvik::game::Script *replay_campaign =
+    &brumvik::game::default_campaign();  // replay's edition
+std::string replay_error;                // why the last recording opened was refused
 std::unique_ptr<brumvik::game::ReplayKeyframes> keyframes;
 WebView flat;
 WebEvent events[kWebMaxEvents];
@@ -139,14 +141,17 @@ WEB_EXPORT(web_replay_buffer) char *web_replay_buffer(int32_t size) {
     return replay_text.data();
 }
 WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
-    const brumvik::game::Script &campaign = brumvik::game::default_campaign();
     Recording opened;
     if (!brumvik::game::parse_recording(replay_text, "recording", &opened, &replay_error))
         return -1;
-    if (opened.script_hash != campaign.hash()) {
+    // Any edition of the built-in campaign plays its recordings.
+    const brumvik::game::Script *edition = brumvik::game::builtin_campaign(opened.script_hash);
+    if (edition == nullptr) {
         replay_error = "made with another wave script";
         return -1;
     }
+    const brumvik::game::Script &campaign = *edition;
+    replay_campaign = edition;
     replay_error.clear();
     keyframes.reset();
     replay = std::move(opened);
@@ -156,7 +161,7 @@ WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
 WEB_EXPORT(web_replay_error) const char *web_replay_error() { return hand_out(replay_error); }
 WEB_EXPORT(web_replay_start) void web_replay_start() {
     if (!keyframes) return;
-    game = std::make_unique<Game>(brumvik::game::default_campaign(), replay.config());
+    game = std::make_unique<Game>(*replay_campaign, replay.config());
     bot = Bot();
     rewind_ring.reset(*game);
     copy_view();

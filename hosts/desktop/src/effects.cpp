@@ -116,8 +116,9 @@ void Effects::draw_over(SDL_Renderer *r, Text &text, const game::View &view) {
 }
 
 int frames_since_hit(const game::View &view) {
-    if (view.over || view.invincible <= 0) return -1;
-    return BRUMVIK_INVINCIBLE_TICKS - view.invincible;
+    if (view.over || view.hit_tick < 0 || view.tick - view.hit_tick >= BRUMVIK_INVINCIBLE_TICKS)
+        return -1;
+    return static_cast<int>(view.tick - view.hit_tick);
 }
 
 // The field shakes sideways and down, never up under the HUD, and never so
@@ -146,7 +147,7 @@ Rgb field_background(const game::View &view) {
 }
 
 bool shield_holding_off(const game::View &view) {
-    if (view.over || view.invincible <= 0) return false;
+    if (view.over || view.invincible <= 0 || view.respawn > 0) return false;
     SDL_Rect box = ship_hit_box(view.px, view.py);
     SDL_Rect near{box.x - kDangerMargin, box.y - kDangerMargin, box.w + 2 * kDangerMargin,
                   box.h + 2 * kDangerMargin};

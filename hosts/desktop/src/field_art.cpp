@@ -84,7 +84,9 @@ void draw_shield(SDL_Renderer *r, const View &view) {
     if (view.invincible <= 0) return;
     if (view.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (view.invincible / 4) % 2 == 1) return;
     int cx = view.px + kShipWidth / 2, cy = view.py + kShipHeight / 2;
-    int lit = kShieldSegments * view.invincible / BRUMVIK_INVINCIBLE_TICKS;
+    // Whole until its last 60 frames, however long the shield was set for.
+    int lit =
+        std::min(kShieldSegments, kShieldSegments * view.invincible / BRUMVIK_INVINCIBLE_TICKS);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     set_colour(r, kShield, 200);
     for (int ring = 0; ring < 2; ++ring) {

@@ -65,6 +65,8 @@ bool load_session(const Options &options, Session *out, std::string *error) {
                 return false;
             }
         }
+        const game::Script *edition = game::builtin_campaign(recording.script_hash);
+        if (options.script_path.empty() && edition != nullptr) s.script = *edition;
         if (s.script.hash() != recording.script_hash) {
             *error = options.replay_path + ": recorded with another script than " +
                      s.script.name() + " (its text differs)";

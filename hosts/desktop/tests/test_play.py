@@ -196,17 +196,19 @@ class Screens(unittest.TestCase):
         paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
         self.assertEqual(paused["sound"], {"quiet": True, "muted": False, "volume": 80})
-        # Four frames after the first hit: the shield is up, the field shakes.
+        # Four frames after the first hit: the ship is away, shielded for its
+        # return, and the field shakes.
         hit = self.run_keys("pause_restart.keys", 110, "hit", *ambush)
-        self.assertEqual((hit["lives"], hit["invincible"]), (2, 56))
+        self.assertEqual((hit["lives"], hit["invincible"], hit["ship_drawn"]), (2, 191, False))
         self.assertNotEqual(hit["shake"], [0, 0])
         SavedFrame.check_frame(self, "hit")
-        # A bullet passes through the shield: the HUD warns of the next hit.
-        warned = self.run_keys("pause_restart.keys", 126, "warned", *ambush)
-        self.assertEqual((warned["lives"], warned["hud_right"]), (2, "SHIELD HOLDING - MOVE!"))
+        # Back at the start; a bullet passes through the shield: the HUD warns.
+        warned = self.run_keys("pause_restart.keys", 165, "warned", *ambush)
+        self.assertEqual((warned["lives"], warned["hud_right"], warned["ship_drawn"]),
+                         (2, "SHIELD HOLDING - MOVE!", True))
+        # The still ship outlives the ambush: the field clears, the game ends.
         over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
-        self.assertEqual(over["screen"], "over")
-        self.assertLessEqual(over["lives"], 0)
+        self.assertEqual((over["screen"], over["lives"]), ("over", 1))
         self.assertFalse(over["ship_drawn"])
         restarted = self.run_keys("pause_restart.keys", 410, "restarted", *ambush)
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),

@@ -143,7 +143,9 @@ game::Recording load_replay(const Options &o, const game::Script &script) {
     std::string error;
     if (!game::parse_recording(read_file(o.replay_file), o.replay_file, &recording, &error))
         throw Failure{kExitUsage, error};
-    if (recording.script_hash != script.hash())
+    // Without --script, any edition of the built-in campaign plays its recordings.
+    const bool built_in = o.script_file.empty() && game::builtin_campaign(recording.script_hash);
+    if (recording.script_hash != script.hash() && !built_in)
         throw Failure{kExitUsage, o.replay_file + ": recorded with script " +
                                       recording.script_name + " (" + hex(recording.script_hash) +
                                       "), not " + script.name() + " (" + hex(script.hash()) +
@@ -167,10 +169,14 @@ int run_single(const Options &o, const game::Script &script) {
     check_writable(o.svg_file);
     std::optional<game::Recording> replay;
     if (!o.replay_file.empty()) replay = load_replay(o, script);
-    if (replay && !sim::verify_replay(script, *replay, o.replay_file)) return sim::kExitDiverged;
+    const game::Script &played = replay && replay->script_hash != script.hash()
+                                     ? *game::builtin_campaign(replay->script_hash)
+                                     : script;
+    if (replay && !sim::verify_replay(played, *replay, o.replay_file)) return sim::kExitDiverged;
 
     sim::RunSetup setup;
-    setup.script = &script;
+    setup.script = &played;
+    if (replay) setup.config.rules = replay->rules;
     setup.config.seed = replay ? replay->seed : chosen_seed(o);
     setup.config.start_difficulty =
         replay ? replay->start_difficulty : (o.difficulties.empty() ? 0 : o.difficulties.front());
