@@ -23,11 +23,34 @@ void init_game_session_on(World *world) {
     if (world != nullptr) brumvik::init_game_session(*world);
 }
 
-void order_spawn_enemy_on(World *world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
-                          int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
-    if (world == nullptr || enemies == nullptr) return;
-    brumvik::order_spawn_enemy(*world, enemies, brumvik::enemy_slots_in_use(n_enemies), ai_type,
-                               move_pattern, x, y, shot_pattern);
+int32_t order_spawn_enemy_on(World *world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
+                             int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
+    if (world == nullptr || enemies == nullptr) return -1;
+    return brumvik::order_spawn_enemy(*world, enemies, brumvik::enemy_slots_in_use(n_enemies),
+                                      ai_type, move_pattern, x, y, shot_pattern);
+}
+
+int32_t spawn_enemy_on(World *world, Enemy *enemies, int32_t n_enemies,
+                       const BrumvikEnemySpec *spec) {
+    if (spec == nullptr) return -1;
+    return order_spawn_enemy_on(world, enemies, n_enemies, spec->ai_type, spec->move_pattern,
+                                spec->x, spec->y, spec->shot_pattern);
+}
+
+void get_tick_events_of(const World *world, BrumvikTickEvents *events) {
+    if (world != nullptr && events != nullptr) brumvik::get_tick_events(*world, *events);
+}
+
+int32_t save_world_of(const World *world, void *buffer, size_t size) {
+    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
+    if (size < brumvik::save_size()) return BRUMVIK_ERROR_BUFFER_TOO_SMALL;
+    brumvik::save_world(*world, static_cast<uint8_t *>(buffer));
+    return BRUMVIK_OK;
+}
+
+int32_t load_world_into(World *world, const void *buffer, size_t size) {
+    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
+    return brumvik::load_world(*world, static_cast<const uint8_t *>(buffer), size);
 }
 
 void move_player_and_shoot_on(World *world, int32_t keys, int32_t *px, int32_t *py, int32_t speed,
@@ -137,10 +160,17 @@ BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed) {
     if (world != nullptr) brumvik::seed_random(world->random, seed);
 }
 
+// ---- Spawning by field name ---------------------------------------------------
+
+BRUMVIK_API int32_t BrumvikSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
+                                      const BrumvikEnemySpec *spec) {
+    return spawn_enemy_on(world, enemies, n_enemies, spec);
+}
+
 // ---- What the last tick did -------------------------------------------------
 
 BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events) {
-    if (world != nullptr && events != nullptr) brumvik::get_tick_events(*world, *events);
+    get_tick_events_of(world, events);
 }
 
 // ---- Host actions -------------------------------------------------------------
@@ -159,15 +189,11 @@ BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks) {
 BRUMVIK_API size_t BrumvikGetSaveSize(void) { return brumvik::save_size(); }
 
 BRUMVIK_API int32_t BrumvikSaveWorld(const BrumvikWorld *world, void *buffer, size_t size) {
-    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
-    if (size < brumvik::save_size()) return BRUMVIK_ERROR_BUFFER_TOO_SMALL;
-    brumvik::save_world(*world, static_cast<uint8_t *>(buffer));
-    return BRUMVIK_OK;
+    return save_world_of(world, buffer, size);
 }
 
 BRUMVIK_API int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, size_t size) {
-    if (world == nullptr || buffer == nullptr) return BRUMVIK_ERROR_NULL_ARGUMENT;
-    return brumvik::load_world(*world, static_cast<const uint8_t *>(buffer), size);
+    return load_world_into(world, buffer, size);
 }
 
 BRUMVIK_API const char *BrumvikDescribeStatus(int32_t status) {
@@ -197,4 +223,23 @@ BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world) {
 
 BRUMVIK_API uint64_t BrumvikHashClassicWorld(void) {
     return brumvik::hash_world(brumvik::classic_world);
+}
+
+// ---- The same tools for the built-in world ------------------------------------
+
+BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
+                                             const BrumvikEnemySpec *spec) {
+    return spawn_enemy_on(&brumvik::classic_world, enemies, n_enemies, spec);
+}
+
+BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events) {
+    get_tick_events_of(&brumvik::classic_world, events);
+}
+
+BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size) {
+    return save_world_of(&brumvik::classic_world, buffer, size);
+}
+
+BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size) {
+    return load_world_into(&brumvik::classic_world, buffer, size);
 }

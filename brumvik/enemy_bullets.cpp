@@ -1,10 +1,10 @@
 // Enemy bullets: their flight, and their hits on the ship.
 #include "enemy_bullets.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "load_time_table.h"
 #include "maths.h"
 #include "player.h"
 #include "rules.h"
@@ -22,25 +22,13 @@ double compute_wobble(int32_t wave) {
 namespace {
 
 // The same for the waves a bullet reaches in a realistic lifetime, looked
-// up: the very same expression evaluated by the same maths library, once,
-// when the library is loaded. Until then (a host's own initialisers may
-// already play) and beyond the table the sine is computed.
+// up; beyond the table the sine is computed.
 constexpr int32_t kWobbleTableSize = 1024;  // lifetimes up to 1023 ticks
-double wobble_table[kWobbleTableSize];
-std::atomic<bool> wobble_table_ready{false};
-
-bool fill_wobble_table() {
-    for (int32_t wave = 0; wave < kWobbleTableSize; ++wave)
-        wobble_table[wave] = compute_wobble(wave);
-    wobble_table_ready.store(true, std::memory_order_release);
-    return true;
-}
-[[maybe_unused]] const bool wobble_table_filled = fill_wobble_table();
+LoadTimeTable<double, kWobbleTableSize> wobble_table;
+[[maybe_unused]] const bool wobble_table_filled = wobble_table.fill(compute_wobble);
 
 // The table once it is filled, else null.
-const double *wobbles() {
-    return wobble_table_ready.load(std::memory_order_acquire) ? wobble_table : nullptr;
-}
+const double *wobbles() { return wobble_table.filled(); }
 
 BRUMVIK_ALWAYS_INLINE double wobble(const double *table, int32_t wave) {
     if (table != nullptr && static_cast<uint32_t>(wave) < static_cast<uint32_t>(kWobbleTableSize)) {

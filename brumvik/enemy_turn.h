@@ -45,8 +45,8 @@ BRUMVIK_ALWAYS_INLINE void run_enemy_turn(World &world, const TickInput &in, int
 
     shot_step(world, e, in.px, in.py, in.difficulty);
 
-    e.x = sat_add(e.x, e.vx / 100);
-    e.y = sat_add(e.y, e.vy / 100);
+    e.x = sat_add(e.x, e.vx / kHundredthsPerPixel);
+    e.y = sat_add(e.y, e.vy / kHundredthsPerPixel);
 
     if (outside_play(e)) {
         // A rammer has gone already; its tick counter is reset all the same.

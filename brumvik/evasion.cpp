@@ -511,8 +511,10 @@ BRUMVIK_ALWAYS_INLINE void evade_in(World &world, const SensedBullets &bullets,
     P top;
     pull_all_in<P>(self.ai_type, c, term, lanes, t, px, py, top);
     const Offset best = first_best<P>(c, term.rating, lanes, top);
-    self.vx = trunc_to_int32(kKeepVelocity * self.vx + (best.dx * kTowardBest) * 100.0);
-    self.vy = trunc_to_int32(kKeepVelocity * self.vy + (best.dy * kTowardBest) * 100.0);
+    self.vx =
+        trunc_to_int32(kOldVelocityShare * self.vx + (best.dx * kTowardBest) * kHundredthsPerPixel);
+    self.vy =
+        trunc_to_int32(kOldVelocityShare * self.vy + (best.dy * kTowardBest) * kHundredthsPerPixel);
 }
 
 // The threat test that measures the distances on the way, for enemies that

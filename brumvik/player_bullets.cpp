@@ -2,11 +2,11 @@
 #include "player_bullets.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "events.h"
+#include "load_time_table.h"
 #include "maths.h"
 #include "rules.h"
 #include "saturate.h"
@@ -24,28 +24,16 @@ namespace {
 
 // The same steps for the heights bullets fly at (from 25 px above the field,
 // where a volley fired at the top edge climbs to, until they leave its top),
-// looked up: the very same expression evaluated by the same maths library,
-// once, when the library is loaded. Until then (a host's own initialisers may
-// already play) and at any other height the step is computed. Whole int32
-// entries, so that a pack of lanes can fetch its steps at once.
+// looked up; at any other height the step is computed. Whole int32 entries,
+// so that a pack of lanes can fetch its steps at once.
 constexpr int32_t kWeaveTableLowest = -32;
 constexpr int32_t kWeaveTableSize = 1024;  // up to 991, far below any field
-int32_t weave_table[kWeaveTableSize];
-std::atomic<bool> weave_table_ready{false};
-
-bool fill_weave_table() {
-    for (int32_t i = 0; i < kWeaveTableSize; ++i) {
-        weave_table[i] = compute_weave_step(kWeaveTableLowest + i);
-    }
-    weave_table_ready.store(true, std::memory_order_release);
-    return true;
-}
-[[maybe_unused]] const bool weave_table_filled = fill_weave_table();
+LoadTimeTable<int32_t, kWeaveTableSize> weave_table;
+[[maybe_unused]] const bool weave_table_filled =
+    weave_table.fill([](int32_t i) { return compute_weave_step(kWeaveTableLowest + i); });
 
 // The table once it is filled, else null.
-const int32_t *weave_steps() {
-    return weave_table_ready.load(std::memory_order_acquire) ? weave_table : nullptr;
-}
+const int32_t *weave_steps() { return weave_table.filled(); }
 
 int32_t weave_step(const int32_t *table, int32_t y) {
     const uint32_t i = static_cast<uint32_t>(y) - static_cast<uint32_t>(kWeaveTableLowest);
@@ -70,9 +58,10 @@ Flight flight_for(int32_t shot_type) {
 // One player bullet's flight; false when it leaves the field.
 BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const Flight &flight) {
     int32_t x = b.x + trunc_to_int32(b.vx);
-    const int32_t y = b.y - (b.kind == 1 ? flight.plain_step : kBulletStep);
+    const int32_t y = b.y - (b.kind == BRUMVIK_BULLET_PLAIN ? flight.plain_step : kBulletStep);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
-    const int32_t side = (b.kind == 2) - (b.kind == 3);
+    const int32_t side =
+        (b.kind == BRUMVIK_BULLET_WEAVE_LEFT) - (b.kind == BRUMVIK_BULLET_WEAVE_RIGHT);
     if (side != 0) x += side * weave_step(flight.weave, y);
     b.x = x;
     b.y = y;
@@ -433,7 +422,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, H
         if (!hittable.hit<Pack>(slot, bullets.x[slot], bullets.y[slot], enemies, score, events)) {
             continue;
         }
-        bullets.kind[slot] = 0;
+        bullets.kind[slot] = BRUMVIK_BULLET_FREE;
         in_play &= ~(1u << l);
     }
     return in_play;
@@ -465,9 +454,9 @@ template <class Ints> struct ByKind {
 
     explicit ByKind(const Flight &flight) {
         const Ints kind = {0, 1, 2, 3, 4, 5, 6, 7};
-        climb = kind == 1 ? Ints{} + flight.plain_step : Ints{} + kBulletStep;
-        weaving = (kind == 2) | (kind == 3);
-        mirrored = kind == 3;
+        climb = kind == BRUMVIK_BULLET_PLAIN ? Ints{} + flight.plain_step : Ints{} + kBulletStep;
+        weaving = (kind == BRUMVIK_BULLET_WEAVE_LEFT) | (kind == BRUMVIK_BULLET_WEAVE_RIGHT);
+        mirrored = kind == BRUMVIK_BULLET_WEAVE_RIGHT;
     }
 };
 

@@ -13,12 +13,13 @@ void fly_player_bullets(World &world, int32_t shot_type) {
         const PlayerBullets::Slot b = world.player_bullets[i];
         if (b.kind <= 0) continue;
         b.x += trunc_to_int32(b.vx);
-        b.y -= (b.kind == 1 && shot_type == BRUMVIK_WEAPON_TWIN) ? kTwinPlainStep : kBulletStep;
-        if (b.kind == 2 || b.kind == 3) {
+        b.y -= (b.kind == BRUMVIK_BULLET_PLAIN && shot_type == BRUMVIK_WEAPON_TWIN) ? kTwinPlainStep
+                                                                                    : kBulletStep;
+        if (b.kind == BRUMVIK_BULLET_WEAVE_LEFT || b.kind == BRUMVIK_BULLET_WEAVE_RIGHT) {
             const int32_t w = compute_weave_step(b.y);
-            b.x += b.kind == 2 ? w : -w;
+            b.x += b.kind == BRUMVIK_BULLET_WEAVE_LEFT ? w : -w;
         }
-        if (b.y < 0 || b.x < 0 || b.x > BRUMVIK_FIELD_WIDTH) b.kind = 0;
+        if (b.y < 0 || b.x < 0 || b.x > BRUMVIK_FIELD_WIDTH) b.kind = BRUMVIK_BULLET_FREE;
     }
 }
 

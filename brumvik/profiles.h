@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "rules.h"
 #include "saturate.h"
 #include "wide.h"
 
@@ -21,31 +22,34 @@ BRUMVIK_ALWAYS_INLINE void pull(P &rating, const P &cx, const P &cy, const P &m,
     P to_player, off_x, off_y;
     magnitude(to_player, cx - static_cast<double>(px));
     if constexpr (Profile == 1) {  // low in the field
-        rating = rating + 0.5 * cy;
+        rating = rating + kLowWeight * cy;
     } else if constexpr (Profile == 2) {  // low, above the player
-        rating = (rating - 5.0 * to_player) + cy;
+        rating = (rating - kAbovePlayerWeight * to_player) + cy;
     } else if constexpr (Profile == 3) {  // near (320, 100)
-        magnitude(off_x, cx - 320.0);
-        magnitude(off_y, cy - 100.0);
+        magnitude(off_x, cx - kPostX);
+        magnitude(off_y, cy - kPostY);
         rating = (rating - off_x) - off_y;
     } else if constexpr (Profile == 4) {  // far from bullets: low, over the player
-        select(rating, m > 50.0, (rating - 2.0 * to_player) + 0.5 * cy, rating - 0.2 * to_player);
+        select(rating, m > kCalmDistance,
+               (rating - kCalmPlayerWeight * to_player) + kCalmLowWeight * cy,
+               rating - kAlarmedPlayerWeight * to_player);
     } else if constexpr (Profile == 5) {  // 150 px above the player
-        magnitude(off_y, cy - static_cast<double>(sat_sub(py, 150)));
-        rating = (rating - 3.0 * to_player) - 3.0 * off_y;
+        magnitude(off_y, cy - static_cast<double>(sat_sub(py, kHoverAbovePlayer)));
+        rating = (rating - kHoverPlayerWeight * to_player) - kHoverHeightWeight * off_y;
     } else if constexpr (Profile == 6) {  // low, right over the player
-        rating = (rating - 10.0 * to_player) + 2.0 * cy;
+        rating = (rating - kOverPlayerWeight * to_player) + kOverPlayerLowWeight * cy;
     } else if constexpr (Profile == 7) {  // a 300-tick cycle: hover, then close in
-        const int32_t r = t % 300;
-        if (r > 199) {
-            magnitude(off_y, cy - static_cast<double>(sat_sub(py, 80)));
-            rating = (rating - 8.0 * to_player) - 12.0 * off_y;
+        const int32_t r = t % kStalkCycle;
+        if (r > kStalkHoverUntil) {
+            magnitude(off_y, cy - static_cast<double>(sat_sub(py, kCloseInAbovePlayer)));
+            rating = (rating - kCloseInPlayerWeight * to_player) - kCloseInHeightWeight * off_y;
         } else {
             P far_off, near_off;
-            magnitude(far_off, cy - 120.0);
-            magnitude(near_off, cy - 100.0);
-            select(rating, m > 60.0, (rating - 4.0 * to_player) - 8.0 * far_off,
-                   (rating - to_player) - 5.0 * near_off);
+            magnitude(far_off, cy - kStalkCalmHeight);
+            magnitude(near_off, cy - kStalkAlarmedHeight);
+            select(rating, m > kStalkCalmDistance,
+                   (rating - kStalkCalmPlayerWeight * to_player) - kStalkCalmHeightWeight * far_off,
+                   (rating - to_player) - kStalkAlarmedHeightWeight * near_off);
         }
     }  // any other profile: no pull
 }

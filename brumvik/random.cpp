@@ -12,14 +12,6 @@
 namespace brumvik {
 namespace {
 
-uint64_t splitmix64(uint64_t &x) {
-    x += 0x9E3779B97F4A7C15ull;
-    uint64_t z = x;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 uint64_t system_seed() {
     uint64_t seed = 0;
 #if defined(__linux__)

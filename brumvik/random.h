@@ -12,6 +12,17 @@ struct Random {
     int32_t seeded;  // 0 until seeded by the host or, at the first draw, by the OS
 };
 
+// splitmix64 (Steele, Lea and Flood), which seeds the generator and keys and
+// finishes the state hash: its counter's step, its mixing of one value, and
+// one step with its output.
+constexpr uint64_t kSplitmixStep = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t splitmix64_mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+constexpr uint64_t splitmix64(uint64_t &state) { return splitmix64_mix(state += kSplitmixStep); }
+
 void seed_random(Random &random, uint64_t seed);
 
 // Seeds from the operating system's random source.

@@ -45,8 +45,8 @@ void init_game_session(World &world) {
     }
 }
 
-void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
-                       int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
+int32_t order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
+                          int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern) {
     for (int32_t slot = 0; slot < n_enemies; ++slot) {
         Enemy &e = enemies[slot];
         if (e.active != 0) continue;
@@ -60,8 +60,9 @@ void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t 
         e.ai_type = ai_type;
         e.shot_pattern = shot_pattern;
         world.move_timers[slot] = 0;
-        return;
+        return slot;
     }
+    return -1;
 }
 
 // Field by field, as the slots are kept.

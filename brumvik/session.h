@@ -8,8 +8,9 @@ namespace brumvik {
 
 void init_game_session(World &world);
 
-void order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
-                       int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern);
+// Returns the slot the enemy took, or -1 when none was free.
+int32_t order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32_t ai_type,
+                          int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern);
 
 struct RenderArrays {
     int32_t *invincible;

@@ -20,8 +20,8 @@ set(BRUMVIK_SOURCES
   maths.cpp
 )
 
-# In the static library for tests, benchmarks and fuzzers, not in the shared
-# one: the plain reference path, each phase beside its fast form (see
+# In brumvik_testing, for tests, benchmarks and fuzzers, never in an installed
+# library: the plain reference path, each phase beside its fast form (see
 # reference.h), and the fast phases run on their own.
 set(BRUMVIK_REFERENCE_SOURCES
   phases_alone.cpp

@@ -18,7 +18,7 @@
 #include <limits>
 #include <vector>
 
-#include "../tests/save_bytes.h"
+#include "../tests/support/save_bytes.h"
 #include "brumvik.h"
 #include "invariants.h"
 #include "plain_path.h"

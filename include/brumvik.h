@@ -96,6 +96,7 @@
 #define BRUMVIK_MAX_ENEMIES 24      /* largest n_enemies the library processes */
 #define BRUMVIK_INVINCIBLE_TICKS 60 /* invulnerability after a hit, in MovePlayerAndShoot calls */
 #define BRUMVIK_MAX_INVINCIBLE_TICKS 3600 /* the longest BrumvikSetInvincible sets (60 s) */
+#define BRUMVIK_SCORE_PER_ENEMY 100 /* points for each enemy a player bullet destroys */
 
 /* ---- Input mask for MovePlayerAndShoot (any combination) ---------------- */
 
@@ -104,18 +105,37 @@
 #define BRUMVIK_KEY_RIGHT 4
 #define BRUMVIK_KEY_DOWN 8
 #define BRUMVIK_KEY_FIRE 16
+#define BRUMVIK_KEY_MASK 31 /* every bit the library reads; it ignores the others */
 
 /* ---- Weapons (shot_type): volley, cooldown after it ---------------------- */
 
 #define BRUMVIK_WEAPON_SPREAD 0 /* three plain bullets fanning out; 12 ticks */
 #define BRUMVIK_WEAPON_WEAVE 1  /* two mirrored weaving bullets; 15 ticks */
 #define BRUMVIK_WEAPON_TWIN 2   /* two fast plain bullets side by side; 8 ticks */
+#define BRUMVIK_WEAPON_COUNT 3  /* any other shot_type fires nothing */
 
 /* Player bullet kinds as GetRenderData reports them in pb_kind. */
 #define BRUMVIK_BULLET_FREE 0
 #define BRUMVIK_BULLET_PLAIN 1
 #define BRUMVIK_BULLET_WEAVE_LEFT 2
 #define BRUMVIK_BULLET_WEAVE_RIGHT 3
+
+/* ---- Hit boxes: the whole pixels that count, for hosts to draw ----------- */
+
+/* An enemy bullet whose position, truncated to whole pixels, lies in
+   px + X .. px + X + WIDTH - 1 and py + Y .. py + Y + HEIGHT - 1 hits the ship
+   at (px, py) while it is vulnerable. */
+#define BRUMVIK_SHIP_HIT_X 6
+#define BRUMVIK_SHIP_HIT_Y 3
+#define BRUMVIK_SHIP_HIT_WIDTH 29
+#define BRUMVIK_SHIP_HIT_HEIGHT 15
+
+/* A player bullet in ex + X .. ex + X + WIDTH - 1 and ey + Y .. ey + Y +
+   HEIGHT - 1 destroys the enemy at (ex, ey) if the enemy's active is 1. */
+#define BRUMVIK_ENEMY_HIT_X (-7)
+#define BRUMVIK_ENEMY_HIT_Y 1
+#define BRUMVIK_ENEMY_HIT_WIDTH 45
+#define BRUMVIK_ENEMY_HIT_HEIGHT 19
 
 /* ---- Behaviour numbers for OrderSpawnEnemy ------------------------------- */
 
@@ -267,6 +287,28 @@ BRUMVIK_API void BrumvikGetRenderData(const BrumvikWorld *world, int32_t *invinc
                                       int32_t *eb_active, int32_t *eb_x, int32_t *eb_y);
 BRUMVIK_API void BrumvikSeedRandom(BrumvikWorld *world, uint64_t seed);
 
+/* ---- Spawning by field name ---------------------------------------------- */
+
+/* An enemy to spawn, its fields in the order of the Enemy record; zero is
+   every field's default, so a designated initialiser names only what differs:
+
+     BrumvikEnemySpec spec = {.x = 400, .y = -30, .move_pattern = 3, .shot_pattern = 1};
+     BrumvikSpawnEnemy(world, enemies, BRUMVIK_MAX_ENEMIES, &spec);
+*/
+typedef struct BrumvikEnemySpec {
+    int32_t x, y;         /* pixels */
+    int32_t move_pattern; /* 0..16 */
+    int32_t ai_type;      /* evasion profile, 0 = never evades */
+    int32_t shot_pattern; /* 0..7 */
+} BrumvikEnemySpec;
+
+/* Spawns as BrumvikOrderSpawnEnemy does, with the same fields taken by name:
+   the lowest slot of enemies[0..n_enemies-1] whose active is 0 gets the enemy
+   (active 1, vx = vy = 0, shot_timer 20) and its tick counter is zeroed.
+   Returns that slot, or -1 when every slot is taken or an argument is NULL. */
+BRUMVIK_API int32_t BrumvikSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32_t n_enemies,
+                                      const BrumvikEnemySpec *spec);
+
 /* ---- What the last tick did --------------------------------------------- */
 
 /* Why an enemy left the game during a tick. */
@@ -379,5 +421,17 @@ BRUMVIK_API int32_t BrumvikDiffSaves(const void *a, size_t a_size, const void *b
 BRUMVIK_API uint64_t BrumvikHashWorld(const BrumvikWorld *world);
 /* The same for the built-in world of the classic entry points. */
 BRUMVIK_API uint64_t BrumvikHashClassicWorld(void);
+
+/* ---- The same tools for the built-in world ------------------------------- */
+
+/* What BrumvikSpawnEnemy, BrumvikGetTickEvents, BrumvikSaveWorld and
+   BrumvikLoadWorld do for a world, done for the built-in world of the classic
+   entry points (whose calls must not overlap with these either). Saves of
+   either kind of world load into the other. */
+BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
+                                             const BrumvikEnemySpec *spec);
+BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
+BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
+BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
 
 #endif /* BRUMVIK_H */

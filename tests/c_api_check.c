@@ -186,8 +186,25 @@ static void check_worlds(void) {
     free(raw);
 }
 
+/* The spawn by field name as the header shows it: designated fields, the
+   rest zero. */
+static void check_spawn_by_spec(void) {
+    Enemy enemies[2];
+    BrumvikEnemySpec spec = {.x = 400, .y = -30, .move_pattern = 3, .shot_pattern = 1};
+    BrumvikWorld *w = BrumvikCreateWorld();
+    CHECK(w != NULL);
+    memset(enemies, 0, sizeof enemies);
+    enemies[0].active = 1;
+    CHECK(BrumvikSpawnEnemy(w, enemies, 2, &spec) == 1);
+    CHECK(enemies[1].active == 1 && enemies[1].x == 400 && enemies[1].y == -30);
+    CHECK(enemies[1].move_pattern == 3 && enemies[1].ai_type == 0 && enemies[1].shot_pattern == 1);
+    CHECK(BrumvikSpawnEnemy(w, enemies, 2, &spec) == -1);
+    BrumvikDestroyWorld(w);
+}
+
 int main(void) {
     check_layout();
+    check_spawn_by_spec();
     check_state_at_load();
     check_classic_entry_points();
     check_worlds();

@@ -2,7 +2,9 @@
 // worlds placed in host memory.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "reference_random.h"
 #include "test_world.h"
@@ -160,6 +162,176 @@ TEST(Worlds, InitWorldInHostMemory) {
     EXPECT_TRUE(same_game(g1, g2));
     EXPECT_TRUE(render_of(w) == render_of(heap));
     BrumvikDestroyWorld(heap);
+}
+
+// ---- Spawning by field name ------------------------------------------------
+
+void spawn_by_spec(BrumvikWorld *w, Enemy *e, int32_t n, int32_t ai, int32_t mp, int32_t x,
+                   int32_t y, int32_t sp) {
+    const BrumvikEnemySpec spec = {
+        .x = x, .y = y, .move_pattern = mp, .ai_type = ai, .shot_pattern = sp};
+    BrumvikSpawnEnemy(w, e, n, &spec);
+}
+
+TEST(SpawnBySpec, AGameSpawnedByFieldNamePlaysAsTheClassicCallsGame) {
+    SeedRandom(77);
+    InitGameSession();
+    BrumvikWorld *w = BrumvikCreateWorld();
+    ASSERT_NE(w, nullptr);
+    BrumvikSeedRandom(w, 77);
+    Game classic, by_spec;
+    for (int tick = 0; tick < 600; ++tick) {
+        play_classic(classic);
+        play_tick(
+            by_spec,
+            [w](Enemy *e, int32_t n, int32_t ai, int32_t mp, int32_t x, int32_t y, int32_t sp) {
+                spawn_by_spec(w, e, n, ai, mp, x, y, sp);
+            },
+            [w](int32_t k, int32_t *px, int32_t *py, int32_t s, int32_t *c, int32_t t) {
+                BrumvikMovePlayerAndShoot(w, k, px, py, s, c, t);
+            },
+            [w](Enemy *e, int32_t n, int32_t d, int32_t px, int32_t py, int32_t *sc, int32_t *l,
+                int32_t t) { BrumvikUpdateGameObjects(w, e, n, d, px, py, sc, l, t); });
+        ASSERT_TRUE(same_game(classic, by_spec)) << "tick " << tick;
+        ASSERT_EQ(BrumvikHashClassicWorld(), BrumvikHashWorld(w)) << "tick " << tick;
+    }
+    BrumvikDestroyWorld(w);
+    InitGameSession();
+}
+
+// One spawn into a given array, both ways, from the same world state: the
+// same records and tick counters, and the slot returned is the one written.
+TEST(SpawnBySpec, EachSpawnMatchesTheClassicCallAndNamesItsSlot) {
+    struct Case {
+        const char *what;
+        std::vector<int32_t> active;  // of the array's first records; the rest are free
+        int32_t n_enemies;
+        BrumvikEnemySpec spec;
+        int32_t slot;  // expected, -1 for none
+    };
+    const Case cases[] = {
+        {"empty array, defaults", {}, 24, {}, 0},
+        {"every field",
+         {1, 1, 0, 1},
+         24,
+         {.x = 400, .y = -30, .move_pattern = 6, .ai_type = 3, .shot_pattern = 5},
+         2},
+        {"any nonzero active is taken", {-1, 7, 0}, 24, {.move_pattern = 16}, 2},
+        {"values past every range",
+         {},
+         24,
+         {.x = INT32_MIN, .y = INT32_MAX, .move_pattern = 99, .ai_type = -7, .shot_pattern = 42},
+         0},
+        {"full within n_enemies", {1, 1, 1}, 3, {.x = 5}, -1},
+        {"n_enemies 0", {}, 0, {.x = 5}, -1},
+        {"n_enemies negative", {}, -4, {.x = 5}, -1},
+        {"n_enemies beyond the slots", std::vector<int32_t>(24, 1), 1000, {.x = 5}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Enemy before[BRUMVIK_MAX_ENEMIES] = {};
+        for (size_t i = 0; i < c.active.size(); ++i) {
+            before[i] = Enemy{c.active[i], 1, 2, 3, 4, 5, 6, 7, 0};
+        }
+        BrumvikWorld *classic = BrumvikCreateWorld();
+        BrumvikWorld *named = BrumvikCreateWorld();
+        ASSERT_TRUE(classic && named);
+        for (int slot = 0; slot < BRUMVIK_MAX_ENEMIES; ++slot) {
+            classic->move_timers[slot] = named->move_timers[slot] = 100 + slot;
+        }
+        Enemy by_order[BRUMVIK_MAX_ENEMIES], by_spec[BRUMVIK_MAX_ENEMIES];
+        std::memcpy(by_order, before, sizeof before);
+        std::memcpy(by_spec, before, sizeof before);
+        BrumvikOrderSpawnEnemy(classic, by_order, c.n_enemies, c.spec.ai_type, c.spec.move_pattern,
+                               c.spec.x, c.spec.y, c.spec.shot_pattern);
+        EXPECT_EQ(BrumvikSpawnEnemy(named, by_spec, c.n_enemies, &c.spec), c.slot);
+        EXPECT_EQ(std::memcmp(by_order, by_spec, sizeof by_order), 0);
+        EXPECT_EQ(BrumvikHashWorld(classic), BrumvikHashWorld(named));
+        for (int slot = 0; slot < BRUMVIK_MAX_ENEMIES; ++slot) {
+            const bool written = std::memcmp(&by_spec[slot], &before[slot], sizeof(Enemy)) != 0;
+            EXPECT_EQ(written, slot == c.slot) << "slot " << slot;
+        }
+        BrumvikDestroyWorld(classic);
+        BrumvikDestroyWorld(named);
+    }
+}
+
+TEST(SpawnBySpec, NullArgumentsSpawnNothing) {
+    BrumvikWorld *w = BrumvikCreateWorld();
+    ASSERT_NE(w, nullptr);
+    Enemy enemies[BRUMVIK_MAX_ENEMIES] = {};
+    const BrumvikEnemySpec spec = {.x = 1};
+    EXPECT_EQ(BrumvikSpawnEnemy(nullptr, enemies, 24, &spec), -1);
+    EXPECT_EQ(BrumvikSpawnEnemy(w, nullptr, 24, &spec), -1);
+    EXPECT_EQ(BrumvikSpawnEnemy(w, enemies, 24, nullptr), -1);
+    EXPECT_EQ(BrumvikSpawnClassicEnemy(enemies, 24, nullptr), -1);
+    for (const Enemy &e : enemies) EXPECT_EQ(e.active, 0);
+    BrumvikDestroyWorld(w);
+}
+
+// ---- The built-in world's tools ----------------------------------------------
+
+TEST(ClassicTools, TheBuiltInWorldReportsSavesAndLoadsAsAWorldDoes) {
+    SeedRandom(5);
+    InitGameSession();
+    BrumvikWorld *w = BrumvikCreateWorld();
+    ASSERT_NE(w, nullptr);
+    BrumvikSeedRandom(w, 5);
+    Game classic, world;
+    std::vector<uint8_t> save(BrumvikGetSaveSize()), other(BrumvikGetSaveSize());
+    int ticks_with_events = 0;
+    for (int tick = 0; tick < 600; ++tick) {
+        if (tick == 0 || tick == 400) {  // a fresh start, and a quiet tick's events
+            BrumvikTickEvents c, e;
+            std::memset(&c, 0x5a, sizeof c);
+            std::memset(&e, 0x33, sizeof e);
+            BrumvikGetClassicTickEvents(&c);
+            BrumvikGetTickEvents(w, &e);
+            ASSERT_EQ(std::memcmp(&c, &e, sizeof c), 0) << "tick " << tick;
+        }
+        play_classic(classic);
+        play_on(w, world);
+        BrumvikTickEvents c, e;
+        BrumvikGetClassicTickEvents(&c);
+        BrumvikGetTickEvents(w, &e);
+        ASSERT_EQ(std::memcmp(&c, &e, sizeof c), 0) << "tick " << tick;
+        ticks_with_events += c.gone_count > 0 || c.ship_hit != BRUMVIK_SHIP_UNHURT;
+    }
+    EXPECT_GT(ticks_with_events, 0);
+
+    // Saves of the one kind of world load into the other, byte for byte.
+    ASSERT_EQ(BrumvikSaveClassicWorld(save.data(), save.size()), BRUMVIK_OK);
+    ASSERT_EQ(BrumvikSaveWorld(w, other.data(), other.size()), BRUMVIK_OK);
+    EXPECT_EQ(save, other);
+    BrumvikWorld *copy = BrumvikCreateWorld();
+    ASSERT_EQ(BrumvikLoadWorld(copy, save.data(), save.size()), BRUMVIK_OK);
+    EXPECT_EQ(BrumvikHashWorld(copy), BrumvikHashClassicWorld());
+
+    // Back to the saved moment after playing on, and refused saves change nothing.
+    Game replayed = classic;
+    for (int tick = 0; tick < 50; ++tick) play_classic(classic);
+    ASSERT_EQ(BrumvikLoadClassicWorld(save.data(), save.size()), BRUMVIK_OK);
+    EXPECT_EQ(BrumvikHashClassicWorld(), BrumvikHashWorld(copy));
+    const uint64_t loaded = BrumvikHashClassicWorld();
+    std::vector<uint8_t> damaged = save;
+    damaged[save.size() / 2] ^= 1u;
+    EXPECT_EQ(BrumvikLoadClassicWorld(damaged.data(), damaged.size()), BRUMVIK_ERROR_CORRUPT);
+    EXPECT_EQ(BrumvikLoadClassicWorld(save.data(), save.size() - 1), BRUMVIK_ERROR_TRUNCATED);
+    EXPECT_EQ(BrumvikLoadClassicWorld(nullptr, save.size()), BRUMVIK_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(BrumvikSaveClassicWorld(other.data(), other.size() - 1),
+              BRUMVIK_ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(BrumvikHashClassicWorld(), loaded);
+
+    // The loaded world plays on as the world it was saved beside.
+    for (int tick = 0; tick < 100; ++tick) {
+        play_classic(replayed);
+        play_on(w, world);
+        ASSERT_TRUE(same_game(replayed, world)) << "tick " << tick;
+    }
+    EXPECT_EQ(BrumvikHashClassicWorld(), BrumvikHashWorld(w));
+    BrumvikDestroyWorld(copy);
+    BrumvikDestroyWorld(w);
+    InitGameSession();
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ build() {  # name, C compiler, C++ compiler, flags... [-- link flags...]
     broken+=("$name: cannot build ($(tail -n 1 "$out/$name/build.log"))")
   fi
 }
-sources=("$PWD"/brumvik/*.cpp)
+# The library's own source list, the one the CMake and web builds read.
+printf 'include("%s/brumvik/sources.cmake")\nforeach(s IN LISTS BRUMVIK_SOURCES)\n  message("%s/brumvik/${s}")\nendforeach()\n' \
+  "$PWD" "$PWD" >"$out/sources.cmake"
+mapfile -t sources < <(cmake -P "$out/sources.cmake" 2>&1)
+[ ${#sources[@]} -gt 0 ] || { echo "no sources listed in brumvik/sources.cmake" >&2; exit 1; }
 
 # x86-64 with glibc: four compilers and levels, the last without the AVX2 paths.
 build gcc-O0 gcc g++ -O0 -- -lm

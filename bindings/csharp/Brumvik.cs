@@ -32,31 +32,34 @@ namespace Brumvik
 
     public static class Limits
     {
-        public const int FieldWidth = 800, FieldHeight = 600;   // pixels
-        public const int MaxBullets = 128;                      // slots per side
-        public const int MaxEnemies = 24;                       // records the library processes
+        public const int FieldWidth = Header.FIELD_WIDTH, FieldHeight = Header.FIELD_HEIGHT;  // pixels
+        public const int MaxBullets = Header.MAX_BULLETS;  // slots per side
+        public const int MaxEnemies = Header.MAX_ENEMIES;  // records the library processes
         public const string Version = "1.0.0";                  // the library's version
     }
 
     public static class Keys
     {
-        public const int Left = 1, Up = 2, Right = 4, Down = 8, Fire = 16;
+        public const int Left = Header.KEY_LEFT, Up = Header.KEY_UP, Right = Header.KEY_RIGHT,
+                         Down = Header.KEY_DOWN, Fire = Header.KEY_FIRE;
     }
 
     public static class Weapon
     {
-        public const int Spread = 0, Weave = 1, Twin = 2;
+        public const int Spread = Header.WEAPON_SPREAD, Weave = Header.WEAPON_WEAVE, Twin = Header.WEAPON_TWIN;
     }
 
     /// <summary>Why an enemy left the game during a tick, and what hit the ship.</summary>
     public static class Gone
     {
-        public const int Destroyed = 1, Rammed = 2, Escaped = 3;
+        public const int Destroyed = Header.GONE_DESTROYED, Rammed = Header.GONE_RAMMED,
+                         Escaped = Header.GONE_ESCAPED;
     }
 
     public static class ShipHit
     {
-        public const int Unhurt = 0, ByBullet = 1, ByEnemy = 2;
+        public const int Unhurt = Header.SHIP_UNHURT, ByBullet = Header.SHIP_HIT_BY_BULLET,
+                         ByEnemy = Header.SHIP_HIT_BY_ENEMY;
     }
 
     /// <summary>One enemy that left the game: its slot, cause (Gone.*), the bullet's slot or -1, where.</summary>

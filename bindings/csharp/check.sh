@@ -10,7 +10,7 @@ libdir=$(cd "$1" && pwd) work=$2
 shift 2
 prefix=$work/prefix
 mkdir -p "$prefix/lib" "$work/consumer"
-mcs -nologo -unsafe -target:library -out:"$prefix/lib/Brumvik.dll" "$here/Brumvik.cs"
+mcs -nologo -unsafe -target:library -out:"$prefix/lib/Brumvik.dll" "$here/Brumvik.cs" "$here/Header.cs"
 cp -L "$libdir/libbrumvik.so" "$prefix/lib/libbrumvik.so"
 mcs -nologo -unsafe -r:"$prefix/lib/Brumvik.dll" -out:"$work/consumer/consumer.exe" \
   "$here/consumer/Program.cs"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brumvik/game/splitmix.h"
+
 namespace brumvik::env {
 namespace {
 
@@ -41,12 +43,7 @@ Environment::Environment(const game::Script &script, const Settings &settings, u
     begin(seed);
 }
 
-uint64_t Environment::draw() {
-    uint64_t z = (generator_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
+uint64_t Environment::draw() { return game::splitmix64(generator_); }
 
 void Environment::begin(uint64_t seed) {
     game_.restart(game::GameConfig{seed, settings_->start_difficulty, settings_->keep_inputs});

@@ -522,10 +522,7 @@ class Fold {
 public:
     explicit Fold(uint64_t start) : h_(start) {}
     Fold &operator<<(int64_t v) {
-        uint64_t z = h_ ^ static_cast<uint64_t>(v);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;  // splitmix64's finaliser
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        h_ = (z ^ (z >> 31)) + 0x9E3779B97F4A7C15ull;
+        h_ = splitmix64_mix(h_ ^ static_cast<uint64_t>(v)) + kSplitmixStep;
         return *this;
     }
     uint64_t value() const { return h_; }

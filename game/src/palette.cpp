@@ -1,41 +1,13 @@
 #include "brumvik/game/palette.h"
 
-#include <array>
-
 #include <brumvik.h>
 
 namespace brumvik::game {
 
-namespace {
-
-// Six hues from sky blue to pink (210 to 320 degrees) in three tones: light,
-// full and deep. None is the ship's green, a player bullet's yellow or cyan,
-// or the enemy bullets' red, so nothing an enemy wears looks like a bullet.
-constexpr std::array<Colour, BRUMVIK_MOVE_PATTERN_COUNT> kPatternColours{{
-    {0x80, 0xbf, 0xff},
-    {0x80, 0x90, 0xff},
-    {0x9d, 0x80, 0xff},
-    {0xcc, 0x80, 0xff},
-    {0xfb, 0x80, 0xff},
-    {0xff, 0x80, 0xd5},
-    {0x35, 0x94, 0xf2},
-    {0x35, 0x4e, 0xf2},
-    {0x61, 0x35, 0xf2},
-    {0xa7, 0x35, 0xf2},
-    {0xec, 0x35, 0xf2},
-    {0xf2, 0x35, 0xb3},
-    {0x25, 0x6e, 0xb8},
-    {0x25, 0x38, 0xb8},
-    {0x47, 0x25, 0xb8},
-    {0x7d, 0x25, 0xb8},
-    {0xb3, 0x25, 0xb8},
-}};
-
-}  // namespace
-
 Colour pattern_colour(int32_t pattern) {
-    if (pattern < 0 || pattern >= BRUMVIK_MOVE_PATTERN_COUNT) return {0xff, 0xff, 0xff};
-    return kPatternColours[static_cast<size_t>(pattern)];
+    static_assert(colours::kPatterns.size() == BRUMVIK_MOVE_PATTERN_COUNT, "one per pattern");
+    if (pattern < 0 || pattern >= BRUMVIK_MOVE_PATTERN_COUNT) return colours::kUnknownPattern;
+    return colours::kPatterns[static_cast<size_t>(pattern)];
 }
 
 }  // namespace brumvik::game

@@ -18,8 +18,18 @@ constexpr int kCommandsPerFrame = 100000;
 constexpr size_t kMaxPendingFollowers = 100000;
 constexpr int32_t kMaxSpawnCount = 1000;  // the parser's limit on count=
 
+// The variations' draws: whole numbers in [low, high] (spans far below 2^32,
+// so the remainder's bias stays below 2^-32) from the script's own generator.
+struct Draws {
+    uint64_t state;
+    int64_t between(int64_t low, int64_t high) {
+        const auto span = static_cast<uint64_t>(high - low) + 1;
+        return low + static_cast<int64_t>(splitmix64(state) % span);
+    }
+};
+
 // 0..n-1 in an order the generator draws (Fisher-Yates).
-void shuffle(int32_t *order, int32_t n, SplitMix64 &generator) {
+void shuffle(int32_t *order, int32_t n, Draws &generator) {
     std::iota(order, order + n, 0);
     for (int32_t i = n - 1; i > 0; --i) std::swap(order[i], order[generator.between(0, i)]);
 }
@@ -120,7 +130,7 @@ void ScriptRunner::next_section() {
 }
 
 void ScriptRunner::begin_mix(const ScriptCommand &command) {
-    SplitMix64 generator{at_.variation};
+    Draws generator{at_.variation};
     ScriptProgress::Mixing m{at_.pc - 1};
     m.left = static_cast<int32_t>(command.sections.size());
     shuffle(m.order.data(), m.left, generator);
@@ -131,7 +141,7 @@ void ScriptRunner::begin_mix(const ScriptCommand &command) {
 // The formation's k-th enemy at (x + k dx, y + k dy), k * every ticks after the
 // first, each moved by the variations the command asks for.
 void ScriptRunner::spawn(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
-    SplitMix64 generator{at_.variation};
+    Draws generator{at_.variation};
     const int64_t ox = command.jx > 0 ? generator.between(-command.jx, command.jx) : 0;
     const int64_t oy = command.jy > 0 ? generator.between(-command.jy, command.jy) : 0;
     if (command.shuffle != 0) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <new>
 
-#include "../../tests/save_bytes.h"
+#include "../../tests/support/save_bytes.h"
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/verify.h"

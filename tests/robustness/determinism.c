@@ -17,7 +17,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../either_world.h"
+#include "../support/either_world.h"
 #include "brumvik.h"
 
 /* Changes only with a deliberate change of behaviour, in the same commit. */

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../either_world.h"
+#include "../support/either_world.h"
 #include "brumvik.h"
 
 #include "allocation_counter.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../save_bytes.h"
+#include "../support/save_bytes.h"
 #include "crc32.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "../save_bytes.h"
-#include "scripted_game.h"
+#include "../support/save_bytes.h"
+#include "../support/scripted_game.h"
 
 namespace {
 

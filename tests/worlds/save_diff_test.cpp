@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../save_bytes.h"
+#include "../support/save_bytes.h"
 #include "brumvik.h"
 
 namespace {

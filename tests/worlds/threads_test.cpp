@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "scripted_game.h"
+#include "../support/scripted_game.h"
 
 namespace {
 

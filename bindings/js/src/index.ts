@@ -15,17 +15,21 @@
 // the module's memory beside each world, so a tick copies nothing; read and
 // write them through the world's properties and its `enemies` array.
 
-export const FIELD_WIDTH = 800; // pixels
-export const FIELD_HEIGHT = 600; // pixels
-export const MAX_BULLETS = 128; // slots per side
-export const MAX_ENEMIES = 24; // records the library processes
+import * as C from './constants.js';
+
+export const FIELD_WIDTH = C.FIELD_WIDTH; // pixels
+export const FIELD_HEIGHT = C.FIELD_HEIGHT; // pixels
+export const MAX_BULLETS = C.MAX_BULLETS; // slots per side
+export const MAX_ENEMIES = C.MAX_ENEMIES; // records the library processes
 export const ENEMY_FIELDS = 9; // int32 per enemy record
 export const VERSION = '1.0.0'; // the library's version
 
 /** Input mask bits for movePlayerAndShoot. */
-export const Keys = { left: 1, up: 2, right: 4, down: 8, fire: 16 } as const;
+export const Keys = {
+  left: C.KEY_LEFT, up: C.KEY_UP, right: C.KEY_RIGHT, down: C.KEY_DOWN, fire: C.KEY_FIRE,
+} as const;
 /** Weapons (shot_type). */
-export const Weapon = { spread: 0, weave: 1, twin: 2 } as const;
+export const Weapon = { spread: C.WEAPON_SPREAD, weave: C.WEAPON_WEAVE, twin: C.WEAPON_TWIN } as const;
 /** Index of each field inside an enemy record: enemies[slot * ENEMY_FIELDS + field]. */
 export const EnemyField = {
   active: 0, x: 1, y: 2, movePattern: 3, vx: 4, vy: 5, shotTimer: 6, aiType: 7, shotPattern: 8,
@@ -48,9 +52,13 @@ export interface RenderData {
 }
 
 /** Why an enemy left the game during a tick. */
-export const Gone = { destroyed: 1, rammed: 2, escaped: 3 } as const;
+export const Gone = {
+  destroyed: C.GONE_DESTROYED, rammed: C.GONE_RAMMED, escaped: C.GONE_ESCAPED,
+} as const;
 /** What hit the ship. */
-export const ShipHit = { unhurt: 0, byBullet: 1, byEnemy: 2 } as const;
+export const ShipHit = {
+  unhurt: C.SHIP_UNHURT, byBullet: C.SHIP_HIT_BY_BULLET, byEnemy: C.SHIP_HIT_BY_ENEMY,
+} as const;
 
 export interface EnemyGone {
   slot: number; // the enemy's index in the enemy array

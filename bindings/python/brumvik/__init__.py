@@ -7,7 +7,7 @@ ctypes (standard library only).
     px, py, cooldown = (ctypes.c_int32(v) for v in (380, 500, 0))
     lib.seed_random(42)
     lib.init_game_session()
-    lib.order_spawn_enemy(enemies, brumvik.AI_NONE, 3, 400, -30, 1)
+    lib.spawn_enemy(enemies, x=400, y=-30, move_pattern=3, shot_pattern=1)
     lib.move_player_and_shoot(brumvik.KEY_FIRE, px, py, 5, cooldown, brumvik.WEAPON_SPREAD)
 
 The library is found from an explicit path, else $BRUMVIK_LIBRARY, else the
@@ -19,7 +19,7 @@ __version__ = "1.0.0"  # the library's version
 from .constants import *  # noqa: F401,F403
 from .game import BrumvikError, Library, World, default_library
 from .library import ENVIRONMENT_VARIABLE, find_library, load_library
-from .records import Enemy, EnemyGone, RenderData, TickEvents, new_enemies, new_render_data
+from .records import Enemy, EnemyGone, EnemySpec, RenderData, TickEvents, new_enemies, new_render_data
 
 
 def load(path=None):

@@ -10,7 +10,7 @@ import threading
 
 from .constants import MAX_BULLETS
 from .library import load_library
-from .records import RenderData, TickEvents
+from .records import EnemySpec, RenderData, TickEvents
 
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
@@ -62,7 +62,9 @@ def _enemy_count(enemies, n_enemies):
 
 
 class _Game:
-    """The six entry points over a `_call(name, *args)` that supplies the world.
+    """The six entry points over a `_call(name, *args)` that supplies the world,
+    and the tools every world has (spawning by field name, tick events, save,
+    load, hash) over `_tool(name, *args)`.
 
     ctypes lets other Python threads run while a call is in the library, so
     each world's calls are serialised here: the library requires that calls
@@ -79,6 +81,15 @@ class _Game:
         self._call("OrderSpawnEnemy", enemies, count, _int32("ai_type", ai_type),
                    _int32("move_pattern", move_pattern), _int32("x", x), _int32("y", y),
                    _int32("shot_pattern", shot_pattern))
+
+    def spawn_enemy(self, enemies, *, x=0, y=0, move_pattern=0, ai_type=0, shot_pattern=0,
+                    n_enemies=None):
+        """Writes a new enemy, given by field name, into the lowest free slot
+        and returns that slot, or -1 when every slot is taken."""
+        count = _enemy_count(enemies, n_enemies)
+        spec = EnemySpec(_int32("x", x), _int32("y", y), _int32("move_pattern", move_pattern),
+                         _int32("ai_type", ai_type), _int32("shot_pattern", shot_pattern))
+        return self._tool("SpawnEnemy", enemies, count, ctypes.byref(spec))
 
     def move_player_and_shoot(self, keys, px, py, speed, cooldown, shot_type):
         self._call("MovePlayerAndShoot", _int32("keys", keys), px, py, _int32("speed", speed),
@@ -98,6 +109,36 @@ class _Game:
         self._call("GetRenderData", *_render_buffers(render))
         return render
 
+    def get_tick_events(self, into=None):
+        """What the last update_game_objects did: fills `into` (a new
+        TickEvents if None) and returns it. `.gone` lists the enemies that
+        went (slot, cause, bullet, x, y) in order; ship_hit says what hit the
+        ship; enemy_bullets_fired counts the bullets the enemies placed."""
+        events = TickEvents() if into is None else into
+        self._tool("GetTickEvents", ctypes.byref(events))
+        return events
+
+    def save(self):
+        """The complete state of the world as bytes (little-endian, checksummed)."""
+        buffer = ctypes.create_string_buffer(self._dll.BrumvikGetSaveSize())
+        self._check(self._tool("SaveWorld", buffer, len(buffer)))
+        return buffer.raw
+
+    def load(self, data):
+        """Restores a saved state; raises BrumvikError and leaves the world as
+        it was when the data is not a valid save."""
+        data = bytes(data)
+        self._check(self._tool("LoadWorld", data, len(data)))
+
+    def hash(self):
+        """A 64-bit hash of every value the world holds (BrumvikHashWorld):
+        equal on every platform for equal states."""
+        return self._tool("HashWorld")
+
+    def _check(self, status):
+        if status != 0:
+            raise BrumvikError(status, self._dll.BrumvikDescribeStatus(status).decode())
+
     def seed_random(self, seed):
         """seed is a uint64; ctypes would wrap anything outside silently."""
         if not 0 <= seed < 2**64:
@@ -108,12 +149,25 @@ class _Game:
 class Library(_Game):
     """A loaded libbrumvik; its methods act on the library's built-in world."""
 
+    # The built-in world's name of each tool that worlds have.
+    _CLASSIC_TOOLS = {
+        "SpawnEnemy": "BrumvikSpawnClassicEnemy",
+        "GetTickEvents": "BrumvikGetClassicTickEvents",
+        "SaveWorld": "BrumvikSaveClassicWorld",
+        "LoadWorld": "BrumvikLoadClassicWorld",
+        "HashWorld": "BrumvikHashClassicWorld",
+    }
+
     def __init__(self, path=None):
         self.dll = load_library(path)
+        self._dll = self.dll
 
     def _call(self, name, *args):
         with _built_in_world_lock:  # one built-in world per process
-            getattr(self.dll, name)(*args)
+            return getattr(self.dll, name)(*args)
+
+    def _tool(self, name, *args):
+        return self._call(self._CLASSIC_TOOLS[name], *args)
 
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
@@ -157,58 +211,25 @@ class World(_Game):
 
     def _call(self, name, *args):
         with self._lock:
-            getattr(self._dll, "Brumvik" + name)(self._live_handle(), *args)
+            return getattr(self._dll, "Brumvik" + name)(self._live_handle(), *args)
+
+    def _tool(self, name, *args):
+        return self._call(name, *args)
 
     def _live_handle(self):
         if not self._handle:
             raise ValueError("this world has been closed")
         return self._handle
 
-    def get_tick_events(self, into=None):
-        """What the last update_game_objects did: fills `into` (a new
-        TickEvents if None) and returns it. `.gone` lists the enemies that
-        went (slot, cause, bullet, x, y) in order; ship_hit says what hit the
-        ship; enemy_bullets_fired counts the bullets the enemies placed."""
-        events = TickEvents() if into is None else into
-        with self._lock:
-            self._dll.BrumvikGetTickEvents(self._live_handle(), ctypes.byref(events))
-        return events
-
     def clear_enemy_bullets(self, x=0, y=0, radius=-1):
         """Frees the enemy bullets within `radius` px of (x, y), every one if
         radius is negative (the default); returns how many it freed."""
-        with self._lock:
-            return self._dll.BrumvikClearEnemyBullets(self._live_handle(), x, y, radius)
+        return self._call("ClearEnemyBullets", _int32("x", x), _int32("y", y),
+                          _int32("radius", radius))
 
     def set_invincible(self, ticks):
         """Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS."""
-        self._call("SetInvincible", ticks)
-
-    def save(self):
-        """The complete state of the world as bytes (little-endian, checksummed)."""
-        buffer = ctypes.create_string_buffer(self._dll.BrumvikGetSaveSize())
-        with self._lock:
-            status = self._dll.BrumvikSaveWorld(self._live_handle(), buffer, len(buffer))
-        self._check(status)
-        return buffer.raw
-
-    def load(self, data):
-        """Restores a saved state; raises BrumvikError and leaves the world as
-        it was when the data is not a valid save."""
-        data = bytes(data)
-        with self._lock:
-            status = self._dll.BrumvikLoadWorld(self._live_handle(), data, len(data))
-        self._check(status)
-
-    def hash(self):
-        """A 64-bit hash of every value the world holds (BrumvikHashWorld):
-        equal on every platform for equal states."""
-        with self._lock:
-            return self._dll.BrumvikHashWorld(self._live_handle())
-
-    def _check(self, status):
-        if status != 0:
-            raise BrumvikError(status, self.library.describe_status(status))
+        self._call("SetInvincible", _int32("ticks", ticks))
 
     def close(self):
         with self._lock:

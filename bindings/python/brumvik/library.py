@@ -8,7 +8,7 @@ import ctypes
 import os
 from pathlib import Path
 
-from .records import Enemy, TickEvents
+from .records import Enemy, EnemySpec, TickEvents
 
 ENVIRONMENT_VARIABLE = "BRUMVIK_LIBRARY"
 # The prototypes below are those of this ABI, the one the soname names; the
@@ -48,6 +48,7 @@ PROTOTYPES = {
                                         _P_I32, _P_I32, _I32]),
     "BrumvikGetRenderData": (None, [_WORLD] + _RENDER_ARGS),
     "BrumvikSeedRandom": (None, [_WORLD, ctypes.c_uint64]),
+    "BrumvikSpawnEnemy": (_I32, [_WORLD, _P_ENEMY, _I32, ctypes.POINTER(EnemySpec)]),
     "BrumvikGetTickEvents": (None, [_WORLD, ctypes.POINTER(TickEvents)]),
     "BrumvikClearEnemyBullets": (_I32, [_WORLD, _I32, _I32, _I32]),
     "BrumvikSetInvincible": (None, [_WORLD, _I32]),
@@ -57,6 +58,10 @@ PROTOTYPES = {
     "BrumvikDescribeStatus": (ctypes.c_char_p, [_I32]),
     "BrumvikHashWorld": (ctypes.c_uint64, [_WORLD]),
     "BrumvikHashClassicWorld": (ctypes.c_uint64, []),
+    "BrumvikSpawnClassicEnemy": (_I32, [_P_ENEMY, _I32, ctypes.POINTER(EnemySpec)]),
+    "BrumvikGetClassicTickEvents": (None, [ctypes.POINTER(TickEvents)]),
+    "BrumvikSaveClassicWorld": (_I32, [ctypes.c_void_p, _SIZE]),
+    "BrumvikLoadClassicWorld": (_I32, [ctypes.c_void_p, _SIZE]),
     "BrumvikDiffSaves": (_I32, [ctypes.c_void_p, _SIZE, ctypes.c_void_p, _SIZE,
                              ctypes.c_char_p, _SIZE, _P_I32]),
 }

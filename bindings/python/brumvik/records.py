@@ -28,6 +28,19 @@ class Enemy(ctypes.Structure):
         return f"Enemy({fields})"
 
 
+class EnemySpec(ctypes.Structure):
+    """An enemy to spawn (BrumvikEnemySpec): its fields by name, in the Enemy
+    record's order, every one 0 unless given."""
+
+    _fields_ = [
+        ("x", Int32),
+        ("y", Int32),
+        ("move_pattern", Int32),
+        ("ai_type", Int32),
+        ("shot_pattern", Int32),
+    ]
+
+
 class EnemyGone(ctypes.Structure):
     """One enemy that left the game during a tick (BrumvikEnemyGone)."""
 

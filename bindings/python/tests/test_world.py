@@ -33,6 +33,35 @@ class Worlds(unittest.TestCase):
     def setUpClass(cls):
         cls.lib = library()
 
+    def test_both_worlds_spawn_by_field_name_save_load_and_report(self):
+        """spawn_enemy places what order_spawn_enemy does; the built-in world
+        saves, loads and reports its ticks as a World does."""
+        with brumvik.World(self.lib) as world:
+            for game in (self.lib, world):
+                by_order, by_name = brumvik.new_enemies(), brumvik.new_enemies()
+                by_order[0].active = by_name[0].active = 1
+                game.order_spawn_enemy(by_order, 3, 6, 400, -30, 2)
+                self.assertEqual(game.spawn_enemy(by_name, x=400, y=-30, move_pattern=6,
+                                                  ai_type=3, shot_pattern=2), 1)
+                self.assertEqual(bytes(by_order), bytes(by_name))
+                full = brumvik.new_enemies()
+                for enemy in full:
+                    enemy.active = 1
+                self.assertEqual(game.spawn_enemy(full, x=1), -1)
+
+            played = [play(game, TICKS, seed=9) for game in (self.lib, world)]
+            self.assertEqual(played[0], played[1])
+            self.assertEqual(bytes(self.lib.get_tick_events()), bytes(world.get_tick_events()))
+            saved = self.lib.save()
+            self.assertEqual(saved, world.save())
+            play(self.lib, 30)
+            self.assertNotEqual(self.lib.hash(), world.hash())
+            self.lib.load(saved)
+            self.assertEqual(self.lib.hash(), world.hash())
+            with self.assertRaises(brumvik.BrumvikError):
+                self.lib.load(saved[:-1])
+            self.assertEqual(self.lib.hash(), world.hash())
+
     def test_same_seed_same_game_in_a_world_and_the_built_in_one(self):
         seed = 2**64 - 3  # needs the full uint64 width
         with brumvik.World(self.lib) as world:

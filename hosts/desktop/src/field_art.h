@@ -13,9 +13,8 @@
 
 namespace brumvik::play {
 
-// Sizes of the things the library moves, from its hit boxes: the ship is hit
-// inside (px + 5, py + 2)..(px + 34, py + 17) and touches enemies 30 x 20
-// pixels large; plain bullets leave the ship's centre line at px + 18.
+// Sizes of the things the library moves, around its hit boxes: the ship's
+// box lies inside its 40 x 20 picture, and it touches enemies 30 x 20 pixels large; plain bullets leave the ship's centre line at px + 18.
 inline constexpr int kShipWidth = 40;
 inline constexpr int kShipHeight = 20;
 inline constexpr int kEnemyWidth = 30;
@@ -28,9 +27,11 @@ struct Point {
     int x, y;
 };
 
-// The pixels an enemy bullet hits the ship in: x in px + 6 .. px + 34 and y
-// in py + 3 .. py + 17 (the library's box, open at its left and top).
-inline SDL_Rect ship_hit_box(int32_t px, int32_t py) { return {px + 6, py + 3, 29, 15}; }
+// The pixels an enemy bullet hits the ship in (the library's box).
+inline SDL_Rect ship_hit_box(int32_t px, int32_t py) {
+    return {px + BRUMVIK_SHIP_HIT_X, py + BRUMVIK_SHIP_HIT_Y, BRUMVIK_SHIP_HIT_WIDTH,
+            BRUMVIK_SHIP_HIT_HEIGHT};
+}
 
 // Points whose pixel shows the object's own fill colour when nothing is drawn
 // over it: what a reader of a saved frame samples (field coordinates).

@@ -6,6 +6,8 @@ import {
   BACKGROUND, ENEMY_HEIGHT, ENEMY_WIDTH, HIT_FLASH, INVINCIBLE_TICKS, PATTERN_COLOURS,
   PLAYER_COLOUR, SHIP_HEIGHT, SHIP_WIDTH, UNKNOWN_PATTERN_COLOUR, hash32, shipHitBox,
 } from './render.js';
+import * as palette from './palette.js';
+import { SCORE_PER_ENEMY } from './rules.js';
 
 const BURST_FRAMES = 28;
 const POPUP_FRAMES = 45;
@@ -15,7 +17,7 @@ const SPARKS = 14;
 const SPARK_DRAG = 0.93;
 const SHAKE_PIXELS = 5;
 const POPUP_RISE = 30;
-const SCORE_PER_KILL = 100;
+const SCORE_PER_KILL = SCORE_PER_ENEMY;
 const DANGER_MARGIN = 6;
 
 export function framesSinceHit(view) {
@@ -139,7 +141,7 @@ export class Effects {
       c.font = `13px ${font}`;
       c.textAlign = 'center';
       c.textBaseline = 'top';
-      c.fillStyle = '#e8ecf5';
+      c.fillStyle = palette.HUD_TEXT;
       for (const p of this.popups) {
         const age = view.tick - p.tick;
         c.globalAlpha = (POPUP_FRAMES - age) / POPUP_FRAMES;

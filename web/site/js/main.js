@@ -2,7 +2,8 @@
 // a fixed 60 frames per second whatever the display's refresh rate.
 import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
-import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
+import * as palette from './palette.js';
+import { HUD_HEIGHT, PLAYER_COLOUR, Renderer, WARNING, WEAPON_NAMES, timeText } from './render.js';
 import { Sound } from './sound.js';
 import { HighScores, utcNow } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
@@ -277,7 +278,7 @@ function paint() {
   }
   if (app.screen === 'failed') {
     renderer.background(0);
-    renderer.overlay([{ text: 'The game could not start.', colour: '#ff6b6b' }, { text: app.failure }]);
+    renderer.overlay([{ text: 'The game could not start.', colour: WARNING }, { text: app.failure }]);
     return;
   }
   app.paints += 1;
@@ -310,7 +311,7 @@ function paint() {
     renderer.overlay([
       { text: ended, big: true, colour: app.replay ? undefined : '#ff6b6b' },
       { text: `final score ${view.score}${app.place ? `  -  high score #${app.place}` : ''}`,
-        colour: app.place ? '#7ddc6a' : undefined },
+        colour: app.place ? PLAYER_COLOUR : undefined },
       { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
       { text: 'Enter or R: play again      Esc: title' },
@@ -324,10 +325,10 @@ const TABLE_TOP = 340;
 
 function scoreRows(highlight) {
   if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
-  return [{ text: 'HIGH SCORES', colour: '#e8ecf5' }, ...scores.entries.map((e, i) => ({
+  return [{ text: 'HIGH SCORES', colour: palette.HUD_TEXT }, ...scores.entries.map((e, i) => ({
     text: `${String(i + 1).padStart(2)}  ${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
       + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}`,
-    colour: i + 1 === highlight ? '#7ddc6a' : undefined,
+    colour: i + 1 === highlight ? PLAYER_COLOUR : undefined,
   }))];
 }
 

@@ -1,9 +1,13 @@
 // Drawing the HUD's strip and the field below it on an 800 x 632 canvas; the
 // field is drawn in the game's own coordinates, moved down by the strip.
 import { Effects, fieldBackground, shakeOffset, shieldHoldingOff } from './effects.js';
+import * as palette from './palette.js';
+import {
+  BULLET_FREE, BULLET_PLAIN, BULLET_WEAVE_LEFT, FIELD_HEIGHT, FIELD_WIDTH, INVINCIBLE_TICKS, SHIP_HIT_HEIGHT,
+  SHIP_HIT_WIDTH, SHIP_HIT_X, SHIP_HIT_Y,
+} from './rules.js';
 
-export const FIELD_WIDTH = 800;
-export const FIELD_HEIGHT = 600;
+export { FIELD_WIDTH, FIELD_HEIGHT, INVINCIBLE_TICKS };
 export const HUD_HEIGHT = 32;  // the strip above the field, which it never covers
 export const FRAME_HEIGHT = HUD_HEIGHT + FIELD_HEIGHT;
 
@@ -16,37 +20,41 @@ export const ENEMY_HEIGHT = 20;
 const PLAIN_BULLET = { width: 4, height: 10 };
 const ENEMY_BULLET_GLOW_RADIUS = 5;
 const ENEMY_BULLET_CORE_RADIUS = 2.5;
-export const INVINCIBLE_TICKS = 60;
 const SHIELD_RADIUS = 27;
 
 // The pixels an enemy bullet hits the ship in (the library's box, open at its left and top).
-export function shipHitBox(px, py) { return { x: px + 6, y: py + 3, w: 29, h: 15 }; }
+export function shipHitBox(px, py) {
+  return { x: px + SHIP_HIT_X, y: py + SHIP_HIT_Y, w: SHIP_HIT_WIDTH, h: SHIP_HIT_HEIGHT };
+}
 
 // Seventeen blues, violets and pinks, one per movement pattern (as the enemy
 // was spawned), none of them the ship's or a bullet's colour; the same as the
 // desktop game's and brumvik-sim's pictures.
-export const PATTERN_COLOURS = [
-  '#80bfff', '#8090ff', '#9d80ff', '#cc80ff', '#fb80ff', '#ff80d5', '#3594f2', '#354ef2',
-  '#6135f2', '#a735f2', '#ec35f2', '#f235b3', '#256eb8', '#2538b8', '#4725b8', '#7d25b8', '#b325b8',
-];
-export const UNKNOWN_PATTERN_COLOUR = '#ffffff';
-export const PLAYER_COLOUR = '#7ddc6a';
-const SHIP_FLAME = '#ff9830';
-export const PLAIN_BULLET_COLOUR = '#ffe24a';
-export const WEAVE_LEFT_COLOUR = '#5ef2ff';
-export const WEAVE_RIGHT_COLOUR = '#a8f7ff';
-export const ENEMY_BULLET_COLOUR = '#fff0d8';  // the bright core
-const ENEMY_BULLET_GLOW = '#ff3b5c';
-export const HIT_BOX_COLOUR = '#ffffff';
-const SHIELD_COLOUR = 'rgba(200, 255, 216, 0.8)';
-export const BACKGROUND = '#070b1a';
-const HUD_BAR = '#070b1a';
-const HUD_RULE = '#2a3050';
-const HUD_TEXT = '#e8ecf5';
-const HUD_DIM = '#8c96ab';
-export const WARNING = '#ff6b6b';
-export const HIT_FLASH = '#5a101c';
-const STAR_COLOURS = ['#262d48', '#3a4466', '#6a7498'];
+export const PATTERN_COLOURS = palette.PATTERNS;
+export const UNKNOWN_PATTERN_COLOUR = palette.UNKNOWN_PATTERN;
+export const PLAYER_COLOUR = palette.SHIP;
+const SHIP_FLAME = palette.SHIP_FLAME;
+const SHIP_COCKPIT = palette.SHIP_COCKPIT;
+export const PLAIN_BULLET_COLOUR = palette.PLAIN_BULLET;
+export const WEAVE_LEFT_COLOUR = palette.WEAVE_LEFT_BULLET;
+export const WEAVE_RIGHT_COLOUR = palette.WEAVE_RIGHT_BULLET;
+export const ENEMY_BULLET_COLOUR = palette.ENEMY_BULLET;
+const ENEMY_BULLET_GLOW = palette.ENEMY_BULLET_GLOW;
+export const HIT_BOX_COLOUR = palette.HIT_BOX;
+const SHIELD_COLOUR = withAlpha(palette.SHIELD, 0.8);
+export const BACKGROUND = palette.BACKGROUND;
+const HUD_BAR = palette.HUD_BAR;
+const HUD_RULE = palette.HUD_RULE;
+const HUD_TEXT = palette.HUD_TEXT;
+const HUD_DIM = palette.HUD_DIM;
+export const WARNING = palette.WARNING;
+export const HIT_FLASH = palette.HIT_FLASH;
+const STAR_COLOURS = palette.STARS;
+
+function withAlpha(hex, alpha) {
+  const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  return `rgba(${r}, ${g}, ${b}, ${alpha})`;
+}
 
 // The sky: stars scattered by a hash (no rows after a restart), in three
 // layers drifting down at different speeds and shifting against the ship.
@@ -176,14 +184,14 @@ export class Renderer {
     const c = this.ctx;
     for (let i = 0; i < view.pbKind.length; i++) {
       const kind = view.pbKind[i];
-      if (kind === 0) continue;
+      if (kind === BULLET_FREE) continue;
       const x = view.pbX[i];
       const y = view.pbY[i];
-      if (kind === 1) {
+      if (kind === BULLET_PLAIN) {
         c.fillStyle = PLAIN_BULLET_COLOUR;
         c.fillRect(x, y, PLAIN_BULLET.width, PLAIN_BULLET.height);
       } else {
-        c.fillStyle = kind === 2 ? WEAVE_LEFT_COLOUR : WEAVE_RIGHT_COLOUR;
+        c.fillStyle = kind === BULLET_WEAVE_LEFT ? WEAVE_LEFT_COLOUR : WEAVE_RIGHT_COLOUR;
         c.beginPath();
         c.ellipse(x + 2, y + 4, 3, 5, 0, 0, Math.PI * 2);
         c.fill();
@@ -204,7 +212,7 @@ export class Renderer {
     polygon(SHIP_FLAME, [[17, 15], [23, 15], [20, 16 + flame]]);
     // An arrowhead with a notch in its tail.
     polygon(PLAYER_COLOUR, [[20, 0], [40, 20], [20, 15], [0, 20]]);
-    c.fillStyle = '#ffffff';
+    c.fillStyle = SHIP_COCKPIT;
     c.fillRect(view.px + SHIP_WIDTH / 2 - 2, view.py + 6, 4, 6);
   }
 

@@ -5,33 +5,8 @@
 
 use std::os::raw::{c_char, c_void};
 
-pub const BRUMVIK_FIELD_WIDTH: i32 = 800;
-pub const BRUMVIK_FIELD_HEIGHT: i32 = 600;
-pub const BRUMVIK_PLAYER_MAX_X: i32 = 760;
-pub const BRUMVIK_PLAYER_MAX_Y: i32 = 570;
-pub const BRUMVIK_MAX_BULLETS: usize = 128;
-pub const BRUMVIK_MAX_ENEMIES: usize = 24;
-pub const BRUMVIK_INVINCIBLE_TICKS: i32 = 60;
-
-pub const BRUMVIK_KEY_LEFT: i32 = 1;
-pub const BRUMVIK_KEY_UP: i32 = 2;
-pub const BRUMVIK_KEY_RIGHT: i32 = 4;
-pub const BRUMVIK_KEY_DOWN: i32 = 8;
-pub const BRUMVIK_KEY_FIRE: i32 = 16;
-
-pub const BRUMVIK_WEAPON_SPREAD: i32 = 0;
-pub const BRUMVIK_WEAPON_WEAVE: i32 = 1;
-pub const BRUMVIK_WEAPON_TWIN: i32 = 2;
-
-pub const BRUMVIK_SAVE_FORMAT_VERSION: u16 = 1;
-pub const BRUMVIK_OK: i32 = 0;
-pub const BRUMVIK_ERROR_NULL_ARGUMENT: i32 = 1;
-pub const BRUMVIK_ERROR_BUFFER_TOO_SMALL: i32 = 2;
-pub const BRUMVIK_ERROR_NOT_A_SAVE: i32 = 3;
-pub const BRUMVIK_ERROR_VERSION: i32 = 4;
-pub const BRUMVIK_ERROR_TRUNCATED: i32 = 5;
-pub const BRUMVIK_ERROR_CORRUPT: i32 = 6;
-pub const BRUMVIK_ERROR_BAD_VALUE: i32 = 7;
+mod constants;
+pub use constants::*;
 
 /// The enemy record shared with the host: nine `i32`, 36 bytes, as in C.
 #[repr(C)]
@@ -49,13 +24,6 @@ pub struct Enemy {
 }
 
 const _: () = assert!(core::mem::size_of::<Enemy>() == 36);
-
-pub const BRUMVIK_GONE_DESTROYED: i32 = 1;
-pub const BRUMVIK_GONE_RAMMED: i32 = 2;
-pub const BRUMVIK_GONE_ESCAPED: i32 = 3;
-pub const BRUMVIK_SHIP_UNHURT: i32 = 0;
-pub const BRUMVIK_SHIP_HIT_BY_BULLET: i32 = 1;
-pub const BRUMVIK_SHIP_HIT_BY_ENEMY: i32 = 2;
 
 /// One enemy that left the game during a tick.
 #[repr(C)]

@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-namespace brumvik::game {
+#include "brumvik/game/colours.h"
 
-struct Colour {
-    uint8_t r, g, b;
-};
+namespace brumvik::game {
 
 // Seventeen blues, violets and pinks, one per movement pattern as the enemy
 // was spawned, none of them a colour of the ship or of any bullet; white for

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../either_world.h"
+#include "either_world.h"
 #include "brumvik.h"
 
 struct HostState {
