@@ -166,7 +166,7 @@
    over it; from one above, a host should expect bullets to pass through the
    ship between two ticks. */
 #define BRUMVIK_SHOT_PATTERN_COUNT 8
-#define BRUMVIK_DIFFICULTY_NO_TUNNELLING 13
+#define BRUMVIK_DIFFICULTY_NO_TUNNELLING 13 /* the highest at which no bullet steps over the ship */
 
 /* ---- The enemy record, shared with the host ------------------------------ */
 

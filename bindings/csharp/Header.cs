@@ -50,7 +50,7 @@ namespace Brumvik
         public const int AI_NONE = 0;
         public const int AI_PROFILE_COUNT = 7;
         public const int SHOT_PATTERN_COUNT = 8;
-        public const int DIFFICULTY_NO_TUNNELLING = 13;
+        public const int DIFFICULTY_NO_TUNNELLING = 13;  // the highest at which no bullet steps over the ship
 
         // What the last tick did
         public const int GONE_DESTROYED = 1;  // a player bullet hit it (score + 100)

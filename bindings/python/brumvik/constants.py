@@ -47,7 +47,7 @@ MOVE_PATTERN_COUNT = 17
 AI_NONE = 0
 AI_PROFILE_COUNT = 7
 SHOT_PATTERN_COUNT = 8
-DIFFICULTY_NO_TUNNELLING = 13
+DIFFICULTY_NO_TUNNELLING = 13  # the highest at which no bullet steps over the ship
 
 # What the last tick did
 GONE_DESTROYED = 1  # a player bullet hit it (score + 100)

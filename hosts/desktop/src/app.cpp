@@ -20,6 +20,7 @@ namespace {
 constexpr int64_t kMaxCatchUpFrames = 5;
 constexpr int kVolumeStep = 10;        // percent per press of - or +
 constexpr int64_t kNoticeFrames = 90;  // a notice stays this long on the HUD
+constexpr int kDyingFrames = 60;       // the last life's explosion, before game over
 constexpr int kTitleTop = 70;          // field rows of the title's lines
 constexpr int kTableTop = 330;         // and of the high-score table below them
 
@@ -177,27 +178,55 @@ void App::on_command(Command command, bool confirms) {
         case Command::Back:
             if (screen_ == Screen::Title) {
                 running_ = false;
+            } else if (screen_ == Screen::Over) {
+                quit_to_title();
             } else {
-                end_game();
-                stop_watching();
-                screen_ = Screen::Title;
+                toggle_pause();  // never out of a game at once: the pause menu asks
             }
             break;
-        case Command::Pause:
-            if (screen_ == Screen::Playing) {
-                screen_ = Screen::Paused;
-            } else if (screen_ == Screen::Paused) {
-                keyboard_.forget_taps();  // keys pressed during the pause are no game input
-                pads_.forget_taps();
-                screen_ = Screen::Playing;
-            }
-            break;
+        case Command::Pause: toggle_pause(); break;
         case Command::Restart: start_game(); break;
         case Command::Start:
-            if (screen_ == Screen::Title || (screen_ == Screen::Over && confirms)) start_game();
+            if (screen_ == Screen::Paused) {
+                choose_in_pause_menu();
+            } else if (screen_ == Screen::Title || (screen_ == Screen::Over && confirms)) {
+                start_game();
+            }
+            break;
+        case Command::Up:
+        case Command::Down:
+            if (screen_ == Screen::Paused) {
+                const int n = static_cast<int>(kPauseMenu.size());
+                pause_choice_ = (pause_choice_ + (command == Command::Up ? n - 1 : 1)) % n;
+            }
             break;
         case Command::None: break;
     }
+}
+
+void App::toggle_pause() {
+    if (screen_ == Screen::Playing) {
+        screen_ = Screen::Paused;
+        pause_choice_ = 0;
+    } else if (screen_ == Screen::Paused) {
+        keyboard_.forget_taps();  // keys pressed during the pause are no game input
+        pads_.forget_taps();
+        screen_ = Screen::Playing;
+    }
+}
+
+void App::choose_in_pause_menu() {
+    switch (kPauseMenu[static_cast<size_t>(pause_choice_)].choice) {
+        case PauseChoice::Resume: toggle_pause(); break;
+        case PauseChoice::Restart: start_game(); break;
+        case PauseChoice::QuitToTitle: quit_to_title(); break;
+    }
+}
+
+void App::quit_to_title() {
+    end_game();
+    stop_watching();
+    screen_ = Screen::Title;
 }
 
 void App::end_game() {
@@ -205,11 +234,17 @@ void App::end_game() {
     record_score();
 }
 
-// A game played by a person counts for the table once it is over or left.
+// A game played by a person to its end, with no rewind, counts for the table;
+// one left before its end (restart, title, quit) or rewound does not.
 void App::record_score() {
     if (!game_ || scored_ || options_.bot || session_.replay) return;
     const game::View &v = game_->view();
-    if (v.tick == 0 || v.score <= 0) return;
+    if (v.tick == 0 || v.score <= 0 || !v.over) return;
+    if (!game_->rewinds().empty()) {
+        scored_ = true;
+        show_notice("REWOUND - NOT FOR THE TABLE");
+        return;
+    }
     scored_ = true;
     ScoreEntry entry;
     entry.score = v.score;
@@ -280,6 +315,7 @@ void App::start_game() {
     skip_to_replay_start();
     rewind_.reset(*game_);
     screen_ = Screen::Playing;
+    dying_ = 0;
 }
 
 uint32_t App::next_input() {
@@ -293,7 +329,10 @@ void App::show_notice(std::string text) {
     notice_until_ = frame_ + kNoticeFrames;
 }
 
-void App::update_quiet() { audio_.set_quiet(screen_ == Screen::Paused || hidden_); }
+void App::update_quiet() {
+    audio_.set_quiet(screen_ == Screen::Paused || hidden_);
+    SDL_ShowCursor(screen_ == Screen::Playing ? SDL_DISABLE : SDL_ENABLE);  // none over play
+}
 
 void App::step() {
     update_quiet();
@@ -305,6 +344,10 @@ void App::step() {
         screen_ = Screen::Over;
         return;
     }
+    if (dying_ > 0) {  // a second of the last life's explosion before the game-over screen
+        if (--dying_ == 0) screen_ = Screen::Over;
+        return;
+    }
     if (rewind_frame()) return;
     last_input_ = next_input();
     game_->step(last_input_);
@@ -313,7 +356,8 @@ void App::step() {
     if (game_->over()) {
         const game::View &v = game_->view();
         ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
-        screen_ = Screen::Over;
+        if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
+        else screen_ = Screen::Over;
         end_game();
     }
 }
@@ -347,6 +391,12 @@ void App::draw_frame() {
         effects_.draw_under(renderer_, *view);
         draw_field(renderer_, *view, sky_frame_, slow_shown());
         effects_.draw_over(renderer_, text_, *view);
+        if (view->next_extend > 0) {  // the current rules: the chain and the bomb, low left
+            std::string line = "CHAIN x" + std::to_string(view->multiplier) +
+                               (view->bombs > 0 ? "   BOMB READY (X)" : "   NO BOMB");
+            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? kShip : kHudDim, 8,
+                       BRUMVIK_FIELD_HEIGHT - 18);
+        }
     }
     draw_screen_text();
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -379,7 +429,7 @@ void App::draw_screen_text() {
                       {"Enter or Space: play      Esc: quit" +
                        std::string(best.empty() ? "" : "      1-0: watch a high score")},
                       {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                      {"P pause  R restart  Esc title  M mute  - + volume  F11 full screen"},
+                      {"X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"},
                       {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
                      kTitleTop);
         draw_score_table(renderer_, text_, best, kTableTop, 0);
@@ -387,8 +437,15 @@ void App::draw_screen_text() {
     }
     const game::View &view = game_->view();
     if (screen_ == Screen::Paused) {
-        draw_overlay(renderer_, text_,
-                     {{"PAUSED", true}, {"P to play on, R to restart, Esc for the title"}});
+        std::vector<Line> lines{{"PAUSED", true}};
+        for (size_t i = 0; i < kPauseMenu.size(); ++i) {
+            const bool chosen = static_cast<int>(i) == pause_choice_;
+            lines.push_back(
+                {std::string(chosen ? "> " : "  ") + kPauseMenu[i].label + (chosen ? " <" : "  "),
+                 false, chosen ? std::optional<Rgb>(kShip) : std::nullopt});
+        }
+        lines.push_back({"Up/Down choose, Enter/Space/A select, Esc/P/Start play on"});
+        draw_overlay(renderer_, text_, lines);
     } else if (screen_ == Screen::Over) {
         const char *headline = ending_ == Ending::Cleared       ? "CAMPAIGN CLEARED"
                                : ending_ == Ending::ReplayEnded ? "END OF RECORDING"

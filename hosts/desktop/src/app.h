@@ -20,6 +20,7 @@
 #include "keyboard.h"
 #include "options.h"
 #include "overlays.h"
+#include "pause_menu.h"
 #include "session.h"
 #include "sound.h"
 #include "text.h"
@@ -47,6 +48,9 @@ private:
     void on_key(const SDL_KeyboardEvent &key);
     void on_command(Command command, bool confirms);
     void toggle_fullscreen();
+    void toggle_pause();
+    void choose_in_pause_menu();
+    void quit_to_title();
     void step();
     uint32_t next_input();
     void collect_effects();
@@ -75,6 +79,8 @@ private:
     const KeyScript *key_script_;
 
     Screen screen_;
+    int pause_choice_ = 0;  // the pause menu's highlighted entry
+    int dying_ = 0;         // frames of the last explosion still to show
     std::unique_ptr<game::Game> game_;
     game::Bot bot_;
     size_t replay_next_ = 0;

@@ -232,12 +232,17 @@ class HighScores(unittest.TestCase):
         home = out("scores-home")
         shutil.rmtree(home, ignore_errors=True)
         keys = os.path.join(ARGS.data, "keyboard_game.keys")
-        play("--seed", str(SEED), "--frames", "200", "--key-script", keys,
+        target = ("--script", os.path.join(ARGS.data, "one_target.script"))
+        # Left before its end (the program stops at --frames), a game is no high score.
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys, data_home=home)
+        self.assertFalse(os.path.exists(os.path.join(home, "brumvik", "recordings")))
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys, *target,
              "--state-json", out("scored.json"), data_home=home)
         scored = load("scored.json")
+        self.assertEqual(scored["screen"], "over")
         self.assertGreater(scored["score"], 0)
         # A new run shows it on the title; 1 there plays the game again.
-        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"),
+        play("--seed", "3", "--frames", "1", *target, "--state-json", out("scores-title.json"),
              "--screenshot", out("scores-title.png"), data_home=home)
         title = load("scores-title.json")
         self.assertEqual(title["screen"], "title")
@@ -248,7 +253,7 @@ class HighScores(unittest.TestCase):
         watch = out("watch.keys")
         with open(watch, "w") as f:
             f.write("0 1 tap\n")
-        play("--frames", "201", "--key-script", watch, "--state-json", out("watched.json"),
+        play("--frames", "201", "--key-script", watch, *target, "--state-json", out("watched.json"),
              data_home=home)
         watched = load("watched.json")
         self.assertTrue(watched["watching"])
@@ -264,7 +269,8 @@ class HighScores(unittest.TestCase):
                  for line in lines]
         with open(os.path.join(recordings, name), "w") as f:
             f.write("\n".join(lines))
-        refused = play("--frames", "201", "--key-script", watch, "--state-json", out("refused.json"),
+        refused = play("--frames", "201", "--key-script", watch, *target,
+                       "--state-json", out("refused.json"),
                        data_home=home)
         self.assertIn("recorded with another script", refused.stderr)
         self.assertFalse(load("refused.json")["watching"])

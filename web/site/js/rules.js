@@ -47,7 +47,7 @@ export const MOVE_PATTERN_COUNT = 17;
 export const AI_NONE = 0;
 export const AI_PROFILE_COUNT = 7;
 export const SHOT_PATTERN_COUNT = 8;
-export const DIFFICULTY_NO_TUNNELLING = 13;
+export const DIFFICULTY_NO_TUNNELLING = 13;  // the highest at which no bullet steps over the ship
 
 // What the last tick did
 export const GONE_DESTROYED = 1;  // a player bullet hit it (score + 100)

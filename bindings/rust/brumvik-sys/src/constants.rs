@@ -48,7 +48,7 @@ pub const BRUMVIK_MOVE_PATTERN_COUNT: i32 = 17;
 pub const BRUMVIK_AI_NONE: i32 = 0;
 pub const BRUMVIK_AI_PROFILE_COUNT: i32 = 7;
 pub const BRUMVIK_SHOT_PATTERN_COUNT: i32 = 8;
-pub const BRUMVIK_DIFFICULTY_NO_TUNNELLING: i32 = 13;
+pub const BRUMVIK_DIFFICULTY_NO_TUNNELLING: i32 = 13;  // the highest at which no bullet steps over the ship
 
 // What the last tick did
 pub const BRUMVIK_GONE_DESTROYED: i32 = 1;  // a player bullet hit it (score + 100)
