@@ -159,6 +159,11 @@ class Rewind(unittest.TestCase):
         # 60 frames spent holding Backspace undid 60 frames played.
         self.assertEqual(live["tick"], frames)
         self.assertLessEqual(frames, 480 - 120)
+        # The recording marks the rewind: one, from the frame Backspace went down.
+        with open(out("rewind.rec")) as f:
+            marks = [line.split() for line in f if line.startswith("rewinds ")]
+        self.assertEqual(len(marks), 1)
+        self.assertEqual(marks[0][1], "1")
         if not ARGS.sim:
             return
         result = subprocess.run([ARGS.sim, "--replay", out("rewind.rec"), "--summary", "json"],
@@ -274,6 +279,19 @@ class HighScores(unittest.TestCase):
                        data_home=home)
         self.assertIn("recorded with another script", refused.stderr)
         self.assertFalse(load("refused.json")["watching"])
+
+
+    def test_a_rewound_game_stays_out_of_the_table(self):
+        home = out("rewound-home")
+        shutil.rmtree(home, ignore_errors=True)
+        target = ("--script", os.path.join(ARGS.data, "one_target.script"))
+        play("--seed", str(SEED), "--frames", "200", *target,
+             "--key-script", os.path.join(ARGS.data, "rewound_target.keys"),
+             "--state-json", out("rewound.json"), data_home=home)
+        rewound = load("rewound.json")
+        self.assertEqual(rewound["screen"], "over")
+        self.assertGreater(rewound["score"], 0)
+        self.assertEqual(rewound["high_scores"], [])
 
 
 class Refusals(unittest.TestCase):
