@@ -211,12 +211,13 @@ test('a high score outlives a reload of the page and its recording plays back', 
   await page.keyboard.down('Space');
   await page.waitForFunction(() => window.brumvik.view().score > 0, null, { timeout: 20000 });
   await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');  // the pause, then the title
   await page.keyboard.press('Escape');
   const played = await snapshot();
   assert.equal(played.screen, 'title');
 
   await openTitle('');
-  // Earlier tests' games may be in the table too (a page left counts).
+  // Earlier tests' games may be in the table too (a game left counts, marked so).
   const entries = await page.evaluate(() => window.brumvik.highScores);
   const place = entries.findIndex((e) => e.ticks === played.tick && e.score === played.score);
   assert.ok(place >= 0, `the game left is in the table: ${JSON.stringify(entries)}`);
@@ -273,6 +274,7 @@ test('a watched recording starts at any frame from the timeline slider', async (
   await page.waitForFunction(() => window.brumvik.view().score > 0 && window.brumvik.view().tick > 200, null,
     { timeout: 20000 });
   await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');  // the pause, then the title
   await page.keyboard.press('Escape');
   const played = await snapshot();
   const entries = await page.evaluate(() => window.brumvik.highScores);
@@ -409,6 +411,8 @@ test('the bot button plays a game by itself, P pauses it and Escape goes back to
   await page.waitForFunction(() => window.brumvik.audio === 'running');
   await page.waitForTimeout(300);
   assert.ok((await snapshot()).tick > paused.tick, 'P plays on');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => window.brumvik.screen), 'paused', 'Esc never leaves at once');
   await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
   assert.deepEqual(problems, []);

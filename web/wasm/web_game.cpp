@@ -54,6 +54,11 @@ void copy_view() {
     flat.wave = v.wave;
     flat.over = v.over ? 1 : 0;
     flat.script_finished = v.script_finished ? 1 : 0;
+    flat.respawn = v.respawn;
+    flat.bombs = v.bombs;
+    flat.multiplier = v.multiplier;
+    flat.rewinds = static_cast<int32_t>(game->rewinds().size());
+    flat.hit_tick = static_cast<int32_t>(v.hit_tick);
     std::memcpy(flat.enemies, v.enemies.data(), sizeof flat.enemies);
     std::memcpy(flat.spawn_pattern, v.spawn_pattern.data(), sizeof flat.spawn_pattern);
     std::memcpy(flat.pb_kind, v.pb_kind.data(), sizeof flat.pb_kind);

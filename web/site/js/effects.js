@@ -21,8 +21,8 @@ const SCORE_PER_KILL = SCORE_PER_ENEMY;
 const DANGER_MARGIN = 6;
 
 export function framesSinceHit(view) {
-  if (view.over || view.invincible <= 0) return -1;
-  return INVINCIBLE_TICKS - view.invincible;
+  if (view.over || view.hitTick < 0 || view.tick - view.hitTick >= INVINCIBLE_TICKS) return -1;
+  return view.tick - view.hitTick;
 }
 
 // Sideways and down, never up under the HUD, never so far that the ship's hit box leaves the frame.
@@ -52,7 +52,7 @@ export function fieldBackground(view) {
 
 // The shield is up and a bullet or enemy is where, without it, the ship would be hit.
 export function shieldHoldingOff(view) {
-  if (view.over || view.invincible <= 0) return false;
+  if (view.over || view.invincible <= 0 || view.respawn > 0) return false;
   const b = shipHitBox(view.px, view.py);
   for (let i = 0; i < view.ebActive.length; i++) {
     if (view.ebActive[i] === 0) continue;

@@ -2,7 +2,7 @@
 // and released between two frames still counts for the next one.
 export const INPUT = {
   left: 1, up: 2, right: 4, down: 8, fire: 16, slow: 32,
-  weaponSpread: 64, weaponWeave: 128, weaponTwin: 256, weaponNext: 512,
+  weaponSpread: 64, weaponWeave: 128, weaponTwin: 256, weaponNext: 512, bomb: 1024,
 };
 
 const BINDINGS = {
@@ -16,6 +16,7 @@ const BINDINGS = {
   Digit2: INPUT.weaponWeave, Numpad2: INPUT.weaponWeave,
   Digit3: INPUT.weaponTwin, Numpad3: INPUT.weaponTwin,
   Tab: INPUT.weaponNext,
+  KeyX: INPUT.bomb,
 };
 
 // steering() says whether the keys fly the ship just now; when they don't,

@@ -74,14 +74,19 @@ const app = {
   rewound: 0,       // frames gone back by rewinding since the page loaded
 };
 
-// A game played by a person counts for the table once it is over or left.
+// A game played by a person counts for the table once it is over or left: one
+// left before its end is marked so ("left"), and a rewound one never enters.
 function recordScore() {
   const v = app.view;
   if (!v || app.scored || app.bot || app.replay || v.tick === 0 || v.score <= 0) return;
   app.scored = true;
+  if (v.rewinds > 0) {
+    showNotice('rewound: not for the table');
+    return;
+  }
   app.place = scores.add({
     score: v.score, wave: v.wave, ticks: v.tick, seed: String(app.seed), date: utcNow(),
-    recording: app.engine.recording(),
+    left: !v.over, recording: app.engine.recording(),
   });
 }
 
@@ -230,7 +235,12 @@ function command(code) {
       else return false;
       return true;
     case 'Escape':
-      if (app.screen === 'playing' || app.screen === 'paused' || app.screen === 'over') {
+      // Esc during a game only pauses it; a second Esc leaves for the title.
+      if (app.screen === 'playing') {
+        app.screen = 'paused';
+        return true;
+      }
+      if (app.screen === 'paused' || app.screen === 'over') {
         recordScore();
         app.replay = null;
         timeline.hide();
@@ -300,12 +310,13 @@ function paint() {
       { text: app.title },
       { text: `Enter or Space: play   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
       { text: 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' },
-      { text: 'Shift slow  P pause  R restart  Esc title  M mute  - + volume' },
+      { text: 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' },
       { text: app.fixedSeed === null ? 'a new seed every game' : `seed ${app.fixedSeed}` },
     ], TITLE_TOP);
     renderer.table(scoreRows(0), TABLE_TOP);
   } else if (app.screen === 'paused') {
-    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' }]);
+    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' },
+      { text: 'Esc again: quit to the title' }]);
   } else if (app.screen === 'over') {
     const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
@@ -327,7 +338,7 @@ function scoreRows(highlight) {
   if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
   return [{ text: 'HIGH SCORES', colour: palette.HUD_TEXT }, ...scores.entries.map((e, i) => ({
     text: `${String(i + 1).padStart(2)}  ${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
-      + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}`,
+      + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}${e.left ? '  left' : ''}`,
     colour: i + 1 === highlight ? PLAYER_COLOUR : undefined,
   }))];
 }

@@ -135,7 +135,7 @@ export class Renderer {
       this.enemies(view);
       this.playerBullets(view);
       this.enemyBullets(view);
-      if (!view.over) {
+      if (!view.over && view.respawn === 0) {  // away for a moment after a lost life
         this.ship(view);
         this.shield(view);
         if (extras.slow) this.hitBox(view);
@@ -226,7 +226,7 @@ export class Renderer {
     c.lineWidth = 2;
     c.beginPath();
     c.arc(view.px + SHIP_WIDTH / 2, view.py + SHIP_HEIGHT / 2, SHIELD_RADIUS,
-      start, start + (2 * Math.PI * view.invincible) / INVINCIBLE_TICKS);
+      start, start + (2 * Math.PI * Math.min(view.invincible, INVINCIBLE_TICKS)) / INVINCIBLE_TICKS);
     c.stroke();
   }
 
