@@ -381,7 +381,7 @@ void App::draw_frame() {
     SDL_SetRenderDrawColor(renderer_, kHudBar.r, kHudBar.g, kHudBar.b, 255);
     SDL_RenderClear(renderer_);
     const game::View *view = game_ && screen_ != Screen::Title ? &game_->view() : nullptr;
-    SDL_Point shake = view ? shake_offset(*view) : SDL_Point{0, 0};
+    SDL_Point shake = view ? effects_.shake(*view) : SDL_Point{0, 0};
     SDL_Rect field{shake.x, kFieldTop + shake.y, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
     SDL_RenderSetViewport(renderer_, &field);
     if (view == nullptr) {
@@ -391,11 +391,17 @@ void App::draw_frame() {
         effects_.draw_under(renderer_, *view);
         draw_field(renderer_, *view, sky_frame_, slow_shown());
         effects_.draw_over(renderer_, text_, *view);
+        if (screen_ == Screen::Playing && shield_holding_off(*view)) {  // beside the ship
+            const bool left = view->px > BRUMVIK_FIELD_WIDTH - 120;
+            text_.draw(renderer_, "MOVE!", TextSize::Small, kWarning,
+                       left ? view->px - 6 : view->px + kShipWidth + 6, view->py + 2,
+                       left ? Align::Right : Align::Left);
+        }
         if (view->next_extend > 0) {  // the current rules: the chain and the bomb, low left
             std::string line = "CHAIN x" + std::to_string(view->multiplier) +
                                (view->bombs > 0 ? "   BOMB READY (X)" : "   NO BOMB");
-            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? kShip : kHudDim, 8,
-                       BRUMVIK_FIELD_HEIGHT - 18);
+            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? kHudText : kHudDim,
+                       8, BRUMVIK_FIELD_HEIGHT - 18);
         }
     }
     draw_screen_text();
@@ -523,7 +529,7 @@ bool App::write_automation_files() {
         state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
         state.hit_box_drawn = state.ship_drawn && slow_shown();
         if (game_ && screen_ != Screen::Title) {
-            SDL_Point shake = shake_offset(game_->view());
+            SDL_Point shake = effects_.shake(game_->view());
             state.shake_x = shake.x;
             state.shake_y = shake.y;
         }
