@@ -7,6 +7,7 @@
 
 #include "brumvik.h"
 #include "events.h"
+#include "processor.h"
 #include "frame.h"
 #include "host_actions.h"
 #include "player.h"
@@ -243,3 +244,8 @@ BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size) {
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size) {
     return load_world_into(&brumvik::classic_world, buffer, size);
 }
+// ---- Code paths ------------------------------------------------------------------
+
+BRUMVIK_API int32_t BrumvikGetCodePaths(void) { return brumvik::code_in_use(); }
+
+BRUMVIK_API void BrumvikKeepPlainCode(int32_t plain) { brumvik::keep_plain_code(plain != 0); }

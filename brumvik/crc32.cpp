@@ -1,5 +1,6 @@
 #include "crc32.h"
 
+#include "processor.h"
 #include "wide.h"
 
 namespace brumvik {
@@ -171,12 +172,12 @@ BRUMVIK_CARRYLESS_64 uint32_t crc_update_by_octets(uint32_t reg, const uint8_t *
 }  // namespace
 
 bool can_fold(CrcMethod method) {
-    const int32_t bytes = carryless_bytes_of_processor();
+    const int32_t code = code_of_processor();
     switch (method) {
         case CrcMethod::table: return true;
-        case CrcMethod::pairs: return bytes >= 16;
-        case CrcMethod::quads: return bytes >= 32;
-        case CrcMethod::octets: return bytes >= 64;
+        case CrcMethod::pairs: return (code & kCodeFold16) != 0;
+        case CrcMethod::quads: return (code & kCodeFold32) != 0;
+        case CrcMethod::octets: return (code & kCodeFold64) != 0;
     }
     return false;
 }
@@ -191,18 +192,23 @@ CrcUpdate update_for(CrcMethod method) {
     return update_by_table;
 }
 
-// Chosen when the library is loaded, as GCC's function versions are; its
-// resolver cannot test for the wide carry-less products, so this one does.
-extern "C" BRUMVIK_AT_LOAD CrcUpdate brumvik_choose_crc_update() {
-    switch (carryless_bytes_of_processor()) {
-        case 64: return crc_update_by_octets;
-        case 32: return crc_update_by_quads;
-        case 16: return crc_update_by_pairs;
-        default: return update_by_table;
-    }
+namespace {
+
+// The widest folding in use, chosen at the first call.
+uint32_t crc_update_first(uint32_t reg, const uint8_t *p, size_t n);
+Versions<CrcUpdate> crc_versions{&crc_update_first};
+uint32_t crc_update_first(uint32_t reg, const uint8_t *p, size_t n) {
+    const int32_t code = code_in_use();
+    const CrcUpdate widest = (code & kCodeFold64) != 0   ? crc_update_by_octets
+                             : (code & kCodeFold32) != 0 ? crc_update_by_quads
+                             : (code & kCodeFold16) != 0 ? crc_update_by_pairs
+                                                         : update_by_table;
+    return crc_versions.settle(widest)(reg, p, n);
 }
-uint32_t crc_update(uint32_t reg, const uint8_t *p, size_t n)
-    __attribute__((ifunc("brumvik_choose_crc_update")));
+
+}  // namespace
+
+uint32_t crc_update(uint32_t reg, const uint8_t *p, size_t n) { return crc_versions.now()(reg, p, n); }
 
 }  // namespace brumvik
 #else

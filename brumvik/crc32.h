@@ -9,8 +9,8 @@ namespace brumvik {
 
 // The CRC of p[0..n) continued from the CRC of what came before (0 to start).
 // Where the processor multiplies without carries (PCLMULQDQ) it folds 64 to
-// 256 bytes a step, the widest its registers allow, chosen when the library
-// is loaded; elsewhere it reads eight bytes a step from tables. All give the
+// 256 bytes a step, the widest its registers allow, chosen at the first call
+// (processor.h); elsewhere it reads eight bytes a step from tables. All give the
 // same result.
 uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0);
 

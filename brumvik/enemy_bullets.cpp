@@ -106,6 +106,8 @@ BRUMVIK_ALWAYS_INLINE void settle(World &world, const SlotBits &slots, int32_t p
         }
         if (b.wave[i] >= 1) wobble_step(b, i, wobble_steps);
         const int32_t ix = trunc_to_int32(b.x[i]), iy = trunc_to_int32(b.y[i]);
+        b.pixel_x[i] = ix;
+        b.pixel_y[i] = iy;
         if (!in_field(ix, iy)) {
             b.active[i] = 0;  // a bullet that leaves the field cannot hit
         } else if (ship.holds(ix, iy)) {
@@ -159,23 +161,36 @@ public:
         ship_down_ = U32x8{} + (empty ? 0 : static_cast<uint32_t>(box.bottom) - top);
     }
 
+    // The bits of the bullets settled; the whole pixels of those in flight
+    // kept (the ones left open are settled exactly, their pixels with them).
     template <bool kNearShip>
-    BRUMVIK_WIDE uint32_t settled(const F64x4 (&x)[kPacks], const F64x4 (&y)[kPacks]) const {
-        return settled_eight<kNearShip>(x[0], x[1], y[0], y[1]) |
-               settled_eight<kNearShip>(x[2], x[3], y[2], y[3]) << kEight;
+    BRUMVIK_WIDE uint32_t settled(EnemyBullets &b, int64_t first, const F64x4 (&x)[kPacks],
+                                  const F64x4 (&y)[kPacks]) const {
+        return settled_eight<kNearShip>(b, first, x[0], x[1], y[0], y[1]) |
+               settled_eight<kNearShip>(b, first + kEight, x[2], x[3], y[2], y[3]) << kEight;
     }
 
 private:
     static constexpr int32_t kEight = 8;
 
     template <bool kNearShip>
-    BRUMVIK_WIDE uint32_t settled_eight(const F64x4 &x_low, const F64x4 &x_high, const F64x4 &y_low,
+    BRUMVIK_WIDE uint32_t settled_eight(EnemyBullets &b, int64_t first, const F64x4 &x_low,
+                                        const F64x4 &x_high, const F64x4 &y_low,
                                         const F64x4 &y_high) const {
         const U32x8 ix = whole(x_low, x_high), iy = whole(y_low, y_high);
+        I32x8 active;
+        load(active, b.active + first);
+        keep_where(b.pixel_x + first, active == 1, (I32x8)ix);
+        keep_where(b.pixel_y + first, active == 1, (I32x8)iy);
         I32x8 plain = up_to(ix, across_) & up_to(iy, down_);
         if (kNearShip)
             plain &= ~(up_to(ix - ship_left_, ship_across_) & up_to(iy - ship_top_, ship_down_));
         return mask_bits(plain);
+    }
+    BRUMVIK_WIDE static void keep_where(int32_t *to, const I32x8 &mask, const I32x8 &from) {
+        I32x8 kept;
+        load(kept, to);
+        store(to, (from & mask) | (kept & ~mask));
     }
     BRUMVIK_WIDE static U32x8 whole(const F64x4 &low_lanes, const F64x4 &high_lanes) {
         I32x4 low, high;
@@ -241,7 +256,7 @@ BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemyBullets &b, int64_t first,
         store_where(b.x + i, in_flight[k], x[k]);
         store_where(b.y + i, in_flight[k], y[k]);
     }
-    return screens.template settled<kNearShip>(x, y);
+    return screens.template settled<kNearShip>(b, first, x, y);
 }
 
 // The blocks with bullets in flight, in slot order.
@@ -318,18 +333,8 @@ BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, in
 }
 
 // The flight, once for AVX2 and once for any processor.
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<F64x4>(world, px, py, lives);
-}
-BRUMVIK_NARROW void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<double>(world, px, py, lives);
-}
-#else
-void fly_all(World &world, int32_t px, int32_t py, int32_t &lives) {
-    fly_in_packs<double>(world, px, py, lives);
-}
-#endif
+BRUMVIK_VERSIONS(void, fly_all, (World & world, int32_t px, int32_t py, int32_t &lives),
+                 (world, px, py, lives), fly_in_packs, F64x4, double)
 
 }  // namespace
 

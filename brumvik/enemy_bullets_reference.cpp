@@ -24,6 +24,8 @@ void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
             b.y = b.y + b.vy;
         }
         const int32_t ix = trunc_to_int32(b.x), iy = trunc_to_int32(b.y);
+        b.pixel_x = ix;
+        b.pixel_y = iy;
         if (ix < 0 || ix > BRUMVIK_FIELD_WIDTH || iy < 0 || iy > BRUMVIK_FIELD_HEIGHT) {
             b.active = 0;
             continue;

@@ -527,35 +527,15 @@ BRUMVIK_ALWAYS_INLINE bool measured_threat_in(const SensedBullets &bullets, cons
     return any_lane(threat);
 }
 
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE bool measured_threat(const SensedBullets &bullets, const Enemy &e,
-                                  PointDistances &measured) {
-    return measured_threat_in<F64x4>(bullets, e, measured);
-}
-BRUMVIK_NARROW bool measured_threat(const SensedBullets &bullets, const Enemy &e,
-                                    PointDistances &measured) {
-    return measured_threat_in<F64x2>(bullets, e, measured);
-}
-BRUMVIK_WIDE void evade_with(World &world, const SensedBullets &bullets,
-                             const PointDistances &measured, Enemy *enemies, int32_t n_enemies,
-                             int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_in<F64x4>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
-}
-BRUMVIK_NARROW void evade_with(World &world, const SensedBullets &bullets,
-                               const PointDistances &measured, Enemy *enemies, int32_t n_enemies,
-                               int32_t slot, int32_t t, int32_t px, int32_t py) {
-    evade_in<F64x2>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
-}
-#else
-bool measured_threat(const SensedBullets &bullets, const Enemy &e, PointDistances &measured) {
-    return measured_threat_in<F64x2>(bullets, e, measured);
-}
-void evade_with(World &world, const SensedBullets &bullets, const PointDistances &measured,
-                Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
-                int32_t py) {
-    evade_in<F64x2>(world, bullets, measured, enemies, n_enemies, slot, t, px, py);
-}
-#endif
+BRUMVIK_VERSIONS(bool, measured_threat,
+                 (const SensedBullets &bullets, const Enemy &e, PointDistances &measured),
+                 (bullets, e, measured), measured_threat_in, F64x4, F64x2)
+BRUMVIK_VERSIONS(void, evade_with,
+                 (World & world, const SensedBullets &bullets, const PointDistances &measured,
+                  Enemy *enemies, int32_t n_enemies, int32_t slot, int32_t t, int32_t px,
+                  int32_t py),
+                 (world, bullets, measured, enemies, n_enemies, slot, t, px, py), evade_in, F64x4,
+                 F64x2)
 
 }  // namespace
 

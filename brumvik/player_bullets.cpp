@@ -134,12 +134,11 @@ public:
     }
     // A box is less than a cell tall, so it reaches the cells of `columns`
     // in one row or two neighbouring rows: `rows` holds the columns of a row
-    // and, in its upper half, those of the next one.
+    // and, in its upper half, those of the next one (word by word, the same
+    // on machines of either byte order).
     void reach(uint32_t row, uint64_t rows) {
-        uint64_t pair;
-        std::memcpy(&pair, cell_ + row, sizeof pair);
-        pair |= rows;
-        std::memcpy(cell_ + row, &pair, sizeof pair);
+        cell_[row] |= static_cast<uint32_t>(rows);
+        cell_[row + 1] |= static_cast<uint32_t>(rows >> 32);
     }
     // Whether a box may hold a bullet that has just flown, which lies in the
     // field (0 <= x <= 800, y >= 0): only the bottom border can be reached.
@@ -569,22 +568,11 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
 }
 
 // The walk, once for AVX2 and once for any x86-64.
-#if BRUMVIK_VECTOR_VERSIONS
-BRUMVIK_WIDE __attribute__((flatten)) void walk(World &world, int32_t shot_type, Enemy *enemies,
-                                                int32_t n_enemies, int32_t &score,
-                                                SensedBullets &sensed) {
-    walk_packs<EightSlots>(world, shot_type, enemies, n_enemies, score, sensed);
-}
-BRUMVIK_NARROW void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
-                         int32_t &score, SensedBullets &sensed) {
-    walk_packs<OneSlot>(world, shot_type, enemies, n_enemies, score, sensed);
-}
-#else
-void walk(World &world, int32_t shot_type, Enemy *enemies, int32_t n_enemies, int32_t &score,
-          SensedBullets &sensed) {
-    walk_packs<OneSlot>(world, shot_type, enemies, n_enemies, score, sensed);
-}
-#endif
+BRUMVIK_VERSIONS(void, walk,
+                 (World & world, int32_t shot_type, Enemy *enemies, int32_t n_enemies,
+                  int32_t &score, SensedBullets &sensed),
+                 (world, shot_type, enemies, n_enemies, score, sensed), walk_packs, EightSlots,
+                 OneSlot)
 
 }  // namespace
 

@@ -94,8 +94,10 @@ constexpr int32_t kFurthestSideways = 3 + kWidestWeave;
 
 // Only states the library itself can reach are accepted, so a loaded world
 // keeps every promise a running one does. Each check runs over one field of
-// every slot, with no early exit, several slots an instruction.
-BRUMVIK_VECTOR_CLONES bool holds_a_reachable_state(const World &w) {
+// every slot, with no early exit, several slots an instruction (the pack is
+// a tag: the compiler's own vectors follow the version).
+template <class>
+BRUMVIK_ALWAYS_INLINE bool reachable_in(const World &w) {
     const PlayerBullets &pb = w.player_bullets;
     const EnemyBullets &eb = w.enemy_bullets;
     uint32_t bad = 0;
@@ -159,7 +161,10 @@ void read_body(const uint8_t *save, World &w) {
             w.random.s[i] = get<uint64_t>(save + kRandomAt + 8 * static_cast<size_t>(i));
         w.random.seeded = get<int32_t>(save + kSeededAt);
     }
+    eb.show_all();
 }
+
+BRUMVIK_VERSIONS(bool, holds_a_reachable_state, (const World &w), (w), reachable_in, F64x4, F64x2)
 
 }  // namespace
 

@@ -8,30 +8,6 @@
 #include "wide.h"
 
 namespace brumvik {
-namespace {
-
-// trunc_to_int32 of every slot's value, four at a time where the processor can.
-void truncate_all(const double (&in)[kBulletSlots], int32_t *out) {
-    int32_t i = 0;
-#if BRUMVIK_SSE2
-    // The processor's answer stands wherever it is not INT32_MIN (its answer
-    // for NaN and everything beyond the range); those lanes are redone.
-    for (; i + 4 <= kBulletSlots; i += 4) {
-        F64x2 low, high;
-        load(low, in + i);
-        load(high, in + i + 2);
-        I32x4 r;
-        truncate(r, low, high);
-        store(out + i, r);
-        if (mask_bits(r == kInt32Min) != 0) {
-            for (int32_t k = i; k < i + 4; ++k) out[k] = trunc_to_int32_slowly(in[k]);
-        }
-    }
-#endif
-    for (; i < kBulletSlots; ++i) out[i] = trunc_to_int32(in[i]);
-}
-
-}  // namespace
 
 // Frees the slots by their first field only: the rest keeps the last bullet's
 // values, which GetRenderData goes on reporting for free slots.
@@ -65,17 +41,40 @@ int32_t order_spawn_enemy(World &world, Enemy *enemies, int32_t n_enemies, int32
     return -1;
 }
 
-// Field by field, as the slots are kept.
-void get_render_data(const World &world, const RenderArrays &out) {
+namespace {
+
+// One field of every slot, a pack of int32 an instruction.
+template <class Ints> BRUMVIK_ALWAYS_INLINE void copy_slots(int32_t *to, const int32_t *from) {
+    constexpr int32_t kLanes = static_cast<int32_t>(sizeof(Ints) / sizeof(int32_t));
+    static_assert(kBulletSlots % kLanes == 0, "whole packs");
+#pragma GCC unroll 32
+    for (int32_t i = 0; i < kBulletSlots; i += kLanes) {
+        Ints v;
+        load(v, from + i);
+        store(to + i, v);
+    }
+}
+
+// Field by field, as the slots are kept: the enemy bullets' whole pixels as
+// their flight left them.
+template <class Ints>
+BRUMVIK_ALWAYS_INLINE void copy_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
     const PlayerBullets &pb = world.player_bullets;
     const EnemyBullets &eb = world.enemy_bullets;
-    std::memcpy(out.pb_kind, pb.kind, sizeof pb.kind);
-    std::memcpy(out.pb_x, pb.x, sizeof pb.x);
-    std::memcpy(out.pb_y, pb.y, sizeof pb.y);
-    std::memcpy(out.eb_active, eb.active, sizeof eb.active);
-    truncate_all(eb.x, out.eb_x);
-    truncate_all(eb.y, out.eb_y);
+    copy_slots<Ints>(out.pb_kind, pb.kind);
+    copy_slots<Ints>(out.pb_x, pb.x);
+    copy_slots<Ints>(out.pb_y, pb.y);
+    copy_slots<Ints>(out.eb_active, eb.active);
+    copy_slots<Ints>(out.eb_x, eb.pixel_x);
+    copy_slots<Ints>(out.eb_y, eb.pixel_y);
 }
+
+BRUMVIK_VERSIONS(void, copy_all, (const World &world, const RenderArrays &out), (world, out),
+                 copy_render_data, I32x8, I32x4)
+
+}  // namespace
+
+void get_render_data(const World &world, const RenderArrays &out) { copy_all(world, out); }
 
 }  // namespace brumvik

@@ -17,6 +17,7 @@ set(BRUMVIK_SOURCES
   save_diff.cpp
   crc32.cpp
   hash.cpp
+  processor.cpp
   maths.cpp
 )
 

@@ -6,6 +6,7 @@
 
 #include "brumvik.h"
 #include "random.h"
+#include "saturate.h"
 
 namespace brumvik {
 
@@ -57,6 +58,9 @@ struct PlayerBullets {
     Bullet operator[](int32_t i) const { return Bullet{kind[i], x[i], y[i], vx[i]}; }
 };
 
+// Beside the positions, their whole pixels (trunc_to_int32 of each), which
+// GetRenderData reports: taken again by whatever moves a bullet, so that a
+// frame copies them without converting a slot that has not moved.
 struct EnemyBullets {
     int32_t active[kBulletSlots];
     int32_t wave[kBulletSlots];
@@ -64,11 +68,22 @@ struct EnemyBullets {
     double y[kBulletSlots];
     double vx[kBulletSlots];
     double vy[kBulletSlots];
+    int32_t pixel_x[kBulletSlots];
+    int32_t pixel_y[kBulletSlots];
+
+    // Every slot's whole pixels taken again from its position.
+    void show_all() {
+        for (int32_t i = 0; i < kBulletSlots; ++i) {
+            pixel_x[i] = trunc_to_int32(x[i]);
+            pixel_y[i] = trunc_to_int32(y[i]);
+        }
+    }
 
     struct Slot {
         int32_t &active;
         double &x, &y, &vx, &vy;
         int32_t &wave;
+        int32_t &pixel_x, &pixel_y;
         const Slot &operator=(const Enemybullet &b) const {
             active = b.active;
             x = b.x;
@@ -76,11 +91,15 @@ struct EnemyBullets {
             vx = b.vx;
             vy = b.vy;
             wave = b.wave;
+            pixel_x = trunc_to_int32(b.x);
+            pixel_y = trunc_to_int32(b.y);
             return *this;
         }
         operator Enemybullet() const { return Enemybullet{active, x, y, vx, vy, wave}; }
     };
-    Slot operator[](int32_t i) { return Slot{active[i], x[i], y[i], vx[i], vy[i], wave[i]}; }
+    Slot operator[](int32_t i) {
+        return Slot{active[i], x[i], y[i], vx[i], vy[i], wave[i], pixel_x[i], pixel_y[i]};
+    }
     Enemybullet operator[](int32_t i) const {
         return Enemybullet{active[i], x[i], y[i], vx[i], vy[i], wave[i]};
     }

@@ -11,13 +11,14 @@
 // written once over a width gives the same results at every width, the scalar
 // one (double) included.
 //
-// Wider vector units are used where the processor has them, chosen when the
-// library is loaded: BRUMVIK_WIDE and BRUMVIK_NARROW mark two versions of one
-// function (AVX2, and any x86-64); BRUMVIK_VECTOR_CLONES builds one body for
-// both. Every version does the same double-precision operations in the same
-// order. Defining BRUMVIK_NO_VECTOR_CLONES builds the plain x86-64 code only,
-// which is how that path is checked on machines that have AVX2. Operations on
-// the AVX2 types are built for AVX2 alone: they serve only BRUMVIK_WIDE code.
+// Wider vector units are used where the processor has them, chosen at the
+// first call by the library's own reading of the processor (processor.h), on
+// every x86-64 compiler and C library: BRUMVIK_VERSIONS defines a phase's
+// entry as its kernel built twice, for AVX2 (BRUMVIK_WIDE) and for any x86-64.
+// Every version does the same double-precision operations in the same order.
+// Defining BRUMVIK_NO_VECTOR_CLONES builds the plain x86-64 code only; at run
+// time BrumvikKeepPlainCode chooses it. Operations on the AVX2 types are built
+// for AVX2 alone: they serve only BRUMVIK_WIDE code.
 #ifndef BRUMVIK_WIDE_H
 #define BRUMVIK_WIDE_H
 
@@ -26,21 +27,16 @@
 #include <cstring>
 #include <limits>
 
+#include "processor.h"
+
 // ---- Target selection -------------------------------------------------------
 
-// The versions are chosen by load-time resolvers, which glibc runs and musl
-// does not (a musl program would crash at the first call). ThreadSanitizer
-// cannot run them either: the library would crash while it is being loaded.
-// Such builds keep the plain code.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
-    defined(__GLIBC__) && !defined(BRUMVIK_NO_VECTOR_CLONES) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(BRUMVIK_NO_VECTOR_CLONES)
 #define BRUMVIK_VECTOR_VERSIONS 1
-#define BRUMVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #define BRUMVIK_WIDE __attribute__((target("avx2")))
-#define BRUMVIK_NARROW __attribute__((target("default")))
 #else
 #define BRUMVIK_VECTOR_VERSIONS 0
-#define BRUMVIK_VECTOR_CLONES
 #endif
 
 // SSE2 instructions for the narrow types, on every x86-64.
@@ -60,6 +56,32 @@
 #define BRUMVIK_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
 #define BRUMVIK_ALWAYS_INLINE inline
+#endif
+
+// ---- Versions ---------------------------------------------------------------
+
+// Defines `ret name params` as kernel<Wide> args where the processor has AVX2
+// (built for it), and as kernel<Narrow> args elsewhere; params and args are
+// parenthesised lists. The choice is made at the first call and kept in a
+// pointer (processor.h). A kernel whose body needs no packs of its own takes
+// the pack as a mere tag, so that the compiler's own vectors follow the
+// version.
+#if BRUMVIK_VECTOR_VERSIONS
+#define BRUMVIK_VERSIONS(ret, name, params, args, kernel, Wide, Narrow)                      \
+    BRUMVIK_WIDE __attribute__((flatten, noinline)) ret name##_wide params {                 \
+        return kernel<Wide> args;                                                            \
+    }                                                                                        \
+    __attribute__((noinline)) ret name##_narrow params { return kernel<Narrow> args; }       \
+    __attribute__((noinline, cold)) ret name##_first params;                                 \
+    ::brumvik::Versions<ret(*) params> name##_versions{&name##_first};                      \
+    ret name##_first params {                                                                \
+        const bool wide = (::brumvik::code_in_use() & ::brumvik::kCodeAvx2) != 0;            \
+        return name##_versions.settle(wide ? &name##_wide : &name##_narrow) args;            \
+    }                                                                                        \
+    ret name params { return name##_versions.now() args; }
+#else
+#define BRUMVIK_VERSIONS(ret, name, params, args, kernel, Wide, Narrow) \
+    ret name params { return kernel<Narrow> args; }
 #endif
 
 namespace brumvik {
@@ -414,17 +436,6 @@ BRUMVIK_CARRYLESS_32 BRUMVIK_ALWAYS_INLINE void split(Lanes16 &low, Lanes16 &hig
     high = _mm256_extracti128_si256(v, 1);
 }
 
-// Code that runs while the library is being loaded (a resolver choosing a
-// version), before any sanitizer's runtime is ready: not instrumented.
-#define BRUMVIK_AT_LOAD __attribute__((no_sanitize_address, no_sanitize_undefined))
-
-// The widest lanes (16, 32 or 64 bytes) the processor folds, 0 for none.
-BRUMVIK_AT_LOAD BRUMVIK_ALWAYS_INLINE int32_t carryless_bytes_of_processor() {
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("sse4.1")) return 0;
-    if (!__builtin_cpu_supports("vpclmulqdq") || !__builtin_cpu_supports("avx2")) return 16;
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") ? 64 : 32;
-}
 #endif
 
 }  // namespace brumvik

@@ -433,5 +433,21 @@ BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
 BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
 BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
+/* ---- Code paths: the processor's fast instructions ------------------------ */
+
+/* The library runs the fastest code the processor offers, chosen at its
+   first call: on x86-64, AVX2 for the phases and carry-less products for the
+   save checksum, on any compiler and C library. Every path gives the same
+   bits; the plain one (any processor of the platform) is kept for tests and
+   comparisons. Both calls are thread-safe and may come at any time. */
+#define BRUMVIK_CODE_AVX2 1        /* four doubles an instruction */
+#define BRUMVIK_CODE_CRC_FOLD_16 2 /* checksum folded 16 bytes at once (PCLMULQDQ) */
+#define BRUMVIK_CODE_CRC_FOLD_32 4 /* 32 bytes (VPCLMULQDQ with AVX2) */
+#define BRUMVIK_CODE_CRC_FOLD_64 8 /* 64 bytes (VPCLMULQDQ with AVX-512) */
+
+/* The BRUMVIK_CODE_* bits in use now; 0 for the plain code. */
+BRUMVIK_API int32_t BrumvikGetCodePaths(void);
+/* Nonzero: the plain code from now on; 0: the processor's best again. */
+BRUMVIK_API void BrumvikKeepPlainCode(int32_t plain);
 
 #endif /* BRUMVIK_H */

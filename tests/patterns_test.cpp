@@ -236,6 +236,43 @@ TEST(Patterns, TeleportStaysInTheUpperField) {
     }
 }
 
+// The multiplicative inverse of an odd word modulo 2^64 (Newton's iteration).
+constexpr uint64_t inverse_of(uint64_t odd) {
+    uint64_t x = odd;
+    for (int i = 0; i < 6; ++i) x *= 2 - odd * x;
+    return x;
+}
+
+// A generator whose next two outputs both have `bits` as their top 24 bits:
+// the output is the scrambled second word, which this state keeps for the
+// draw after.
+brumvik::Random forced_to_draw(uint32_t bits) {
+    const uint64_t output = uint64_t{bits} << 40;
+    const uint64_t x = output * inverse_of(9);
+    const uint64_t word = ((x >> 7) | (x << 57)) * inverse_of(5);
+    brumvik::Random random{{0, word, 0, 0}, 1};
+    return random;
+}
+
+// Every one of the 2^24 float draws, each as the jump's x and y: the spot is
+// the draw times the span in double, which a product in float misses by a
+// pixel on a few draws.
+TEST(Patterns, TeleportLandsAsTheDoubleProductForEveryFloatDraw) {
+    brumvik::Random check = forced_to_draw(0xABCDEF);
+    ASSERT_EQ(brumvik::draw_float(check), 0xABCDEF * 0x1.0p-24f);
+    int64_t wrong_x = 0, wrong_y = 0;
+    for (uint32_t bits = 0; bits < (1u << 24); ++bits) {
+        brumvik::Random random = forced_to_draw(bits);
+        Enemy e = enemy_at(5, 6, 16);
+        brumvik::move_by_pattern(random, e, 60, 0, 0);
+        const double r = static_cast<double>(static_cast<float>(bits) * 0x1.0p-24f);
+        wrong_x += e.x != static_cast<int32_t>(r * 560.0) + 40;
+        wrong_y += e.y != static_cast<int32_t>(r * 200.0) + 40;
+    }
+    EXPECT_EQ(wrong_x, 0);
+    EXPECT_EQ(wrong_y, 0);
+}
+
 // Over whole ticks: one-tick events happen only if the pattern runs then.
 TEST(Patterns, EvadingAtAOneTickEventLosesIt) {
     struct Case {

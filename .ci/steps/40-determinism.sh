@@ -67,6 +67,12 @@ build aarch64 aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ -O2 -- -static
 runner[aarch64]="qemu-aarch64 $out/aarch64/determinism"
 build riscv64 riscv64-linux-gnu-gcc riscv64-linux-gnu-g++ -O2 -- -static
 runner[riscv64]="qemu-riscv64 $out/riscv64/determinism"
+# Big-endian: 64-bit s390x and 32-bit powerpc (whose doubles are SSE-free
+# IEEE arithmetic too).
+build s390x s390x-linux-gnu-gcc s390x-linux-gnu-g++ -O2 -- -static
+runner[s390x]="qemu-s390x $out/s390x/determinism"
+build powerpc powerpc-linux-gnu-gcc powerpc-linux-gnu-g++ -O2 -- -static
+runner[powerpc]="qemu-ppc $out/powerpc/determinism"
 build windows-x86-64 x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ -O2 -- -static
 mv "$out/windows-x86-64/determinism" "$out/windows-x86-64/determinism.exe" 2>/dev/null || true
 export WINEPREFIX="$out/wine-prefix" WINEDEBUG=-all
@@ -104,6 +110,23 @@ for hash in "${hashes[@]}"; do
     status=1
   fi
 done
+
+# Saves cross byte orders: the final save of the little-endian x86-64 build
+# and of the big-endian s390x one hold the same bytes, and each loads in the
+# other to the same world hash.
+if [ ${#broken[@]} -eq 0 ]; then
+  native=$out/gcc-O0/determinism big="qemu-s390x $out/s390x/determinism"
+  if $native --check --save-to "$out/x86-64.sav" >/dev/null 2>&1 &&
+     $big --check --save-to "$out/s390x.sav" >/dev/null 2>&1 &&
+     cmp -s "$out/x86-64.sav" "$out/s390x.sav" &&
+     here=$($native --load "$out/s390x.sav") && there=$($big --load "$out/x86-64.sav") &&
+     [ "$here" = "$there" ]; then
+    echo "saves x86-64 <-> s390x: the same bytes, loaded both ways to world hash $here"
+  else
+    echo "saves x86-64 <-> s390x: FAILED (the saves differ, or one does not load in the other)"
+    status=1
+  fi
+fi
 
 # 32-bit x86 without SSE2 is refused when the library is configured.
 if cmake -S . -B "$out/x87" -DBRUMVIK_BUILD_TESTS=OFF -DBRUMVIK_BUILD_HOSTS=OFF \

@@ -9,9 +9,10 @@ if ! command -v npm >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 
-# The native side to compare with: brumvik-sim and the library's lockstep driver.
+# The native side to compare with: brumvik-sim and the library's lockstep driver
+# (and the leaderboard's verifier, for the page's submissions).
 cmake --preset release -B build/web-native -DBRUMVIK_BUILD_HOSTS=ON >/dev/null
-cmake --build build/web-native --parallel --target brumvik-sim brumvik_static
+cmake --build build/web-native --parallel --target brumvik-sim brumvik_static brumvik-scores-verify
 cc -O2 -ffp-contract=off -Iinclude -Ibuild/web-native/include web/tools/lockstep.c \
   build/web-native/brumvik/libbrumvik.a -lstdc++ -lm -o build/web-native/lockstep
 
@@ -19,4 +20,4 @@ web/build.sh
 
 cd web/tests
 npm ci --no-audit --no-fund
-timeout 600 node --test lockstep.test.mjs browser.test.mjs
+timeout 600 node --test high-scores.test.mjs lockstep.test.mjs browser.test.mjs scores.test.mjs

@@ -70,5 +70,11 @@ namespace Brumvik
         public const int ERROR_TRUNCATED = 5;  // shorter than the size its header records
         public const int ERROR_CORRUPT = 6;  // checksum or recorded size does not match
         public const int ERROR_BAD_VALUE = 7;  // intact, but holds a state no world can be in (free slots included: what a bullet leaves)
+
+        // Code paths: the processor's fast instructions
+        public const int CODE_AVX2 = 1;  // four doubles an instruction
+        public const int CODE_CRC_FOLD_16 = 2;  // checksum folded 16 bytes at once (PCLMULQDQ)
+        public const int CODE_CRC_FOLD_32 = 4;  // 32 bytes (VPCLMULQDQ with AVX2)
+        public const int CODE_CRC_FOLD_64 = 8;  // 64 bytes (VPCLMULQDQ with AVX-512)
     }
 }

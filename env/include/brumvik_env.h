@@ -80,7 +80,8 @@ extern "C" {
 
 /* ---- Observations ---------------------------------------------------------- */
 #define BRUMVIK_ENV_OBS_FEATURES 0 /* float32[BRUMVIK_ENV_FEATURES] */
-#define BRUMVIK_ENV_OBS_PIXELS 1   /* uint8[frame_stack][84][84], oldest frame first */
+#define BRUMVIK_ENV_OBS_PIXELS 1   /* uint8[frame_stack][84][84] grey, oldest frame first */
+#define BRUMVIK_ENV_OBS_PIXELS_RGB 2 /* uint8[frame_stack][3][84][84]: red, green, blue planes */
 #define BRUMVIK_ENV_PIXELS_SIZE 84 /* width and height of a pixel frame */
 #define BRUMVIK_ENV_NEAREST_BULLETS 16
 
@@ -98,7 +99,10 @@ extern "C" {
    then the 16 enemy bullets nearest the ship's centre (x + 20, y + 10),
    nearest first, 5 values each (all 0 where fewer are in play):
      present (1), (x - centre x) / 800, (y - centre y) / 600, and the
-     bullet's move over the last frame, dx / 16, dy / 16 (pixels). */
+     bullet's move over the last frame, dx / 16, dy / 16 (pixels).
+   Every value is held to -BRUMVIK_ENV_FEATURE_BOUND .. BRUMVIK_ENV_FEATURE_BOUND
+   (only a difficulty above 80, or things far off the field, reach it). */
+#define BRUMVIK_ENV_FEATURE_BOUND 4
 #define BRUMVIK_ENV_SHIP_FEATURES 13
 #define BRUMVIK_ENV_ENEMY_FEATURES 9
 #define BRUMVIK_ENV_BULLET_FEATURES 5
@@ -106,11 +110,9 @@ extern "C" {
     (BRUMVIK_ENV_SHIP_FEATURES + 24 * BRUMVIK_ENV_ENEMY_FEATURES + \
      BRUMVIK_ENV_NEAREST_BULLETS * BRUMVIK_ENV_BULLET_FEATURES) /* 309 */
 
-/* Pixel frame: the 800 x 600 field scaled to 84 x 84 in integer arithmetic
-   (the same bytes on every platform), background 0, player bullets 70 (a
-   pixel each), enemies 110 (30 x 20 bodies, every pixel they touch), the
-   ship 255 (160 while invulnerable; 40 x 20), enemy bullets 255 (a pixel
-   each), drawn in that order. */
+/* Pixel frame: the game's frame as BrumvikEnvRender draws it, at 84 x 84:
+   grey levels (77 r + 150 g + 29 b + 128) / 256, or the three colour planes.
+   A stack keeps its frames in a ring and writes them out oldest first. */
 
 /* ---- Options --------------------------------------------------------------- */
 typedef struct BrumvikEnvOptions {
@@ -144,6 +146,7 @@ BRUMVIK_ENV_API void BrumvikEnvDefaultOptions(BrumvikEnvOptions *options);
 #define BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL 10
 #define BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS 11 /* a recording needs keep_inputs */
 #define BRUMVIK_ENV_ERROR_OTHER_BATCH 12        /* a state made for another batch */
+#define BRUMVIK_ENV_ERROR_NO_EXPERT 13          /* expert actions before BrumvikEnvFollowWithExpert */
 
 /* A fixed sentence for a status code. */
 BRUMVIK_ENV_API const char *BrumvikEnvDescribeStatus(int32_t status);
@@ -177,7 +180,7 @@ typedef struct BrumvikEnvInfo {
     int32_t n_threads;            /* threads started */
     int32_t observation;          /* BRUMVIK_ENV_OBS_* */
     int32_t observation_rank;     /* 1 for features, 3 for pixels */
-    int32_t observation_shape[3]; /* (309) or (frame_stack, 84, 84) */
+    int32_t observation_shape[3]; /* (309), (frame_stack, 84, 84) or (3 frame_stack, 84, 84) */
     int32_t n_actions;            /* 54 or 1024 */
     size_t observation_bytes;     /* one environment's observation */
     BrumvikEnvOptions options;    /* as given (script: the batch's own copy, or NULL) */
@@ -216,6 +219,13 @@ typedef struct BrumvikEnvBuffers {
    generator. Writes the first observations; rewards and flags become 0. */
 BRUMVIK_ENV_API int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds,
                                         size_t n_seeds, const BrumvikEnvBuffers *out);
+/* The same for the environments whose mask[i] is not 0 (n_mask = n_envs;
+   seeds, when given, has n_envs entries and only the masked ones are read);
+   the others are not touched, but their current observations and stats are
+   written too, so that out shows the whole batch. */
+BRUMVIK_ENV_API int32_t BrumvikEnvResetSome(BrumvikEnvBatch *batch, const uint8_t *mask,
+                                            size_t n_mask, const uint64_t *seeds, size_t n_seeds,
+                                            const BrumvikEnvBuffers *out);
 /* One agent step of every environment (n_actions = n_envs), see the protocol
    above. */
 BRUMVIK_ENV_API int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions,
@@ -243,6 +253,35 @@ BRUMVIK_ENV_API int32_t BrumvikEnvClone(const BrumvikEnvBatch *batch, int32_t en
                                         BrumvikEnvState *state);
 BRUMVIK_ENV_API int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env,
                                           const BrumvikEnvState *state);
+
+/* ---- Pictures ---------------------------------------------------------------
+   Environment env's game as the desktop game draws its field: the ship (its
+   shield while invulnerable), enemies in their patterns' colours, both sides'
+   bullets, the score at the top left and a small ship a life at the top right,
+   on the dark background (no stars). The 800 x 600 field is scaled to width x
+   height (1..4096 each); each pixel takes the colour of the field at its
+   centre, and a thing too small to cover any pixel's centre shows in the
+   pixel its middle falls in. Integer arithmetic throughout: the same bytes on
+   every platform. Writes width * height * 3 bytes of RGB, rows from the top;
+   rgb_bytes must be at least that. */
+BRUMVIK_ENV_API int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width,
+                                         int32_t height, uint8_t *rgb, size_t rgb_bytes);
+
+/* ---- The bot as an expert ---------------------------------------------------
+   The reference game's bot pilot (the one brumvik-sim plays with) follows
+   every environment of the batch from this call on: after each step and
+   reset it is shown the frame before the last and the last one, as it is when
+   it plays every frame, and decides what it would play next. The games are
+   not touched: the bot only watches. Its choice is an action of the batch's
+   kind: the bot's input mask itself with mask actions; with discrete actions
+   its move, fire and weapon (the bot's slow moves become full-speed ones). With
+   frame_skip 1, sticky_probability 0 and mask actions, playing the expert's
+   actions plays exactly the bot's game. The bot's state goes into saved
+   states; states cloned before the call hold none. */
+BRUMVIK_ENV_API int32_t BrumvikEnvFollowWithExpert(BrumvikEnvBatch *batch);
+/* Writes each environment's expert action (n_actions = n_envs). */
+BRUMVIK_ENV_API int32_t BrumvikEnvExpertActions(const BrumvikEnvBatch *batch, int32_t *actions,
+                                                size_t n_actions);
 
 /* The recording of environment env's game so far (the just-ended one right
    after its last step), in the format brumvik-sim --replay reads; needs

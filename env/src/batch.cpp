@@ -17,6 +17,7 @@
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/recording.h"
 #include "environment.h"
+#include "frame.h"
 #include "thread_pool.h"
 
 using brumvik::env::Environment;
@@ -29,6 +30,11 @@ namespace {
 constexpr int32_t kMostStartDifficulty = 1000;
 constexpr float kMostLifePenalty = 1e9f;
 constexpr int64_t kMostTicks = INT32_MAX;
+using brumvik::game::kMaxRecordedFrames;
+
+// Every batch gets the next number, never reused, so that a state names the
+// batch it was made for even after that batch is freed and its address reused.
+std::atomic<uint64_t> batches_made{0};
 
 thread_local char last_error[256];
 
@@ -45,6 +51,7 @@ void clear_error() { last_error[0] = '\0'; }
 }  // namespace
 
 struct BrumvikEnvBatch {
+    uint64_t identity = batches_made.fetch_add(1, std::memory_order_relaxed) + 1;
     Settings settings;                  // the first environment's: shapes agree in all
     std::vector<Settings> settings_of;  // each environment's
     BrumvikEnvOptions options{};  // the first environment's as given, script pointing at our copy
@@ -56,13 +63,15 @@ struct BrumvikEnvBatch {
     enum class Job { Step, Reset } job = Job::Step;
     const int32_t *job_actions = nullptr;
     const uint64_t *job_seeds = nullptr;
+    const uint8_t *job_mask = nullptr;  // a reset of only these (NULL: all)
     BrumvikEnvBuffers job_out{};
     bool in_flight = false;
 
     size_t observation_bytes() const {
         return settings.observation == BRUMVIK_ENV_OBS_FEATURES
                    ? BRUMVIK_ENV_FEATURES * sizeof(float)
-                   : static_cast<size_t>(settings.frame_stack) * brumvik::env::kFrameBytes;
+                   : static_cast<size_t>(settings.frame_stack) *
+                         brumvik::env::frame_bytes(settings.observation);
     }
     Slot slot(const BrumvikEnvBuffers &out, size_t i) const {
         auto pick = [i](auto *array) { return array ? array + i : nullptr; };
@@ -81,6 +90,8 @@ struct BrumvikEnvBatch {
         Slot s = slot(job_out, i);
         if (job == Job::Step) {
             envs[i].step(job_actions[i], s);
+        } else if (job_mask && !job_mask[i]) {
+            envs[i].observe(s);
         } else if (job_seeds) {
             envs[i].reset(job_seeds[i], s);
         } else {
@@ -122,7 +133,7 @@ struct BrumvikEnvBatch {
 };
 
 struct BrumvikEnvState {
-    const BrumvikEnvBatch *batch;
+    uint64_t batch;  // the identity of the batch it was made for
     Environment env;
 };
 
@@ -136,21 +147,23 @@ int32_t check_settings(const BrumvikEnvOptions &o, Settings *out) {
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_skip is %d, outside 1..%d", o.frame_skip,
                       BRUMVIK_ENV_MAX_FRAME_SKIP);
     if (!(o.sticky_probability >= 0 && o.sticky_probability <= 1))
-        return refuse(BRUMVIK_ENV_ERROR_OPTION, "sticky_probability is %g, outside 0..1",
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "sticky_probability is %.9g, outside 0..1",
                       static_cast<double>(o.sticky_probability));
     if (!(o.life_penalty >= 0 && o.life_penalty <= kMostLifePenalty))
-        return refuse(BRUMVIK_ENV_ERROR_OPTION, "life_penalty is %g, outside 0..%g",
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "life_penalty is %.9g, outside 0..%g",
                       static_cast<double>(o.life_penalty), static_cast<double>(kMostLifePenalty));
     if (o.max_ticks < 1 || o.max_ticks > kMostTicks)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "max_ticks is %lld, outside 1..%lld",
                       static_cast<long long>(o.max_ticks), static_cast<long long>(kMostTicks));
-    if (o.observation != BRUMVIK_ENV_OBS_FEATURES && o.observation != BRUMVIK_ENV_OBS_PIXELS)
+    if (o.observation != BRUMVIK_ENV_OBS_FEATURES && o.observation != BRUMVIK_ENV_OBS_PIXELS &&
+        o.observation != BRUMVIK_ENV_OBS_PIXELS_RGB)
         return refuse(BRUMVIK_ENV_ERROR_OPTION,
-                      "observation is %d, neither features (0) nor pixels (1)", o.observation);
+                      "observation is %d, not features (0), pixels (1) or colour pixels (2)",
+                      o.observation);
     if (o.frame_stack < 1 || o.frame_stack > BRUMVIK_ENV_MAX_FRAME_STACK)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, outside 1..%d", o.frame_stack,
                       BRUMVIK_ENV_MAX_FRAME_STACK);
-    if (o.frame_stack > 1 && o.observation != BRUMVIK_ENV_OBS_PIXELS)
+    if (o.frame_stack > 1 && o.observation == BRUMVIK_ENV_OBS_FEATURES)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "frame_stack is %d, but only pixel frames stack",
                       o.frame_stack);
     if (o.actions != BRUMVIK_ENV_ACTIONS_DISCRETE && o.actions != BRUMVIK_ENV_ACTIONS_MASK)
@@ -159,6 +172,12 @@ int32_t check_settings(const BrumvikEnvOptions &o, Settings *out) {
     if (o.keep_inputs != 0 && o.keep_inputs != 1)
         return refuse(BRUMVIK_ENV_ERROR_OPTION, "keep_inputs is %d, neither 0 nor 1",
                       o.keep_inputs);
+    if (o.keep_inputs == 1 && static_cast<uint64_t>(o.max_ticks) > kMaxRecordedFrames)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION,
+                      "max_ticks is %lld, but with keep_inputs a game is recorded and a "
+                      "recording holds at most %llu frames",
+                      static_cast<long long>(o.max_ticks),
+                      static_cast<unsigned long long>(kMaxRecordedFrames));
     *out = Settings{o.start_difficulty, o.frame_skip, o.sticky_probability,
                     o.life_penalty,     o.max_ticks,  o.observation,
                     o.frame_stack,      o.actions,    o.keep_inputs == 1};
@@ -211,6 +230,91 @@ int32_t check_actions(const BrumvikEnvBatch *batch, const int32_t *actions, size
     return BRUMVIK_ENV_OK;
 }
 
+int32_t check_counts(int32_t n_envs, int32_t n_threads) {
+    if (n_envs < 1 || n_envs > BRUMVIK_ENV_MAX_ENVS)
+        return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_envs is %d, outside 1..%d", n_envs,
+                      BRUMVIK_ENV_MAX_ENVS);
+    if (n_threads < 1 || n_threads > BRUMVIK_ENV_MAX_THREADS)
+        return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_threads is %d, outside 1..%d", n_threads,
+                      BRUMVIK_ENV_MAX_THREADS);
+    return BRUMVIK_ENV_OK;
+}
+
+// Each options[i] checked into settings[i]; every one must give the batch's
+// arrays the same shapes as the first.
+int32_t check_each_settings(const BrumvikEnvOptions *options, bool each,
+                            std::vector<Settings> *settings) {
+    for (size_t i = 0; i < settings->size(); ++i) {
+        if (int32_t status = check_settings(options[i], &(*settings)[i])) {
+            if (!each) return status;
+            char detail[sizeof last_error];
+            std::memcpy(detail, last_error, sizeof detail);
+            return refuse(status, "options[%zu]: %s", i, detail);
+        }
+        const Settings &a = (*settings)[i], &first = (*settings)[0];
+        if (a.observation != first.observation || a.frame_stack != first.frame_stack ||
+            a.actions != first.actions)
+            return refuse(BRUMVIK_ENV_ERROR_OPTION,
+                          "options[%zu]: observation, frame_stack and actions differ from "
+                          "options[0]'s; the batch's arrays need them alike",
+                          i);
+    }
+    return BRUMVIK_ENV_OK;
+}
+
+// The scripts the environments play, each text parsed once.
+class Scripts {
+public:
+    int32_t find(const char *text, bool each, size_t i, const brumvik::game::Script **out) {
+        if (!text) {
+            *out = &brumvik::game::default_campaign();
+            return BRUMVIK_ENV_OK;
+        }
+        auto found = parsed_.find(text);
+        if (found == parsed_.end()) {
+            brumvik::game::Script script;
+            brumvik::game::ScriptError error;
+            if (!brumvik::game::Script::parse(text, "script", &script, &error))
+                return refuse(BRUMVIK_ENV_ERROR_SCRIPT, "%s%s",
+                              each ? ("options[" + std::to_string(i) + "]: ").c_str() : "",
+                              error.describe().c_str());
+            found = parsed_.emplace(text, std::move(script)).first;
+        }
+        *out = &found->second;
+        return BRUMVIK_ENV_OK;
+    }
+
+private:
+    std::map<std::string, brumvik::game::Script> parsed_;
+};
+
+// Every environment on its script, settings and first seed.
+int32_t make_envs(const BrumvikEnvOptions *options, bool each, size_t n, const uint64_t *seeds,
+                  BrumvikEnvBatch *batch) {
+    Scripts scripts;  // each game keeps its own copy
+    batch->envs.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const brumvik::game::Script *script = nullptr;
+        if (int32_t status = scripts.find(options[each ? i : 0].script, each, i, &script))
+            return status;
+        batch->envs.emplace_back(*script, batch->settings_of[each ? i : 0],
+                                 seeds ? seeds[i] : static_cast<uint64_t>(i));
+    }
+    batch->actions.resize(n);
+    return BRUMVIK_ENV_OK;
+}
+
+// The threads, and the runs of environments they take at a time: whole cache
+// lines of rewards (16 floats), so that threads do not write into one line; a
+// few runs per thread to share out the slow.
+void start_pool(int32_t n_threads, BrumvikEnvBatch *batch) {
+    size_t n = batch->envs.size();
+    batch->pool = std::make_unique<ThreadPool>(std::min<int32_t>(n_threads, static_cast<int32_t>(n)));
+    constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
+    size_t run = n / (static_cast<size_t>(batch->pool->size()) * kRunsPerThread);
+    batch->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+}
+
 // Options for every environment (each its own when `each`), checked, then
 // the batch.
 int32_t create(const BrumvikEnvOptions *options, bool each, int32_t n_envs, const uint64_t *seeds,
@@ -219,73 +323,20 @@ int32_t create(const BrumvikEnvOptions *options, bool each, int32_t n_envs, cons
     if (!options || !batch)
         return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT,
                       options ? "batch is NULL" : "options is NULL");
-    if (n_envs < 1 || n_envs > BRUMVIK_ENV_MAX_ENVS)
-        return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_envs is %d, outside 1..%d", n_envs,
-                      BRUMVIK_ENV_MAX_ENVS);
-    if (n_threads < 1 || n_threads > BRUMVIK_ENV_MAX_THREADS)
-        return refuse(BRUMVIK_ENV_ERROR_COUNT, "n_threads is %d, outside 1..%d", n_threads,
-                      BRUMVIK_ENV_MAX_THREADS);
+    if (int32_t status = check_counts(n_envs, n_threads)) return status;
     size_t n = static_cast<size_t>(n_envs);
     try {
         auto made = std::make_unique<BrumvikEnvBatch>();
         made->settings_of.resize(each ? n : 1);
-        for (size_t i = 0; i < made->settings_of.size(); ++i) {
-            if (int32_t status = check_settings(options[i], &made->settings_of[i])) {
-                if (!each) return status;
-                char detail[sizeof last_error];
-                std::memcpy(detail, last_error, sizeof detail);
-                return refuse(status, "options[%zu]: %s", i, detail);
-            }
-            const Settings &a = made->settings_of[i], &first = made->settings_of[0];
-            if (a.observation != first.observation || a.frame_stack != first.frame_stack ||
-                a.actions != first.actions)
-                return refuse(BRUMVIK_ENV_ERROR_OPTION,
-                              "options[%zu]: observation, frame_stack and actions differ from "
-                              "options[0]'s; the batch's arrays need them alike",
-                              i);
-        }
+        if (int32_t status = check_each_settings(options, each, &made->settings_of)) return status;
         made->settings = made->settings_of[0];
         made->options = options[0];
-        // One parse per script text; each game keeps its own copy.
-        std::map<std::string, brumvik::game::Script> scripts;
-        auto script_of = [&](size_t i, const brumvik::game::Script **out) -> int32_t {
-            const char *text = options[each ? i : 0].script;
-            if (!text) {
-                *out = &brumvik::game::default_campaign();
-                return BRUMVIK_ENV_OK;
-            }
-            auto found = scripts.find(text);
-            if (found == scripts.end()) {
-                brumvik::game::Script script;
-                brumvik::game::ScriptError error;
-                if (!brumvik::game::Script::parse(text, "script", &script, &error))
-                    return refuse(BRUMVIK_ENV_ERROR_SCRIPT, "%s%s",
-                                  each ? ("options[" + std::to_string(i) + "]: ").c_str() : "",
-                                  error.describe().c_str());
-                found = scripts.emplace(text, std::move(script)).first;
-            }
-            *out = &found->second;
-            return BRUMVIK_ENV_OK;
-        };
         if (options[0].script) {
             made->script_text = std::string(options[0].script);
             made->options.script = made->script_text->c_str();
         }
-        made->envs.reserve(n);
-        for (size_t i = 0; i < n; ++i) {
-            const brumvik::game::Script *script = nullptr;
-            if (int32_t status = script_of(i, &script)) return status;
-            made->envs.emplace_back(*script, made->settings_of[each ? i : 0],
-                                    seeds ? seeds[i] : static_cast<uint64_t>(i));
-        }
-        made->actions.resize(n);
-        made->pool = std::make_unique<ThreadPool>(std::min(n_threads, n_envs));
-        // Runs of whole cache lines of rewards (16 floats), so that threads do
-        // not write into one line; a few runs per thread to share out the slow.
-        constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
-        size_t run = n / (static_cast<size_t>(made->pool->size()) * kRunsPerThread);
-        made->run_length =
-            std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+        if (int32_t status = make_envs(options, each, n, seeds, made.get())) return status;
+        start_pool(n_threads, made.get());
         *batch = made.release();
     } catch (const std::bad_alloc &) {
         return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making %d environments", n_envs);
@@ -334,6 +385,7 @@ const char *BrumvikEnvDescribeStatus(int32_t status) {
         case BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL: return "the buffer is too small";
         case BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS: return "the batch does not keep inputs";
         case BRUMVIK_ENV_ERROR_OTHER_BATCH: return "the state was made for another batch";
+        case BRUMVIK_ENV_ERROR_NO_EXPERT: return "the batch has no expert";
     }
     return "unknown status";
 }
@@ -370,7 +422,8 @@ int32_t BrumvikEnvGetInfo(const BrumvikEnvBatch *batch, BrumvikEnvInfo *info) {
         i.observation_shape[0] = BRUMVIK_ENV_FEATURES;
     } else {
         i.observation_rank = 3;
-        i.observation_shape[0] = batch->settings.frame_stack;
+        i.observation_shape[0] = batch->settings.frame_stack *
+                                 (i.observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
         i.observation_shape[1] = i.observation_shape[2] = BRUMVIK_ENV_PIXELS_SIZE;
     }
     i.n_actions = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
@@ -392,6 +445,27 @@ int32_t BrumvikEnvReset(BrumvikEnvBatch *batch, const uint64_t *seeds, size_t n_
                       batch->envs.size(), seeds ? "" : " (seeds is NULL)");
     batch->job = BrumvikEnvBatch::Job::Reset;
     batch->job_seeds = seeds;
+    batch->job_mask = nullptr;
+    batch->job_out = *out;
+    batch->start(true);
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvResetSome(BrumvikEnvBatch *batch, const uint8_t *mask, size_t n_mask,
+                            const uint64_t *seeds, size_t n_seeds, const BrumvikEnvBuffers *out) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (int32_t status = check_buffers(batch, out, false)) return status;
+    size_t n = batch->envs.size();
+    if (!mask) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "mask is NULL");
+    if (n_mask != n)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "a mask of %zu for %zu environments", n_mask, n);
+    if (seeds ? n_seeds != n : n_seeds != 0)
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "%zu seeds for %zu environments%s", n_seeds, n,
+                      seeds ? "" : " (seeds is NULL)");
+    batch->job = BrumvikEnvBatch::Job::Reset;
+    batch->job_seeds = seeds;
+    batch->job_mask = mask;
     batch->job_out = *out;
     batch->start(true);
     return BRUMVIK_ENV_OK;
@@ -440,12 +514,9 @@ int32_t BrumvikEnvObserve(BrumvikEnvBatch *batch, const BrumvikEnvBuffers *out) 
 
 BrumvikEnvState *BrumvikEnvCreateState(const BrumvikEnvBatch *batch) {
     clear_error();
-    if (!batch) {
-        refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
-        return nullptr;
-    }
+    if (check_batch(batch) != BRUMVIK_ENV_OK) return nullptr;
     try {
-        return new BrumvikEnvState{batch, batch->envs.front()};
+        return new BrumvikEnvState{batch->identity, batch->envs.front()};
     } catch (const std::bad_alloc &) {
         refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making a state");
         return nullptr;
@@ -459,7 +530,7 @@ int32_t BrumvikEnvClone(const BrumvikEnvBatch *batch, int32_t env, BrumvikEnvSta
     if (int32_t status = check_batch(batch)) return status;
     if (!state) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "state is NULL");
     if (int32_t status = check_index(batch, env)) return status;
-    if (state->batch != batch)
+    if (state->batch != batch->identity)
         return refuse(BRUMVIK_ENV_ERROR_OTHER_BATCH, "the state was made for another batch");
     try {
         state->env = batch->envs[static_cast<size_t>(env)];
@@ -474,13 +545,59 @@ int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env, const BrumvikEnvS
     if (int32_t status = check_batch(batch)) return status;
     if (!state) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "state is NULL");
     if (int32_t status = check_index(batch, env)) return status;
-    if (state->batch != batch)
+    if (state->batch != batch->identity)
         return refuse(BRUMVIK_ENV_ERROR_OTHER_BATCH, "the state was made for another batch");
     try {
         batch->envs[static_cast<size_t>(env)] = state->env;
     } catch (const std::bad_alloc &) {
         return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory restoring environment %d", env);
     }
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width,
+                         int32_t height, uint8_t *rgb, size_t rgb_bytes) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!rgb) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "rgb is NULL");
+    if (int32_t status = check_index(batch, env)) return status;
+    constexpr int32_t most = brumvik::env::kMostFrameSide;
+    if (width < 1 || width > most || height < 1 || height > most)
+        return refuse(BRUMVIK_ENV_ERROR_OPTION, "%d x %d pixels, outside 1..%d each way", width,
+                      height, most);
+    size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    if (rgb_bytes < needed)
+        return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL, "%d x %d pixels need %zu bytes, %zu given",
+                      width, height, needed, rgb_bytes);
+    batch->envs[static_cast<size_t>(env)].render(width, height, rgb);
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvFollowWithExpert(BrumvikEnvBatch *batch) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    try {
+        for (Environment &e : batch->envs) e.follow_with_expert();
+    } catch (const std::bad_alloc &) {
+        return refuse(BRUMVIK_ENV_ERROR_NO_MEMORY, "out of memory making the expert");
+    }
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvExpertActions(const BrumvikEnvBatch *batch, int32_t *actions, size_t n_actions) {
+    clear_error();
+    if (int32_t status = check_batch(batch)) return status;
+    if (!actions) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "actions is NULL");
+    if (n_actions != batch->envs.size())
+        return refuse(BRUMVIK_ENV_ERROR_LENGTH, "room for %zu actions for %zu environments",
+                      n_actions, batch->envs.size());
+    for (size_t i = 0; i < n_actions; ++i) {
+        if (!batch->envs[i].has_expert())
+            return refuse(BRUMVIK_ENV_ERROR_NO_EXPERT,
+                          "environment %zu has no expert: call BrumvikEnvFollowWithExpert first",
+                          i);
+    }
+    for (size_t i = 0; i < n_actions; ++i) actions[i] = batch->envs[i].expert_action();
     return BRUMVIK_ENV_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "environment.h"
 
+#include "frame.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,13 +35,26 @@ uint32_t input_of(int32_t action, int32_t kind) {
     return kMoves[a % 9] | ((a / 9) % 2 ? game::kInputFire : 0u) | kWeaponChoice[a / 18];
 }
 
+int32_t action_of(uint32_t input, int32_t kind) {
+    if (kind == BRUMVIK_ENV_ACTIONS_MASK) return static_cast<int32_t>(input & 1023u);
+    uint32_t moves = input & (game::kInputUp | game::kInputDown | game::kInputLeft |
+                              game::kInputRight);
+    int32_t move = 0;
+    for (int32_t m = 1; m < 9; ++m)
+        if (kMoves[m] == moves) move = m;
+    int32_t weapon = 0;  // the lowest choice wins, as in the game
+    for (int32_t w = 2; w >= 0; --w)
+        if (input & kWeaponChoice[w]) weapon = w;
+    return move + ((input & game::kInputFire) ? 9 : 0) + 18 * weapon;
+}
+
 Environment::Environment(const game::Script &script, const Settings &settings, uint64_t seed)
     : settings_(&settings),
       game_(script, game::GameConfig{seed, settings.start_difficulty, settings.keep_inputs}),
       seed_(seed),
       generator_(seed ^ kGeneratorTag) {
-    if (settings.observation == BRUMVIK_ENV_OBS_PIXELS && settings.frame_stack > 1)
-        frames_.resize(static_cast<size_t>(settings.frame_stack) * kFrameBytes);
+    if (settings.observation != BRUMVIK_ENV_OBS_FEATURES && settings.frame_stack > 1)
+        frames_.resize(static_cast<size_t>(settings.frame_stack) * frame_bytes(settings.observation));
     begin(seed);
 }
 
@@ -54,10 +69,16 @@ void Environment::begin(uint64_t seed) {
     episode_return_ = 0;
     episode_length_ = 0;
     previous_bullets_.take(game_.view());
+    if (expert_) {
+        expert_.emplace();
+        ask_expert();
+    }
     if (!frames_.empty()) {  // the stack starts as copies of the first frame
-        draw_frame(game_.view(), frames_.data());
+        size_t bytes = frame_bytes(settings_->observation);
+        draw_frame(game_.view(), settings_->observation, frames_.data());
         for (size_t k = 1; k < static_cast<size_t>(settings_->frame_stack); ++k)
-            std::memcpy(frames_.data() + k * kFrameBytes, frames_.data(), kFrameBytes);
+            std::memcpy(frames_.data() + k * bytes, frames_.data(), bytes);
+        newest_ = 0;
     }
 }
 
@@ -86,8 +107,10 @@ void Environment::step(int32_t action, const Slot &out) {
             played = previous_input_;
         previous_input_ = played;
         previous_bullets_.take(v);
+        if (expert_) expert_->before = v;
         game_.step(played);
     }
+    ask_expert();
     double lives_lost = std::max<int64_t>(0, int64_t{lives_before} - v.lives);
     float reward = static_cast<float>(static_cast<double>(int64_t{v.score} - score_before) -
                                       settings_->life_penalty * lives_lost);
@@ -96,14 +119,34 @@ void Environment::step(int32_t action, const Slot &out) {
     episode_return_ += reward;
     ++episode_length_;
     reset_pending_ = terminated || truncated;
-    if (!frames_.empty()) {
-        std::memmove(frames_.data(), frames_.data() + kFrameBytes, frames_.size() - kFrameBytes);
-        draw_frame(v, frames_.data() + frames_.size() - kFrameBytes);
+    if (!frames_.empty()) {  // the new frame takes the oldest one's place in the ring
+        newest_ = (newest_ + 1) % static_cast<size_t>(settings_->frame_stack);
+        draw_frame(v, settings_->observation,
+                   frames_.data() + newest_ * frame_bytes(settings_->observation));
     }
     *out.reward = reward;
     *out.terminated = terminated;
     *out.truncated = truncated;
     observe(out);
+}
+
+void Environment::render(int32_t width, int32_t height, uint8_t *rgb) const {
+    draw_game_frame(game_.view(), width, height, Pixels::Rgb, rgb);
+}
+
+void Environment::follow_with_expert() {
+    if (expert_) return;
+    expert_.emplace();
+    ask_expert();
+}
+
+void Environment::ask_expert() {
+    if (!expert_) return;
+    const game::View &v = game_.view();
+    Expert &e = *expert_;
+    if (e.before.tick + 1 == v.tick && e.last_seen != e.before.tick) e.bot.decide(e.before);
+    e.action = action_of(e.bot.decide(v), settings_->actions);
+    e.last_seen = v.tick;
 }
 
 void Environment::observe(const Slot &out) const {
@@ -116,9 +159,12 @@ void Environment::write_observation(void *out) const {
         write_features(game_.view(), previous_bullets_, settings_->max_ticks,
                        static_cast<float *>(out));
     } else if (frames_.empty()) {
-        draw_frame(game_.view(), static_cast<uint8_t *>(out));
-    } else {
-        std::memcpy(out, frames_.data(), frames_.size());
+        draw_frame(game_.view(), settings_->observation, static_cast<uint8_t *>(out));
+    } else {  // oldest first: the ring from the slot after the newest
+        size_t bytes = frame_bytes(settings_->observation), n = frames_.size() / bytes;
+        auto *o = static_cast<uint8_t *>(out);
+        for (size_t k = 0; k < n; ++k)
+            std::memcpy(o + k * bytes, frames_.data() + (newest_ + 1 + k) % n * bytes, bytes);
     }
 }
 

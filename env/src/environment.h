@@ -3,8 +3,10 @@
 #define BRUMVIK_ENV_ENVIRONMENT_H
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "brumvik/game/bot.h"
 #include "brumvik/game/game.h"
 #include "brumvik_env.h"
 #include "observation.h"
@@ -26,6 +28,9 @@ struct Settings {
 
 // The game's input for an action already checked to be in the set.
 uint32_t input_of(int32_t action, int32_t kind);
+// The action of the set nearest an input: the input itself for the mask kind;
+// for discrete actions its move, fire and chosen weapon (slow has no action).
+int32_t action_of(uint32_t input, int32_t kind);
 
 // Where one environment's results go.
 struct Slot {
@@ -45,6 +50,14 @@ public:
     void reset_drawn(const Slot &out) { reset(draw(), out); }
     void step(int32_t action, const Slot &out);
     void observe(const Slot &out) const;
+    // The game's frame at width x height, 3 bytes a pixel.
+    void render(int32_t width, int32_t height, uint8_t *rgb) const;
+
+    // From now on the bot pilot follows the game and decides, after every
+    // step and reset, what it would play next.
+    void follow_with_expert();
+    bool has_expert() const { return expert_.has_value(); }
+    int32_t expert_action() const { return expert_ ? expert_->action : 0; }
 
     const game::Game &game() const { return game_; }
     const Settings &settings() const { return *settings_; }
@@ -54,6 +67,16 @@ private:
     void begin(uint64_t seed);
     void write_observation(void *out) const;
     void write_stats(BrumvikEnvStats *out) const;
+    void ask_expert();
+
+    // The bot, the view of the frame before the last (so that it sees motion
+    // as it does when it plays every frame) and its choice for the next step.
+    struct Expert {
+        game::Bot bot;
+        game::View before;
+        int64_t last_seen = -1;  // the tick of the last view the bot was shown
+        int32_t action = 0;
+    };
 
     const Settings *settings_;
     game::Game game_;
@@ -64,7 +87,9 @@ private:
     float episode_return_ = 0;
     int32_t episode_length_ = 0;
     PreviousBullets previous_bullets_;
-    std::vector<uint8_t> frames_;  // the pixel stack, oldest first (pixels only)
+    std::vector<uint8_t> frames_;  // the pixel stack, a ring of frame_stack frames
+    size_t newest_ = 0;            // the ring's slot of the newest frame
+    std::optional<Expert> expert_;
 };
 
 }  // namespace brumvik::env

@@ -27,9 +27,12 @@ void write_features(const game::View &view, const PreviousBullets &previous, int
                     float *out);
 
 constexpr int kPixels = BRUMVIK_ENV_PIXELS_SIZE;
-constexpr int kFrameBytes = kPixels * kPixels;
-// Draws the field into kFrameBytes bytes, row by row from the top.
-void draw_frame(const game::View &view, uint8_t *frame);
+// Bytes of one pixel frame of the observation kind (grey or colour).
+constexpr size_t frame_bytes(int32_t observation) {
+    return size_t{kPixels} * kPixels * (observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
+}
+// Draws the game's frame scaled to kPixels x kPixels, row by row from the top.
+void draw_frame(const game::View &view, int32_t observation, uint8_t *frame);
 
 }  // namespace brumvik::env
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/game.h"
+#include "brumvik/game/palette.h"
 #include "brumvik/game/recording.h"
 #include "brumvik_env.h"
 
@@ -163,6 +165,59 @@ TEST(EnvBatch, AnEpisodeIsTheGameGameStepPlays) {
     EXPECT_GT(sticky_frames, s.ticks / 5) << "frame-skip and sticky actions repeat inputs";
 }
 
+// The bot followed as an expert: every frame its action played, with nothing
+// sticky, is the bot's own game; with skipped frames and discrete actions its
+// choice comes in the batch's set, and a state keeps the bot's memory.
+TEST(EnvBatch, TheExpertPlaysTheBotsGame) {
+    BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 6000);
+    o.frame_skip = 1;
+    o.sticky_probability = 0;
+    o.actions = BRUMVIK_ENV_ACTIONS_MASK;
+    uint64_t seeds[2] = {5, 9};
+    Batch b(o, 2, 2, seeds);
+    std::vector<int32_t> expert(2);
+    EXPECT_EQ(BrumvikEnvExpertActions(b.batch, expert.data(), 2), BRUMVIK_ENV_ERROR_NO_EXPERT);
+    ASSERT_EQ(BrumvikEnvFollowWithExpert(b.batch), BRUMVIK_ENV_OK);
+    for (uint64_t seed : seeds) {
+        size_t i = seed == 5 ? 0 : 1;
+        Game game(brumvik::game::default_campaign(), GameConfig{seed, 0, false});
+        brumvik::game::Bot bot;
+        Batch fresh(o, 2, 2, seeds);
+        ASSERT_EQ(BrumvikEnvFollowWithExpert(fresh.batch), BRUMVIK_ENV_OK);
+        for (int t = 0; t < 6000 && !game.over(); ++t) {
+            ASSERT_EQ(BrumvikEnvExpertActions(fresh.batch, expert.data(), 2), BRUMVIK_ENV_OK);
+            uint32_t input = bot.decide(game.view());
+            ASSERT_EQ(static_cast<uint32_t>(expert[i]), input) << "frame " << t;
+            game.step(input);
+            ASSERT_EQ(fresh.step(expert), BRUMVIK_ENV_OK);
+        }
+        EXPECT_EQ(fresh.stats[i].score, game.view().score);
+        EXPECT_GT(game.view().score, 0);
+    }
+
+    o.frame_skip = 4;
+    o.sticky_probability = 0.25f;
+    o.actions = BRUMVIK_ENV_ACTIONS_DISCRETE;
+    Batch d(o, 2, 1, seeds);
+    ASSERT_EQ(BrumvikEnvFollowWithExpert(d.batch), BRUMVIK_ENV_OK);
+    BrumvikEnvState *state = BrumvikEnvCreateState(d.batch);
+    std::vector<int32_t> later;
+    for (int t = 0; t < 300; ++t) {
+        ASSERT_EQ(BrumvikEnvExpertActions(d.batch, expert.data(), 2), BRUMVIK_ENV_OK);
+        for (int32_t a : expert) ASSERT_TRUE(a >= 9 && a < BRUMVIK_ENV_DISCRETE_ACTIONS) << a;
+        if (t == 100) ASSERT_EQ(BrumvikEnvClone(d.batch, 0, state), BRUMVIK_ENV_OK);
+        if (t >= 100) later.push_back(expert[0]);
+        ASSERT_EQ(d.step(expert), BRUMVIK_ENV_OK);
+    }
+    ASSERT_EQ(BrumvikEnvRestore(d.batch, 0, state), BRUMVIK_ENV_OK);
+    for (size_t t = 0; t < later.size(); ++t) {
+        ASSERT_EQ(BrumvikEnvExpertActions(d.batch, expert.data(), 2), BRUMVIK_ENV_OK);
+        ASSERT_EQ(expert[0], later[t]) << "step " << t << " after the restore";
+        ASSERT_EQ(d.step(expert), BRUMVIK_ENV_OK);
+    }
+    BrumvikEnvDestroyState(state);
+}
+
 // The game's input per action: moves, fire and weapon, with nothing sticky.
 TEST(EnvBatch, DiscreteActionsAndMasksReachTheGame) {
     struct Case {
@@ -224,30 +279,89 @@ TEST(EnvBatch, CloneStepsRestoreRepeatsTheSameSteps) {
 }
 
 // A known field: one still enemy at (100, 50), the ship at its start (380, 500).
-TEST(EnvBatch, PixelsShowTheFieldScaledTo84By84) {
+TEST(EnvBatch, RenderDrawsTheGamesFrameAndPixelsAreItAt84By84) {
     BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_PIXELS, 1000);
     o.script = "spawn move=0 ai=0 shot=0 x=100 y=50\nwait 1000\n";
     o.frame_stack = 2;
     o.sticky_probability = 0;
     Batch b(o, 1, 1);
+    BrumvikEnvOptions c = o;
+    c.observation = BRUMVIK_ENV_OBS_PIXELS_RGB;
+    c.frame_stack = 1;
+    Batch colour(c, 1, 1);
     ASSERT_EQ(b.reset({1}), BRUMVIK_ENV_OK);
+    ASSERT_EQ(colour.reset({1}), BRUMVIK_ENV_OK);
+    EXPECT_EQ(colour.info.observation_shape[0], 3);
+
+    std::vector<uint8_t> field(800 * 600 * 3), small(84 * 84 * 3);
+    auto render = [&](std::vector<uint8_t> &out, int w, int h) {
+        return BrumvikEnvRender(b.batch, 0, w, h, out.data(), out.size());
+    };
+    auto rgb = [&](int x, int y) {
+        const uint8_t *p = &field[static_cast<size_t>(y * 800 + x) * 3];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    ASSERT_EQ(render(field, 800, 600), BRUMVIK_ENV_OK);
+    brumvik::game::Colour pattern = brumvik::game::pattern_colour(0);
+    const int background = 0x070b1a, ship = 0x7ddc6a, white = 0xffffff, hud = 0xe8ecf5;
+    const struct {
+        const char *what;
+        int x, y, colour;
+    } samples[] = {
+        {"enemy body", 115, 62, (pattern.r << 16) | (pattern.g << 8) | pattern.b},
+        {"enemy visor", 115, 56, background},
+        {"left of the enemy", 99, 62, background},
+        {"below the enemy's tip", 115, 71, background},
+        {"ship", 392, 514, ship},
+        {"cockpit", 400, 508, white},
+        {"left of the ship", 379, 514, background},
+        {"score 0, top row", 9, 9, hud},
+        {"score 0, hollow middle", 12, 14, background},
+        {"a life", 784, 18, ship},
+        {"the field's middle", 400, 300, background},
+    };
+    for (const auto &s : samples) EXPECT_EQ(rgb(s.x, s.y), s.colour) << s.what;
+
+    // The observation is the same drawing at 84 x 84: grey levels, or colour planes.
+    ASSERT_EQ(render(small, 84, 84), BRUMVIK_ENV_OK);
     const unsigned char *older = b.obs.data(), *newest = b.obs.data() + 84 * 84;
-    auto at = [&](int x, int y) { return int(newest[y * 84 + x]); };
-    // enemy 100..130 x 50..70 -> columns 10..13, rows 7..9
-    EXPECT_EQ(at(10, 7), 110);
-    EXPECT_EQ(at(13, 9), 110);
-    EXPECT_EQ(at(14, 9), 0);
-    EXPECT_EQ(at(10, 10), 0);
-    // ship 380..420 x 500..520 -> columns 39..44, rows 70..72
-    EXPECT_EQ(at(39, 70), 255);
-    EXPECT_EQ(at(44, 72), 255);
-    EXPECT_EQ(at(45, 72), 0);
+    for (size_t p = 0; p < 84 * 84; ++p) {
+        const uint8_t *q = &small[3 * p];
+        ASSERT_EQ(newest[p], (77 * q[0] + 150 * q[1] + 29 * q[2] + 128) >> 8) << "pixel " << p;
+        for (size_t k = 0; k < 3; ++k)
+            ASSERT_EQ(colour.obs[k * 84 * 84 + p], q[k]) << "pixel " << p << " plane " << k;
+    }
     EXPECT_EQ(std::memcmp(older, newest, 84 * 84), 0) << "a new stack is copies of the first frame";
-    ASSERT_EQ(b.step({3}), BRUMVIK_ENV_OK);  // right: the ship moves 24 pixels, to 404..444
-    EXPECT_EQ(at(46, 71), 255);
-    EXPECT_EQ(at(47, 71), 0);
-    EXPECT_EQ(int(b.obs[71 * 84 + 46]), 0) << "the older frame keeps the ship where it was";
-    EXPECT_EQ(int(b.obs[71 * 84 + 39]), 255);
+    std::vector<unsigned char> first(newest, newest + 84 * 84);
+    for (int s = 1; s <= 3; ++s) {  // right: the ship moves 24 pixels a step
+        std::vector<unsigned char> before(newest, newest + 84 * 84);
+        ASSERT_EQ(b.step({3}), BRUMVIK_ENV_OK);
+        EXPECT_EQ(std::vector<unsigned char>(older, older + 84 * 84), before)
+            << "the older frame is the last step's newest, in order through the ring";
+        ASSERT_EQ(render(field, 800, 600), BRUMVIK_ENV_OK);
+        EXPECT_EQ(rgb(392 + 24 * s, 514), ship);
+    }
+    EXPECT_NE(std::vector<unsigned char>(newest, newest + 84 * 84), first);
+
+    // Too small to cover a pixel centre, the ship still shows where its middle is.
+    std::vector<uint8_t> tiny(8 * 6 * 3);
+    ASSERT_EQ(render(tiny, 8, 6), BRUMVIK_ENV_OK);
+    const uint8_t *shown = &tiny[(5 * 8 + 4) * 3];
+    EXPECT_NE((shown[0] << 16) | (shown[1] << 8) | shown[2], background);
+
+    const struct {
+        const char *what;
+        int32_t status, expected;
+    } refused[] = {
+        {"no width", render(field, 0, 600), BRUMVIK_ENV_ERROR_OPTION},
+        {"too tall", render(field, 10, 4097), BRUMVIK_ENV_ERROR_OPTION},
+        {"too small a buffer", render(small, 85, 84), BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL},
+        {"no such environment", BrumvikEnvRender(b.batch, 1, 8, 6, tiny.data(), tiny.size()),
+         BRUMVIK_ENV_ERROR_COUNT},
+        {"no buffer", BrumvikEnvRender(b.batch, 0, 8, 6, nullptr, 0),
+         BRUMVIK_ENV_ERROR_NULL_ARGUMENT},
+    };
+    for (const auto &r : refused) EXPECT_EQ(r.status, r.expected) << r.what;
 }
 
 TEST(EnvBatch, AutomaticResetComesOnTheStepAfterTheEnd) {
@@ -299,7 +413,7 @@ TEST(EnvBatch, BadArgumentsAreRefusedAndNothingIsWritten) {
         {"negative penalty", with([](auto &o) { o.life_penalty = -1; }), 1, 1,
          BRUMVIK_ENV_ERROR_OPTION},
         {"max_ticks 0", with([](auto &o) { o.max_ticks = 0; }), 1, 1, BRUMVIK_ENV_ERROR_OPTION},
-        {"unknown observation", with([](auto &o) { o.observation = 2; }), 1, 1,
+        {"unknown observation", with([](auto &o) { o.observation = 3; }), 1, 1,
          BRUMVIK_ENV_ERROR_OPTION},
         {"stacked features", with([](auto &o) { o.frame_stack = 4; }), 1, 1,
          BRUMVIK_ENV_ERROR_OPTION},
@@ -386,12 +500,88 @@ TEST(EnvBatch, BadArgumentsAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(BrumvikEnvRestore(other.batch, 0, state), BRUMVIK_ENV_ERROR_OTHER_BATCH);
     BrumvikEnvDestroyState(state);
 
-    // While a step is in flight, everything but receive waits its turn.
+    // While a step is in flight, every call but receive waits its turn.
     BrumvikEnvBuffers out = b.buffers();
+    BrumvikEnvState *kept = BrumvikEnvCreateState(b.batch);
     ASSERT_EQ(BrumvikEnvSend(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_OK);
-    EXPECT_EQ(BrumvikEnvStep(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_ERROR_BUSY);
+    size_t length = 0;
+    char text[8];
+    const Call busy[] = {
+        {"step", BrumvikEnvStep(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"send", BrumvikEnvSend(b.batch, actions.data(), 3, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"reset", BrumvikEnvReset(b.batch, nullptr, 0, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"observe", BrumvikEnvObserve(b.batch, &out), BRUMVIK_ENV_ERROR_BUSY},
+        {"create state", BrumvikEnvCreateState(b.batch) ? 0 : BRUMVIK_ENV_ERROR_BUSY,
+         BRUMVIK_ENV_ERROR_BUSY},
+        {"clone", BrumvikEnvClone(b.batch, 0, kept), BRUMVIK_ENV_ERROR_BUSY},
+        {"restore", BrumvikEnvRestore(b.batch, 0, kept), BRUMVIK_ENV_ERROR_BUSY},
+        {"recording", BrumvikEnvGetRecording(b.batch, 0, text, 8, &length),
+         BRUMVIK_ENV_ERROR_BUSY},
+    };
+    for (const Call &c : busy) EXPECT_EQ(c.status, c.expected) << c.what;
     EXPECT_EQ(BrumvikEnvReceive(b.batch), BRUMVIK_ENV_OK);
+    BrumvikEnvDestroyState(kept);
     EXPECT_EQ(b.stats[0].episode_length, 1);
+}
+
+// A state names its batch by a number no later batch takes, even one that
+// reuses the freed batch's memory.
+TEST(EnvBatch, AStateOfADestroyedBatchIsRefusedByEveryLaterOne) {
+    BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 1000);
+    BrumvikEnvBatch *first = nullptr;
+    ASSERT_EQ(BrumvikEnvCreate(&o, 2, nullptr, 1, &first), BRUMVIK_ENV_OK);
+    BrumvikEnvState *state = BrumvikEnvCreateState(first);
+    ASSERT_EQ(BrumvikEnvClone(first, 0, state), BRUMVIK_ENV_OK);
+    BrumvikEnvDestroy(first);
+    bool same_address = false;
+    for (int tries = 0; tries < 20; ++tries) {
+        BrumvikEnvBatch *later = nullptr;
+        ASSERT_EQ(BrumvikEnvCreate(&o, 2, nullptr, 1, &later), BRUMVIK_ENV_OK);
+        same_address |= later == first;
+        EXPECT_EQ(BrumvikEnvRestore(later, 0, state), BRUMVIK_ENV_ERROR_OTHER_BATCH);
+        EXPECT_EQ(BrumvikEnvClone(later, 0, state), BRUMVIK_ENV_ERROR_OTHER_BATCH);
+        BrumvikEnvDestroy(later);
+    }
+    BrumvikEnvDestroyState(state);
+    if (!same_address) GTEST_LOG_(INFO) << "no later batch reused the first one's address";
+}
+
+// Limits that hold the options to what the rest of the system accepts, with
+// messages that give the value as it was.
+TEST(EnvBatch, OptionLimitsAreExactAndMatchTheRecordings) {
+    struct Case {
+        const char *what;
+        void (*change)(BrumvikEnvOptions &);
+        const char *error;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"sticky just above 1", [](auto &o) { o.sticky_probability = 1.0000001f; },
+         "sticky_probability is 1.00000012, outside 0..1"},
+        {"sticky 1", [](auto &o) { o.sticky_probability = 1; }, ""},
+        {"kept inputs past a recording's frames",
+         [](auto &o) {
+             o.keep_inputs = 1;
+             o.max_ticks = 50'000'001;
+         },
+         "max_ticks is 50000001, but with keep_inputs a game is recorded and a recording "
+         "holds at most 50000000 frames"},
+        {"kept inputs up to a recording's frames",
+         [](auto &o) {
+             o.keep_inputs = 1;
+             o.max_ticks = 50'000'000;
+         },
+         ""},
+        {"long games without kept inputs", [](auto &o) { o.max_ticks = 2'000'000'000; }, ""},
+    };
+    for (const Case &c : cases) {
+        BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 1000);
+        c.change(o);
+        BrumvikEnvBatch *batch = nullptr;
+        int32_t status = BrumvikEnvCreate(&o, 1, nullptr, 1, &batch);
+        EXPECT_EQ(status, *c.error ? BRUMVIK_ENV_ERROR_OPTION : BRUMVIK_ENV_OK) << c.what;
+        EXPECT_STREQ(BrumvikEnvLastError(), c.error) << c.what;
+        BrumvikEnvDestroy(batch);
+    }
 }
 
 // Options of each environment's own: its game and protocol, within one batch.

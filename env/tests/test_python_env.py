@@ -34,7 +34,7 @@ def rollout(envs, steps, seed):
 
 class VectorEnv(unittest.TestCase):
     def test_gymnasium_api_on_arrays_the_library_writes(self):
-        envs = benv.BrumvikVectorEnv(6, threads=2, max_ticks=400)
+        envs = benv.BrumvikVectorEnv(6, threads=2, max_ticks=400, copy=False)
         self.assertEqual(envs.single_observation_space.shape, (benv.FEATURES,))
         self.assertEqual(envs.observation_space.shape, (6, benv.FEATURES))
         self.assertEqual(envs.single_action_space.n, 54)
@@ -73,8 +73,8 @@ class VectorEnv(unittest.TestCase):
         self.assertEqual(pixels.observation_space.dtype, np.uint8)
 
     def test_send_recv_and_copies(self):
-        a = benv.BrumvikVectorEnv(3, threads=3, copy=True)
-        b = benv.BrumvikVectorEnv(3, threads=3)
+        a = benv.BrumvikVectorEnv(3, threads=3)
+        b = benv.BrumvikVectorEnv(3, threads=3, copy=False)
         a.reset(seed=1)
         b.reset(seed=1)
         actions = np.array([9, 27, 45], dtype=np.int32)
@@ -83,7 +83,8 @@ class VectorEnv(unittest.TestCase):
         second = b.recv()
         for x, y in zip(first[:4], second[:4]):
             np.testing.assert_array_equal(x, y)
-        self.assertFalse(np.shares_memory(first[0], a.step(actions)[0]), "copy=True gives fresh arrays")
+        self.assertFalse(np.shares_memory(first[0], a.step(actions)[0]), "copies by default")
+        self.assertIs(b.step(actions)[0], second[0], "copy=False: the arrays written in place")
 
     def test_clone_steps_restore_same_steps(self):
         envs = benv.BrumvikVectorEnv(3, threads=2, max_ticks=200)
@@ -148,6 +149,98 @@ class VectorEnv(unittest.TestCase):
             envs.recording(0)
 
 
+class Hardening(unittest.TestCase):
+    def test_integers_that_would_wrap_through_ctypes_are_refused(self):
+        for kwargs, message in [
+            (dict(num_envs=2**32 + 4), "n_envs is 4294967300, outside 1..65536"),
+            (dict(num_envs=2, threads=2**32 + 1), "n_threads is 4294967297, outside 1..256"),
+            (dict(num_envs=2, frame_skip=2**32 + 4), "frame_skip is 4294967300, outside 1..64"),
+            (dict(num_envs=2, max_ticks=2**64 + 1), "max_ticks is 18446744073709551617"),
+            (dict(num_envs=2, start_difficulty=-2**32), "start_difficulty is -4294967296"),
+            (dict(num_envs=2, frame_stack=2**32 + 1, observation="pixels"), "frame_stack is"),
+            (dict(num_envs=2, frame_skip=4.5), "frame_skip is 4.5, not an integer"),
+        ]:
+            with self.subTest(**{k: str(v) for k, v in kwargs.items()}):
+                with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                    benv.BrumvikVectorEnv(**kwargs)
+        envs = benv.BrumvikVectorEnv(2)
+        for call in (envs.clone_state, envs.recording):
+            with self.assertRaisesRegex(benv.BrumvikEnvError, "index is 4294967297, outside 0..1"):
+                call(2**32 + 1)
+
+    def test_unaligned_actions_are_copied_and_play_the_same(self):
+        aligned, unaligned = benv.BrumvikVectorEnv(4), benv.BrumvikVectorEnv(4)
+        aligned.reset(seed=3)
+        unaligned.reset(seed=3)
+        raw = bytearray(4 * 4 + 1)
+        actions = np.frombuffer(raw, dtype=np.int32, count=4, offset=1)
+        self.assertFalse(actions.flags.aligned)
+        rng = np.random.default_rng(0)
+        for _ in range(50):
+            a = rng.integers(0, 54, 4).astype(np.int32)
+            raw[1:] = a.tobytes()
+            np.testing.assert_array_equal(aligned.step(a)[0], unaligned.step(actions)[0])
+
+    def test_states_and_steps_wait_for_a_step_in_flight(self):
+        envs = benv.BrumvikVectorEnv(3, threads=2)
+        envs.reset(seed=0)
+        envs.send([0, 0, 0])
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "a step was sent and not yet received"):
+            envs.clone_state(0)
+        envs.recv()
+        envs.clone_state(0)
+
+    def test_calls_from_several_threads_are_taken_one_at_a_time(self):
+        import threading
+        envs = benv.BrumvikVectorEnv(8, threads=2, max_ticks=2000)
+        envs.reset(seed=0)
+        errors = []
+
+        def play():
+            try:
+                for _ in range(300):
+                    envs.step(np.zeros(8, dtype=np.int32))
+            except benv.BrumvikEnvError as e:  # closed under it: refused, never a crash
+                errors.append(str(e))
+
+        workers = [threading.Thread(target=play) for _ in range(3)]
+        for w in workers:
+            w.start()
+        for w in workers[:2]:
+            w.join(60)
+            self.assertFalse(w.is_alive(), "two threads stepping one environment hung")
+        envs.close()
+        workers[2].join(60)
+        self.assertFalse(workers[2].is_alive())
+        self.assertTrue(all(e == "the environment is closed" for e in errors), errors)
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "closed"):
+            envs.step(np.zeros(8, dtype=np.int32))
+
+
+class Expert(unittest.TestCase):
+    def test_the_expert_plays_the_bots_game_and_only_watches_others(self):
+        kw = dict(frame_skip=1, sticky_probability=0, actions="mask", max_ticks=3000)
+        followed, watched, alone = (benv.BrumvikVectorEnv(3, threads=2, expert=e, **kw)
+                                    for e in (True, True, False))
+        for envs in (followed, watched, alone):
+            envs.reset(seed=[4, 5, 6])
+        fire = np.full(3, 16, dtype=np.int32)
+        for _ in range(3000):
+            *_, info = followed.step(followed.expert_actions())
+            watched.expert_actions()
+            np.testing.assert_array_equal(watched.step(fire)[0], alone.step(fire)[0])
+        self.assertEqual(int(info["ticks"][0]), 3000)
+        simulator = os.environ.get("BRUMVIK_SIM")
+        if simulator:
+            out = subprocess.run([simulator, "--seed", "4", "--ticks", "3000", "--summary", "json"],
+                                 capture_output=True, text=True, check=True)
+            self.assertEqual(int(info["score"][0]), json.loads(out.stdout)["score"])
+        discrete = benv.BrumvikVectorEnv(2, expert=True)
+        discrete.reset(seed=0)
+        a = discrete.expert_actions()
+        self.assertTrue(np.all((a >= 9) & (a < 54)), "fire held, a move and a weapon")
+
+
 class SingleEnv(unittest.TestCase):
     def test_episode_then_reset(self):
         env = benv.BrumvikEnv(max_ticks=2000)
@@ -187,6 +280,110 @@ class SingleEnv(unittest.TestCase):
                          (info["score"], info["ticks"], 21))
 
 
+class GymnasiumConventions(unittest.TestCase):
+    def test_render_draws_each_games_frame(self):
+        envs = benv.BrumvikVectorEnv(2, render_mode="rgb_array", seed=[3, 4])
+        single = benv.BrumvikEnv(seed=3, render_mode="rgb_array", render_size=(160, 120))
+        envs.reset()
+        single.reset()
+        for _ in range(40):
+            envs.step([3, 7])
+            single.step(3)
+        frames = envs.render()
+        self.assertEqual(len(frames), 2)
+        self.assertEqual((frames[0].shape, frames[0].dtype), ((600, 800, 3), np.uint8))
+        self.assertFalse(np.array_equal(frames[0], frames[1]), "each game its own frame")
+        small = single.render()
+        self.assertEqual(small.shape, (120, 160, 3))
+        # the same drawing: a pixel centre of the small frame is one of the large frame's
+        np.testing.assert_array_equal(small[60, 80], frames[0][302, 402])
+        self.assertIsNone(benv.BrumvikVectorEnv(1).render())
+        for bad, message in [(dict(render_mode="human"), "render_mode is 'human'"),
+                             (dict(render_size=(0, 10)), "render width is 0")]:
+            with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                benv.BrumvikVectorEnv(1, **bad)
+
+    def test_metadata_actions_and_step_limits(self):
+        for frame_skip, fps in [(4, 15.0), (3, 20.0), (1, 60.0)]:
+            self.assertEqual(benv.BrumvikVectorEnv(1, frame_skip=frame_skip).metadata["render_fps"], fps)
+            self.assertEqual(benv.BrumvikEnv(frame_skip=frame_skip).metadata["render_fps"], fps)
+        self.assertEqual(benv.BrumvikEnv().metadata["render_modes"], ["rgb_array"])
+        names = benv.BrumvikEnv().get_action_meanings()
+        self.assertEqual((len(names), names[0], names[9 + 3], names[18 + 9 + 1]),
+                         (54, "NOOP_SPREAD", "RIGHTFIRE_SPREAD", "UPFIRE_WEAVE"))
+        masks = benv.BrumvikVectorEnv(1, actions="mask").get_action_meanings()
+        self.assertEqual((len(masks), masks[0], masks[16 + 2]), (1024, "NOOP", "UP|FIRE"))
+        envs = benv.BrumvikVectorEnv(2, max_episode_steps=7, frame_skip=[4, 2])
+        envs.reset(seed=0)
+        for step in range(1, 8):
+            _, _, terminated, truncated, info = envs.step([0, 0])
+            self.assertEqual(bool(truncated.all()), step == 7, f"step {step}")
+        self.assertEqual(list(info["ticks"]), [28, 14])
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "not both"):
+            benv.BrumvikVectorEnv(1, max_episode_steps=3, max_ticks=12)
+
+    def test_episode_statistics_as_record_episode_statistics_gives_them(self):
+        envs = benv.BrumvikVectorEnv(2, max_ticks=[20, 40], seed=1)
+        envs.reset()
+        for _ in range(4):
+            self.assertNotIn("episode", envs.step([9, 9])[4])
+        *_, info = envs.step([9, 9])
+        np.testing.assert_array_equal(info["_episode"], [True, False])
+        episode = info["episode"]
+        self.assertEqual(list(episode["l"]), [5, 0])
+        self.assertEqual(episode["r"][0], info["episode_return"][0])
+        self.assertEqual((episode["r"][1], episode["t"][1]), (0.0, 0.0), "zeros where not done")
+        self.assertTrue(0 < episode["t"][0] < 60, "wall-clock seconds")
+        single = benv.BrumvikEnv(max_episode_steps=3)
+        single.reset(seed=2)
+        for _ in range(2):
+            self.assertNotIn("episode", single.step(0)[4])
+        *_, truncated, info = single.step(0)
+        self.assertTrue(truncated)
+        self.assertEqual(set(info["episode"]), {"r", "l", "t"})
+        self.assertEqual(info["episode"]["l"], 3)
+        self.assertNotIn("_episode", info)
+
+    def test_seeds_and_generators(self):
+        a, b = (benv.BrumvikVectorEnv(3).reset()[1]["seed"] for _ in range(2))
+        self.assertFalse(np.array_equal(a, b), "unseeded environments draw the OS's entropy")
+        self.assertEqual(benv.BrumvikEnv(seed=5).reset()[1]["seed"], 5)
+        self.assertEqual(list(benv.BrumvikVectorEnv(2, seed=7).reset()[1]["seed"]), [7, 8])
+        draws = []
+        for _ in range(2):
+            envs = benv.BrumvikVectorEnv(1)
+            envs.reset(seed=11)
+            draws.append((envs.np_random.integers(1 << 30), envs.action_space.sample()[0]))
+        self.assertEqual(draws[0], draws[1])
+        box = benv.BrumvikVectorEnv(1).single_observation_space
+        self.assertEqual((float(box.low.min()), float(box.high.max())), (-4.0, 4.0))
+
+    def test_make_spec_unwrapped_and_with(self):
+        env = benv.make("Brumvik-v1", frame_skip=2)
+        self.assertEqual((env.spec.id, env.spec.kwargs["frame_skip"]), ("Brumvik-v1", 2))
+        self.assertIs(env.unwrapped, env)
+        with benv.make_vec("BrumvikPixels-v1", num_envs=3) as envs:
+            self.assertEqual(envs.reset(seed=0)[0].shape, (3, 4, 84, 84))
+            self.assertIs(envs.unwrapped, envs)
+        self.assertTrue(envs.closed)
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "no environment 'Brumvik-v0'"):
+            benv.make("Brumvik-v0")
+
+    def test_reset_mask_starts_only_the_masked_games(self):
+        envs = benv.BrumvikVectorEnv(3, seed=0)
+        envs.reset()
+        for _ in range(10):
+            before, *_ = envs.step([3, 3, 3])
+        # Seeded as a fresh set is: the restarted game is the fresh one's first.
+        obs, info = envs.reset(seed=0, options={"reset_mask": np.array([True, False, True])})
+        self.assertEqual(list(info["ticks"]), [0, 40, 0])
+        np.testing.assert_array_equal(obs[1], before[1])
+        fresh = benv.BrumvikVectorEnv(3, seed=0)
+        np.testing.assert_array_equal(obs[0], fresh.reset()[0][0])
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "reset_mask must be bool"):
+            envs.reset(options={"reset_mask": [1, 0, 1]})
+
+
 class Spaces(unittest.TestCase):
     def test_own_spaces_without_gymnasium(self):
         # Runs the module in a Python where gymnasium cannot be imported.
@@ -206,6 +403,30 @@ class Spaces(unittest.TestCase):
         out = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True,
                              text=True, env=os.environ)
         self.assertIn("own spaces", out.stdout)
+
+    def test_registration_and_spaces_with_gymnasium(self):
+        # A stand-in gymnasium package that records the calls made to it.
+        stub = Path(__file__).resolve().parent / "gymnasium_stub"
+        code = (
+            "import sys; sys.path[:0] = [%r, %r]\n"
+            "import gymnasium\n"
+            "from brumvik import env as e\n"
+            "ids = {k['id']: k for n, _, k in gymnasium.calls if n == 'register'}\n"
+            "assert set(ids) == {'Brumvik-v1', 'BrumvikPixels-v1'}, ids\n"
+            "assert ids['Brumvik-v1']['entry_point'] == 'brumvik.env:BrumvikEnv'\n"
+            "assert ids['Brumvik-v1']['vector_entry_point'] == 'brumvik.env:BrumvikVectorEnv'\n"
+            "assert ids['BrumvikPixels-v1']['kwargs'] == {'observation': 'pixels', 'frame_stack': 4}\n"
+            "assert e.register_with_gymnasium() and len(gymnasium.calls) == 2, 'registered once'\n"
+            "v = e.BrumvikVectorEnv(2)\n"
+            "assert isinstance(v, gymnasium.vector.VectorEnv) and isinstance(e.BrumvikEnv(), gymnasium.Env)\n"
+            "assert isinstance(v.single_action_space, gymnasium.spaces.Discrete)\n"
+            "assert isinstance(v.observation_space, gymnasium.spaces.Box)\n"
+            "assert v.metadata['autoreset_mode'] is gymnasium.vector.AutoresetMode.NEXT_STEP\n"
+            "v.reset(seed=3); assert ('seed', ('MultiDiscrete', 3), {}) in gymnasium.calls\n"
+            "print('stub gymnasium')\n" % (str(stub), str(BINDING)))
+        out = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True,
+                             text=True, env=os.environ)
+        self.assertIn("stub gymnasium", out.stdout)
 
     def test_gymnasium_subclasses_and_spaces(self):
         try:

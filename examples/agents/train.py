@@ -56,8 +56,10 @@ class ActorCritic(nn.Module):
 
 
 def make_envs(n, threads, max_ticks, life_penalty=0.0, keep_inputs=False):
+    # copy=False: the observations array is written in place, and obs_t below
+    # shares its memory.
     return BrumvikVectorEnv(n, threads=threads, max_ticks=max_ticks, life_penalty=life_penalty,
-                            keep_inputs=keep_inputs)
+                            keep_inputs=keep_inputs, copy=False, seed=0)
 
 
 def ppo(args, log):

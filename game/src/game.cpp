@@ -354,8 +354,8 @@ namespace {
 
 // Refusals in a row share one event, so that a refused spawn costs no memory.
 void note_refused_spawn(Counts &counts, std::vector<Event> &events, int32_t move, int32_t x,
-                        int32_t y) {
-    ++counts.spawns_refused;
+                        int32_t y, int64_t count = 1) {
+    counts.spawns_refused += count;
     if (events.empty() || events.back().kind != Event::Kind::SpawnRefused)
         events.push_back(Event{Event::Kind::SpawnRefused, -1, move, x, y});
 }
@@ -367,8 +367,12 @@ struct Game::ScriptHooks final : ScriptHost {
     void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) override {
         game->spawn(move, ai, shot, x, y);
     }
-    void refuse_spawn(int32_t move, int32_t x, int32_t y) override {
-        note_refused_spawn(game->counts_, game->events_, move, x, y);
+    void refuse_spawns(int32_t move, int32_t x, int32_t y, int64_t count) override {
+        note_refused_spawn(game->counts_, game->events_, move, x, y, count);
+    }
+    bool field_full() const override {
+        return std::none_of(game->view_.enemies.begin(), game->view_.enemies.end(),
+                            [](const Enemy &e) { return e.active == 0; });
     }
     void begin_wave(const std::string &name) override { game->begin_wave(name); }
     int32_t difficulty() const override { return game->view_.difficulty; }

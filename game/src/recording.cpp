@@ -181,153 +181,256 @@ std::string format_recording(const Recording &recording) {
     return out.str();
 }
 
-bool parse_recording(std::string_view text, std::string_view name, Recording *out,
-                     std::string *error) {
-    LineReader reader(text);
-    std::vector<std::string_view> words;
-    auto fail = [&](std::string message) {
-        if (error != nullptr)
-            *error = std::string(name) + ":" + std::to_string(reader.line()) + ": " + message;
-        return false;
-    };
-    auto got = [](std::string_view word) { return ", got '" + std::string(word) + "'"; };
-    Recording r;
-    r.rules = kFirstRules;  // unless the header says otherwise
-    if (!reader.next(&words) || words.size() != 2 || words[0] != kMagic)
-        return fail("expected 'brumvik-recording " + std::to_string(kFormatVersion) +
-                    "' at the start");
-    std::optional<int> version = parse_number<int>(words[1]);
-    if (!version || *version < kOldestVersion || *version > kFormatVersion)
-        return fail("expected format version 1 to " + std::to_string(kFormatVersion) +
-                    got(words[1]));
-    if (*version >= 2) reader.read_quotes();
-    // A script name: quoted from version 2 on, a bare word before.
-    auto read_name = [&](std::string_view word, std::string *into) {
-        if (*version < 2) {
-            *into = std::string(word);
-            return true;
-        }
-        return unquote_word(word, into);
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+std::string got(std::string_view word) { return ", got '" + std::string(word) + "'"; }
+
+// A recording read in named steps: the first line, the header's key lines
+// (one table of keys), the inputs and checkpoints, and the totals.
+class RecordingParser {
+public:
+    RecordingParser(std::string_view text, std::string_view name, std::string *error)
+        : reader_(text), name_(name), error_(error) {}
+
+    bool parse(Recording *out) {
+        if (!read_first_line() || !read_header() || !read_body() || !check_totals()) return false;
+        if (out != nullptr) *out = std::move(r_);
+        return true;
+    }
+
+private:
+    struct HeaderKey {
+        std::string_view key;
+        size_t words;       // the key included; 0: three or more
+        int since_version;  // the oldest format version that has it
+        bool (RecordingParser::*read)(const Words &);
     };
 
-    std::optional<uint64_t> frames;
-    std::set<std::string, std::less<>> seen;
-    for (;;) {
-        if (!reader.next(&words)) return fail("expected 'inputs' before the end of the file");
-        std::string_view key = words[0];
-        if (key == "inputs" && words.size() == 1) break;
-        if (!seen.insert(std::string(key)).second)
-            return fail("'" + std::string(key) + "' is given twice");
-        if (key == "seed" && words.size() == 2) {
-            auto seed = parse_number<uint64_t>(words[1]);
-            if (!seed)
-                return fail("expected a seed from 0 to 18446744073709551615" + got(words[1]));
-            r.seed = *seed;
-        } else if (key == "difficulty" && words.size() == 2) {
-            auto difficulty = parse_number<int32_t>(words[1]);
-            if (!difficulty)
-                return fail("expected a whole number after 'difficulty'" + got(words[1]));
-            r.start_difficulty = *difficulty;
-        } else if (key == "script" && words.size() == 3) {
-            if (!read_name(words[1], &r.script_name))
-                return fail("expected the script's name in double quotes" + got(words[1]));
-            auto hash = parse_number<uint64_t>(words[2], 16);
-            if (!hash || words[2].size() != 16)
-                return fail("expected 16 hex digits of the script's hash" + got(words[2]));
-            r.script_hash = *hash;
-        } else if (key == "frames" && words.size() == 2) {
-            frames = parse_number<uint64_t>(words[1]);
-            if (!frames || *frames > kMaxRecordedFrames)
-                return fail("expected a frame count from 0 to " +
-                            std::to_string(kMaxRecordedFrames) + got(words[1]));
-        } else if (key == "interrupted" && words.size() == 2 && *version >= 2) {
-            if (!unquote_word(words[1], &r.interrupted) || r.interrupted.empty())
-                return fail("expected why the run was interrupted, in double quotes" +
-                            got(words[1]));
-        } else if (key == "rules" && words.size() == 2 && *version >= 3) {
-            auto rules = parse_number<int32_t>(words[1]);
-            if (!rules || *rules < kFirstRules || *rules > kCurrentRules)
-                return fail("expected rules from " + std::to_string(kFirstRules) + " to " +
-                            std::to_string(kCurrentRules) + got(words[1]));
-            r.rules = *rules;
-        } else if (key == "rewinds" && words.size() >= 3 && *version >= 3) {
-            auto count = parse_number<uint64_t>(words[1]);
-            if (!count || *count != words.size() - 2)
-                return fail("expected 'rewinds COUNT FRAME...' with COUNT frames" + got(words[1]));
-            for (size_t i = 2; i < words.size(); ++i) {
-                auto frame = parse_number<uint64_t>(words[i]);
-                if (!frame || *frame > kMaxRecordedFrames)
-                    return fail("expected a frame from 0 to " + std::to_string(kMaxRecordedFrames) +
-                                " a rewind went back from" + got(words[i]));
-                r.rewinds.push_back(static_cast<int64_t>(*frame));
-            }
-        } else {
-            return fail("expected seed N, difficulty N, script NAME HASH, frames N" +
-                        std::string(*version >= 2 ? ", interrupted WHY" : "") +
-                        std::string(*version >= 3 ? ", rules N, rewinds COUNT FRAME..." : "") +
-                        " or inputs" + got(key));
+    // Unless the header says otherwise, a game of the first rules.
+    static Recording first_rules() {
+        Recording r;
+        r.rules = kFirstRules;
+        return r;
+    }
+
+    bool fail(const std::string &message) {
+        if (error_ != nullptr)
+            *error_ = std::string(name_) + ":" + std::to_string(reader_.line()) + ": " + message;
+        return false;
+    }
+
+    bool read_first_line() {
+        if (!reader_.next(&words_) || words_.size() != 2 || words_[0] != kMagic)
+            return fail("expected 'brumvik-recording " + std::to_string(kFormatVersion) +
+                        "' at the start");
+        std::optional<int> version = parse_number<int>(words_[1]);
+        if (!version || *version < kOldestVersion || *version > kFormatVersion)
+            return fail("expected format version 1 to " + std::to_string(kFormatVersion) +
+                        got(words_[1]));
+        version_ = *version;
+        if (version_ >= 2) reader_.read_quotes();
+        return true;
+    }
+
+    // The table of header keys: a line is one of these, of its length.
+    const HeaderKey *header_key(std::string_view key, size_t words) const {
+        static constexpr HeaderKey kHeaderKeys[] = {
+            {"seed", 2, 1, &RecordingParser::read_seed},
+            {"difficulty", 2, 1, &RecordingParser::read_difficulty},
+            {"script", 3, 1, &RecordingParser::read_script},
+            {"frames", 2, 1, &RecordingParser::read_frames},
+            {"interrupted", 2, 2, &RecordingParser::read_interrupted},
+            {"rules", 2, 3, &RecordingParser::read_rules},
+            {"rewinds", 0, 3, &RecordingParser::read_rewinds},
+        };
+
+        for (const HeaderKey &k : kHeaderKeys)
+            if (k.key == key && (k.words == words || (k.words == 0 && words >= 3)) &&
+                version_ >= k.since_version)
+                return &k;
+        return nullptr;
+    }
+
+    bool read_header() {
+        for (;;) {
+            if (!reader_.next(&words_)) return fail("expected 'inputs' before the end of the file");
+            const std::string_view key = words_[0];
+            if (key == "inputs" && words_.size() == 1) break;
+            if (!seen_.insert(std::string(key)).second)
+                return fail("'" + std::string(key) + "' is given twice");
+            const HeaderKey *known = header_key(key, words_.size());
+            if (known == nullptr)
+                return fail("expected seed N, difficulty N, script NAME HASH, frames N" +
+                            std::string(version_ >= 2 ? ", interrupted WHY" : "") +
+                            std::string(version_ >= 3 ? ", rules N, rewinds COUNT FRAME..." : "") +
+                            " or inputs" + got(key));
+            if (!(this->*known->read)(words_)) return false;
+        }
+        for (const char *required : {"seed", "difficulty", "script"})
+            if (seen_.count(required) == 0)
+                return fail(std::string("the header lacks its '") + required + "' line");
+        return true;
+    }
+
+    bool read_seed(const Words &w) {
+        auto seed = parse_number<uint64_t>(w[1]);
+        if (!seed) return fail("expected a seed from 0 to 18446744073709551615" + got(w[1]));
+        r_.seed = *seed;
+        return true;
+    }
+
+    // The same range as the tools' --difficulty.
+    bool read_difficulty(const Words &w) {
+        auto difficulty = parse_number<int32_t>(w[1]);
+        if (!difficulty || *difficulty < 0 || *difficulty > kMaxStartDifficulty)
+            return fail("expected a start difficulty from 0 to " +
+                        std::to_string(kMaxStartDifficulty) + got(w[1]));
+        r_.start_difficulty = *difficulty;
+        return true;
+    }
+
+    // A script name: quoted from version 2 on, a bare word before.
+    bool read_script(const Words &w) {
+        const bool named = version_ < 2 ? (r_.script_name = std::string(w[1]), true)
+                                        : unquote_word(w[1], &r_.script_name);
+        if (!named) return fail("expected the script's name in double quotes" + got(w[1]));
+        auto hash = parse_number<uint64_t>(w[2], 16);
+        if (!hash || w[2].size() != 16)
+            return fail("expected 16 hex digits of the script's hash" + got(w[2]));
+        r_.script_hash = *hash;
+        return true;
+    }
+
+    bool read_frames(const Words &w) {
+        frames_ = parse_number<uint64_t>(w[1]);
+        if (!frames_ || *frames_ > kMaxRecordedFrames)
+            return fail("expected a frame count from 0 to " + std::to_string(kMaxRecordedFrames) +
+                        got(w[1]));
+        return true;
+    }
+
+    bool read_interrupted(const Words &w) {
+        if (!unquote_word(w[1], &r_.interrupted) || r_.interrupted.empty())
+            return fail("expected why the run was interrupted, in double quotes" + got(w[1]));
+        return true;
+    }
+
+    bool read_rules(const Words &w) {
+        auto rules = parse_number<int32_t>(w[1]);
+        if (!rules || *rules < kFirstRules || *rules > kCurrentRules)
+            return fail("expected rules from " + std::to_string(kFirstRules) + " to " +
+                        std::to_string(kCurrentRules) + got(w[1]));
+        r_.rules = *rules;
+        return true;
+    }
+
+    // How many rewinds, then the frame from which each went back.
+    bool read_rewinds(const Words &w) {
+        auto count = parse_number<uint64_t>(w[1]);
+        if (!count || *count != w.size() - 2)
+            return fail("expected 'rewinds COUNT FRAME...' with COUNT frames" + got(w[1]));
+        for (size_t i = 2; i < w.size(); ++i) {
+            auto frame = parse_number<uint64_t>(w[i]);
+            if (!frame || *frame > kMaxRecordedFrames)
+                return fail("expected a frame from 0 to " + std::to_string(kMaxRecordedFrames) +
+                            " a rewind went back from" + got(w[i]));
+            r_.rewinds.push_back(static_cast<int64_t>(*frame));
+        }
+        return true;
+    }
+
+    // Input lines, then from version 2 on an optional 'checkpoints N' and its
+    // hashes, then 'end'.
+    bool read_body() {
+        for (;;) {
+            if (!reader_.next(&words_)) return fail("expected 'end' after the inputs");
+            if (words_.size() == 1 && words_[0] == "end") return true;
+            const bool ok = words_[0] == "checkpoints" && version_ >= 2 && !in_checkpoints_
+                                ? read_checkpoint_interval()
+                            : in_checkpoints_ ? read_checkpoints()
+                                              : read_inputs();
+            if (!ok) return false;
         }
     }
-    for (const char *required : {"seed", "difficulty", "script"})
-        if (seen.count(required) == 0)
-            return fail(std::string("the header lacks its '") + required + "' line");
 
-    const uint64_t limit = frames.value_or(kMaxRecordedFrames);
-    // The bomb's bit came with version 3.
-    const uint32_t mask_limit = *version >= 3 ? kInputMask : kInputMask & ~uint32_t{kInputBomb};
-    bool in_checkpoints = false;
-    for (;;) {
-        if (!reader.next(&words)) return fail("expected 'end' after the inputs");
-        if (words.size() == 1 && words[0] == "end") break;
-        if (words[0] == "checkpoints" && *version >= 2 && !in_checkpoints) {
-            auto every = words.size() == 2 ? parse_number<int32_t>(words[1]) : std::nullopt;
-            if (!every || *every < 1 || *every > kMaxCheckpointInterval)
-                return fail("expected 'checkpoints N', frames between state hashes from 1 to " +
-                            std::to_string(kMaxCheckpointInterval));
-            in_checkpoints = true;
-            r.checkpoint_interval = *every;
-            continue;
+    bool read_checkpoint_interval() {
+        auto every = words_.size() == 2 ? parse_number<int32_t>(words_[1]) : std::nullopt;
+        if (!every || *every < 1 || *every > kMaxCheckpointInterval)
+            return fail("expected 'checkpoints N', frames between state hashes from 1 to " +
+                        std::to_string(kMaxCheckpointInterval));
+        in_checkpoints_ = true;
+        r_.checkpoint_interval = *every;
+        return true;
+    }
+
+    uint64_t checkpoints_due() const {
+        return r_.inputs.size() / static_cast<uint64_t>(r_.checkpoint_interval);
+    }
+
+    bool read_checkpoints() {
+        for (std::string_view word : words_) {
+            auto hash = word.size() == 16 ? parse_number<uint64_t>(word, 16) : std::nullopt;
+            if (!hash) return fail("expected a state hash of 16 hex digits" + got(word));
+            if (r_.checkpoints.size() >= checkpoints_due())
+                return fail("more state hashes than the " + std::to_string(r_.inputs.size()) +
+                            " frames have checkpoints");
+            r_.checkpoints.push_back(*hash);
         }
-        if (in_checkpoints) {
-            for (std::string_view word : words) {
-                auto hash = word.size() == 16 ? parse_number<uint64_t>(word, 16) : std::nullopt;
-                if (!hash) return fail("expected a state hash of 16 hex digits" + got(word));
-                if (r.checkpoints.size() >=
-                    r.inputs.size() / static_cast<uint64_t>(r.checkpoint_interval))
-                    return fail("more state hashes than the " + std::to_string(r.inputs.size()) +
-                                " frames have checkpoints");
-                r.checkpoints.push_back(*hash);
-            }
-            continue;
-        }
-        for (std::string_view token : words) {
-            size_t star = token.find('*');
+        return true;
+    }
+
+    bool read_inputs() {
+        const uint64_t limit = frames_.value_or(kMaxRecordedFrames);
+        // The bomb's bit came with version 3.
+        const uint32_t most = version_ >= 3 ? kInputMask : kInputMask & ~uint32_t{kInputBomb};
+        for (std::string_view token : words_) {
+            const size_t star = token.find('*');
             auto mask = parse_number<uint32_t>(token.substr(0, star));
             std::optional<uint64_t> run = star == std::string_view::npos
                                               ? std::optional<uint64_t>(1)
                                               : parse_number<uint64_t>(token.substr(star + 1));
-            if (!mask || !run || *run == 0 || *mask > mask_limit)
-                return fail("expected an input mask from 0 to " + std::to_string(mask_limit) +
+            if (!mask || !run || *run == 0 || *mask > most)
+                return fail("expected an input mask from 0 to " + std::to_string(most) +
                             ", optionally *COUNT" + got(token));
-            if (*run > limit - r.inputs.size())  // never wraps: inputs.size() <= limit
-                return fail(frames ? "more inputs than the " + std::to_string(*frames) +
-                                         " frames announced"
-                                   : "more than the " + std::to_string(kMaxRecordedFrames) +
-                                         " frames a recording may hold");
-            r.inputs.insert(r.inputs.end(), static_cast<size_t>(*run), *mask);
+            if (*run > limit - r_.inputs.size())  // never wraps: inputs.size() <= limit
+                return fail(frames_ ? "more inputs than the " + std::to_string(*frames_) +
+                                          " frames announced"
+                                    : "more than the " + std::to_string(kMaxRecordedFrames) +
+                                          " frames a recording may hold");
+            r_.inputs.insert(r_.inputs.end(), static_cast<size_t>(*run), *mask);
         }
+        return true;
     }
-    if (frames && r.inputs.size() != *frames)
-        return fail("expected " + std::to_string(*frames) + " frames of input, got " +
-                    std::to_string(r.inputs.size()));
-    if (in_checkpoints &&
-        r.checkpoints.size() != r.inputs.size() / static_cast<uint64_t>(r.checkpoint_interval))
-        return fail("expected " +
-                    std::to_string(r.inputs.size() / static_cast<uint64_t>(r.checkpoint_interval)) +
-                    " state hashes, one every " + std::to_string(r.checkpoint_interval) +
-                    " frames, got " + std::to_string(r.checkpoints.size()));
-    if (out != nullptr) *out = std::move(r);
-    return true;
+
+    bool check_totals() {
+        if (frames_ && r_.inputs.size() != *frames_)
+            return fail("expected " + std::to_string(*frames_) + " frames of input, got " +
+                        std::to_string(r_.inputs.size()));
+        if (in_checkpoints_ && r_.checkpoints.size() != checkpoints_due())
+            return fail("expected " + std::to_string(checkpoints_due()) +
+                        " state hashes, one every " + std::to_string(r_.checkpoint_interval) +
+                        " frames, got " + std::to_string(r_.checkpoints.size()));
+        return true;
+    }
+
+    LineReader reader_;
+    std::string_view name_;
+    std::string *error_;
+    Words words_;
+    Recording r_ = first_rules();
+    int version_ = kFormatVersion;
+    std::optional<uint64_t> frames_;
+    std::set<std::string, std::less<>> seen_;
+    bool in_checkpoints_ = false;
+};
+
+}  // namespace
+
+bool parse_recording(std::string_view text, std::string_view name, Recording *out,
+                     std::string *error) {
+    return RecordingParser(text, name, error).parse(out);
 }
 
 }  // namespace brumvik::game

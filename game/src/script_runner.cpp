@@ -100,8 +100,13 @@ bool ScriptRunner::waiting(int64_t tick, const ScriptHost &host) const {
 void ScriptRunner::spawn_followers(int64_t tick, ScriptHost &host) {
     auto due_end = std::find_if(at_.followers.begin(), at_.followers.end(),
                                 [tick](const Follower &f) { return f.due > tick; });
-    for (auto f = at_.followers.begin(); f != due_end; ++f)
+    for (auto f = at_.followers.begin(); f != due_end; ++f) {
+        if (host.field_full()) {  // the rest due now are refused alike, counted at once
+            host.refuse_spawns(f->move, f->x, f->y, due_end - f);
+            break;
+        }
         host.spawn(f->move, f->ai, f->shot, f->x, f->y);
+    }
     at_.followers.erase(at_.followers.begin(), due_end);
 }
 
@@ -138,8 +143,11 @@ void ScriptRunner::begin_mix(const ScriptCommand &command) {
     at_.mixes.push_back(m);
 }
 
-// The formation's k-th enemy at (x + k dx, y + k dy), k * every ticks after the
-// first, each moved by the variations the command asks for.
+// A spawn line's enemies, each moved by the variations the line asks for:
+// those due now placed while there is room, the others queued as followers
+// while the queue has room. What is refused beyond that is counted at once,
+// so that a line's work in a frame is bounded by the free slots and the
+// queue, whatever its count.
 void ScriptRunner::spawn(const ScriptCommand &command, int64_t tick, ScriptHost &host) {
     Draws generator{at_.variation};
     const int64_t ox = command.jx > 0 ? generator.between(-command.jx, command.jx) : 0;
@@ -156,12 +164,20 @@ void ScriptRunner::spawn(const ScriptCommand &command, int64_t tick, ScriptHost 
         if (command.jt > 0 && k > 0)
             due = std::max(tick, due + generator.between(-command.jt, command.jt));
         if (due == tick) {
-            host.spawn(command.move, command.ai, command.shot, x, y);
+            if (!host.field_full()) {
+                host.spawn(command.move, command.ai, command.shot, x, y);
+                continue;
+            }
+            // Onto a full field: this one, or with `every 0` all the rest.
+            const int32_t refused = command.every == 0 && command.jt == 0 ? command.count - k : 1;
+            host.refuse_spawns(command.move, x, y, refused);
+            k += refused - 1;
             continue;
         }
+        // Every is never negative: all later followers find the queue full too.
         if (at_.followers.size() >= kMaxPendingFollowers) {
-            host.refuse_spawn(command.move, x, y);
-            continue;
+            host.refuse_spawns(command.move, x, y, command.count - k);
+            break;
         }
         Follower follower{due, command.move, command.ai, command.shot, x, y};
         auto at = std::upper_bound(at_.followers.begin(), at_.followers.end(), due,

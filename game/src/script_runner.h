@@ -15,8 +15,11 @@ class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
     virtual void spawn(int32_t move, int32_t ai, int32_t shot, int32_t x, int32_t y) = 0;
-    // A follower that could not even be queued: counted as a spawn onto a full array.
-    virtual void refuse_spawn(int32_t move, int32_t x, int32_t y) = 0;
+    // Spawns refused without being tried (onto a full array, or followers that
+    // could not even be queued), counted at once; x and y are the first's.
+    virtual void refuse_spawns(int32_t move, int32_t x, int32_t y, int64_t count) = 0;
+    // No free slot: a spawn now would be refused.
+    virtual bool field_full() const = 0;
     virtual void begin_wave(const std::string &name) = 0;
     virtual int32_t difficulty() const = 0;
     virtual void set_difficulty(int32_t difficulty) = 0;

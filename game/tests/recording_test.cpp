@@ -9,7 +9,7 @@ namespace {
 TEST(Recording, WritesRunsCompactlyAndReadsThemBack) {
     Recording r;
     r.seed = 18446744073709551615ull;
-    r.start_difficulty = -2;
+    r.start_difficulty = 1000;
     r.script_name = "default";
     r.script_hash = 0x0123456789abcdefull;
     r.inputs = {16, 16, 16, 0, 1023, 5, 5};
@@ -17,7 +17,7 @@ TEST(Recording, WritesRunsCompactlyAndReadsThemBack) {
     EXPECT_EQ(text,
               "brumvik-recording 3\n"
               "seed 18446744073709551615\n"
-              "difficulty -2\n"
+              "difficulty 1000\n"
               "script \"default\" 0123456789abcdef\n"
               "frames 7\n"
               "rules 2\n"
@@ -166,8 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "inputs, got 'interrupted'"},
         BadRecording{"brumvik-recording 1\nseed 1\ninputs\n",
                      "r.txt:3: the header lacks its 'difficulty' line"},
+        // The start difficulty in the tools' range, 0 to 1000.
         BadRecording{"brumvik-recording 1\ndifficulty +-5\n",
-                     "r.txt:2: expected a whole number after 'difficulty', got '+-5'"},
+                     "r.txt:2: expected a start difficulty from 0 to 1000, got '+-5'"},
+        BadRecording{"brumvik-recording 2\ndifficulty 1001\n",
+                     "r.txt:2: expected a start difficulty from 0 to 1000, got '1001'"},
+        BadRecording{"brumvik-recording 2\ndifficulty 2147483647\n",
+                     "r.txt:2: expected a start difficulty from 0 to 1000, got '2147483647'"},
+        BadRecording{"brumvik-recording 1\ndifficulty -2147483648\n",
+                     "r.txt:2: expected a start difficulty from 0 to 1000, got '-2147483648'"},
+        BadRecording{"brumvik-recording 1\ndifficulty -1\n",
+                     "r.txt:2: expected a start difficulty from 0 to 1000, got '-1'"},
         BadRecording{"brumvik-recording 1\nframes 3\nframes 4\n",
                      "r.txt:3: 'frames' is given twice"},
         BadRecording{"brumvik-recording 2\nseed 1\nseed 1\n", "r.txt:3: 'seed' is given twice"},

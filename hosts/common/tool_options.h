@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "brumvik/game/game.h"
+
 namespace brumvik::tool {
 
 // The start difficulty a tool accepts: 0 (the rules' own start) to this.
-inline constexpr int64_t kMaxStartDifficulty = 1000;
+inline constexpr int64_t kMaxStartDifficulty = game::kMaxStartDifficulty;
 
 // A bound as a person reads it: 2147483647 is "2^31 - 1".
 std::string describe_bound(int64_t value);

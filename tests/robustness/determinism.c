@@ -7,7 +7,9 @@
    last bit) and its BrumvikHashWorld are folded in too.
    Every build of the library, on any compiler and optimisation level, must
    print the same hash; with --check the program also fails unless the hash
-   is the recorded one below.
+   is the recorded one below. `--check --save-to FILE` also writes the final
+   save, and `--load FILE` loads one (of any build) and prints its world hash,
+   so that saves are shown to cross between byte orders.
 
    The script spawns every movement pattern, evasion profile and shot pattern
    (and values just outside their ranges), uses every weapon, restarts the
@@ -266,9 +268,42 @@ static void play(void) {
     }
 }
 
+/* --load FILE: the save of another build (of another byte order, say)
+   loaded here, saved again to the same bytes, its world hash printed. */
+static int load_save_file(const char *path) {
+    static unsigned char again[sizeof save];
+    FILE *in = fopen(path, "rb");
+    size_t size = in ? fread(save, 1, sizeof save, in) : 0;
+    if (in) fclose(in);
+    world = BrumvikInitWorld(world_memory.bytes, sizeof world_memory.bytes);
+    if (world == NULL || BrumvikLoadWorld(world, save, size) != BRUMVIK_OK ||
+        BrumvikSaveWorld(world, again, sizeof again) != BRUMVIK_OK ||
+        memcmp(save, again, size) != 0) {
+        fprintf(stderr, "%s: not loaded, or saved again otherwise\n", path);
+        return 1;
+    }
+    printf("%016llx\n", (unsigned long long)BrumvikHashWorld(world));
+    return 0;
+}
+
+/* --save-to FILE: the world's save at the end of the game. */
+static int write_save_file(const char *path) {
+    FILE *out = fopen(path, "wb");
+    int written = out != NULL && BrumvikSaveWorld(world, save, sizeof save) == BRUMVIK_OK &&
+                  fwrite(save, 1, BrumvikGetSaveSize(), out) == BrumvikGetSaveSize();
+    if (out == NULL || fclose(out) != 0 || !written) {
+        fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char **argv) {
     int check = argc > 1 && strcmp(argv[1], "--check") == 0;
+    const char *save_to = argc > 3 && strcmp(argv[2], "--save-to") == 0 ? argv[3] : NULL;
     uint64_t seen, result;
+
+    if (argc > 2 && strcmp(argv[1], "--load") == 0) return load_save_file(argv[2]);
 
     world = NULL;
     play();
@@ -304,5 +339,5 @@ int main(int argc, char **argv) {
                 (unsigned long long)GOLDEN_HASH);
         return 1;
     }
-    return 0;
+    return save_to ? write_save_file(save_to) : 0;
 }

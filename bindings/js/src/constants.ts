@@ -67,3 +67,9 @@ export const ERROR_VERSION = 4;  // saved by another format version
 export const ERROR_TRUNCATED = 5;  // shorter than the size its header records
 export const ERROR_CORRUPT = 6;  // checksum or recorded size does not match
 export const ERROR_BAD_VALUE = 7;  // intact, but holds a state no world can be in (free slots included: what a bullet leaves)
+
+// Code paths: the processor's fast instructions
+export const CODE_AVX2 = 1;  // four doubles an instruction
+export const CODE_CRC_FOLD_16 = 2;  // checksum folded 16 bytes at once (PCLMULQDQ)
+export const CODE_CRC_FOLD_32 = 4;  // 32 bytes (VPCLMULQDQ with AVX2)
+export const CODE_CRC_FOLD_64 = 8;  // 64 bytes (VPCLMULQDQ with AVX-512)

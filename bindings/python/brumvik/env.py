@@ -23,7 +23,11 @@ else by its soname through the dynamic loader. Needs numpy.
 """
 
 import ctypes
+import functools
+import operator
 import os
+import threading
+import time
 
 import numpy as np
 
@@ -38,10 +42,11 @@ ENVIRONMENT_VARIABLE = "BRUMVIK_ENV_LIBRARY"
 SONAME = "libbrumvik_env.so.1"
 
 FEATURES = 309
+FEATURE_BOUND = 4.0  # every feature lies within -4..4
 PIXELS = 84
 DISCRETE_ACTIONS = 54
 MASK_ACTIONS = 1024
-_OBSERVATIONS = {"features": 0, "pixels": 1}
+_OBSERVATIONS = {"features": 0, "pixels": 1, "pixels_rgb": 2}
 _ACTIONS = {"discrete": 0, "mask": 1}
 
 
@@ -92,6 +97,8 @@ _PROTOTYPES = {
     "BrumvikEnvDestroy": (None, [_P]),
     "BrumvikEnvGetInfo": (_I32, [_P, ctypes.POINTER(_Info)]),
     "BrumvikEnvReset": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvResetSome": (_I32, [_P, _P, _SIZE, _P, _SIZE, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvRender": (_I32, [_P, _I32, _I32, _I32, _P, _SIZE]),
     "BrumvikEnvStep": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
     "BrumvikEnvSend": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
     "BrumvikEnvReceive": (_I32, [_P]),
@@ -100,6 +107,8 @@ _PROTOTYPES = {
     "BrumvikEnvDestroyState": (None, [_P]),
     "BrumvikEnvClone": (_I32, [_P, _I32, _P]),
     "BrumvikEnvRestore": (_I32, [_P, _I32, _P]),
+    "BrumvikEnvFollowWithExpert": (_I32, [_P]),
+    "BrumvikEnvExpertActions": (_I32, [_P, _P, _SIZE]),
     "BrumvikEnvGetRecording": (_I32, [_P, _I32, ctypes.c_char_p, _SIZE, ctypes.POINTER(_SIZE)]),
 }
 
@@ -116,6 +125,38 @@ def load_library(path=None):
             f.restype, f.argtypes = restype, argtypes
         _loaded[name] = lib
     return _loaded[name]
+
+
+# The ranges brumvik_env.h gives, checked here so that no value wraps on its
+# way through ctypes.
+_INT32 = (-2**31, 2**31 - 1)
+_RANGES = {"n_envs": (1, 65536), "n_threads": (1, 256), "start_difficulty": (0, 1000),
+           "frame_skip": (1, 64), "max_ticks": (1, 2**31 - 1), "frame_stack": (1, 16)}
+
+
+def _integer(name, value, low=None, high=None):
+    """value as a Python int within low..high (the header's range for name)."""
+    if low is None:
+        low, high = _RANGES.get(name, _INT32)
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise BrumvikEnvError(f"{name} is {value!r}, not an integer") from None
+    if not low <= number <= high:
+        raise BrumvikEnvError(f"{name} is {number}, outside {low}..{high}")
+    return number
+
+
+def _serialised(method):
+    """Runs method under the batch's lock: ctypes lets go of the GIL, so two
+    threads could otherwise be inside one batch at once."""
+    @functools.wraps(method)
+    def locked(self, *args, **kwargs):
+        with self._lock:
+            if self.handle is None and method.__name__ != "close":
+                raise BrumvikEnvError("the environment is closed")
+            return method(self, *args, **kwargs)
+    return locked
 
 
 def _check(lib, status):
@@ -239,8 +280,13 @@ class _Batch:
     def __init__(self, num_envs, threads, seeds, observation, frame_stack, frame_skip,
                  sticky_probability, life_penalty, max_ticks, actions, script,
                  start_difficulty, keep_inputs, library):
+        self._lock = threading.RLock()
+        num_envs = _integer("n_envs", num_envs)
+        threads = _integer("n_threads", threads)
+        frame_stack = _integer("frame_stack", frame_stack)
         if observation not in _OBSERVATIONS:
-            raise BrumvikEnvError(f"observation is {observation!r}, not 'features' or 'pixels'")
+            raise BrumvikEnvError(f"observation is {observation!r}, not 'features', 'pixels' "
+                                  "or 'pixels_rgb'")
         if actions not in _ACTIONS:
             raise BrumvikEnvError(f"actions is {actions!r}, not 'discrete' or 'mask'")
         self.lib = load_library(library)
@@ -262,11 +308,11 @@ class _Batch:
             text = pick["script"].encode() if pick["script"] is not None else None
             self._scripts.append(text)
             o.script = text
-            o.start_difficulty = int(pick["start_difficulty"])
-            o.frame_skip = int(pick["frame_skip"])
+            o.start_difficulty = _integer("start_difficulty", pick["start_difficulty"])
+            o.frame_skip = _integer("frame_skip", pick["frame_skip"])
             o.sticky_probability = float(pick["sticky_probability"])
             o.life_penalty = float(pick["life_penalty"])
-            o.max_ticks = int(pick["max_ticks"])
+            o.max_ticks = _integer("max_ticks", pick["max_ticks"])
             o.observation = _OBSERVATIONS[observation]
             o.frame_stack = frame_stack
             o.actions = _ACTIONS[actions]
@@ -299,6 +345,7 @@ class _Batch:
         self._buffers_ref = ctypes.byref(self.buffers)
         self._actions = np.zeros(self.n, dtype=np.int32)
         self.in_flight = False
+        self.following = False  # by the bot, for expert_actions()
 
     @staticmethod
     def _seeds(seeds, n):
@@ -315,7 +362,7 @@ class _Batch:
             raise BrumvikEnvError(f"actions have shape {a.shape}, expected ({self.n},)")
         if a.dtype.kind not in "ui":
             raise BrumvikEnvError(f"actions are {a.dtype}, expected integers")
-        if a.dtype == np.int32 and a.flags.c_contiguous:
+        if a.dtype == np.int32 and a.flags.c_contiguous and a.flags.aligned:
             return a
         if a.size and (a.min() < 0 or a.max() >= self.n_actions):
             bad = int(np.flatnonzero((a < 0) | (a >= self.n_actions))[0])
@@ -323,6 +370,7 @@ class _Batch:
         np.copyto(self._actions, a, casting="unsafe")
         return self._actions
 
+    @_serialised
     def reset(self, seeds):
         if seeds is None:
             _check(self.lib, self.lib.BrumvikEnvReset(self.handle, None, 0, self._buffers_ref))
@@ -331,34 +379,67 @@ class _Batch:
             _check(self.lib, self.lib.BrumvikEnvReset(self.handle, s.ctypes.data, self.n,
                                                       self._buffers_ref))
 
+    @_serialised
+    def reset_some(self, mask, seeds):
+        m = np.ascontiguousarray(mask, dtype=np.uint8)
+        s = None if seeds is None else self._seeds(seeds, self.n)
+        _check(self.lib, self.lib.BrumvikEnvResetSome(
+            self.handle, m.ctypes.data, self.n, None if s is None else s.ctypes.data,
+            0 if s is None else self.n, self._buffers_ref))
+
+    @_serialised
+    def render(self, index, width, height):
+        frame = np.zeros((height, width, 3), dtype=np.uint8)
+        _check(self.lib, self.lib.BrumvikEnvRender(self.handle, index, width, height,
+                                                   frame.ctypes.data, frame.nbytes))
+        return frame
+
+    @_serialised
     def step(self, actions):
         a = self._action_array(actions)
         _check(self.lib, self.lib.BrumvikEnvStep(self.handle, a.ctypes.data, self.n,
                                                  self._buffers_ref))
 
+    @_serialised
     def send(self, actions):
         a = self._action_array(actions)
         _check(self.lib, self.lib.BrumvikEnvSend(self.handle, a.ctypes.data, self.n,
                                                  self._buffers_ref))
         self.in_flight = True
 
+    @_serialised
     def receive(self):
         _check(self.lib, self.lib.BrumvikEnvReceive(self.handle))
         self.in_flight = False
 
+    @_serialised
     def clone(self, index):
+        index = _integer("index", index, 0, self.n - 1)
         state = self.lib.BrumvikEnvCreateState(self.handle)
         if not state:
-            _check(self.lib, 9)
+            raise BrumvikEnvError(self.lib.BrumvikEnvLastError().decode())
         s = EnvState(self.lib, state)
         _check(self.lib, self.lib.BrumvikEnvClone(self.handle, index, state))
         return s
 
+    @_serialised
     def restore(self, index, state):
+        index = _integer("index", index, 0, self.n - 1)
         _check(self.lib, self.lib.BrumvikEnvRestore(self.handle, index, state.handle))
         _check(self.lib, self.lib.BrumvikEnvObserve(self.handle, self._buffers_ref))
 
+    @_serialised
+    def expert_actions(self):
+        if not self.following:
+            _check(self.lib, self.lib.BrumvikEnvFollowWithExpert(self.handle))
+            self.following = True
+        out = np.zeros(self.n, dtype=np.int32)
+        _check(self.lib, self.lib.BrumvikEnvExpertActions(self.handle, out.ctypes.data, self.n))
+        return out
+
+    @_serialised
     def recording(self, index):
+        index = _integer("index", index, 0, self.n - 1)
         length = ctypes.c_size_t()
         status = self.lib.BrumvikEnvGetRecording(self.handle, index, None, 0, ctypes.byref(length))
         if status != 10:  # anything but "too small" is an error worth its message
@@ -368,13 +449,16 @@ class _Batch:
                                                          ctypes.byref(length)))
         return text.value.decode()
 
+    @_serialised
     def close(self):
         if self.handle:  # also when __init__ refused the options
             self.lib.BrumvikEnvDestroy(self.handle)
             self.handle = None
+            self.in_flight = False
 
     def __del__(self):
-        self.close()
+        if hasattr(self, "_lock"):
+            self.close()
 
 
 class EnvState:
@@ -395,83 +479,213 @@ _DEFAULTS = dict(observation="features", frame_stack=1, frame_skip=4, sticky_pro
                  life_penalty=0.0, max_ticks=108000, actions="discrete", script=None,
                  start_difficulty=0, keep_inputs=False, library=None)
 
+GAME_FPS = 60  # frames a second the game runs at
+FIELD_SIZE = (800, 600)  # width, height
+RENDER_MODES = ["rgb_array"]
+
+_MOVE_NAMES = ["NOOP", "UP", "UPRIGHT", "RIGHT", "DOWNRIGHT", "DOWN", "DOWNLEFT", "LEFT",
+               "UPLEFT"]
+_WEAPON_NAMES = ["SPREAD", "WEAVE", "TWIN"]
+_MASK_BITS = ["LEFT", "UP", "RIGHT", "DOWN", "FIRE", "SLOW", "CHOOSE_SPREAD", "CHOOSE_WEAVE",
+              "CHOOSE_TWIN", "NEXT_WEAPON"]
+
+
+def action_meanings(actions="discrete"):
+    """A name for each action: 'UPRIGHTFIRE_TWIN' style for the 54 discrete
+    actions (move, FIRE when firing, then the weapon chosen), the set bits
+    joined by '|' for the 1024 input masks ('NOOP' for 0)."""
+    if actions == "discrete":
+        return [_MOVE_NAMES[a % 9] + ("FIRE" if a // 9 % 2 else "") + "_" + _WEAPON_NAMES[a // 18]
+                for a in range(DISCRETE_ACTIONS)]
+    return ["|".join(n for b, n in enumerate(_MASK_BITS) if m >> b & 1) or "NOOP"
+            for m in range(MASK_ACTIONS)]
+
 
 def _info(stats):
     return {name: stats[name] for name in STATS_DTYPE.names}
 
 
+def _first(value):
+    return value[0] if isinstance(value, (list, tuple, np.ndarray)) else value
+
+
+def _entropy_seeds(n):
+    """n seeds from the operating system's entropy."""
+    return [int(s) for s in np.random.SeedSequence().generate_state(n, np.uint64)]
+
+
+def _render_size(size):
+    width, height = (int(v) for v in size)
+    for name, v in (("width", width), ("height", height)):
+        if not 1 <= v <= 4096:
+            raise BrumvikEnvError(f"render {name} is {v}, outside 1..4096")
+    return width, height
+
+
 class BrumvikVectorEnv(_VectorBase):
     """num_envs games stepped together on `threads` threads.
 
-    Options (see brumvik_env.h): observation 'features' (float32 (309,)) or
-    'pixels' (uint8 (frame_stack, 84, 84)); actions 'discrete' (54) or 'mask'
-    (the game's input mask, 1024); frame_skip (4), sticky_probability (0.25),
-    life_penalty (0, points per life lost), max_ticks (108000 frames, then
-    truncated), script (wave script text; None: the built-in campaign),
-    start_difficulty, keep_inputs (for recording()). Any of the last seven
-    may be a list of one value per environment.
+    Options (see brumvik_env.h): observation 'features' (float32 (309,),
+    every value within -4..4), 'pixels' (uint8 (frame_stack, 84, 84), grey)
+    or 'pixels_rgb' (uint8 (3 frame_stack, 84, 84), colour planes); actions
+    'discrete' (54) or 'mask' (the game's input mask, 1024); frame_skip (4),
+    sticky_probability (0.25), life_penalty (0, points per life lost),
+    max_episode_steps (agent steps, then truncated) or max_ticks (game
+    frames; 108000 when neither is given), script (wave script text; None:
+    the built-in campaign), start_difficulty, keep_inputs (for recording()).
+    Any of frame_skip .. keep_inputs may be a list of one value per
+    environment.
 
-    info holds each environment's episode statistics (seed, episode_return,
-    episode_length, ticks, score, lives, wave, difficulty, input) and, where
-    an episode ended on this step, "episode" {"r", "l", "t"} with its mask
-    "_episode", as RecordEpisodeStatistics gives them."""
+    seed: an int (environment i plays seed + i), a list, or None (seeds from
+    the operating system's entropy); the first reset() without a seed plays
+    these. copy=True (the default) returns fresh arrays from every call;
+    copy=False returns the arrays the library writes in place, overwritten by
+    the next call (faster; keep nothing across calls). render_mode
+    'rgb_array': render() draws each game's frame at render_size (width,
+    height; the field's 800 x 600 by default). expert=True makes the bot
+    follow every game for expert_actions().
 
-    metadata = {"autoreset_mode": _autoreset_mode(), "render_modes": []}
+    info holds each environment's statistics (seed, episode_return,
+    episode_length, ticks, score, lives, wave, difficulty, input) and, on a
+    step where an episode ended, "episode" {"r", "l", "t"} and "_episode" as
+    Gymnasium's RecordEpisodeStatistics gives them: zeros for the others, "t"
+    the wall-clock seconds the episode took."""
 
-    def __init__(self, num_envs, threads=1, seed=None, copy=False, **options):
+    metadata = {"autoreset_mode": _autoreset_mode(), "render_modes": RENDER_MODES,
+                "render_fps": GAME_FPS / _DEFAULTS["frame_skip"]}
+
+    def __init__(self, num_envs, threads=1, seed=None, copy=True, expert=False, render_mode=None,
+                 render_size=FIELD_SIZE, max_episode_steps=None, **options):
         unknown = set(options) - set(_DEFAULTS)
         if unknown:
             raise TypeError(f"unknown options: {', '.join(sorted(unknown))}")
+        if render_mode not in (None, *RENDER_MODES):
+            raise BrumvikEnvError(f"render_mode is {render_mode!r}, not None or 'rgb_array'")
+        self.render_size = _render_size(render_size)
         settings = {**_DEFAULTS, **options}
-        self._batch = _Batch(num_envs, threads, seed, **settings)
+        if max_episode_steps is not None:
+            if "max_ticks" in options:
+                raise BrumvikEnvError("give max_episode_steps or max_ticks, not both")
+            skip = settings["frame_skip"]
+            if isinstance(skip, (list, tuple, np.ndarray)):
+                settings["max_ticks"] = [_integer("max_episode_steps", max_episode_steps,
+                                                  1, 2**31 - 1) * _integer("frame_skip", f)
+                                         for f in skip]
+            else:
+                settings["max_ticks"] = _integer("max_episode_steps", max_episode_steps,
+                                                 1, 2**31 - 1) * _integer("frame_skip", skip)
+        n = _integer("n_envs", num_envs)
+        if seed is None:
+            seed = _entropy_seeds(n)
+        self._batch = _Batch(n, threads, seed, **settings)
         b = self._batch
+        if expert:
+            b.expert_actions()
+        self._pending_seed = seed  # the first reset without a seed plays these
         self.num_envs = b.n
         self.copy = copy
         self.options = settings
+        self.render_mode = render_mode
+        self.max_episode_steps = max_episode_steps
+        self.metadata = {**type(self).metadata,
+                         "render_fps": GAME_FPS / _first(settings["frame_skip"])}
         if settings["observation"] == "features":
-            self.single_observation_space = _box(-np.inf, np.inf, (FEATURES,), np.float32)
+            self.single_observation_space = _box(-FEATURE_BOUND, FEATURE_BOUND, (FEATURES,),
+                                                 np.float32)
+            low, high = -FEATURE_BOUND, FEATURE_BOUND
         else:
             self.single_observation_space = _box(0, 255, b.observations.shape[1:], np.uint8)
+            low, high = 0, 255
         self.single_action_space = _discrete(b.n_actions)
-        dtype = self.single_observation_space.dtype
-        low = -np.inf if dtype == np.float32 else 0
-        high = np.inf if dtype == np.float32 else 255
-        self.observation_space = _box(low, high, b.observations.shape, dtype)
+        self.observation_space = _box(low, high, b.observations.shape,
+                                      self.single_observation_space.dtype)
         self.action_space = _multi_discrete([b.n_actions] * b.n)
-        self.render_mode = None
         self.closed = False
         self._done = np.zeros(b.n, dtype=np.bool_)
         self._info = _info(b.stats)
+        self._episode_start = np.full(b.n, time.perf_counter())
+        self._np_random = None
+        self.spec = None
 
     @property
     def threads(self):
         return self._batch.threads
 
+    @property
+    def np_random(self):
+        """A generator for the caller's own draws (seeded by reset(seed=...))."""
+        if self._np_random is None:
+            self._np_random = np.random.default_rng()
+        return self._np_random
+
+    @np_random.setter
+    def np_random(self, value):
+        self._np_random = value
+
+    @property
+    def unwrapped(self):
+        return self
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def get_action_meanings(self):
+        return action_meanings(self.options["actions"])
+
     def _result(self, *arrays):
         return tuple(a.copy() for a in arrays) if self.copy else arrays
 
-    def _step_info(self):
+    def _step_info(self, stepped=True):
         info = dict(self._info)
-        np.logical_or(self._batch.terminated, self._batch.truncated, out=self._done)
-        if self._done.any():
-            s = self._batch.stats
-            info["episode"] = {"r": s["episode_return"], "l": s["episode_length"], "t": s["ticks"]}
-            info["_episode"] = self._done
+        b = self._batch
+        if stepped:
+            np.logical_or(b.terminated, b.truncated, out=self._done)
+            now = time.perf_counter()
+            if self._done.any():
+                done = self._done
+                info["episode"] = {
+                    "r": np.where(done, b.stats["episode_return"], 0.0),
+                    "l": np.where(done, b.stats["episode_length"], 0),
+                    "t": np.where(done, np.round(now - self._episode_start, 6), 0.0),
+                }
+                info["_episode"] = done.copy()
+                self._episode_start[done] = now
         if not self.copy:
             return info
-        return {k: ({n: a.copy() for n, a in v.items()} if isinstance(v, dict) else v.copy())
-                for k, v in info.items()}
+        return {k: (v.copy() if isinstance(v, np.ndarray) else v) for k, v in info.items()}
 
     def reset(self, *, seed=None, options=None):
-        """New games everywhere: seed int (environment i plays seed + i), a
-        list of seeds, or None (seeds from each environment's generator)."""
+        """New games: seed int (environment i plays seed + i), a list of
+        seeds, or None (the constructor's seeds at the first reset, then seeds
+        from each environment's generator). options={"reset_mask": mask}
+        starts new games only where mask is True (the others go on; all
+        observations are returned)."""
+        options = dict(options or {})
+        mask = options.pop("reset_mask", None)
         if options:
-            raise BrumvikEnvError(f"reset takes no options, got {sorted(options)}")
+            raise BrumvikEnvError(f"reset takes only the option reset_mask, got {sorted(options)}")
         if seed is not None:
+            self._np_random = np.random.default_rng(seed)
             self.action_space.seed(seed)
-        self._batch.reset(seed)
+        elif self._pending_seed is not None:
+            seed = self._pending_seed
+        self._pending_seed = None
+        if mask is None:
+            self._batch.reset(seed)
+            self._episode_start[:] = time.perf_counter()
+        else:
+            mask = np.asarray(mask)
+            if mask.shape != (self.num_envs,) or mask.dtype != np.bool_:
+                raise BrumvikEnvError(f"reset_mask must be bool ({self.num_envs},), got "
+                                      f"{mask.dtype} {mask.shape}")
+            self._batch.reset_some(mask, seed)
+            self._episode_start[mask] = time.perf_counter()
         obs, = self._result(self._batch.observations)
-        return obs, self._step_info()
+        return obs, self._step_info(stepped=False)
 
     def step(self, actions):
         self._batch.step(actions)
@@ -490,6 +704,13 @@ class BrumvikVectorEnv(_VectorBase):
         return self._result(b.observations, b.rewards, b.terminated, b.truncated) + \
             (self._step_info(),)
 
+    def render(self):
+        """Each game's frame (uint8 (height, width, 3)) as a tuple, with
+        render_mode 'rgb_array'; None otherwise."""
+        if self.render_mode is None:
+            return None
+        return tuple(self._batch.render(i, *self.render_size) for i in range(self.num_envs))
+
     def clone_state(self, index):
         return self._batch.clone(index)
 
@@ -500,7 +721,17 @@ class BrumvikVectorEnv(_VectorBase):
 
     @property
     def observations(self):
+        """The array the library writes observations into (read, never keep)."""
         return self._batch.observations
+
+    def expert_actions(self):
+        """The bot pilot's action for each environment's current state, in the
+        action set (int32 (num_envs,)). The first call (or expert=True at
+        creation) sets the bot following every game; it only watches, the
+        games are not changed. With actions='mask' these are the bot's own
+        inputs; with 'discrete' its move, fire and weapon (slow moves become
+        full-speed ones)."""
+        return self._batch.expert_actions()
 
     def recording(self, index):
         """The recording of environment index's game so far (needs
@@ -508,35 +739,80 @@ class BrumvikVectorEnv(_VectorBase):
         return self._batch.recording(index)
 
     def close(self, **kwargs):
-        if self._batch.in_flight:
-            self._batch.receive()
-        self._batch.close()
+        self._batch.close()  # a step in flight is finished first
         self.closed = True
 
 
 class BrumvikEnv(_EnvBase):
-    """One game with the Gymnasium Env API; options as BrumvikVectorEnv's.
-    After an episode ends, call reset() (a step instead starts the next game
-    on a seed from the environment's generator)."""
+    """One game with the Gymnasium Env API; options as BrumvikVectorEnv's
+    (seed None: the operating system's entropy). After an episode ends, call
+    reset() (a step instead starts the next game on a seed from the
+    environment's generator)."""
 
-    metadata = {"render_modes": [], "render_fps": 15}
+    metadata = {"render_modes": RENDER_MODES, "render_fps": GAME_FPS / _DEFAULTS["frame_skip"]}
 
-    def __init__(self, seed=None, **options):
-        self._vector = BrumvikVectorEnv(1, threads=1, seed=seed, **options)
+    def __init__(self, seed=None, render_mode=None, render_size=FIELD_SIZE, **options):
+        self._vector = BrumvikVectorEnv(1, threads=1, seed=None if seed is None else [seed],
+                                        copy=False, render_mode=render_mode,
+                                        render_size=render_size, **options)
         self.observation_space = self._vector.single_observation_space
         self.action_space = self._vector.single_action_space
-        self.render_mode = None
+        self.render_mode = render_mode
+        self.metadata = {**type(self).metadata, "render_fps": self._vector.metadata["render_fps"]}
+        self._np_random = None
+        self.spec = None
+
+    @property
+    def np_random(self):
+        if self._np_random is None:
+            self._np_random = np.random.default_rng()
+        return self._np_random
+
+    @np_random.setter
+    def np_random(self, value):
+        self._np_random = value
+
+    @property
+    def unwrapped(self):
+        return self
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def get_action_meanings(self):
+        return self._vector.get_action_meanings()
+
+    def _single_info(self, info):
+        single = {k: v[0].item() for k, v in info.items() if isinstance(v, np.ndarray)
+                  and not k.startswith("_")}
+        if "episode" in info:
+            e = info["episode"]
+            single["episode"] = {"r": float(e["r"][0]), "l": int(e["l"][0]), "t": float(e["t"][0])}
+        return single
 
     def reset(self, *, seed=None, options=None):
         if seed is not None:
+            self._np_random = np.random.default_rng(seed)
             self.action_space.seed(seed)
-        obs, info = self._vector.reset(seed=seed, options=options)
-        return obs[0].copy(), {k: v[0].item() for k, v in info.items()}
+        obs, info = self._vector.reset(seed=None if seed is None else [seed], options=options)
+        return obs[0].copy(), self._single_info(info)
 
     def step(self, action):
         obs, reward, terminated, truncated, info = self._vector.step(np.asarray([action]))
         return (obs[0].copy(), float(reward[0]), bool(terminated[0]), bool(truncated[0]),
-                {k: v[0].item() for k, v in info.items() if isinstance(v, np.ndarray)})
+                self._single_info(info))
+
+    def render(self):
+        """The game's frame, uint8 (height, width, 3), with render_mode 'rgb_array'."""
+        frames = self._vector.render()
+        return None if frames is None else frames[0]
+
+    def expert_actions(self):
+        return int(self._vector.expert_actions()[0])
 
     def clone_state(self):
         return self._vector.clone_state(0)
@@ -550,3 +826,66 @@ class BrumvikEnv(_EnvBase):
 
     def close(self):
         self._vector.close()
+
+
+# ---- registration -----------------------------------------------------------------
+
+# Every id, with the options it stands for; make() and gymnasium.make() take
+# further options as keywords.
+ENV_IDS = {
+    "Brumvik-v1": {},
+    "BrumvikPixels-v1": {"observation": "pixels", "frame_stack": 4},
+}
+
+
+class EnvSpec:
+    """What make() made an environment from (gymnasium's EnvSpec when it imports)."""
+
+    def __init__(self, id, kwargs):
+        self.id, self.kwargs = id, dict(kwargs)
+        self.entry_point = "brumvik.env:BrumvikEnv"
+        self.vector_entry_point = "brumvik.env:BrumvikVectorEnv"
+
+    def __repr__(self):
+        return f"EnvSpec(id={self.id!r}, kwargs={self.kwargs!r})"
+
+
+def _options_of(id):
+    if id not in ENV_IDS:
+        raise BrumvikEnvError(f"no environment {id!r}; the ids are {', '.join(ENV_IDS)}")
+    return ENV_IDS[id]
+
+
+def make(id, **kwargs):
+    """The single environment `id` (see ENV_IDS) with kwargs as options, as
+    gymnasium.make(id, ...) gives it without wrappers."""
+    options = {**_options_of(id), **kwargs}
+    env = BrumvikEnv(**options)
+    env.spec = EnvSpec(id, options)
+    return env
+
+
+def make_vec(id, num_envs=1, **kwargs):
+    """The vector environment `id` of num_envs games, as
+    gymnasium.make_vec(id, num_envs, vectorization_mode="vector_entry_point")."""
+    options = {**_options_of(id), **kwargs}
+    envs = BrumvikVectorEnv(num_envs, **options)
+    envs.spec = EnvSpec(id, options)
+    return envs
+
+
+def register_with_gymnasium():
+    """Registers every id of ENV_IDS with gymnasium (done on import when
+    gymnasium imports); ids already registered are left as they are."""
+    if gymnasium is None:
+        return False
+    registry = getattr(gymnasium.envs.registration, "registry", {})
+    for id, options in ENV_IDS.items():
+        if id in registry:
+            continue
+        gymnasium.register(id=id, entry_point="brumvik.env:BrumvikEnv",
+                           vector_entry_point="brumvik.env:BrumvikVectorEnv", kwargs=dict(options))
+    return True
+
+
+register_with_gymnasium()

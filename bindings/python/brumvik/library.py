@@ -62,6 +62,8 @@ PROTOTYPES = {
     "BrumvikGetClassicTickEvents": (None, [ctypes.POINTER(TickEvents)]),
     "BrumvikSaveClassicWorld": (_I32, [ctypes.c_void_p, _SIZE]),
     "BrumvikLoadClassicWorld": (_I32, [ctypes.c_void_p, _SIZE]),
+    "BrumvikGetCodePaths": (_I32, []),
+    "BrumvikKeepPlainCode": (None, [_I32]),
     "BrumvikDiffSaves": (_I32, [ctypes.c_void_p, _SIZE, ctypes.c_void_p, _SIZE,
                              ctypes.c_char_p, _SIZE, _P_I32]),
 }

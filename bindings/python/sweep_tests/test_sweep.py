@@ -145,6 +145,39 @@ class SweepTest(unittest.TestCase):
             self.assertEqual(self.read("interrupted", table), self.read("serial", table), table)
         self.assertFalse(partial.exists())
 
+    def partial_of_this_grid(self, name):
+        from brumvik.sweep.grid import Grid, ScriptSource
+        from brumvik.sweep.results import Partial
+        grid = Grid([ScriptSource.load("default"), ScriptSource.load(str(self.script))], [0, 20],
+                    5, 3, "bot", TICKS, 2)
+        partial = Partial(self.dir / name, grid)
+        partial.open()
+        return partial.path
+
+    def test_a_resume_checks_every_batch_file_and_refuses_unknown_ones(self):
+        # A truncated file, one of another grid, one of an older format: each
+        # named, set aside and its games played again, to the serial tables.
+        there = self.partial_of_this_grid("checked")
+        (there / "batch-000000.json").write_text('{"games": [')
+        foreign = {"format": "brumvik-sweep-results", "version": 1, "grid": "0123456789abcdef",
+                   "index": 1, "games": [], "lives": []}
+        (there / "batch-000001.json").write_text(json.dumps(foreign))
+        (there / "batch-000002.json").write_text(json.dumps({"games": [], "lives": []}))
+        done = sweep("run", "--out", self.dir / "checked", *self.grid, "--serial")
+        for name in ("batch-000000.json", "batch-000001.json", "batch-000002.json"):
+            self.assertIn(f"{name} is not a whole batch of this sweep; set aside", done.stderr)
+        for table in ("games", "lives"):
+            self.assertEqual(self.read("checked", table), self.read("serial", table), table)
+        # Files that are no batch of this grid refuse the resume, by name.
+        for stray in ("batch-000007-old.json", "batch-x.json", "batch-000099.json"):
+            with self.subTest(stray=stray):
+                there = self.partial_of_this_grid("stray-" + stray)
+                (there / stray).write_text("{}")
+                refused = sweep("run", "--out", there.parent, *self.grid, "--serial", check=False)
+                self.assertEqual(refused.returncode, 2, refused.stderr)
+                self.assertIn(stray, refused.stderr)
+                self.assertNotIn("Traceback", refused.stderr)
+
     def test_bad_input_is_refused_clearly_with_nothing_written(self):
         bad = self.dir / "bad.txt"
         bad.write_text("wave One\nspawn move=3 ai=0 shot=12 x=1 y=1\n")

@@ -1,9 +1,17 @@
 #include "high_scores.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +19,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "bounded_read.h"
 
 namespace brumvik::play {
 
@@ -21,6 +31,67 @@ namespace {
 
 constexpr const char *kTableFile = "high-scores.json";
 constexpr const char *kRecordingsDir = "recordings";
+constexpr size_t kLongestText = 256;  // a date or a recording's name
+
+// A whole JSON number from lo to hi: no fraction, no exponent beyond the
+// range, no conversion that wraps or is undefined.
+template <class T> std::optional<T> whole_in(const json &v, T lo, T hi) {
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<uint64_t>();
+        if (n > static_cast<uint64_t>(hi)) return std::nullopt;
+        return static_cast<T>(n);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const auto n = v.get<int64_t>();
+    if (n < static_cast<int64_t>(lo) || n > static_cast<int64_t>(hi)) return std::nullopt;
+    return static_cast<T>(n);
+}
+
+// A string of digits only (no sign, no space) in the given base, fitting 64 bits.
+std::optional<uint64_t> digits_in(const json &v, int base) {
+    if (!v.is_string()) return std::nullopt;
+    const std::string &text = v.get_ref<const std::string &>();
+    uint64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n, base);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() ||
+        end != text.data() + text.size())
+        return std::nullopt;
+    return n;
+}
+
+std::optional<std::string> text_in(const json &v) {
+    if (!v.is_string() || v.get_ref<const std::string &>().size() > kLongestText)
+        return std::nullopt;
+    return v.get<std::string>();
+}
+
+// Only a plain file name: the table never points outside its folder.
+bool plain_file_name(const std::string &name) {
+    return !name.empty() && name != "." && name.rfind("..", 0) != 0 &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// One entry of the table, each field typed and in its range; none if any is not.
+std::optional<ScoreEntry> entry_of(const json &e) {
+    if (!e.is_object()) return std::nullopt;
+    const auto field = [&](const char *name) -> const json & {
+        static const json missing;
+        auto at = e.find(name);
+        return at == e.end() ? missing : *at;
+    };
+    constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+    auto score = whole_in<int32_t>(field("score"), 0, kInt32Max);
+    auto wave = whole_in<int32_t>(field("wave"), 0, kInt32Max);
+    auto ticks = whole_in<int64_t>(field("ticks"), 0, std::numeric_limits<int64_t>::max());
+    auto seed = digits_in(field("seed"), 10);
+    auto script_hash = digits_in(field("script_hash"), 16);
+    auto date = text_in(field("date"));
+    auto recording = text_in(field("recording"));
+    if (!score || !wave || !ticks || !seed || !script_hash || !date || !recording ||
+        !plain_file_name(*recording))
+        return std::nullopt;
+    return ScoreEntry{*score, *wave, *ticks, *seed, *date, *script_hash, *recording};
+}
 
 }  // namespace
 
@@ -47,33 +118,38 @@ bool HighScores::load(std::string *error) {
     entries_.clear();
     if (dir_.empty()) return true;
     fs::path file = fs::path(dir_) / kTableFile;
-    std::ifstream in(file);
-    if (!in) return true;
-    try {
-        json table = json::parse(in);
-        for (const json &e : table.at("entries")) {
-            ScoreEntry s;
-            s.score = e.at("score");
-            s.wave = e.at("wave");
-            s.ticks = e.at("ticks");
-            s.seed = std::stoull(e.at("seed").get<std::string>());
-            s.date = e.at("date");
-            s.script_hash = std::stoull(e.at("script_hash").get<std::string>(), nullptr, 16);
-            s.recording = e.at("recording");
-            // Only a plain file name: the table never points outside its folder.
-            if (s.recording.find('/') != std::string::npos || s.recording.rfind("..", 0) == 0)
-                continue;
-            entries_.push_back(std::move(s));
+    std::error_code missing;
+    if (!fs::exists(fs::symlink_status(file, missing))) return true;
+    std::string text, why;
+    size_t dropped = 0;
+    bool unreadable = true;
+    if (tool::read_bounded(file.string(), tool::kLargestHighScoreTable, &text, &why)) {
+        const json table = json::parse(text, nullptr, false);
+        const auto list = table.is_object() ? table.find("entries") : table.end();
+        unreadable = list == table.end() || !list->is_array();
+        why = "not a table of entries";
+        if (!unreadable) {
+            for (const json &e : *list) {
+                if (auto entry = entry_of(e)) entries_.push_back(std::move(*entry));
+                else ++dropped;
+            }
+            why = std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
+                  " with a field of the wrong type or out of range dropped";
         }
-    } catch (const std::exception &e) {
-        entries_.clear();
-        std::error_code ignored;
-        fs::rename(file, fs::path(file).concat(".broken"), ignored);
-        *error = file.string() + ": unreadable high-score table, set aside (" + e.what() + ")";
-        return false;
     }
     keep_best_of_each_script();
-    return true;
+    if (!unreadable && dropped == 0) return true;
+    // The file is kept as it was beside the table, which is written anew
+    // with what could be read.
+    std::error_code ignored;
+    fs::path broken = fs::path(file).concat(".broken");
+    fs::remove(broken, ignored);
+    if (unreadable) fs::rename(file, broken, ignored);
+    else fs::copy_file(file, broken, ignored);
+    *error = file.string() + (unreadable ? ": unreadable high-score table, set aside ("
+                                         : ": high-score table kept as .broken (") +
+             why + ")";
+    return false;
 }
 
 // A table edited by hand may come in any order and any length: each script's
@@ -173,20 +249,33 @@ bool HighScores::save(std::string *error) const {
              {"script_hash", hash},
              {"recording", e.recording}});
     }
-    // Written beside, then renamed over: a crash never leaves half a table.
-    fs::path file = fs::path(dir_) / kTableFile,
-             part = fs::path(dir_) / (std::string(kTableFile) + ".new");
-    {
-        std::ofstream out(part);
-        out << json{{"format", 1}, {"entries", list}}.dump(1) << "\n";
-        if (!out) {
-            *error = "cannot write " + part.string();
-            return false;
-        }
+    // Written to a new file beside, created exclusively (never through a link
+    // planted there), then renamed over: a crash never leaves half a table.
+    fs::path file = fs::path(dir_) / kTableFile;
+    std::string part = (fs::path(dir_) / (std::string(kTableFile) + ".XXXXXX")).string();
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0) {
+        *error = "cannot write " + part + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string text = json{{"format", 1}, {"entries", list}}.dump(1) + "\n";
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 || written != text.size()) {
+        ::unlink(part.c_str());
+        *error = "cannot write " + part;
+        return false;
     }
     std::error_code ec;
     fs::rename(part, file, ec);
     if (ec) {
+        ::unlink(part.c_str());
         *error = "cannot write " + file.string() + ": " + ec.message();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "session.h"
 #include "tool_options.h"
 
 namespace brumvik::play {
@@ -30,6 +31,12 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
     auto *bot_opt = cli.add_flag("--bot", o.bot, "Watch the bot pilot play");
     auto *replay_opt = cli.add_option("--replay", o.replay_path, "Play back a recording")
                            ->check(CLI::ExistingFile);
+    o.scripts_dir = default_scripts_dir();
+    cli.add_option("--scripts", o.scripts_dir,
+                   "Folder of wave scripts where a --replay's script is found by its hash, "
+                   "besides --script and the built-in campaign (default: scripts/ in the data "
+                   "folder)")
+        ->type_name("FOLDER");
     tool::add_whole(cli, "--from", &o.from_frame, 0, std::numeric_limits<int32_t>::max(),
                     "Start the --replay after FRAME of its frames (default: 0)")
         ->needs(replay_opt);

@@ -11,6 +11,7 @@ namespace brumvik::play {
 struct Options {
     std::optional<uint64_t> seed;       // none: a new random seed for every game
     std::string script_path;            // empty: the built-in campaign
+    std::string scripts_dir;            // where a replay's script is looked up by its hash
     std::optional<int32_t> difficulty;  // start difficulty, 0 unless given
     bool bot = false;                   // the bot pilot plays
     std::string replay_path;            // play a recording back

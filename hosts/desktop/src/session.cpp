@@ -1,31 +1,20 @@
 #include "session.h"
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <random>
-#include <sstream>
 
+#include "bounded_read.h"
 #include "brumvik/game/campaign.h"
+#include "high_scores.h"
 
 namespace brumvik::play {
 
 namespace {
 
-bool read_file(const std::string &path, std::string *text, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
 bool load_script(const std::string &path, game::Script *out, std::string *error) {
     std::string text;
-    if (!read_file(path, &text, error)) return false;
+    if (!tool::read_bounded(path, tool::kLargestScript, &text, error)) return false;
     game::ScriptError e;
     if (!game::Script::parse(text, path, out, &e)) {
         *error = e.describe();
@@ -34,7 +23,41 @@ bool load_script(const std::string &path, game::Script *out, std::string *error)
     return true;
 }
 
+// The script a recording was made with, found by its hash among the scripts
+// this program knows: the one given with --script (already in *script), the
+// built-in campaign, and the files of the scripts folder. The name in the
+// recording is only shown: recordings are shared, and a path in one is never
+// opened.
+bool find_recorded_script(const game::Recording &recording, const std::string &scripts_dir,
+                          game::Script *script) {
+    if (script->hash() == recording.script_hash) return true;
+    if (const game::Script *edition = game::builtin_campaign(recording.script_hash)) {
+        *script = *edition;  // the built-in campaign, or an earlier edition of it
+        return true;
+    }
+    if (scripts_dir.empty()) return false;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(scripts_dir, ec)) {
+        std::string text, ignored;
+        game::Script candidate;
+        game::ScriptError parse_error;
+        if (entry.is_regular_file(ec) &&
+            tool::read_bounded(entry.path().string(), tool::kLargestScript, &text, &ignored) &&
+            game::Script::parse(text, entry.path().string(), &candidate, &parse_error) &&
+            candidate.hash() == recording.script_hash) {
+            *script = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string default_scripts_dir() {
+    const std::string data = default_data_dir();
+    return data.empty() ? "" : data + "/scripts";
+}
 
 uint64_t fresh_seed() {
     std::random_device device;
@@ -54,22 +77,20 @@ bool load_session(const Options &options, Session *out, std::string *error) {
 
     if (!options.replay_path.empty()) {
         std::string text;
-        if (!read_file(options.replay_path, &text, error)) return false;
+        if (!tool::read_bounded(options.replay_path, tool::kLargestRecording, &text, error))
+            return false;
         game::Recording recording;
         if (!game::parse_recording(text, options.replay_path, &recording, error)) return false;
-        // The recording names its script; without --script, the built-in
-        // campaign or the file of that name.
-        if (options.script_path.empty() && recording.script_name != game::kDefaultCampaignName) {
-            if (!load_script(recording.script_name, &s.script, error)) {
-                *error += " (the script of " + options.replay_path + "; give it with --script)";
-                return false;
-            }
-        }
-        const game::Script *edition = game::builtin_campaign(recording.script_hash);
-        if (options.script_path.empty() && edition != nullptr) s.script = *edition;
-        if (s.script.hash() != recording.script_hash) {
-            *error = options.replay_path + ": recorded with another script than " +
-                     s.script.name() + " (its text differs)";
+        if (!find_recorded_script(recording, options.scripts_dir, &s.script)) {
+            char hash[17];
+            std::snprintf(hash, sizeof hash, "%016llx",
+                          static_cast<unsigned long long>(recording.script_hash));
+            *error =
+                options.replay_path + ": recorded with another script than any known here (" +
+                game::quote_word(recording.script_name) + ", " + hash +
+                "): not the built-in campaign, not --script" +
+                (options.scripts_dir.empty() ? std::string() : ", none in " + options.scripts_dir) +
+                "; give it with --script";
             return false;
         }
         s.config = recording.config();

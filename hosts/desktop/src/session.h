@@ -24,6 +24,10 @@ struct Session {
 // a recording does not match its script.
 bool load_session(const Options &options, Session *out, std::string *error);
 
+// Where brumvik-play looks for the script a recording names: scripts/ in the
+// data folder (see high_scores.h); "" without one.
+std::string default_scripts_dir();
+
 // A seed from the operating system, for games without --seed.
 uint64_t fresh_seed();
 

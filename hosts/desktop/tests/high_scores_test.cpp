@@ -136,5 +136,85 @@ TEST(HighScores, ABrokenTableIsSetAsideAndTheGameGoesOn) {
     EXPECT_EQ(table.add(game(300, 1), "rec", &error), 1);
 }
 
+// Every field typed and in its range: an entry that is not is dropped, the
+// file kept beside as .broken, the rest ranked best first.
+TEST(HighScores, EntriesWithAFieldOfTheWrongTypeOrRangeAreDropped) {
+    Folder folder;
+    fs::create_directories(folder.path);
+    const nlohmann::json good = {{"score", 500},          {"wave", 3},
+                                 {"ticks", 600},          {"seed", "18446744073709551615"},
+                                 {"date", "2026-12-24"},  {"script_hash", "0000000000000001"},
+                                 {"recording", "good.rec"}};
+    auto with = [&](const char *field, nlohmann::json value) {
+        nlohmann::json e = good;
+        if (value.is_discarded()) e.erase(field);
+        else e[field] = value;
+        return e;
+    };
+    const nlohmann::json gone = nlohmann::json(nlohmann::json::value_t::discarded);
+    nlohmann::json list = {
+        with("score", 4294967301ll),  // wraps to 5 as int32
+        with("score", 1e30),          // undefined as a cast to int
+        with("score", -1),
+        with("score", "500"),
+        with("score", gone),
+        with("wave", -3),
+        with("ticks", 1e300),
+        with("ticks", -1),
+        with("ticks", 60.5),
+        with("seed", "-1"),  // 2^64 - 1 through stoull
+        with("seed", " 5"),
+        with("seed", "18446744073709551616"),
+        with("seed", 5),
+        with("script_hash", "xyz"),
+        with("recording", ""),
+        with("recording", "../outside"),
+        with("recording", "a/b"),
+        with("recording", nullptr),
+        with("date", 20261224),
+        nullptr,
+        "entry",
+        with("score", 1000),  // valid: ranks above the other
+        good,
+    };
+    std::ofstream(folder.path / "high-scores.json")
+        << nlohmann::json{{"format", 1}, {"entries", list}}.dump();
+
+    HighScores table(folder.path.string());
+    std::string error;
+    EXPECT_FALSE(table.load(&error));
+    EXPECT_NE(error.find("21 entries with a field of the wrong type or out of range dropped"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(fs::exists(folder.path / "high-scores.json.broken"));
+    std::vector<ScoreEntry> best = table.of_script(1);
+    ASSERT_EQ(best.size(), 2u);
+    EXPECT_EQ(best[0].score, 1000);
+    EXPECT_EQ(best[1].score, 500);
+    EXPECT_EQ(best[1].seed, 18446744073709551615ull);
+    EXPECT_EQ(table.add(game(700, 1), "rec", &error), 2) << error;
+}
+
+// The table is written through a file created anew, never through a link
+// planted beside it or in its place.
+TEST(HighScores, TheTableIsNeverWrittenThroughALink) {
+    Folder folder;
+    fs::create_directories(folder.path);
+    const fs::path outside = folder.path / "outside.txt";
+    std::ofstream(outside) << "keep me";
+    fs::create_symlink(outside, folder.path / "high-scores.json.new");
+    HighScores table(folder.path.string());
+    std::string error;
+    ASSERT_TRUE(table.load(&error)) << error;
+    EXPECT_EQ(table.add(game(300, 1), "rec", &error), 1) << error;
+    std::ifstream in(outside);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder.path / "high-scores.json"));
+    HighScores again(folder.path.string());
+    ASSERT_TRUE(again.load(&error)) << error;
+    EXPECT_EQ(again.of_script(1).size(), 1u);
+}
+
 }  // namespace
 }  // namespace brumvik::play

@@ -320,6 +320,32 @@ class Refusals(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
 
+    def test_a_replays_script_is_found_by_its_hash_never_by_the_path_it_names(self):
+        """Recordings are shared files: the script named in one is looked up
+        among the scripts this program knows, never opened from that path."""
+        ambush = os.path.join(ARGS.data, "ambush.script")
+        recording = out("ambush.rec")
+        play("--bot", "--seed", "3", "--frames", "30", "--script", ambush, "--record", recording)
+        with open(recording) as f:
+            text = f.read()
+        self.assertIn(ambush, text, "the recording names the script by its path")
+        named = out("named.rec")
+        with open(named, "w") as f:
+            f.write("brumvik-recording 2\nseed 1\ndifficulty 0\n"
+                    "script \"/dev/zero\" 0123456789abcdef\nframes 1\ninputs\n0\nend\n")
+        data = out("scripts-home")
+        shutil.rmtree(data, ignore_errors=True)
+        for path in (recording, named):
+            with self.subTest(recording=path):
+                refused = play("--replay", path, "--frames", "1", expect_ok=False, data_home=data)
+                self.assertEqual(refused.returncode, 1, refused.stderr)
+                self.assertIn("recorded with another script than any known here", refused.stderr)
+        # The same script in the scripts folder, or given with --script, plays it.
+        os.makedirs(os.path.join(data, "brumvik", "scripts"))
+        shutil.copy(ambush, os.path.join(data, "brumvik", "scripts", "kept.txt"))
+        play("--replay", recording, "--frames", "30", data_home=data)
+        play("--replay", recording, "--frames", "30", "--script", ambush)
+
     def test_options_are_checked_as_brumvik_sim_checks_them(self):
         cases = [
             (["--seed", "-5"], 2, "--seed must be a whole number from 0 to 2^64 - 1, not '-5'"),

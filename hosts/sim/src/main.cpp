@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "batch.h"
+#include "bounded_read.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/recording.h"
 #include "progress.h"
@@ -48,12 +49,10 @@ struct Failure {
     std::string message;
 };
 
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure{kExitUsage, "cannot read " + path};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string read_file(const std::string &path, size_t limit) {
+    std::string text, error;
+    if (!tool::read_bounded(path, limit, &text, &error)) throw Failure{kExitUsage, error};
+    return text;
 }
 
 // Output files are tried before a game starts, so that a bad path costs no run.
@@ -116,7 +115,7 @@ game::Script load_script(const Options &o) {
     if (o.script_file.empty()) return game::default_campaign();
     game::Script script;
     game::ScriptError error;
-    if (!game::Script::parse(read_file(o.script_file), o.script_file, &script, &error))
+    if (!game::Script::parse(read_file(o.script_file, tool::kLargestScript), o.script_file, &script, &error))
         throw Failure{kExitUsage, error.describe()};
     return script;
 }
@@ -141,7 +140,7 @@ std::string hex(uint64_t v) {
 game::Recording load_replay(const Options &o, const game::Script &script) {
     game::Recording recording;
     std::string error;
-    if (!game::parse_recording(read_file(o.replay_file), o.replay_file, &recording, &error))
+    if (!game::parse_recording(read_file(o.replay_file, tool::kLargestRecording), o.replay_file, &recording, &error))
         throw Failure{kExitUsage, error};
     // Without --script, any edition of the built-in campaign plays its recordings.
     const bool built_in = o.script_file.empty() && game::builtin_campaign(recording.script_hash);

@@ -7,28 +7,20 @@
 #include <iterator>
 #include <vector>
 
+#include "bounded_read.h"
 #include "brumvik/game/bot.h"
 #include "brumvik/game/verify.h"
 
 namespace brumvik::sim {
 namespace {
 
-// A save is a few kilobytes; anything far larger is refused before it is read.
-constexpr std::streamoff kLargestSaveFile = 1 << 20;
-
+// A save is a few kilobytes; anything far larger is refused while it is read.
 std::vector<unsigned char> read_save_file(const std::string &path, int usage_status) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw StateToolError{usage_status, "cannot read " + path};
-    const std::streamoff size = in.tellg();
-    if (size > kLargestSaveFile)
-        throw StateToolError{usage_status, path + ": " + std::to_string(size) +
-                                               " bytes, not a save (" +
+    std::string text, error;
+    if (!tool::read_bounded(path, tool::kLargestSave, &text, &error))
+        throw StateToolError{usage_status, error + ", not a save (" +
                                                std::to_string(BrumvikGetSaveSize()) + " bytes)"};
-    in.seekg(0);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) throw StateToolError{usage_status, "cannot read " + path};
-    return bytes;
+    return std::vector<unsigned char>(text.begin(), text.end());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class StateToolsTest(unittest.TestCase):
             ("v2.sav", save_bytes(version=2), "v2.sav: format version 2; this library reads version 1"),
             ("corrupt.sav", bytes(corrupt), "corrupt.sav: the save is corrupted"),
             ("text.sav", b"hello\n", "text.sav: truncated (6 bytes"),
-            ("huge.sav", bytes(2 << 20), "huge.sav: 2097152 bytes, not a save"),
+            ("huge.sav", bytes(2 << 20), "huge.sav: is larger than 1048576 bytes, not a save"),
         ]
         for name, data, message in cases:
             with self.subTest(name=name):
@@ -72,6 +72,31 @@ class StateToolsTest(unittest.TestCase):
         missing = sim("--diff", good, self.path("none.sav"), check=False)
         self.assertEqual(missing.returncode, 2)
         self.assertIn("cannot read", missing.stderr)
+
+    def test_every_file_read_is_a_bounded_regular_file(self):
+        """Devices, FIFOs, folders and empty files where a save, recording or
+        script is expected are refused by name, never read without end."""
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        empty = self.write("empty", b"")
+        good = self.write("good.sav", save_bytes())
+        not_regular = "is not a regular file (a device, FIFO or socket)"
+        cases = [
+            (["--diff", "/dev/zero", "/dev/zero"], "/dev/zero: " + not_regular),
+            (["--diff", good, fifo], fifo + ": " + not_regular),
+            (["--diff", good, empty], empty + ": is empty, not a save"),
+            (["--diff", good, self.dir.name], self.dir.name + ": is a folder, not a file"),
+            (["--replay", "/dev/zero"], "/dev/zero: " + not_regular),
+            (["--replay", fifo], fifo + ": " + not_regular),
+            (["--replay", empty], empty + ": is empty"),
+            (["--script", "/dev/zero"], "/dev/zero: " + not_regular),
+            (["--script", fifo], fifo + ": " + not_regular),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                done = sim(*args, check=False)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr)
 
     def test_synctest_passes_with_the_enemy_bullet_array_full(self):
         done = sim("--synctest", "--seed", 1, "--script", CROWDED, "--ticks", 900)

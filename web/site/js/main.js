@@ -7,6 +7,7 @@ import { HUD_HEIGHT, PLAYER_COLOUR, Renderer, WARNING, WEAPON_NAMES, timeText } 
 import { Sound } from './sound.js';
 import { HighScores, utcNow } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
+import { Leaderboard, configuredServer } from './leaderboard.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
@@ -92,6 +93,7 @@ function recordScore() {
     score: v.score, wave: v.wave, ticks: v.tick, seed: String(app.seed), date: utcNow(),
     left: !v.over, recording: app.engine.recording(),
   });
+  leaderboard.offer({ score: v.score, wave: v.wave, recording: app.engine.recording() });
 }
 
 function watch(place) {
@@ -413,6 +415,8 @@ buttons.save.addEventListener('click', () => {
   URL.revokeObjectURL(link.href);
 });
 
+const leaderboard = new Leaderboard(document, { server: configuredServer(), watch: watchRecording });
+
 // For tests and the curious: the state of the page, read-only.
 window.brumvik = {
   get screen() { return app.screen; },
@@ -444,6 +448,7 @@ Engine.load(new URL('../brumvik.wasm', import.meta.url))
     app.screen = 'title';
     canvas.focus();
     replayFromAddress();
+    leaderboard.refresh(engine.recording());
   })
   .catch((error) => {
     app.screen = 'failed';

@@ -120,9 +120,12 @@ def run(args, argv):
     try:
         partial = Partial(args.out, grid)
         try:
-            done = partial.open()
+            done = partial.open(batches)
         except (ResultsError, OSError) as error:
             return _fail(EXIT_INPUT, error)
+        for name in partial.set_aside:
+            print(f"brumvik-sweep: {partial.path / name} is not a whole batch of this sweep; "
+                  f"set aside as {name}.bad, its games are played again", file=sys.stderr)
         todo = [b for b in batches if b.index not in done]
         progress = Progress(grid.games, sum(len(b.seeds) for b in batches if b.index in done))
         start = time.monotonic()

@@ -58,9 +58,12 @@ class Partial:
         self.path = self.directory / ".partial"
         self.grid = grid
 
-    def open(self):
+    def open(self, batches=None):
         """Creates the directories, or checks that those there are this grid's.
-        Returns the indexes of the batches already done."""
+        Returns the indexes of the batches already done: those whose file is
+        of this grid, format and version and holds the batch's games. A file
+        that fails is set aside (renamed *.bad) and named in self.set_aside,
+        so its games are played again; any other file refuses the resume."""
         finished = self.directory / "sweep.json"
         if finished.exists():
             raise ResultsError(f"{self.directory} already holds a finished sweep; "
@@ -78,11 +81,54 @@ class Partial:
         else:
             self.path.mkdir(parents=True, exist_ok=True)
             _write_whole(marker, json.dumps(identity))
-        return {int(p.stem.split("-")[1]) for p in self.path.glob("batch-*.json")}
+        self.set_aside = []
+        by_index = {b.index: b for b in (batches if batches is not None else self.grid.batches())}
+        unknown, done = [], set()
+        for path in sorted(self.path.iterdir()):
+            name = path.name
+            if name == "grid.json" or name.endswith(".bad"):
+                continue
+            if name.endswith(".tmp"):  # a write cut short: never renamed into place
+                path.unlink()
+                continue
+            digits = name[len("batch-"):-len(".json")]
+            if not (name.startswith("batch-") and name.endswith(".json") and len(digits) == 6
+                    and digits.isdigit() and int(digits) in by_index):
+                unknown.append(name)
+                continue
+            if self._holds(path, by_index[int(digits)]):
+                done.add(int(digits))
+            else:
+                path.replace(path.with_name(name + ".bad"))
+                self.set_aside.append(name)
+        if unknown:
+            raise ResultsError(f"{self.path} holds files that are not batches of this sweep: "
+                               f"{', '.join(unknown)}; remove them to resume")
+        return done
+
+    def _holds(self, path, batch):
+        """Whether the file at path is this grid's record of batch, whole."""
+        try:
+            data = json.loads(path.read_text())
+        except (OSError, ValueError):
+            return False
+        if not isinstance(data, dict) or data.get("format") != FORMAT \
+                or data.get("version") != VERSION or data.get("grid") != self.grid.identity() \
+                or data.get("index") != batch.index:
+            return False
+        games, lives = data.get("games"), data.get("lives")
+        if not isinstance(games, list) or not isinstance(lives, list):
+            return False
+        rows_whole = all(isinstance(g, dict) and set(g) == set(GAME_COLUMNS) for g in games) \
+            and all(isinstance(l, dict) and set(l) == set(LIFE_COLUMNS) for l in lives)
+        return rows_whole and sorted(g["seed"] for g in games) == sorted(batch.seeds) \
+            and all(g["difficulty"] == batch.difficulty for g in games)
 
     def save(self, index, games, lives):
         _write_whole(self.path / f"batch-{index:06d}.json",
-                     json.dumps({"games": games, "lives": lives}))
+                     json.dumps({"format": FORMAT, "version": VERSION,
+                                 "grid": self.grid.identity(), "index": index,
+                                 "games": games, "lives": lives}))
 
     def load(self, index):
         data = json.loads((self.path / f"batch-{index:06d}.json").read_text())

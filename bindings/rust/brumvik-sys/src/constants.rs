@@ -68,3 +68,9 @@ pub const BRUMVIK_ERROR_VERSION: i32 = 4;  // saved by another format version
 pub const BRUMVIK_ERROR_TRUNCATED: i32 = 5;  // shorter than the size its header records
 pub const BRUMVIK_ERROR_CORRUPT: i32 = 6;  // checksum or recorded size does not match
 pub const BRUMVIK_ERROR_BAD_VALUE: i32 = 7;  // intact, but holds a state no world can be in (free slots included: what a bullet leaves)
+
+// Code paths: the processor's fast instructions
+pub const BRUMVIK_CODE_AVX2: i32 = 1;  // four doubles an instruction
+pub const BRUMVIK_CODE_CRC_FOLD_16: i32 = 2;  // checksum folded 16 bytes at once (PCLMULQDQ)
+pub const BRUMVIK_CODE_CRC_FOLD_32: i32 = 4;  // 32 bytes (VPCLMULQDQ with AVX2)
+pub const BRUMVIK_CODE_CRC_FOLD_64: i32 = 8;  // 64 bytes (VPCLMULQDQ with AVX-512)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "brumvik/game/script.h"
 
@@ -23,6 +24,9 @@ const Script &default_campaign();
 // one or an earlier edition, so that recordings made with an earlier one
 // still play; nullptr if there is none.
 const Script *builtin_campaign(uint64_t hash);
+
+// The hashes of every built-in edition, the current one first.
+std::vector<uint64_t> builtin_campaign_hashes();
 
 }  // namespace brumvik::game
 

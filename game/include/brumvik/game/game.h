@@ -85,6 +85,10 @@ enum Input : uint32_t {
 };
 inline constexpr uint32_t kInputMask = 2047;  // every meaningful bit; others are ignored
 
+// The start difficulties the tools, recordings and environments accept: 0
+// (the rules' own start) to this.
+inline constexpr int32_t kMaxStartDifficulty = 1000;
+
 struct GameConfig {
     uint64_t seed = 0;
     int32_t start_difficulty = 0;
