@@ -1,11 +1,10 @@
+// The App: the window's loop, input, the game's frames, drawing and the files of
+// automation; its screens and menus, high scores and rewind are in app_*.cpp.
 #include "app.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include "brumvik/game/recording.h"
 #include "hud.h"
 #include "layout.h"
 #include "palette.h"
@@ -21,8 +20,6 @@ constexpr int64_t kMaxCatchUpFrames = 5;
 constexpr int kVolumeStep = 10;        // percent per press of - or +
 constexpr int64_t kNoticeFrames = 90;  // a notice stays this long on the HUD
 constexpr int kDyingFrames = 60;       // the last life's explosion, before game over
-constexpr int kTitleTop = 70;          // field rows of the title's lines
-constexpr int kTableTop = 330;         // and of the high-score table below them
 
 }  // namespace
 
@@ -173,131 +170,6 @@ void App::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void App::on_command(Command command, bool confirms) {
-    switch (command) {
-        case Command::Back:
-            if (screen_ == Screen::Title) {
-                running_ = false;
-            } else if (screen_ == Screen::Over) {
-                quit_to_title();
-            } else {
-                toggle_pause();  // never out of a game at once: the pause menu asks
-            }
-            break;
-        case Command::Pause: toggle_pause(); break;
-        case Command::Restart: start_game(); break;
-        case Command::Start:
-            if (screen_ == Screen::Paused) {
-                choose_in_pause_menu();
-            } else if (screen_ == Screen::Title || (screen_ == Screen::Over && confirms)) {
-                start_game();
-            }
-            break;
-        case Command::Up:
-        case Command::Down:
-            if (screen_ == Screen::Paused) {
-                const int n = static_cast<int>(kPauseMenu.size());
-                pause_choice_ = (pause_choice_ + (command == Command::Up ? n - 1 : 1)) % n;
-            }
-            break;
-        case Command::None: break;
-    }
-}
-
-void App::toggle_pause() {
-    if (screen_ == Screen::Playing) {
-        screen_ = Screen::Paused;
-        pause_choice_ = 0;
-    } else if (screen_ == Screen::Paused) {
-        keyboard_.forget_taps();  // keys pressed during the pause are no game input
-        pads_.forget_taps();
-        screen_ = Screen::Playing;
-    }
-}
-
-void App::choose_in_pause_menu() {
-    switch (kPauseMenu[static_cast<size_t>(pause_choice_)].choice) {
-        case PauseChoice::Resume: toggle_pause(); break;
-        case PauseChoice::Restart: start_game(); break;
-        case PauseChoice::QuitToTitle: quit_to_title(); break;
-    }
-}
-
-void App::quit_to_title() {
-    end_game();
-    stop_watching();
-    screen_ = Screen::Title;
-}
-
-void App::end_game() {
-    save_recording();
-    record_score();
-}
-
-// A game played by a person to its end, with no rewind, counts for the table;
-// one left before its end (restart, title, quit) or rewound does not.
-void App::record_score() {
-    if (!game_ || scored_ || options_.bot || session_.replay) return;
-    const game::View &v = game_->view();
-    if (v.tick == 0 || v.score <= 0 || !v.over) return;
-    if (!game_->rewinds().empty()) {
-        scored_ = true;
-        show_notice("REWOUND - NOT FOR THE TABLE");
-        return;
-    }
-    scored_ = true;
-    ScoreEntry entry;
-    entry.score = v.score;
-    entry.wave = v.wave;
-    entry.ticks = v.tick;
-    entry.seed = session_.config.seed;
-    entry.date = utc_now();
-    entry.script_hash = session_.script.hash();
-    std::string error;
-    last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
-    if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
-}
-
-void App::watch(size_t place) {
-    std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
-    if (place >= best.size()) return;
-    std::string path = scores_.recording_path(best[place]), error;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    game::Recording recording;
-    if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
-        std::fprintf(stderr, "brumvik-play: %s\n",
-                     error.empty() ? ("cannot read " + path).c_str() : error.c_str());
-        return;
-    }
-    // Played with another script, the inputs would drive a different game.
-    if (recording.script_hash != session_.script.hash()) {
-        std::fprintf(stderr,
-                     "brumvik-play: %s: recorded with another script than %s (its text differs)\n",
-                     path.c_str(), session_.script.name().c_str());
-        return;
-    }
-    if (!watching_) {
-        own_replay_ = session_.replay;
-        own_config_ = session_.config;
-        own_seed_fixed_ = session_.seed_fixed;
-    }
-    watching_ = true;
-    session_.config = recording.config();
-    session_.seed_fixed = true;
-    session_.replay = std::move(recording);
-    start_game();
-}
-
-void App::stop_watching() {
-    if (!watching_) return;
-    watching_ = false;
-    session_.replay = own_replay_;
-    session_.config = own_config_;
-    session_.seed_fixed = own_seed_fixed_;
-}
-
 void App::start_game() {
     end_game();
     if (!session_.seed_fixed) session_.config.seed = fresh_seed();
@@ -367,14 +239,6 @@ void App::collect_effects() {
     audio_.play_for(game_->events());
 }
 
-void App::save_recording() {
-    if (options_.record_path.empty() || !game_ || recorded_ || game_->view().tick == 0) return;
-    std::ofstream out(options_.record_path);
-    out << game::format_recording(game::Recording::of(*game_));
-    if (!out) std::fprintf(stderr, "brumvik-play: cannot write %s\n", options_.record_path.c_str());
-    recorded_ = true;
-}
-
 void App::draw_frame() {
     SDL_SetRenderTarget(renderer_, field_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -421,57 +285,6 @@ void App::draw_frame() {
 
 bool App::slow_shown() const {
     return screen_ != Screen::Title && (last_input_ & game::kInputSlow) != 0;
-}
-
-void App::draw_screen_text() {
-    if (screen_ == Screen::Title) {
-        const std::string &title = session_.script.title();
-        std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
-                                               : "a new seed every game";
-        std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
-        draw_overlay(renderer_, text_,
-                     {{"BRUMVIK", true},
-                      {title.empty() ? session_.script.name() : title},
-                      {"Enter or Space: play      Esc: quit" +
-                       std::string(best.empty() ? "" : "      1-0: watch a high score")},
-                      {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                      {"X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"},
-                      {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
-                     kTitleTop);
-        draw_score_table(renderer_, text_, best, kTableTop, 0);
-        return;
-    }
-    const game::View &view = game_->view();
-    if (screen_ == Screen::Paused) {
-        std::vector<Line> lines{{"PAUSED", true}};
-        for (size_t i = 0; i < kPauseMenu.size(); ++i) {
-            const bool chosen = static_cast<int>(i) == pause_choice_;
-            lines.push_back(
-                {std::string(chosen ? "> " : "  ") + kPauseMenu[i].label + (chosen ? " <" : "  "),
-                 false, chosen ? std::optional<Rgb>(kShip) : std::nullopt});
-        }
-        lines.push_back({"Up/Down choose, Enter/Space/A select, Esc/P/Start play on"});
-        draw_overlay(renderer_, text_, lines);
-    } else if (screen_ == Screen::Over) {
-        const char *headline = ending_ == Ending::Cleared       ? "CAMPAIGN CLEARED"
-                               : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
-                                                                : "GAME OVER";
-        std::optional<Rgb> colour;
-        if (ending_ == Ending::Defeated) colour = kWarning;
-        std::string place =
-            last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
-        draw_overlay(renderer_, text_,
-                     {{headline, true, colour},
-                      {"final score " + std::to_string(view.score) + place, false,
-                       last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
-                      {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
-                       " played, weapon " + weapon_name(view.weapon)},
-                      {"seed " + std::to_string(session_.config.seed)},
-                      {"Enter or R: play again      Esc: title"}},
-                     kTitleTop);
-        draw_score_table(renderer_, text_, scores_.of_script(session_.script.hash()), kTableTop,
-                         last_place_);
-    }
 }
 
 void App::present() {
@@ -539,31 +352,6 @@ bool App::write_automation_files() {
         }
     }
     return ok;
-}
-
-// ---- Rewind and replays from a frame ----
-
-// Holding Backspace plays time backwards, a frame per frame, through the last
-// ten seconds; on release the game goes on from there, and the frames undone
-// leave its inputs, so the recording holds the timeline actually played.
-bool App::rewind_frame() {
-    if (!keyboard_.held(SDL_SCANCODE_BACKSPACE)) return false;
-    if (rewind_.back(*game_)) {
-        replay_next_ = static_cast<size_t>(game_->view().tick);
-        last_input_ = 0;
-        effects_.clear();
-        show_notice("REWIND");
-    }
-    keyboard_.forget_taps();
-    return true;
-}
-
-// --replay FILE --from FRAME: the frames before FRAME are played at once.
-void App::skip_to_replay_start() {
-    if (!session_.replay || !options_.from_frame || watching_) return;
-    const auto start = static_cast<size_t>(*options_.from_frame);
-    while (replay_next_ < start && !game_->over())
-        game_->step(session_.replay->inputs[replay_next_++]);
 }
 
 }  // namespace brumvik::play

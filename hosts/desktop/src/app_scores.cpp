@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
+// The App's high scores: what a game leaves for the table and the
+// recording, and watching a table entry's recording again.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app.h"
+#include "brumvik/game/recording.h"
+
+namespace brumvik::play {
+
+void App::end_game() {
+    save_recording();
+    record_score();
+}
+
+// A game played by a person to its end, with no rewind, counts for the table;
+// one left before its end (restart, title, quit) or rewound does not.
+void App::record_score() {
+    if (!game_ || scored_ || options_.bot || session_.replay) return;
+    const game::View &v = game_->view();
+    if (v.tick == 0 || v.score <= 0 || !v.over) return;
+    if (!game_->rewinds().empty()) {
+        scored_ = true;
+        show_notice("REWOUND - NOT FOR THE TABLE");
+        return;
+    }
+    scored_ = true;
+    ScoreEntry entry;
+    entry.score = v.score;
+    entry.wave = v.wave;
+    entry.ticks = v.tick;
+    entry.seed = session_.config.seed;
+    entry.date = utc_now();
+    entry.script_hash = session_.script.hash();
+    std::string error;
+    last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
+    if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+}
+
+void App::watch(size_t place) {
+    std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
+    if (place >= best.size()) return;
+    std::string path = scores_.recording_path(best[place]), error;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    game::Recording recording;
+    if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
+        std::fprintf(stderr, "brumvik-play: %s\n",
+                     error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+        return;
+    }
+    // Played with another script, the inputs would drive a different game.
+    if (recording.script_hash != session_.script.hash()) {
+        std::fprintf(stderr,
+                     "brumvik-play: %s: recorded with another script than %s (its text differs)\n",
+                     path.c_str(), session_.script.name().c_str());
+        return;
+    }
+    if (!watching_) {
+        own_replay_ = session_.replay;
+        own_config_ = session_.config;
+        own_seed_fixed_ = session_.seed_fixed;
+    }
+    watching_ = true;
+    session_.config = recording.config();
+    session_.seed_fixed = true;
+    session_.replay = std::move(recording);
+    start_game();
+}
+
+void App::stop_watching() {
+    if (!watching_) return;
+    watching_ = false;
+    session_.replay = own_replay_;
+    session_.config = own_config_;
+    session_.seed_fixed = own_seed_fixed_;
+}
+
+void App::save_recording() {
+    if (options_.record_path.empty() || !game_ || recorded_ || game_->view().tick == 0) return;
+    std::ofstream out(options_.record_path);
+    out << game::format_recording(game::Recording::of(*game_));
+    if (!out) std::fprintf(stderr, "brumvik-play: cannot write %s\n", options_.record_path.c_str());
+    recorded_ = true;
+}
+
+}  // namespace brumvik::play
