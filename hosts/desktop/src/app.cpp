@@ -36,6 +36,7 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       scores_(default_data_dir()) {
     std::string error;
     if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    drop_unsound_scores();
     // The bot and a recording need no title screen: they start playing at once.
     if (options_.bot || session_.replay) start_game();
 }

@@ -60,6 +60,7 @@ private:
     void end_game();  // keeps what is to be kept of the game being left
     void save_recording();
     void record_score();
+    void drop_unsound_scores();  // entries whose recordings do not reach them
     void watch(size_t place);  // plays the recording of a high score back
     void stop_watching();
     void draw_frame();

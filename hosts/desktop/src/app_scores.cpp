@@ -7,9 +7,51 @@
 #include <sstream>
 
 #include "app.h"
+#include "bounded_read.h"
+#include "brumvik/game/campaign.h"
 #include "brumvik/game/recording.h"
 
 namespace brumvik::play {
+
+namespace {
+
+// Whether an entry's recording, played again, ends where the entry says: the
+// same script, seed, score and time. An entry of a script not known here is
+// kept, unchecked.
+bool reaches_its_score(const ScoreEntry &entry, const std::string &path, const game::Script &own) {
+    const game::Script *script =
+        own.hash() == entry.script_hash ? &own : game::builtin_campaign(entry.script_hash);
+    if (script == nullptr) return true;
+    std::string text, error;
+    game::Recording r;
+    if (!tool::read_bounded(path, tool::kLargestRecording, &text, &error) ||
+        !game::parse_recording(text, path, &r, &error) || r.script_hash != entry.script_hash ||
+        r.seed != entry.seed || !r.rewinds.empty())
+        return false;
+    game::GameConfig config = r.config();
+    config.keep_inputs = false;
+    game::Game game(*script, config);
+    for (uint32_t input : r.inputs)
+        if (!game.step(input)) return false;  // over before the recording's end
+    return game.view().score == entry.score && game.view().tick == entry.ticks;
+}
+
+}  // namespace
+
+// Every entry's recording is played again when the table is read: one that
+// does not reach its score (an edited table, a lost or changed file) goes.
+void App::drop_unsound_scores() {
+    std::string error;
+    const size_t dropped = scores_.drop(
+        [&](const ScoreEntry &e) {
+            return !reaches_its_score(e, scores_.recording_path(e), session_.script);
+        },
+        &error);
+    if (dropped > 0)
+        std::fprintf(stderr, "brumvik-play: %zu high score%s dropped: %s\n", dropped,
+                     dropped == 1 ? "" : "s", "the recording does not reach it");
+    if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+}
 
 void App::end_game() {
     save_recording();

@@ -265,7 +265,20 @@ class HighScores(unittest.TestCase):
         for key in ("tick", "px", "py", "score", "weapon", "enemies"):
             self.assertEqual(watched[key], scored[key], key)
         self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
-        # A recording whose script is not the one played is refused, not watched.
+        # A table entry whose recording does not reach it is dropped as the
+        # table is read: a score raised in the table, or a recording changed.
+        table = os.path.join(home, "brumvik", "high-scores.json")
+        with open(table) as f:
+            original = f.read()
+        with open(table, "w") as f:
+            f.write(original.replace(f'"score": {scored["score"]}', f'"score": {scored["score"] + 100}'))
+        raised = play("--frames", "201", "--key-script", watch, *target,
+                      "--state-json", out("raised.json"), data_home=home)
+        self.assertIn("1 high score dropped", raised.stderr)
+        self.assertEqual(load("raised.json")["high_scores"], [])
+        self.assertFalse(load("raised.json")["watching"])
+        with open(table, "w") as f:
+            f.write(original)
         recordings = os.path.join(home, "brumvik", "recordings")
         [name] = os.listdir(recordings)
         with open(os.path.join(recordings, name)) as f:
@@ -275,9 +288,8 @@ class HighScores(unittest.TestCase):
         with open(os.path.join(recordings, name), "w") as f:
             f.write("\n".join(lines))
         refused = play("--frames", "201", "--key-script", watch, *target,
-                       "--state-json", out("refused.json"),
-                       data_home=home)
-        self.assertIn("recorded with another script", refused.stderr)
+                       "--state-json", out("refused.json"), data_home=home)
+        self.assertIn("1 high score dropped", refused.stderr)
         self.assertFalse(load("refused.json")["watching"])
 
 
