@@ -33,10 +33,12 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       key_script_(key_script),
       screen_(Screen::Title),
       audio_(options_.volume_percent),
-      scores_(default_data_dir()) {
+      scores_(default_data_dir()),
+      leaderboard_(options_.scores_server) {
     std::string error;
     if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
     drop_unsound_scores();
+    leaderboard_.refresh(session_.script.hash(), session_.config.start_difficulty);
     // The bot and a recording need no title screen: they start playing at once.
     if (options_.bot || session_.replay) start_game();
 }
@@ -67,6 +69,7 @@ int App::run() {
             ++frame_;
             ++clock_frames;
             if (options_.frames && frame_ >= *options_.frames) {
+                leaderboard_.wait();  // the last frame shows the server's answer
                 draw_frame();
                 failed = !write_automation_files();
                 running_ = false;
@@ -137,6 +140,11 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     // On the title, 1 to 9 and 0 play the recording of that high score.
     if (screen_ == Screen::Title && code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
         watch(static_cast<size_t>(code - SDL_SCANCODE_1));
+        return;
+    }
+    // U on the title or game-over screen submits the game just finished.
+    if (code == SDL_SCANCODE_U && (screen_ == Screen::Title || screen_ == Screen::Over)) {
+        leaderboard_.submit(options_.player);
         return;
     }
     switch (code) {
@@ -340,6 +348,8 @@ bool App::write_automation_files() {
         state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         state.controllers = static_cast<int>(pads_.open());
         state.hud_right = hud_right_;
+        state.leaderboard_status = leaderboard_.status();
+        state.leaderboard_rank = leaderboard_.rank();
         state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
         state.hit_box_drawn = state.ship_drawn && slow_shown();
         if (game_ && screen_ != Screen::Title) {

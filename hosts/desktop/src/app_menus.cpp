@@ -11,8 +11,9 @@ namespace brumvik::play {
 
 namespace {
 
-constexpr int kTitleTop = 70;   // field rows of the title's lines
-constexpr int kTableTop = 330;  // and of the high-score table below them
+constexpr int kTitleTop = 70;          // field rows of the title's lines
+constexpr int kTableTop = 330;         // and of the high-score table below them
+constexpr int kStatusAboveTable = 28;  // the leaderboard's last answer, above the table
 
 }  // namespace
 
@@ -87,7 +88,9 @@ void App::draw_screen_text() {
                       {"X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"},
                       {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
                      kTitleTop);
-        draw_score_table(renderer_, text_, best, kTableTop, 0);
+        if (leaderboard_.enabled()) draw_leaderboard(renderer_, text_, leaderboard_, kTableTop);
+        else draw_score_table(renderer_, text_, best, kTableTop, 0);
+        draw_leaderboard_status();
         return;
     }
     const game::View &view = game_->view();
@@ -120,7 +123,15 @@ void App::draw_screen_text() {
                      kTitleTop);
         draw_score_table(renderer_, text_, scores_.of_script(session_.script.hash()), kTableTop,
                          last_place_);
+        draw_leaderboard_status();
     }
+}
+
+// The leaderboard's last answer, between the screen's lines and its table.
+void App::draw_leaderboard_status() {
+    if (!leaderboard_.enabled()) return;
+    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, kShip, BRUMVIK_FIELD_WIDTH / 2,
+               kTableTop - kStatusAboveTable, Align::Centre);
 }
 
 }  // namespace brumvik::play

@@ -60,16 +60,23 @@ void App::end_game() {
 
 // A game played by a person to its end, with no rewind, counts for the table;
 // one left before its end (restart, title, quit) or rewound does not.
+// Whichever is not rewound is offered to the leaderboard.
 void App::record_score() {
     if (!game_ || scored_ || options_.bot || session_.replay) return;
     const game::View &v = game_->view();
-    if (v.tick == 0 || v.score <= 0 || !v.over) return;
+    if (v.tick == 0 || v.score <= 0) return;
+    scored_ = true;
     if (!game_->rewinds().empty()) {
-        scored_ = true;
         show_notice("REWOUND - NOT FOR THE TABLE");
         return;
     }
-    scored_ = true;
+    std::string recording = game::format_recording(game::Recording::of(*game_));
+    // A game left is still offered to a server, which ranks what its recording reaches.
+    const auto offer = [&] {
+        leaderboard_.offer(std::move(recording), v.score, v.wave, session_.script.hash(),
+                           game_->config().start_difficulty);
+    };
+    if (!v.over) return offer();
     ScoreEntry entry;
     entry.score = v.score;
     entry.wave = v.wave;
@@ -78,21 +85,20 @@ void App::record_score() {
     entry.date = utc_now();
     entry.script_hash = session_.script.hash();
     std::string error;
-    last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
+    last_place_ = scores_.add(entry, recording, &error);
     if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    offer();
 }
 
 void App::watch(size_t place) {
     std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     if (place >= best.size()) return;
     std::string path = scores_.recording_path(best[place]), error;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
     game::Recording recording;
-    if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
-        std::fprintf(stderr, "brumvik-play: %s\n",
-                     error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+    if (!tool::read_bounded(path, tool::kLargestRecording, &text, &error) ||
+        !game::parse_recording(text, path, &recording, &error)) {
+        std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
         return;
     }
     // Played with another script, the inputs would drive a different game.
