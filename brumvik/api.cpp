@@ -194,6 +194,10 @@ BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks) {
     if (world != nullptr) brumvik::set_invincible(*world, ticks);
 }
 
+BRUMVIK_API void BrumvikGetHostActions(const BrumvikWorld *world, BrumvikHostActions *actions) {
+    if (world != nullptr && actions != nullptr) brumvik::get_host_actions(*world, *actions);
+}
+
 // ---- Save and restore --------------------------------------------------------
 
 BRUMVIK_API size_t BrumvikGetSaveSize(void) { return brumvik::save_size(); }

@@ -199,7 +199,7 @@ int32_t load_save(World &world, const uint8_t *save, size_t size) {
     std::memcpy(world.random.s, loaded.random.s, sizeof world.random.s);
     world.random.seeded = loaded.random.seeded;
     world.events = BrumvikTickEvents{};
-    clear_events(world.events);  // no tick has run since
+    clear_events(world);  // no tick has run since
     return BRUMVIK_OK;
 }
 

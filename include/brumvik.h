@@ -361,9 +361,6 @@ typedef struct BrumvikTickEvents {
     int32_t ship_hit_by; /* the enemy bullet's slot or the rammer's enemy slot; -1 if unhurt */
     int32_t ship_hit_x, ship_hit_y; /* the bullet's whole-pixel position, or the rammer's */
     int32_t enemy_bullets_fired;    /* bullets the enemies placed into free slots */
-    /* The host's own calls since the tick began, until the next one begins: */
-    int32_t enemy_bullets_cleared; /* bullets BrumvikClearEnemyBullets freed */
-    int32_t invincible_set;        /* the counter BrumvikSetInvincible last set; -1 if not called */
 } BrumvikTickEvents;
 
 /* Copies what the world's last BrumvikUpdateGameObjects call did into *events
@@ -376,16 +373,28 @@ BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEven
 
 /* Frees every enemy bullet within radius px of (x, y) (the distance from its
    exact position, the edge included), or every one if radius is negative, and
-   returns how many it freed. The tick events count them. A NULL world frees
-   nothing and returns 0. */
+   returns how many it freed. BrumvikGetHostActions counts them. A NULL world
+   frees nothing and returns 0. */
 BRUMVIK_API int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y,
                                              int32_t radius);
 /* Sets the invulnerability counter (p_invincible) to ticks, held to
    0..BRUMVIK_MAX_INVINCIBLE_TICKS: a longer shield after a lost life, or none.
    It counts down one a MovePlayerAndShoot call as after a hit; a hit during it
    is impossible, and the next hit sets it to BRUMVIK_INVINCIBLE_TICKS again.
-   The tick events report the value set. A NULL world does nothing. */
+   BrumvikGetHostActions reports the value set. A NULL world does nothing. */
 BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks);
+
+/* What those two calls did since the world's last tick began, until the next
+   one begins: the tick events' record keeps its layout, so hosts built
+   against an earlier header still pass a record of the size they know. */
+typedef struct BrumvikHostActions {
+    int32_t enemy_bullets_cleared; /* bullets BrumvikClearEnemyBullets freed */
+    int32_t invincible_set;        /* the counter BrumvikSetInvincible last set; -1 if not called */
+} BrumvikHostActions;
+
+/* Copies them into *actions. A new world, and one just restarted or restored,
+   reports none (0 and -1). Changes nothing; a NULL argument does nothing. */
+BRUMVIK_API void BrumvikGetHostActions(const BrumvikWorld *world, BrumvikHostActions *actions);
 
 /* ---- Save and restore: rollback, rewind, snapshots ----------------------- */
 

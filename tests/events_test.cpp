@@ -102,8 +102,13 @@ TEST(TickEvents, ReportNothingBeforeATickAfterARestartOrALoadAndIgnoreNull) {
     EXPECT_EQ(e.ship_hit, BRUMVIK_SHIP_UNHURT);
     EXPECT_EQ(e.ship_hit_by, -1);
     EXPECT_EQ(e.enemy_bullets_fired, 0);
-    EXPECT_EQ(e.enemy_bullets_cleared, 0);
-    EXPECT_EQ(e.invincible_set, -1);
+    BrumvikHostActions h;
+    std::memset(&h, 0x5a, sizeof h);
+    BrumvikGetHostActions(w.get(), &h);
+    EXPECT_EQ(h.enemy_bullets_cleared, 0);
+    EXPECT_EQ(h.invincible_set, -1);
+    BrumvikGetHostActions(w.get(), nullptr);
+    BrumvikGetHostActions(nullptr, &h);
 
     std::vector<unsigned char> save(BrumvikGetSaveSize());
     ASSERT_EQ(BrumvikSaveWorld(w.get(), save.data(), save.size()), BRUMVIK_OK);
@@ -153,13 +158,14 @@ TEST(HostActions, ClearEnemyBulletsWithinARadiusEdgeIncludedOrAll) {
     EXPECT_EQ(count_enemy_bullets(*w), 0);
     EXPECT_EQ(BrumvikClearEnemyBullets(nullptr, 0, 0, -1), 0);
 
-    BrumvikTickEvents e;
-    BrumvikGetTickEvents(w.get(), &e);
-    EXPECT_EQ(e.enemy_bullets_cleared, 6);  // every call since the last tick
-    EXPECT_EQ(e.invincible_set, -1);
+    BrumvikHostActions h;
+    BrumvikGetHostActions(w.get(), &h);
+    EXPECT_EQ(h.enemy_bullets_cleared, 6);  // every call since the last tick
+    EXPECT_EQ(h.invincible_set, -1);
     Tick t;
-    e = t.run(*w);
-    EXPECT_EQ(e.enemy_bullets_cleared, 0);  // a new tick reports only its own
+    t.run(*w);
+    BrumvikGetHostActions(w.get(), &h);
+    EXPECT_EQ(h.enemy_bullets_cleared, 0);  // a new tick reports only its own
 }
 
 TEST(HostActions, SetInvincibleHeldToItsRangeShieldsTheShipAndSurvivesASave) {
@@ -168,12 +174,12 @@ TEST(HostActions, SetInvincibleHeldToItsRangeShieldsTheShipAndSurvivesASave) {
         int32_t asked, set;
     } cases[] = {{-5, 0}, {0, 0}, {240, 240}, {BRUMVIK_MAX_INVINCIBLE_TICKS + 1,
                                                 BRUMVIK_MAX_INVINCIBLE_TICKS}};
-    BrumvikTickEvents e;
+    BrumvikHostActions h;
     for (const auto &c : cases) {
         BrumvikSetInvincible(w.get(), c.asked);
-        BrumvikGetTickEvents(w.get(), &e);
+        BrumvikGetHostActions(w.get(), &h);
         EXPECT_EQ(w->p_invincible, c.set) << c.asked;
-        EXPECT_EQ(e.invincible_set, c.set) << c.asked;
+        EXPECT_EQ(h.invincible_set, c.set) << c.asked;
     }
     BrumvikSetInvincible(nullptr, 5);  // must not crash
 
@@ -185,6 +191,7 @@ TEST(HostActions, SetInvincibleHeldToItsRangeShieldsTheShipAndSurvivesASave) {
     ASSERT_EQ(BrumvikLoadWorld(loaded.get(), save.data(), save.size()), BRUMVIK_OK);
     EXPECT_EQ(loaded->p_invincible, 240);
     Tick t;
+    BrumvikTickEvents e{};
     int32_t px = kPx, py = kPy, cooldown = 0;
     int tick = 0;
     for (; t.lives == 3 && tick < 400; ++tick) {
@@ -194,7 +201,8 @@ TEST(HostActions, SetInvincibleHeldToItsRangeShieldsTheShipAndSurvivesASave) {
     }
     EXPECT_EQ(tick, 240);  // hit on the tick whose move brought the counter to 0
     EXPECT_EQ(e.ship_hit, BRUMVIK_SHIP_HIT_BY_BULLET);
-    EXPECT_EQ(e.invincible_set, -1);
+    BrumvikGetHostActions(loaded.get(), &h);
+    EXPECT_EQ(h.invincible_set, -1);
     EXPECT_EQ(loaded->p_invincible, BRUMVIK_INVINCIBLE_TICKS);
 }
 

@@ -57,6 +57,16 @@ class EnemyGone(ctypes.Structure):
         return f"EnemyGone({fields})"
 
 
+class HostActions(ctypes.Structure):
+    """What the host's own calls did since the last tick began
+    (BrumvikHostActions), filled by World.get_host_actions."""
+
+    _fields_ = [
+        ("enemy_bullets_cleared", Int32),  # by clear_enemy_bullets
+        ("invincible_set", Int32),         # by set_invincible; -1 if not called
+    ]
+
+
 class TickEvents(ctypes.Structure):
     """What the last tick did (BrumvikTickEvents), filled by World.get_tick_events."""
 
@@ -68,8 +78,6 @@ class TickEvents(ctypes.Structure):
         ("ship_hit_x", Int32),
         ("ship_hit_y", Int32),
         ("enemy_bullets_fired", Int32),
-        ("enemy_bullets_cleared", Int32),  # by clear_enemy_bullets since the tick
-        ("invincible_set", Int32),         # by set_invincible since the tick; -1 if not
     ]
 
     @property

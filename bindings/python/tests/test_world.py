@@ -154,8 +154,8 @@ class Worlds(unittest.TestCase):
             self.assertEqual(world.clear_enemy_bullets(400, 300, 10), 0)
             self.assertEqual(world.clear_enemy_bullets(), 8)
             world.set_invincible(brumvik.MAX_INVINCIBLE_TICKS + 5)
-            events = world.get_tick_events()
-            self.assertEqual((events.enemy_bullets_cleared, events.invincible_set),
+            actions = world.get_host_actions()
+            self.assertEqual((actions.enemy_bullets_cleared, actions.invincible_set),
                              (8, brumvik.MAX_INVINCIBLE_TICKS))
             self.assertEqual(world.get_render_data().invincible.value, brumvik.MAX_INVINCIBLE_TICKS)
 
