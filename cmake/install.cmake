@@ -66,6 +66,10 @@ if(TARGET brumvik_sweep AND BRUMVIK_INSTALL_PROGRAMS)
   set(BRUMVIK_HAS_PROGRAMS ON)
 endif()
 
+# The Lua binding, one file, where Debian's LuaJIT looks for modules.
+install(FILES ${PROJECT_SOURCE_DIR}/bindings/lua/brumvik.lua
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lua/5.1 COMPONENT lua)
+
 # The Python binding goes where Debian's python3 looks under the prefix: /usr
 # has lib/python3/dist-packages, Python's user base (~/.local) its user site
 # lib/python3.X/site-packages, any other prefix lib/python3.X/dist-packages

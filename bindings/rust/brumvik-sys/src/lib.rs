@@ -56,6 +56,17 @@ impl BrumvikTickEvents {
     }
 }
 
+/// An enemy to spawn, its fields named; zero is every field's default.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq, Hash)]
+pub struct BrumvikEnemySpec {
+    pub x: i32,
+    pub y: i32,
+    pub move_pattern: i32,
+    pub ai_type: i32,
+    pub shot_pattern: i32,
+}
+
 /// The opaque world; only pointers to it cross the boundary.
 #[repr(C)]
 pub struct BrumvikWorld {
@@ -103,4 +114,13 @@ extern "C" {
                             text: *mut c_char, text_size: usize, differing: *mut i32) -> i32;
     pub fn BrumvikHashWorld(world: *const BrumvikWorld) -> u64;
     pub fn BrumvikHashClassicWorld() -> u64;
+    pub fn BrumvikSpawnEnemy(world: *mut BrumvikWorld, enemies: *mut Enemy, n_enemies: i32,
+                             spec: *const BrumvikEnemySpec) -> i32;
+    pub fn BrumvikSpawnClassicEnemy(enemies: *mut Enemy, n_enemies: i32,
+                                    spec: *const BrumvikEnemySpec) -> i32;
+    pub fn BrumvikGetClassicTickEvents(events: *mut BrumvikTickEvents);
+    pub fn BrumvikSaveClassicWorld(buffer: *mut c_void, size: usize) -> i32;
+    pub fn BrumvikLoadClassicWorld(buffer: *const c_void, size: usize) -> i32;
+    pub fn BrumvikGetCodePaths() -> i32;
+    pub fn BrumvikKeepPlainCode(plain: i32);
 }
