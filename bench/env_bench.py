@@ -27,7 +27,8 @@ from brumvik.env import BrumvikVectorEnv  # noqa: E402
 
 def measure(observation, threads, envs_per_thread, seconds, runs, frame_stack):
     n = threads * envs_per_thread
-    env = BrumvikVectorEnv(n, threads=threads, observation=observation, frame_stack=frame_stack)
+    env = BrumvikVectorEnv(n, threads=threads, observation=observation, frame_stack=frame_stack,
+                           copy=False, seed=0)  # the arrays written in place: no copies measured
     env.reset(seed=0)
     actions = np.random.default_rng(0).integers(0, 54, (64, n)).astype(np.int32)
     # Steps per run, from a short trial, so that each run lasts about `seconds`.

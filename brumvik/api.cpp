@@ -78,6 +78,15 @@ void get_render_data_of(const World *world, const brumvik::RenderArrays &out) {
 
 }  // namespace
 
+// ---- Version -------------------------------------------------------------------
+
+static_assert(BRUMVIK_VERSION_MINOR < 100 && BRUMVIK_VERSION_PATCH < 100,
+              "BrumvikVersion packs MINOR and PATCH into two decimal digits each");
+
+BRUMVIK_API int32_t BrumvikVersion(void) { return BRUMVIK_VERSION_NUMBER; }
+
+BRUMVIK_API const char *BrumvikVersionString(void) { return BRUMVIK_VERSION_STRING; }
+
 // ---- The classic entry points: one built-in world --------------------------
 
 BRUMVIK_API void InitGameSession(void) { init_game_session_on(&brumvik::classic_world); }
@@ -232,6 +241,7 @@ BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size) {
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size) {
     return load_world_into(&brumvik::classic_world, buffer, size);
 }
+
 // ---- Code paths ------------------------------------------------------------------
 
 BRUMVIK_API int32_t BrumvikGetCodePaths(void) { return brumvik::code_in_use(); }

@@ -20,8 +20,11 @@
 
    The host owns the window, input, drawing, the Enemy array, the player
    position, the fire cooldown, score and lives, and passes them in on every
-   call. The library owns the bullets of both sides, one tick counter per
-   enemy slot and the player's invulnerability counter.
+   call. The library owns the bullets of both sides (player bullets and enemy
+   bullets, 128 slots each), one tick counter per enemy slot and the player's
+   invulnerability counter. Inside the library these are the records Bullet
+   and Enemybullet and the state move_timers and p_invincible; the words here
+   and in every tool's output name the same things.
 
    The field is 800 x 600 pixels, x to the right, y downward, (0, 0) top-left.
    Positions are whole pixels; enemy velocities are hundredths of a pixel per
@@ -65,8 +68,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH and _STRING, generated from the build's
-   project version and installed beside this header. */
+/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH, _NUMBER and _STRING: the version of
+   this header, generated from the build's project version and installed
+   beside it. */
 #include "brumvik_version.h"
 
 /* One macro gives every public function C linkage and default visibility. */
@@ -85,6 +89,24 @@
 #else
 #define BRUMVIK_API BRUMVIK_VISIBLE
 #endif
+
+/* ---- Version and ABI ----------------------------------------------------- */
+
+/* The version of the library loaded at run time, as one number:
+   MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100; MINOR and PATCH stay
+   below 100). It equals BRUMVIK_VERSION_NUMBER when the library is the one the
+   host was built against; a host may refuse a library older than its header.
+
+   ABI: the shared library's soname is libbrumvik.so.MAJOR, with MAJOR =
+   BrumvikVersion() / 10000. Within one MAJOR, a release may add functions and
+   constants, and fix behaviour that contradicts this header; it never removes
+   or renames an exported function, changes a signature, a record's layout, a
+   constant's value or the meaning of a status code, or stops loading a save
+   an earlier release wrote. The classic entry points keep their behaviour in
+   every release. Anything else needs a new MAJOR. */
+BRUMVIK_API int32_t BrumvikVersion(void);
+/* The same version as text, "MAJOR.MINOR.PATCH"; static, never NULL. */
+BRUMVIK_API const char *BrumvikVersionString(void);
 
 /* ---- Field and capacities ------------------------------------------------ */
 
@@ -208,7 +230,8 @@ BRUMVIK_API void InitGameSession(void);
 /* Writes a new enemy into the lowest slot of enemies[0..n_enemies-1] whose
    active is 0 (active 1, vx = vy = 0, shot_timer 20) and zeroes that slot's
    tick counter. Places nothing when every slot is taken. Note: ai_type comes
-   before move_pattern here, the reverse of the record. */
+   before move_pattern here, the reverse of the record; BrumvikSpawnClassicEnemy
+   takes the fields by name instead. */
 BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
                                  int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern);
 
@@ -407,6 +430,7 @@ BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
 BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
 BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
+
 /* ---- Code paths: the processor's fast instructions ------------------------ */
 
 /* The library runs the fastest code the processor offers, chosen at its

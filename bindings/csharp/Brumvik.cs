@@ -41,6 +41,16 @@ namespace Brumvik
         public int ShotPattern;  // 0..7
     }
 
+    /// <summary>The native library loaded at run time.</summary>
+    public static class Library
+    {
+        /// <summary>Its version as one number, MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100).</summary>
+        public static int Version() { return Native.BrumvikVersion(); }
+
+        /// <summary>Its version as text, "MAJOR.MINOR.PATCH".</summary>
+        public static string VersionString() { return Marshal.PtrToStringAnsi(Native.BrumvikVersionString()); }
+    }
+
     /// <summary>The code the library runs: the processor's best, or the plain code.</summary>
     public static class CodePaths
     {
@@ -56,7 +66,7 @@ namespace Brumvik
         public const int FieldWidth = Header.FIELD_WIDTH, FieldHeight = Header.FIELD_HEIGHT;  // pixels
         public const int MaxBullets = Header.MAX_BULLETS;  // slots per side
         public const int MaxEnemies = Header.MAX_ENEMIES;  // records the library processes
-        public const string Version = "1.0.0";                  // the library's version
+        public const string Version = "1.1.0";                  // the library's version
     }
 
     public static class Keys
@@ -167,6 +177,8 @@ namespace Brumvik
         [DllImport(Library)] public static extern unsafe int BrumvikSaveClassicWorld(byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern unsafe int BrumvikLoadClassicWorld(byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern int BrumvikGetCodePaths();
+        [DllImport(Library)] public static extern int BrumvikVersion();
+        [DllImport(Library)] public static extern IntPtr BrumvikVersionString();
         [DllImport(Library)] public static extern void BrumvikKeepPlainCode(int plain);
 
         /// <summary>Throws unless Enemy is laid out as the C record; World and Classic call it first.</summary>

@@ -28,6 +28,8 @@ local ffi = require("ffi")
 
 -- BEGIN declarations generated from brumvik.h by generate.py: do not edit
 ffi.cdef[[
+int32_t BrumvikVersion(void);
+const char *BrumvikVersionString(void);
 typedef struct Enemy {
   int32_t active;
   int32_t x;
@@ -409,6 +411,11 @@ function M.diff_saves(a, b)
   check(C.BrumvikDiffSaves(a, #a, b, #b, text, 256, differing))
   return differing[0], ffi.string(text)
 end
+
+-- The loaded library's version as one number, MAJOR * 10000 + MINOR * 100 +
+-- PATCH (1.1.0 is 10100), and as text.
+function M.version() return C.BrumvikVersion() end
+function M.version_string() return ffi.string(C.BrumvikVersionString()) end
 
 -- The CODE_* bits of the code the library runs now (0: the plain code).
 function M.code_paths() return C.BrumvikGetCodePaths() end

@@ -79,10 +79,10 @@ extern "C" {
    16 fire, 32 slow, 64/128/256 choose spread/weave/twin, 512 next weapon. */
 
 /* ---- Observations ---------------------------------------------------------- */
-#define BRUMVIK_ENV_OBS_FEATURES 0 /* float32[BRUMVIK_ENV_FEATURES] */
-#define BRUMVIK_ENV_OBS_PIXELS 1   /* uint8[frame_stack][84][84] grey, oldest frame first */
+#define BRUMVIK_ENV_OBS_FEATURES 0   /* float32[BRUMVIK_ENV_FEATURES] */
+#define BRUMVIK_ENV_OBS_PIXELS 1     /* uint8[frame_stack][84][84] grey, oldest frame first */
 #define BRUMVIK_ENV_OBS_PIXELS_RGB 2 /* uint8[frame_stack][3][84][84]: red, green, blue planes */
-#define BRUMVIK_ENV_PIXELS_SIZE 84 /* width and height of a pixel frame */
+#define BRUMVIK_ENV_PIXELS_SIZE 84   /* width and height of a pixel frame */
 #define BRUMVIK_ENV_NEAREST_BULLETS 16
 
 /* Feature vector, every value float32, near 0..1 or -1..1:
@@ -146,7 +146,7 @@ BRUMVIK_ENV_API void BrumvikEnvDefaultOptions(BrumvikEnvOptions *options);
 #define BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL 10
 #define BRUMVIK_ENV_ERROR_NOT_KEEPING_INPUTS 11 /* a recording needs keep_inputs */
 #define BRUMVIK_ENV_ERROR_OTHER_BATCH 12        /* a state made for another batch */
-#define BRUMVIK_ENV_ERROR_NO_EXPERT 13          /* expert actions before BrumvikEnvFollowWithExpert */
+#define BRUMVIK_ENV_ERROR_NO_EXPERT 13 /* expert actions before BrumvikEnvFollowWithExpert */
 
 /* A fixed sentence for a status code. */
 BRUMVIK_ENV_API const char *BrumvikEnvDescribeStatus(int32_t status);
@@ -236,6 +236,24 @@ BRUMVIK_ENV_API int32_t BrumvikEnvSend(BrumvikEnvBatch *batch, const int32_t *ac
                                        size_t n_actions, const BrumvikEnvBuffers *out);
 /* Waits for the step sent last. */
 BRUMVIK_ENV_API int32_t BrumvikEnvReceive(BrumvikEnvBatch *batch);
+
+/* The asynchronous mode: single environments stepped as they are sent and
+   received as they finish, the first to finish first. BrumvikEnvSendSome
+   starts one step of each environment env_ids[k] with actions[k] (n_ids of
+   each; an environment sent and not yet received may not be sent again) and
+   returns at once; the threads write each one's results at its own index of
+   out's arrays, which span the whole batch and must be the same buffers for
+   every send until all are received. BrumvikEnvReceiveSome waits until
+   batch_size of the environments in flight have finished and writes their
+   numbers into env_ids in the order they finished; their results are then in
+   out. Each environment's results are those BrumvikEnvStep would give it:
+   the same whatever the order, batch size or thread count. While any is in
+   flight every other call on the batch answers BUSY. */
+BRUMVIK_ENV_API int32_t BrumvikEnvSendSome(BrumvikEnvBatch *batch, const int32_t *actions,
+                                           const int32_t *env_ids, size_t n_ids,
+                                           const BrumvikEnvBuffers *out);
+BRUMVIK_ENV_API int32_t BrumvikEnvReceiveSome(BrumvikEnvBatch *batch, int32_t *env_ids,
+                                              size_t batch_size);
 /* Writes the current observations and stats without stepping. */
 BRUMVIK_ENV_API int32_t BrumvikEnvObserve(BrumvikEnvBatch *batch, const BrumvikEnvBuffers *out);
 

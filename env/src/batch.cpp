@@ -67,6 +67,49 @@ struct BrumvikEnvBatch {
     BrumvikEnvBuffers job_out{};
     bool in_flight = false;
 
+    // Steps of single environments, sent and received one by one (the
+    // asynchronous mode): rings of n environment numbers each, as no
+    // environment is in flight twice.
+    struct Ring {
+        std::vector<int32_t> ids;
+        size_t head = 0, count = 0;
+        void push(int32_t id) { ids[(head + count++) % ids.size()] = id; }
+        int32_t pop() {
+            int32_t id = ids[head];
+            head = (head + 1) % ids.size();
+            --count;
+            return id;
+        }
+    };
+    struct Async {
+        std::mutex mutex;
+        std::condition_variable finished_one;
+        Ring pending, finished;     // sent, not yet taken; done, not yet received
+        std::vector<uint8_t> sent;  // by environment: sent and not yet received
+        size_t in_flight = 0;       // sent and not yet received
+        BrumvikEnvBuffers out{};
+    } async;
+    void serve_sent() {
+        std::unique_lock<std::mutex> lock(async.mutex);
+        while (async.pending.count > 0) {
+            int32_t id = async.pending.pop();
+            BrumvikEnvBuffers out = async.out;
+            lock.unlock();
+            envs[static_cast<size_t>(id)].step(actions[static_cast<size_t>(id)],
+                                               slot(out, static_cast<size_t>(id)));
+            lock.lock();
+            async.finished.push(id);
+            async.finished_one.notify_all();
+        }
+    }
+    static void run_sent(void *batch, int /*thread*/) {
+        static_cast<BrumvikEnvBatch *>(batch)->serve_sent();
+    }
+    void wait_for_finished(size_t count) {
+        std::unique_lock<std::mutex> lock(async.mutex);
+        async.finished_one.wait(lock, [&] { return async.finished.count >= count; });
+    }
+
     size_t observation_bytes() const {
         return settings.observation == BRUMVIK_ENV_OBS_FEATURES
                    ? BRUMVIK_ENV_FEATURES * sizeof(float)
@@ -78,10 +121,20 @@ struct BrumvikEnvBatch {
         return Slot{static_cast<unsigned char *>(out.observations) + i * observation_bytes(),
                     pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
     }
-    // Threads take environments a run at a time, so that one slowed by the
-    // machine leaves the rest of its share to the others; the job is done when
-    // every environment is, whichever threads took them.
-    std::atomic<size_t> next_env{0}, done_envs{0};
+    // Each thread owns a block of environments, the same from step to step,
+    // and takes it a run at a time; a thread done with its own takes runs
+    // from the others' blocks, so that one slowed by the machine leaves the
+    // rest of its share to the others. The job is done when every
+    // environment is, whichever threads took them.
+    // A block's next environment (low half) and its end (high half) in one
+    // word, so that a claim reads both at once: a thread late from the last
+    // job claims from this one's blocks or from none.
+    struct alignas(64) Block {
+        std::atomic<uint64_t> cursor{0};
+    };
+    std::unique_ptr<Block[]> blocks;  // one per pool thread, and one for the caller
+    std::atomic<size_t> n_blocks{1};
+    std::atomic<size_t> done_envs{0};
     size_t run_length = 1;
     std::mutex done_mutex;
     std::condition_variable all_done;
@@ -98,30 +151,50 @@ struct BrumvikEnvBatch {
             envs[i].reset_drawn(s);
         }
     }
-    void run_share() {
-        size_t n = envs.size();
+    // Runs from block b until it is all taken.
+    void run_block(size_t b) {
         for (;;) {
-            size_t begin = next_env.fetch_add(run_length, std::memory_order_acquire);
-            if (begin >= n) return;
-            size_t end = std::min(n, begin + run_length);
+            const uint64_t claim =
+                blocks[b].cursor.fetch_add(run_length, std::memory_order_acquire);
+            const size_t begin = claim & 0xFFFFFFFFu, block_end = claim >> 32;
+            if (begin >= block_end) return;
+            size_t end = std::min(block_end, begin + run_length);
             for (size_t i = begin; i < end; ++i) run_env(i);
+            size_t n = envs.size();
             if (done_envs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
                 std::lock_guard<std::mutex> lock(done_mutex);
                 all_done.notify_all();
             }
         }
     }
-    static void run(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
+    void run_share(size_t own) {
+        const size_t n = n_blocks.load(std::memory_order_relaxed);
+        if (own >= n) own = 0;  // a thread with no block of its own only helps
+        for (size_t k = 0; k < n; ++k) run_block((own + k) % n);
+    }
+    static void run(void *batch, int thread) {
+        static_cast<BrumvikEnvBatch *>(batch)->run_share(static_cast<size_t>(thread));
+    }
     // Runs the job set up in job_*: the pool's threads and, for a synchronous
-    // call, this one too; with one thread, this one alone.
+    // call, this one too (owning the last block); with one thread, this one
+    // alone.
     void start(bool synchronous) {
+        const bool pool_runs = !synchronous || pool->size() > 1;
+        const size_t workers =
+            (pool_runs ? static_cast<size_t>(pool->size()) : 0) + (synchronous ? 1 : 0);
         done_envs.store(0, std::memory_order_relaxed);
-        next_env.store(0, std::memory_order_release);
+        n_blocks.store(workers, std::memory_order_relaxed);
+        // Block edges on whole runs of 16 slots, so that threads seldom
+        // write into one cache line of the results.
+        const size_t n = envs.size();
+        auto edge = [&](size_t b) { return b == workers ? n : n * b / workers / 16 * 16; };
+        for (size_t b = 0; b < workers; ++b)
+            blocks[b].cursor.store(uint64_t{edge(b + 1)} << 32 | edge(b), std::memory_order_release);
         // A thread woken for an earlier job may still join in: a synchronous
         // call too waits until every environment is done.
-        if (!synchronous || pool->size() > 1) pool->start(&BrumvikEnvBatch::run, this);
+        if (pool_runs) pool->start(&BrumvikEnvBatch::run, this);
         if (synchronous) {
-            run_share();
+            run_share(workers - 1);
             wait();
         }
     }
@@ -186,7 +259,7 @@ int32_t check_settings(const BrumvikEnvOptions &o, Settings *out) {
 
 int32_t check_batch(const BrumvikEnvBatch *batch) {
     if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
-    if (batch->in_flight)
+    if (batch->in_flight || batch->async.in_flight > 0)
         return refuse(BRUMVIK_ENV_ERROR_BUSY, "a step was sent and not yet received");
     return BRUMVIK_ENV_OK;
 }
@@ -301,18 +374,25 @@ int32_t make_envs(const BrumvikEnvOptions *options, bool each, size_t n, const u
                                  seeds ? seeds[i] : static_cast<uint64_t>(i));
     }
     batch->actions.resize(n);
+    batch->async.pending.ids.resize(n);
+    batch->async.finished.ids.resize(n);
+    batch->async.sent.resize(n);
     return BRUMVIK_ENV_OK;
 }
 
-// The threads, and the runs of environments they take at a time: whole cache
-// lines of rewards (16 floats), so that threads do not write into one line; a
-// few runs per thread to share out the slow.
+// The threads, a block of environments for each (and one for the caller),
+// and the runs they take at a time: whole cache lines of rewards (16 floats),
+// so that threads seldom write into one line; a few runs per block to share
+// out the slow.
 void start_pool(int32_t n_threads, BrumvikEnvBatch *batch) {
     size_t n = batch->envs.size();
     batch->pool = std::make_unique<ThreadPool>(std::min<int32_t>(n_threads, static_cast<int32_t>(n)));
+    batch->blocks = std::make_unique<BrumvikEnvBatch::Block[]>(
+        static_cast<size_t>(batch->pool->size()) + 1);
     constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
     size_t run = n / (static_cast<size_t>(batch->pool->size()) * kRunsPerThread);
-    batch->run_length = std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+    batch->run_length =
+        std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
 }
 
 // Options for every environment (each its own when `each`), checked, then
@@ -405,6 +485,7 @@ int32_t BrumvikEnvCreateEach(const BrumvikEnvOptions *options, int32_t n_envs,
 void BrumvikEnvDestroy(BrumvikEnvBatch *batch) {
     if (!batch) return;
     if (batch->in_flight) batch->wait();
+    if (batch->async.in_flight > 0) batch->wait_for_finished(batch->async.in_flight);
     batch->pool.reset();
     delete batch;
 }
@@ -422,8 +503,8 @@ int32_t BrumvikEnvGetInfo(const BrumvikEnvBatch *batch, BrumvikEnvInfo *info) {
         i.observation_shape[0] = BRUMVIK_ENV_FEATURES;
     } else {
         i.observation_rank = 3;
-        i.observation_shape[0] = batch->settings.frame_stack *
-                                 (i.observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
+        i.observation_shape[0] =
+            batch->settings.frame_stack * (i.observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? 3 : 1);
         i.observation_shape[1] = i.observation_shape[2] = BRUMVIK_ENV_PIXELS_SIZE;
     }
     i.n_actions = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
@@ -493,6 +574,75 @@ int32_t BrumvikEnvReceive(BrumvikEnvBatch *batch) {
     return BRUMVIK_ENV_OK;
 }
 
+int32_t BrumvikEnvSendSome(BrumvikEnvBatch *batch, const int32_t *actions, const int32_t *env_ids,
+                           size_t n_ids, const BrumvikEnvBuffers *out) {
+    clear_error();
+    if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+    if (batch->in_flight)
+        return refuse(BRUMVIK_ENV_ERROR_BUSY,
+                      "a step of the whole batch was sent and not yet received");
+    if (int32_t status = check_buffers(batch, out, true)) return status;
+    BrumvikEnvBatch::Async &a = batch->async;
+    if (a.in_flight > 0 && std::memcmp(&a.out, out, sizeof *out) != 0)
+        return refuse(BRUMVIK_ENV_ERROR_BUSY,
+                      "steps in flight write into other arrays; receive them first");
+    if (!actions || !env_ids)
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT,
+                      actions ? "env_ids is NULL" : "actions is NULL");
+    size_t n = batch->envs.size();
+    int32_t count = batch->settings.actions == BRUMVIK_ENV_ACTIONS_DISCRETE
+                        ? BRUMVIK_ENV_DISCRETE_ACTIONS
+                        : BRUMVIK_ENV_MASK_ACTIONS;
+    for (size_t k = 0; k < n_ids; ++k) {
+        int32_t id = env_ids[k];
+        if (id < 0 || static_cast<size_t>(id) >= n)
+            return refuse(BRUMVIK_ENV_ERROR_COUNT, "env_ids[%zu] is %d, outside 0..%zu", k, id,
+                          n - 1);
+        if (actions[k] < 0 || actions[k] >= count)
+            return refuse(BRUMVIK_ENV_ERROR_ACTION, "actions[%zu] is %d, outside 0..%d", k,
+                          actions[k], count - 1);
+    }
+    for (size_t k = 0; k < n_ids; ++k) {  // each at most once, and not already in flight
+        size_t id = static_cast<size_t>(env_ids[k]);
+        if (a.sent[id] != 0) {
+            for (size_t j = 0; j < k; ++j) a.sent[static_cast<size_t>(env_ids[j])] = 0;
+            return refuse(BRUMVIK_ENV_ERROR_BUSY, "environment %zu was sent and not yet received",
+                          id);
+        }
+        a.sent[id] = 1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.out = *out;
+        for (size_t k = 0; k < n_ids; ++k) {
+            batch->actions[static_cast<size_t>(env_ids[k])] = actions[k];
+            a.pending.push(env_ids[k]);
+        }
+    }
+    a.in_flight += n_ids;
+    if (n_ids > 0) batch->pool->start(&BrumvikEnvBatch::run_sent, batch);
+    return BRUMVIK_ENV_OK;
+}
+
+int32_t BrumvikEnvReceiveSome(BrumvikEnvBatch *batch, int32_t *env_ids, size_t batch_size) {
+    clear_error();
+    if (!batch) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "batch is NULL");
+    if (!env_ids && batch_size > 0)
+        return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "env_ids is NULL");
+    BrumvikEnvBatch::Async &a = batch->async;
+    if (batch_size > a.in_flight)
+        return refuse(BRUMVIK_ENV_ERROR_NOT_SENT, "%zu environments asked for, %zu in flight",
+                      batch_size, a.in_flight);
+    batch->wait_for_finished(batch_size);
+    std::lock_guard<std::mutex> lock(a.mutex);
+    for (size_t k = 0; k < batch_size; ++k) {
+        env_ids[k] = a.finished.pop();
+        a.sent[static_cast<size_t>(env_ids[k])] = 0;
+    }
+    a.in_flight -= batch_size;
+    return BRUMVIK_ENV_OK;
+}
+
 int32_t BrumvikEnvStep(BrumvikEnvBatch *batch, const int32_t *actions, size_t n_actions,
                        const BrumvikEnvBuffers *out) {
     clear_error();
@@ -555,8 +705,8 @@ int32_t BrumvikEnvRestore(BrumvikEnvBatch *batch, int32_t env, const BrumvikEnvS
     return BRUMVIK_ENV_OK;
 }
 
-int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width,
-                         int32_t height, uint8_t *rgb, size_t rgb_bytes) {
+int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t width, int32_t height,
+                         uint8_t *rgb, size_t rgb_bytes) {
     clear_error();
     if (int32_t status = check_batch(batch)) return status;
     if (!rgb) return refuse(BRUMVIK_ENV_ERROR_NULL_ARGUMENT, "rgb is NULL");
@@ -567,8 +717,8 @@ int32_t BrumvikEnvRender(const BrumvikEnvBatch *batch, int32_t env, int32_t widt
                       height, most);
     size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     if (rgb_bytes < needed)
-        return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL, "%d x %d pixels need %zu bytes, %zu given",
-                      width, height, needed, rgb_bytes);
+        return refuse(BRUMVIK_ENV_ERROR_BUFFER_TOO_SMALL,
+                      "%d x %d pixels need %zu bytes, %zu given", width, height, needed, rgb_bytes);
     batch->envs[static_cast<size_t>(env)].render(width, height, rgb);
     return BRUMVIK_ENV_OK;
 }

@@ -37,8 +37,8 @@ uint32_t input_of(int32_t action, int32_t kind) {
 
 int32_t action_of(uint32_t input, int32_t kind) {
     if (kind == BRUMVIK_ENV_ACTIONS_MASK) return static_cast<int32_t>(input & 1023u);
-    uint32_t moves = input & (game::kInputUp | game::kInputDown | game::kInputLeft |
-                              game::kInputRight);
+    uint32_t moves =
+        input & (game::kInputUp | game::kInputDown | game::kInputLeft | game::kInputRight);
     int32_t move = 0;
     for (int32_t m = 1; m < 9; ++m)
         if (kMoves[m] == moves) move = m;
@@ -54,7 +54,8 @@ Environment::Environment(const game::Script &script, const Settings &settings, u
       seed_(seed),
       generator_(seed ^ kGeneratorTag) {
     if (settings.observation != BRUMVIK_ENV_OBS_FEATURES && settings.frame_stack > 1)
-        frames_.resize(static_cast<size_t>(settings.frame_stack) * frame_bytes(settings.observation));
+        frames_.resize(static_cast<size_t>(settings.frame_stack) *
+                       frame_bytes(settings.observation));
     begin(seed);
 }
 

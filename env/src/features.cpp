@@ -97,7 +97,8 @@ void write_features(const game::View &view, const PreviousBullets &previous, int
         view, previous,
         out + BRUMVIK_ENV_SHIP_FEATURES + game::kEnemySlots * BRUMVIK_ENV_ENEMY_FEATURES);
     for (int k = 0; k < BRUMVIK_ENV_FEATURES; ++k)
-        out[k] = std::clamp(out[k], -float{BRUMVIK_ENV_FEATURE_BOUND}, float{BRUMVIK_ENV_FEATURE_BOUND});
+        out[k] =
+            std::clamp(out[k], -float{BRUMVIK_ENV_FEATURE_BOUND}, float{BRUMVIK_ENV_FEATURE_BOUND});
 }
 
 }  // namespace brumvik::env

@@ -11,26 +11,18 @@
 
 #include <brumvik.h>
 
+#include "brumvik/game/colours.h"
 #include "brumvik/game/palette.h"
 
 namespace brumvik::env {
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-// The desktop game's colours (hosts/desktop/src/palette.h).
-constexpr Rgb kBackground{0x07, 0x0b, 0x1a};
-constexpr Rgb kShip{0x7d, 0xdc, 0x6a};
-constexpr Rgb kShipCockpit{0xff, 0xff, 0xff};
-constexpr Rgb kShipFlame{0xff, 0x98, 0x30};
+using Rgb = game::Colour;
+namespace colours = game::colours;
+constexpr Rgb kBackground = colours::kBackground;
 constexpr std::array<Rgb, 4> kPlayerBullet{
-    {{0, 0, 0}, {0xff, 0xe2, 0x4a}, {0x5e, 0xf2, 0xff}, {0xa8, 0xf7, 0xff}}};
-constexpr Rgb kEnemyBullet{0xff, 0xf0, 0xd8};
-constexpr Rgb kEnemyBulletGlow{0xff, 0x3b, 0x5c};
-constexpr Rgb kShield{0xc8, 0xff, 0xd8};
-constexpr Rgb kHudText{0xe8, 0xec, 0xf5};
+    {colours::kBackground, colours::kPlainBullet, colours::kWeaveLeftBullet,
+     colours::kWeaveRightBullet}};  // by bullet kind; kind 0 is never drawn
 
 // The desktop game's shapes, in field pixels (hosts/desktop/src/field_art.cpp).
 struct Corner {
@@ -140,7 +132,9 @@ public:
     }
 
 private:
-    static uint8_t grey(Rgb c) { return static_cast<uint8_t>((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8); }
+    static uint8_t grey(Rgb c) {
+        return static_cast<uint8_t>((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8);
+    }
     void put(int64_t p, Rgb c) {
         if (format_ == Pixels::Grey) {
             out_[p] = grey(c);
@@ -164,7 +158,7 @@ private:
 
 void draw_enemy(Canvas &k, const Enemy &e, int32_t pattern) {
     game::Colour p = game::pattern_colour(pattern);
-    k.polygon(e.x, e.y, {{0, 0}, {30, 0}, {24, 10}, {15, 20}, {6, 10}}, Rgb{p.r, p.g, p.b});
+    k.polygon(e.x, e.y, {{0, 0}, {30, 0}, {24, 10}, {15, 20}, {6, 10}}, p);
     k.rect(int64_t{e.x} + 12, int64_t{e.y} + 4, 6, 4, kBackground);  // the visor
 }
 
@@ -177,20 +171,29 @@ void draw_player_bullet(Canvas &k, int32_t kind, int32_t x, int32_t y) {
 
 void draw_ship(Canvas &k, const game::View &v) {
     int32_t flame = 4 + static_cast<int32_t>(v.tick % 3) * 2;
-    k.polygon(v.px, v.py, {{17, 15}, {23, 15}, {20, 16 + flame}}, kShipFlame);
-    k.polygon(v.px, v.py, {{20, 0}, {40, 20}, {20, 15}}, kShip);
-    k.polygon(v.px, v.py, {{20, 0}, {20, 15}, {0, 20}}, kShip);
-    k.rect(int64_t{v.px} + 18, int64_t{v.py} + 6, 4, 6, kShipCockpit);
+    k.polygon(v.px, v.py, {{17, 15}, {23, 15}, {20, 16 + flame}}, colours::kShipFlame);
+    k.polygon(v.px, v.py, {{20, 0}, {40, 20}, {20, 15}}, colours::kShip);
+    k.polygon(v.px, v.py, {{20, 0}, {20, 15}, {0, 20}}, colours::kShip);
+    k.rect(int64_t{v.px} + 18, int64_t{v.py} + 6, 4, 6, colours::kShipCockpit);
     // The shield while invulnerable, blinking in its last third.
-    if (v.invincible > 0 && !(v.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (v.invincible / 4) % 2))
+    if (v.invincible > 0 &&
+        !(v.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (v.invincible / 4) % 2))
         k.ring(int64_t{v.px} + kShipWidth / 2, int64_t{v.py} + kShipHeight / 2, kShieldRadius,
-               kShieldRadius + 2, kShield);
+               kShieldRadius + 2, colours::kShield);
 }
 
 // Digits 3 x 5, a bit a cell, rows from the top (bit 2 the left column).
 constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 constexpr int32_t kCell = 3, kHudMargin = 8;
 
@@ -209,11 +212,12 @@ void draw_hud(Canvas &k, const game::View &v) {
         for (int32_t row = 0; row < 5; ++row)
             for (int32_t col = 0; col < 3; ++col)
                 if (glyph[static_cast<size_t>(row)] & (4 >> col))
-                    k.rect(left + col * kCell, kHudMargin + row * kCell, kCell, kCell, kHudText);
+                    k.rect(left + col * kCell, kHudMargin + row * kCell, kCell, kCell,
+                           colours::kHudText);
     }
     for (int32_t life = 0; life < std::min(v.lives, 10); ++life) {
         int32_t x = BRUMVIK_FIELD_WIDTH - kHudMargin - 16 - life * 20;
-        k.polygon(x, kHudMargin, {{8, 0}, {16, 12}, {0, 12}}, kShip);
+        k.polygon(x, kHudMargin, {{8, 0}, {16, 12}, {0, 12}}, colours::kShip);
     }
 }
 
@@ -225,14 +229,15 @@ void draw_game_frame(const game::View &v, int32_t width, int32_t height, Pixels 
     k.clear(kBackground);
     for (size_t i = 0; i < v.enemies.size(); ++i)
         if (v.enemies[i].active != 0) draw_enemy(k, v.enemies[i], v.spawn_pattern[i]);
-    for (size_t i = 0; i < v.pb_kind.size(); ++i) draw_player_bullet(k, v.pb_kind[i], v.pb_x[i], v.pb_y[i]);
+    for (size_t i = 0; i < v.pb_kind.size(); ++i)
+        draw_player_bullet(k, v.pb_kind[i], v.pb_x[i], v.pb_y[i]);
     // Enemy bullets over everything but the ship, so that none hides behind a shot.
     for (size_t i = 0; i < v.eb_active.size(); ++i) {
         if (v.eb_active[i] == 0) continue;
         k.ellipse(v.eb_x[i], v.eb_y[i], kEnemyBulletGlowRadius, kEnemyBulletGlowRadius,
-                  kEnemyBulletGlow);
+                  colours::kEnemyBulletGlow);
         k.ellipse(v.eb_x[i], v.eb_y[i], kEnemyBulletCoreRadius, kEnemyBulletCoreRadius,
-                  kEnemyBullet);
+                  colours::kEnemyBullet);
     }
     if (!v.over) draw_ship(k, v);
     draw_hud(k, v);

@@ -8,7 +8,8 @@ namespace brumvik::env {
 
 void draw_frame(const game::View &v, int32_t observation, uint8_t *frame) {
     draw_game_frame(v, kPixels, kPixels,
-                    observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? Pixels::RgbPlanes : Pixels::Grey, frame);
+                    observation == BRUMVIK_ENV_OBS_PIXELS_RGB ? Pixels::RgbPlanes : Pixels::Grey,
+                    frame);
 }
 
 }  // namespace brumvik::env

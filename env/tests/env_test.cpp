@@ -515,8 +515,7 @@ TEST(EnvBatch, BadArgumentsAreRefusedAndNothingIsWritten) {
          BRUMVIK_ENV_ERROR_BUSY},
         {"clone", BrumvikEnvClone(b.batch, 0, kept), BRUMVIK_ENV_ERROR_BUSY},
         {"restore", BrumvikEnvRestore(b.batch, 0, kept), BRUMVIK_ENV_ERROR_BUSY},
-        {"recording", BrumvikEnvGetRecording(b.batch, 0, text, 8, &length),
-         BRUMVIK_ENV_ERROR_BUSY},
+        {"recording", BrumvikEnvGetRecording(b.batch, 0, text, 8, &length), BRUMVIK_ENV_ERROR_BUSY},
     };
     for (const Call &c : busy) EXPECT_EQ(c.status, c.expected) << c.what;
     EXPECT_EQ(BrumvikEnvReceive(b.batch), BRUMVIK_ENV_OK);
@@ -620,6 +619,80 @@ TEST(EnvBatch, EachEnvironmentMayHaveOptionsOfItsOwn) {
     each[2].frame_skip = 0;
     EXPECT_EQ(BrumvikEnvCreateEach(each, 3, nullptr, 1, &batch), BRUMVIK_ENV_ERROR_OPTION);
     EXPECT_STREQ(BrumvikEnvLastError(), "options[2]: frame_skip is 0, outside 1..64");
+}
+
+// The asynchronous mode: each environment's trajectory under a policy of its
+// own observation is the one synchronous steps give, whatever the batch size
+// and thread count, and whichever finished first.
+TEST(EnvBatch, EnvironmentsSentOneByOneFollowTheirOwnTrajectories) {
+    constexpr int n = 8, steps = 120;
+    BrumvikEnvOptions o = options_with(BRUMVIK_ENV_OBS_FEATURES, 300);
+    auto policy = [](const unsigned char *obs, size_t bytes) {
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ obs[i]) * 16777619u;
+        return static_cast<int32_t>(h % BRUMVIK_ENV_DISCRETE_ACTIONS);
+    };
+    using Trace = std::vector<std::vector<unsigned char>>;
+    auto record = [](Batch &b, size_t i, std::vector<unsigned char> &into) {
+        size_t per = b.info.observation_bytes;
+        into.insert(into.end(), b.obs.begin() + i * per, b.obs.begin() + (i + 1) * per);
+        auto *r = reinterpret_cast<const unsigned char *>(&b.rewards[i]);
+        into.insert(into.end(), r, r + sizeof(float));
+        into.push_back(b.terminated[i] | b.truncated[i] << 1);
+    };
+    Trace expected(n);
+    {
+        Batch b(o, n, 2);
+        ASSERT_EQ(b.reset({}), BRUMVIK_ENV_OK);
+        for (int s = 0; s < steps; ++s) {
+            std::vector<int32_t> a(n);
+            for (size_t i = 0; i < n; ++i)
+                a[i] = policy(&b.obs[i * b.info.observation_bytes], b.info.observation_bytes);
+            ASSERT_EQ(b.step(a), BRUMVIK_ENV_OK);
+            for (size_t i = 0; i < n; ++i) record(b, i, expected[i]);
+        }
+    }
+    for (int threads : {1, 3, 8}) {
+        for (size_t batch_size : {size_t{1}, size_t{3}, size_t{n}}) {
+            Batch b(o, n, threads);
+            ASSERT_EQ(b.reset({}), BRUMVIK_ENV_OK);
+            BrumvikEnvBuffers out = b.buffers();
+            Trace got(n);
+            std::vector<int32_t> ids(n), actions(n);
+            for (int32_t i = 0; i < n; ++i) ids[static_cast<size_t>(i)] = i;
+            size_t ready = n, in_flight = 0;  // first every environment, from its reset
+            std::vector<int> played(n, 0);
+            for (;;) {
+                std::vector<int32_t> send_ids, send_actions;
+                for (size_t k = 0; k < ready; ++k) {
+                    size_t i = static_cast<size_t>(ids[k]);
+                    if (played[i] == steps) continue;
+                    ++played[i];
+                    send_ids.push_back(ids[k]);
+                    send_actions.push_back(
+                        policy(&b.obs[i * b.info.observation_bytes], b.info.observation_bytes));
+                }
+                if (!send_ids.empty()) {
+                    ASSERT_EQ(BrumvikEnvSendSome(b.batch, send_actions.data(), send_ids.data(),
+                                                 send_ids.size(), &out),
+                              BRUMVIK_ENV_OK)
+                        << BrumvikEnvLastError();
+                    in_flight += send_ids.size();
+                }
+                if (in_flight == 0) break;
+                ASSERT_EQ(BrumvikEnvStep(b.batch, actions.data(), n, &out), BRUMVIK_ENV_ERROR_BUSY);
+                ready = std::min(batch_size, in_flight);
+                ASSERT_EQ(BrumvikEnvReceiveSome(b.batch, ids.data(), ready), BRUMVIK_ENV_OK)
+                    << BrumvikEnvLastError();
+                in_flight -= ready;
+                for (size_t k = 0; k < ready; ++k)
+                    record(b, static_cast<size_t>(ids[k]), got[static_cast<size_t>(ids[k])]);
+            }
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(got[i], expected[i]) << "environment " << i << ", " << threads
+                                               << " threads, batches of " << batch_size;
+        }
+    }
 }
 
 TEST(EnvBatch, SendAndReceiveGiveWhatStepGives) {

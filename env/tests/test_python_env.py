@@ -71,6 +71,12 @@ class VectorEnv(unittest.TestCase):
         pixels = benv.BrumvikVectorEnv(2, observation="pixels", frame_stack=4)
         self.assertEqual(pixels.reset(seed=0)[0].shape, (2, 4, 84, 84))
         self.assertEqual(pixels.observation_space.dtype, np.uint8)
+        colour = benv.BrumvikVectorEnv(2, observation="pixels_rgb", frame_stack=2,
+                                       render_mode="rgb_array", render_size=(84, 84))
+        obs, _ = colour.reset(seed=0)
+        self.assertEqual(obs.shape, (2, 6, 84, 84))
+        np.testing.assert_array_equal(obs[1, 3:].transpose(1, 2, 0), colour.render()[1],
+                                      "the newest frame's planes are render()'s drawing")
 
     def test_send_recv_and_copies(self):
         a = benv.BrumvikVectorEnv(3, threads=3)
@@ -217,6 +223,68 @@ class Hardening(unittest.TestCase):
             envs.step(np.zeros(8, dtype=np.int32))
 
 
+class AsynchronousMode(unittest.TestCase):
+    @staticmethod
+    def policy(obs):  # a deterministic function of each environment's own observation
+        return (np.abs(obs).sum(-1) * 1000).astype(np.int64) % 54
+
+    def trajectories(self, envs, steps):
+        """Each environment's (observation, reward, done) along `steps` steps."""
+        n = envs.num_envs
+        traces = [[] for _ in range(n)]
+        if envs.batch_size == n:
+            obs, _ = envs.reset(seed=20)
+            for _ in range(steps):
+                obs, reward, terminated, truncated, _ = envs.step(self.policy(obs))
+                for i in range(n):
+                    traces[i].append((obs[i].tobytes(), float(reward[i]), bool(terminated[i] | truncated[i])))
+            return traces
+        envs.async_reset(seed=20)
+        started = np.zeros(n, dtype=bool)  # its first recv is the reset's observation
+        while min(len(t) for t in traces) < steps:
+            obs, reward, terminated, truncated, info = envs.recv()
+            ids = info["env_id"]
+            self.assertEqual(len(ids), envs.batch_size)
+            for k, i in enumerate(ids):
+                if started[i]:
+                    traces[i].append((obs[k].tobytes(), float(reward[k]),
+                                      bool(terminated[k] | truncated[k])))
+                started[i] = True
+            envs.send(self.policy(obs), ids)
+        envs.close()  # with steps still in flight
+        return [t[:steps] for t in traces]
+
+    def test_the_same_trajectories_whatever_the_batch_size_and_threads(self):
+        expected = self.trajectories(benv.BrumvikVectorEnv(6, threads=2, max_ticks=200), 60)
+        for threads, batch_size in [(1, 1), (3, 2), (6, 3), (2, 5)]:
+            with self.subTest(threads=threads, batch_size=batch_size):
+                envs = benv.BrumvikVectorEnv(6, threads=threads, max_ticks=200, batch_size=batch_size)
+                got = self.trajectories(envs, 60)
+                for i in range(6):
+                    self.assertEqual(got[i], expected[i], f"environment {i}")
+
+    def test_env_ids_and_what_is_refused(self):
+        envs = benv.BrumvikVectorEnv(4, threads=2, batch_size=2)
+        envs.async_reset(seed=0)
+        obs, reward, terminated, truncated, info = envs.recv()
+        self.assertEqual(list(info["env_id"]), [0, 1])
+        self.assertEqual((obs.shape, reward.shape), ((2, benv.FEATURES), (2,)))
+        envs.send([9, 9], [0, 1])
+        for bad, message in [(([9], [0]), "environment 0 was sent"),
+                             (([9], [7]), "env_id[0] is 7, outside 0..3"),
+                             (([60], [2]), "actions[0] is 60")]:
+            with self.assertRaisesRegex(benv.BrumvikEnvError, re.escape(message)):
+                envs.send(*bad)
+        with self.assertRaisesRegex(benv.BrumvikEnvError, "not yet received"):
+            envs.step([0, 0, 0, 0])
+        _, _, _, _, info = envs.recv()
+        self.assertEqual(sorted(info["env_id"]), [2, 3], "the reset ones first")
+        _, _, _, _, info = envs.recv()
+        self.assertEqual(sorted(info["env_id"]), [0, 1])
+        self.assertEqual(list(info["ticks"]), [4, 4])
+        envs.close()
+
+
 class Expert(unittest.TestCase):
     def test_the_expert_plays_the_bots_game_and_only_watches_others(self):
         kw = dict(frame_skip=1, sticky_probability=0, actions="mask", max_ticks=3000)
@@ -235,6 +303,27 @@ class Expert(unittest.TestCase):
             out = subprocess.run([simulator, "--seed", "4", "--ticks", "3000", "--summary", "json"],
                                  capture_output=True, text=True, check=True)
             self.assertEqual(int(info["score"][0]), json.loads(out.stdout)["score"])
+        from brumvik import demonstrations
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "bot.npz"
+            demonstrations.write(path, 3, seed=4, envs=2, frame_skip=1, sticky_probability=0,
+                                 actions="mask", max_ticks=3000)
+            d = np.load(path)
+            self.assertEqual(json.loads(str(d["options"]))["format"], 1)
+            self.assertEqual(list(d["seeds"]), [4, 5, 6])
+            self.assertEqual(int(d["scores"][0]), int(info["score"][0]), "the bot's game on seed 4")
+            for g in range(3):
+                rows = np.flatnonzero(d["game"] == g)
+                self.assertEqual(len(rows), 3000)
+                done = d["terminated"][rows] | d["truncated"][rows]
+                self.assertEqual(list(np.flatnonzero(done)), [2999], "a game ends on its last row")
+                self.assertEqual(d["rewards"][rows].sum(), d["scores"][g])
+            first = benv.BrumvikVectorEnv(1, seed=5, expert=True, frame_skip=1, sticky_probability=0,
+                                          actions="mask")
+            obs, _ = first.reset()
+            row = np.flatnonzero(d["game"] == 1)[0]
+            np.testing.assert_array_equal(d["observations"][row], obs[0])
+            self.assertEqual(d["actions"][row], first.expert_actions()[0])
         discrete = benv.BrumvikVectorEnv(2, expert=True)
         discrete.reset(seed=0)
         a = discrete.expert_actions()
@@ -398,6 +487,9 @@ class Spaces(unittest.TestCase):
             "assert box.contains(v.reset(seed=0)[0][0]) and not box.contains(np.zeros(3, np.float32))\n"
             "p = e.BrumvikVectorEnv(1, observation='pixels').single_observation_space\n"
             "s = p.sample(); assert s.dtype == np.uint8 and p.contains(s)\n"
+            "assert not e.register_with_gymnasium()\n"
+            "m = e.make('Brumvik-v1', render_mode='rgb_array'); m.reset(seed=1)\n"
+            "assert m.render().shape == (600, 800, 3) and m.spec.id == 'Brumvik-v1'\n"
             "print('own spaces')\n" % str(BINDING))
         out = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True,
                              text=True, env=os.environ)

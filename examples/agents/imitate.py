@@ -79,29 +79,93 @@ def masks_of(move, weapon):
     return MOVE_MASKS[move] | FIRE | WEAPON_MASKS[weapon]
 
 
+# What the learner reads besides the features (all of it computed from them):
+# how close each move brings the ship to the nearest enemy bullet and to the
+# nearest enemy after a few frames, if everything keeps its last motion, and
+# how far the nearest enemies above are from the gun's line.
+HORIZONS = (1, 2, 4, 6, 9, 12, 18)  # frames ahead
+SPEED, SLOW_SPEED = 6, 3
+STEPS = [(0, 0), (0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)]
+MOVE_VELOCITY = [(0, 0)] + [(dx * SPEED, dy * SPEED) for dx, dy in STEPS[1:]] + \
+    [(dx * SLOW_SPEED, dy * SLOW_SPEED) for dx, dy in STEPS[1:]]
+AIMED = 3  # enemies above whose line to the gun is read
+LOOKAHEAD = 2 * MOVES * len(HORIZONS) + 2 * AIMED
+ENEMIES, ENEMY_VALUES, BULLETS, BULLET_VALUES, SHIP_VALUES = 24, 9, 16, 5, 13
+
+
+def lookahead(obs):
+    """(B, LOOKAHEAD) from (B, 309) features, as brumvik_env.h lays them out."""
+    b = obs.shape[0]
+    px, py = obs[:, 0] * 760, obs[:, 1] * 570
+    t = torch.tensor(HORIZONS, dtype=obs.dtype)
+    v = torch.tensor(MOVE_VELOCITY, dtype=obs.dtype)
+    # the ship's offset after t frames of each move, held inside the field
+    sx = (px[:, None, None] + v[None, :, 0, None] * t).clamp(0, 760) - px[:, None, None]
+    sy = (py[:, None, None] + v[None, :, 1, None] * t).clamp(0, 570) - py[:, None, None]
+
+    def nearest(x, y, vx, vy, present, centre, half):
+        # positions relative to the ship's corner, then a distance scaled so
+        # that below 1 the box is hit
+        rx = x[:, None, None, :] + vx[:, None, None, :] * t[None, None, :, None] - sx[..., None]
+        ry = y[:, None, None, :] + vy[:, None, None, :] * t[None, None, :, None] - sy[..., None]
+        q = torch.maximum((rx - centre[0]).abs() / half[0], (ry - centre[1]).abs() / half[1])
+        q = torch.where(present[:, None, None, :], q, torch.full_like(q, 4.0))
+        return q.min(-1).values.clamp(max=4.0).reshape(b, -1)
+
+    bullets = obs[:, SHIP_VALUES + ENEMIES * ENEMY_VALUES:].reshape(b, BULLETS, BULLET_VALUES)
+    near_bullets = nearest(bullets[..., 1] * 800 + 20, bullets[..., 2] * 600 + 10,
+                           bullets[..., 3] * 16, bullets[..., 4] * 16, bullets[..., 0] > 0.5,
+                           (19.5, 9.5), (18.5, 11.5))  # the hit box, 4 pixels to spare
+    enemies = obs[:, SHIP_VALUES:SHIP_VALUES + ENEMIES * ENEMY_VALUES].reshape(b, ENEMIES, ENEMY_VALUES)
+    ex, ey = enemies[..., 1] * 800, enemies[..., 2] * 600
+    evx, evy = enemies[..., 3] * 10, enemies[..., 4] * 10
+    active = enemies[..., 0] > 0.5
+    near_enemies = nearest(ex, ey, evx, evy, active, (5.0, 0.0), (40.0, 25.0))  # contact box
+    # the gun's line: an enemy's middle ahead of its motion by the bullet's flight
+    lead = (-ey).clamp(min=0) / 10
+    aim = ex + evx * lead - 3
+    above = active & (ey < -30)
+    miss = torch.where(above, aim.abs(), torch.full_like(aim, 1e4))
+    order = miss.argsort(-1)[:, :AIMED]
+    aims = (torch.gather(aim, 1, order) / 100).clamp(-4, 4)
+    aims = torch.where(torch.gather(above, 1, order), aims, torch.full_like(aims, 4.0))
+    heights = torch.where(torch.gather(above, 1, order), torch.gather(ey, 1, order) / 600,
+                          torch.zeros_like(aims))
+    return torch.cat([near_bullets, near_enemies, aims, heights], 1)
+
+
 class Policy(nn.Module):
-    """Features standardised by the first demonstrations' mean and spread
-    (many values are small offsets that matter: a bullet 20 pixels away is
-    0.025), then an MLP with a head for the move and one for the weapon."""
+    """The features and their lookahead, standardised by the first
+    demonstrations' mean and spread (many values are small offsets that
+    matter: a bullet 20 pixels away is 0.025), then an MLP with a head for
+    the move and one for the weapon."""
 
     def __init__(self, hidden=512):
         super().__init__()
-        self.register_buffer("mean", torch.zeros(FEATURES))
-        self.register_buffer("scale", torch.ones(FEATURES))
-        self.body = nn.Sequential(nn.Linear(FEATURES, hidden), nn.ReLU(),
+        inputs = FEATURES + LOOKAHEAD
+        self.register_buffer("mean", torch.zeros(inputs))
+        self.register_buffer("scale", torch.ones(inputs))
+        self.body = nn.Sequential(nn.Linear(inputs, hidden), nn.ReLU(),
                                   nn.Linear(hidden, hidden), nn.ReLU(),
                                   nn.Linear(hidden, hidden), nn.ReLU())
         self.move = nn.Linear(hidden, MOVES)
         self.weapon = nn.Linear(hidden, len(WEAPONS))
 
-    def standardise_by(self, obs):
-        obs = torch.from_numpy(obs.astype(np.float32))
-        self.mean.copy_(obs.mean(0))
-        self.scale.copy_(1.0 / obs.std(0).clamp(min=1e-3))
+    @staticmethod
+    def inputs(obs):
+        return torch.cat([obs, lookahead(obs)], 1)
+
+    def standardise_by(self, inputs):
+        x = torch.from_numpy(inputs.astype(np.float32))
+        self.mean.copy_(x.mean(0))
+        self.scale.copy_(1.0 / x.std(0).clamp(min=1e-3))
+
+    def from_inputs(self, x):
+        h = self.body((x - self.mean) * self.scale)
+        return self.move(h), self.weapon(h)
 
     def forward(self, obs):
-        h = self.body((obs - self.mean) * self.scale)
-        return self.move(h), self.weapon(h)
+        return self.from_inputs(self.inputs(obs))
 
     def act(self, obs):
         with torch.no_grad():
@@ -110,17 +174,19 @@ class Policy(nn.Module):
 
 
 class Dataset:
-    """Observations (float16) and the expert's classes, up to `capacity`
-    pairs; past it, new pairs replace random old ones."""
+    """The learner's inputs (float16) and the expert's classes, up to
+    `capacity` pairs; past it, new pairs replace random old ones."""
 
     def __init__(self, capacity, seed):
-        self.obs = np.zeros((capacity, FEATURES), dtype=np.float16)
+        self.obs = np.zeros((capacity, FEATURES + LOOKAHEAD), dtype=np.float16)
         self.move = np.zeros(capacity, dtype=np.int64)
         self.weapon = np.zeros(capacity, dtype=np.int64)
         self.size = self.seen = 0
         self.rng = np.random.default_rng(seed)
 
     def add(self, obs, masks):
+        with torch.no_grad():
+            obs = Policy.inputs(torch.from_numpy(np.ascontiguousarray(obs))).numpy()
         move, weapon = labels_of(masks)
         n = len(obs)
         free = min(n, len(self.obs) - self.size)
@@ -174,7 +240,7 @@ def train(model, optimiser, data, updates, minibatch):
     ce = nn.CrossEntropyLoss()
     for _ in range(updates):
         obs, move, weapon = data.batch(minibatch)
-        move_logits, weapon_logits = model(obs)
+        move_logits, weapon_logits = model.from_inputs(obs)
         loss = ce(move_logits, move) + WEAPON_WEIGHT * ce(weapon_logits, weapon)
         optimiser.zero_grad()
         loss.backward()

@@ -176,8 +176,8 @@ bool Game::step(uint32_t input) {
     impl_->previous_input = input;
     int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
     int32_t cooldown_before = view_.cooldown;
-    BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
-                              &view_.cooldown, view_.weapon);
+    BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & BRUMVIK_KEY_MASK), &view_.px,
+                              &view_.py, speed, &view_.cooldown, view_.weapon);
     if (may_fire(input, cooldown_before)) note_volley();
 
     BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,
@@ -197,17 +197,21 @@ bool Game::step(uint32_t input) {
     return true;
 }
 
+// A cooldown set by the move is a whole volley fired; without one, a volley
+// cut short by full slots still placed a bullet where a slot was free.
 void Game::note_volley() {
-    std::array<int32_t, kBulletSlots> kind{}, x{}, y{}, active{}, ex{}, ey{};
-    int32_t invincible = 0;
-    BrumvikGetRenderData(impl_->world.get(), &invincible, kind.data(), x.data(), y.data(),
-                         active.data(), ex.data(), ey.data());
-    for (int i = 0; i < kBulletSlots; ++i) {
-        if (view_.pb_kind[static_cast<size_t>(i)] == 0 && kind[static_cast<size_t>(i)] != 0) {
-            ++counts_.volleys[static_cast<size_t>(view_.weapon)];
-            events_.push_back(Event{Event::Kind::Volley, -1, view_.weapon, view_.px, view_.py});
-            return;
-        }
+    bool fired = view_.cooldown > 0;
+    if (!fired) {
+        std::array<int32_t, kBulletSlots> kind{}, x{}, y{}, active{}, ex{}, ey{};
+        int32_t invincible = 0;
+        BrumvikGetRenderData(impl_->world.get(), &invincible, kind.data(), x.data(), y.data(),
+                             active.data(), ex.data(), ey.data());
+        for (int i = 0; i < kBulletSlots && !fired; ++i)
+            fired = view_.pb_kind[static_cast<size_t>(i)] == 0 && kind[static_cast<size_t>(i)] != 0;
+    }
+    if (fired) {
+        ++counts_.volleys[static_cast<size_t>(view_.weapon)];
+        events_.push_back(Event{Event::Kind::Volley, -1, view_.weapon, view_.px, view_.py});
     }
 }
 

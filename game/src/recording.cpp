@@ -305,7 +305,8 @@ private:
             if (words_.size() == 1 && words_[0] == "end") return true;
             const bool ok = words_[0] == "checkpoints" && version_ >= 2 && !in_checkpoints_
                                 ? read_checkpoint_interval()
-                                : in_checkpoints_ ? read_checkpoints() : read_inputs();
+                            : in_checkpoints_ ? read_checkpoints()
+                                              : read_inputs();
             if (!ok) return false;
         }
     }

@@ -116,7 +116,7 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
     play(w.get(), h, 0, 700);
     const std::vector<uint8_t> good = save(w.get());
     constexpr size_t kEnemyBullets = save_bytes::kEnemyBulletsAt;
-    constexpr size_t kInvincible = save_bytes::kInvincibleAt;
+    constexpr size_t kInvincible = save_bytes::kPInvincibleAt;
     constexpr size_t kSeeded = save_bytes::kSeededAt;
 
     struct Case {

@@ -93,6 +93,9 @@ static class Consumer
         ClassicWorld.GetTickEvents(events);
         ok &= events.GoneCount == 0 && events.ShipHitBy == -1;
         ok &= Refuses<BrumvikException>("the built-in world loading zeros", () => ClassicWorld.Load(new byte[16]));
+        ok &= Brumvik.Library.VersionString() == Limits.Version;
+        ok &= Brumvik.Library.Version() == 10000 * int.Parse(Limits.Version.Split('.')[0])
+              + 100 * int.Parse(Limits.Version.Split('.')[1]) + int.Parse(Limits.Version.Split('.')[2]);
         int paths = CodePaths.Current;
         CodePaths.KeepPlain(true);
         ok &= CodePaths.Current == 0;

@@ -23,7 +23,7 @@ export const FIELD_HEIGHT = C.FIELD_HEIGHT; // pixels
 export const MAX_BULLETS = C.MAX_BULLETS; // slots per side
 export const MAX_ENEMIES = C.MAX_ENEMIES; // records the library processes
 export const ENEMY_FIELDS = 9; // int32 per enemy record
-export const VERSION = '1.0.0'; // the library's version
+export const VERSION = '1.1.0'; // the library's version
 
 /** Input mask bits for movePlayerAndShoot. */
 export const Keys = {
@@ -132,14 +132,14 @@ interface Exports {
   BrumvikSaveClassicWorld(buffer: Ptr, size: number): number;
   BrumvikLoadClassicWorld(buffer: Ptr, size: number): number;
   BrumvikGetCodePaths(): number;
+  BrumvikVersion(): number;
+  BrumvikVersionString(): Ptr;
   BrumvikKeepPlainCode(plain: number): void;
 }
 
-const INT32_MIN = -2147483648;
-const INT32_MAX = 2147483647;
-
 function int32(name: string, value: number): number {
-  if (!Number.isInteger(value) || value < INT32_MIN || value > INT32_MAX) {
+  // (value | 0) is value exactly for the whole numbers of int32's range.
+  if ((value | 0) !== value) {
     throw new RangeError(`${name} must be a whole number from -2^31 to 2^31 - 1, not ${value}`);
   }
   return value;
@@ -240,6 +240,16 @@ export class Brumvik {
     return this.classicWorld;
   }
 
+  /** The module's version as one number, MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100). */
+  version(): number {
+    return this.wasm.BrumvikVersion();
+  }
+
+  /** The module's version as text, "MAJOR.MINOR.PATCH". */
+  versionString(): string {
+    return this.text(this.wasm.BrumvikVersionString());
+  }
+
   /** The CODE_* bits of the code the module runs now (0: the plain code). */
   get codePaths(): number {
     return this.wasm.BrumvikGetCodePaths();
@@ -299,7 +309,6 @@ const EVENTS_AT = RENDER_AT + 6 * MAX_BULLETS * 4;
 const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 5; // BrumvikTickEvents
 const SPEC_AT = EVENTS_AT + EVENT_WORDS * 4; // a BrumvikEnemySpec
 const OUTPUT_BYTES = SPEC_AT + 5 * 4; // then room for a save
-const RENDER_ARRAYS = [0, 1, 2, 3, 4, 5];
 
 const warned = new Set<string>();
 function deprecated(old: string, now: string): void {
@@ -323,7 +332,10 @@ class Block {
     new Uint8Array(module.wasm.memory.buffer, this.at, bytes).fill(0);
   }
 
+  // Views are made again only when the module's memory has grown, which
+  // detaches its old buffer and so empties every view of it.
   get words(): Int32Array {
+    if (this.views !== null && this.views.words.length !== 0) return this.views.words;
     const buffer = this.module.wasm.memory.buffer;
     if (this.at === 0) throw new Error('brumvik: this object has been disposed');
     if (this.views === null || this.views.buffer !== buffer) {
@@ -347,10 +359,21 @@ class Block {
 /** The host's values of one game: the enemy array, the ship, cooldown, score and lives. */
 export class Host {
   /** @internal */ readonly block: Block;
+  // Where the values the calls update live; 0 (NULL, which the library
+  // ignores) once disposed.
+  /** @internal */ pxPtr: Ptr;
+  /** @internal */ pyPtr: Ptr;
+  /** @internal */ cooldownPtr: Ptr;
+  /** @internal */ scorePtr: Ptr;
+  /** @internal */ livesPtr: Ptr;
+  /** @internal */ enemiesPtr: Ptr;
 
   /** @internal use Brumvik.createHost */
   constructor(module: Brumvik) {
     this.block = new Block(module, HOST_BYTES, 'the host values');
+    [this.pxPtr, this.pyPtr, this.cooldownPtr, this.scorePtr, this.livesPtr] =
+      [PX, PY, COOLDOWN, SCORE, LIVES].map((word) => this.block.ptr(word));
+    this.enemiesPtr = this.block.ptr(HOST_WORDS);
     this.px = 380;
     this.py = 500;
     this.lives = 3;
@@ -379,23 +402,26 @@ export class Host {
   get lives(): number { return this.block.words[LIVES]; }
   set lives(value: number) { this.block.words[LIVES] = int32('lives', value); }
 
-  /** @internal */ get enemiesPtr(): Ptr { return this.block.ptr(HOST_WORDS); }
-  /** @internal */ ptr(word: number): Ptr { return this.block.ptr(word); }
-
   /** Frees the values; any later use throws. */
-  dispose(): void { this.block.free(); }
+  dispose(): void {
+    this.block.free();
+    this.pxPtr = this.pyPtr = this.cooldownPtr = this.scorePtr = this.livesPtr = this.enemiesPtr = 0;
+  }
 }
 
 /** The calls every world answers, whichever world they reach. */
 abstract class Game {
   protected readonly module: Brumvik;
   protected readonly output: Block;
+  // Where GetRenderData writes: the invulnerability counter, then the six arrays.
+  private readonly renderPointers: Ptr[];
   private ownHost: Host | null = null;
   private render: { words: Int32Array; data: RenderData } | null = null;
 
   protected constructor(module: Brumvik, extraBytes: number) {
     this.module = module;
     this.output = new Block(module, OUTPUT_BYTES + extraBytes, 'the render data');
+    this.renderPointers = [0, 1, 2, 3, 4, 5, 6].map((i) => this.output.ptr(i === 0 ? 0 : 1 + (i - 1) * MAX_BULLETS));
   }
 
   abstract seedRandom(seed: number | bigint): void;
@@ -435,9 +461,8 @@ abstract class Game {
   /** Copies what the host draws into the render views and returns them (the same
    *  object each time, until the module's memory grows). */
   getRenderData(): RenderData {
-    const o = this.output;
-    this.fillRender([o.ptr(0), ...RENDER_ARRAYS.map((i) => o.ptr(1 + i * MAX_BULLETS))]);
-    const words = o.words;
+    this.fillRender(this.renderPointers);
+    const words = this.output.words;
     if (this.render === null || this.render.words !== words) {
       const view = (i: number) => words.subarray(1 + i * MAX_BULLETS, 1 + (i + 1) * MAX_BULLETS);
       this.render = {
@@ -587,13 +612,13 @@ export class World extends Game {
   }
 
   protected move(h: Host, keys: number, speed: number, shotType: number): void {
-    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), h.ptr(PX), h.ptr(PY),
-      int32('speed', speed), h.ptr(COOLDOWN), int32('shotType', shotType));
+    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), h.pxPtr, h.pyPtr,
+      int32('speed', speed), h.cooldownPtr, int32('shotType', shotType));
   }
 
   protected tick(h: Host, difficulty: number, shotType: number): void {
     this.module.wasm.BrumvikUpdateGameObjects(this.w, h.enemiesPtr, MAX_ENEMIES,
-      int32('difficulty', difficulty), h.px, h.py, h.ptr(SCORE), h.ptr(LIVES), int32('shotType', shotType));
+      int32('difficulty', difficulty), h.px, h.py, h.scorePtr, h.livesPtr, int32('shotType', shotType));
   }
 
   protected fillRender(p: Ptr[]): void {
@@ -656,13 +681,13 @@ export class ClassicWorld extends Game {
   }
 
   protected move(h: Host, keys: number, speed: number, shotType: number): void {
-    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), h.ptr(PX), h.ptr(PY), int32('speed', speed),
-      h.ptr(COOLDOWN), int32('shotType', shotType));
+    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), h.pxPtr, h.pyPtr, int32('speed', speed),
+      h.cooldownPtr, int32('shotType', shotType));
   }
 
   protected tick(h: Host, difficulty: number, shotType: number): void {
     this.module.wasm.UpdateGameObjects(h.enemiesPtr, MAX_ENEMIES, int32('difficulty', difficulty),
-      h.px, h.py, h.ptr(SCORE), h.ptr(LIVES), int32('shotType', shotType));
+      h.px, h.py, h.scorePtr, h.livesPtr, int32('shotType', shotType));
   }
 
   protected fillRender(p: Ptr[]): void {

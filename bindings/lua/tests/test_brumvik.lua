@@ -144,6 +144,12 @@ test("the built-in world saves, loads and reports its ticks as a world does", fu
   assert(not ok and err:find("status"), tostring(err))
 end)
 
+test("the loaded library is this module's version", function()
+  assert(brumvik.version_string() == brumvik.VERSION, brumvik.version_string())
+  local major, minor, patch = brumvik.VERSION:match("^(%d+)%.(%d+)%.(%d+)$")
+  assert(brumvik.version() == major * 10000 + minor * 100 + patch)
+end)
+
 test("the plain code can be chosen and left", function()
   local paths = brumvik.code_paths()
   brumvik.keep_plain_code(true)

@@ -15,11 +15,11 @@ The library is found from an explicit path, else $BRUMVIK_LIBRARY, else the
 installed location. brumvik.World runs an independent game of its own.
 """
 
-__version__ = "1.0.0"  # the library's version
+__version__ = "1.1.0"  # the library's version
 
 from .constants import *  # noqa: F401,F403
 from .game import (BrumvikError, ClassicWorld, Library, World, code_paths, default_library,
-                   diff_saves, keep_plain_code)
+                   diff_saves, keep_plain_code, version, version_string)
 from .library import ENVIRONMENT_VARIABLE, find_library, load_library
 from .records import Enemy, EnemyGone, EnemySpec, RenderData, TickEvents, new_enemies, new_render_data
 

@@ -7,21 +7,26 @@
 
 Each environment is one game of the reference game; the C library steps the
 batch on its own threads and writes observations, rewards, flags and
-statistics straight into numpy arrays that the environment owns: a step
-returns those same arrays, overwritten by the next call (pass copy=True for
-fresh ones). Automatic reset is next-step: the step after an episode ends
+statistics straight into numpy arrays that the environment owns. A call
+returns copies of them (copy=False: those arrays themselves, overwritten by
+the next call). Automatic reset is next-step: the step after an episode ends
 ignores that environment's action and returns the new game's first
-observation with reward 0 (metadata["autoreset_mode"]).
+observation with reward 0 (metadata["autoreset_mode"]). batch_size below
+num_envs gives EnvPool's asynchronous mode (send(actions, env_id), recv());
+render() draws the game's frame; expert_actions() gives the bot pilot's.
 
 With gymnasium importable the classes subclass gymnasium.Env and
-gymnasium.vector.VectorEnv and use its spaces; without it they use the
-small Box, Discrete and MultiDiscrete below, which have the same shape,
-dtype, sample(), contains() and seed().
+gymnasium.vector.VectorEnv, use its spaces and are registered with it
+(ENV_IDS); without it they use the small Box, Discrete and MultiDiscrete
+below, which have the same shape, dtype, sample(), contains() and seed(),
+and make() / make_vec() give the same ids.
 
 The library is found from the library= argument, else $BRUMVIK_ENV_LIBRARY,
-else by its soname through the dynamic loader. Needs numpy.
+else where it is installed or built beside libbrumvik, else by its soname
+through the dynamic loader (brumvik.library.find_companion). Needs numpy.
 """
 
+import collections
 import ctypes
 import functools
 import operator
@@ -30,6 +35,8 @@ import threading
 import time
 
 import numpy as np
+
+from .library import find_companion
 
 try:
     import gymnasium
@@ -102,6 +109,8 @@ _PROTOTYPES = {
     "BrumvikEnvStep": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
     "BrumvikEnvSend": (_I32, [_P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
     "BrumvikEnvReceive": (_I32, [_P]),
+    "BrumvikEnvSendSome": (_I32, [_P, _P, _P, _SIZE, ctypes.POINTER(_Buffers)]),
+    "BrumvikEnvReceiveSome": (_I32, [_P, _P, _SIZE]),
     "BrumvikEnvObserve": (_I32, [_P, ctypes.POINTER(_Buffers)]),
     "BrumvikEnvCreateState": (_P, [_P]),
     "BrumvikEnvDestroyState": (None, [_P]),
@@ -117,7 +126,10 @@ _loaded = {}
 
 def load_library(path=None):
     """libbrumvik_env with every prototype declared (loaded once per path)."""
-    name = os.fspath(path) if path is not None else os.environ.get(ENVIRONMENT_VARIABLE) or SONAME
+    if path is not None:
+        name = os.fspath(path)
+    else:
+        name = os.environ.get(ENVIRONMENT_VARIABLE) or find_companion(SONAME, "env")
     if name not in _loaded:
         lib = ctypes.CDLL(name)
         for function, (restype, argtypes) in _PROTOTYPES.items():
@@ -345,6 +357,7 @@ class _Batch:
         self._buffers_ref = ctypes.byref(self.buffers)
         self._actions = np.zeros(self.n, dtype=np.int32)
         self.in_flight = False
+        self.some_in_flight = 0  # environments sent one by one, not yet received
         self.following = False  # by the bot, for expert_actions()
 
     @staticmethod
@@ -411,6 +424,35 @@ class _Batch:
     def receive(self):
         _check(self.lib, self.lib.BrumvikEnvReceive(self.handle))
         self.in_flight = False
+
+    @_serialised
+    def send_some(self, actions, env_ids):
+        ids = np.asarray(env_ids)
+        if ids.ndim != 1 or ids.dtype.kind not in "ui":
+            raise BrumvikEnvError(f"env_id must be integers of one dimension, got {ids.dtype} {ids.shape}")
+        if ids.size and (ids.min() < 0 or ids.max() >= self.n):
+            bad = int(np.flatnonzero((ids < 0) | (ids >= self.n))[0])
+            raise BrumvikEnvError(f"env_id[{bad}] is {ids[bad]}, outside 0..{self.n - 1}")
+        a = np.asarray(actions)
+        if a.shape != ids.shape:
+            raise BrumvikEnvError(f"actions have shape {a.shape}, env_id {ids.shape}")
+        if a.dtype.kind not in "ui":
+            raise BrumvikEnvError(f"actions are {a.dtype}, expected integers")
+        if a.size and (a.min() < 0 or a.max() >= self.n_actions):
+            bad = int(np.flatnonzero((a < 0) | (a >= self.n_actions))[0])
+            raise BrumvikEnvError(f"actions[{bad}] is {a[bad]}, outside 0..{self.n_actions - 1}")
+        ids = np.ascontiguousarray(ids, dtype=np.int32)
+        a = np.ascontiguousarray(a, dtype=np.int32)
+        _check(self.lib, self.lib.BrumvikEnvSendSome(self.handle, a.ctypes.data, ids.ctypes.data,
+                                                     ids.size, self._buffers_ref))
+        self.some_in_flight += ids.size
+
+    @_serialised
+    def receive_some(self, batch_size):
+        ids = np.zeros(batch_size, dtype=np.int32)
+        _check(self.lib, self.lib.BrumvikEnvReceiveSome(self.handle, ids.ctypes.data, batch_size))
+        self.some_in_flight -= batch_size
+        return ids
 
     @_serialised
     def clone(self, index):
@@ -555,7 +597,7 @@ class BrumvikVectorEnv(_VectorBase):
                 "render_fps": GAME_FPS / _DEFAULTS["frame_skip"]}
 
     def __init__(self, num_envs, threads=1, seed=None, copy=True, expert=False, render_mode=None,
-                 render_size=FIELD_SIZE, max_episode_steps=None, **options):
+                 render_size=FIELD_SIZE, max_episode_steps=None, batch_size=None, **options):
         unknown = set(options) - set(_DEFAULTS)
         if unknown:
             raise TypeError(f"unknown options: {', '.join(sorted(unknown))}")
@@ -583,6 +625,8 @@ class BrumvikVectorEnv(_VectorBase):
             b.expert_actions()
         self._pending_seed = seed  # the first reset without a seed plays these
         self.num_envs = b.n
+        self.batch_size = b.n if batch_size is None else _integer("batch_size", batch_size, 1, b.n)
+        self._ready = collections.deque()  # reset by async_reset, not yet received
         self.copy = copy
         self.options = settings
         self.render_mode = render_mode
@@ -693,16 +737,57 @@ class BrumvikVectorEnv(_VectorBase):
         return self._result(b.observations, b.rewards, b.terminated, b.truncated) + \
             (self._step_info(),)
 
-    def send(self, actions):
+    def send(self, actions, env_id=None):
         """Starts a step and returns at once; recv() waits for its results.
-        The observation arrays must not be read in between."""
-        self._batch.send(actions)
+        Without env_id: every environment, one action each. With env_id
+        (EnvPool's asynchronous mode): the environments named, actions[k]
+        for env_id[k], each stepped as soon as a thread is free."""
+        if env_id is None and self.batch_size == self.num_envs and not self._some_mode():
+            self._batch.send(actions)
+        else:
+            self._batch.send_some(actions, np.arange(self.num_envs) if env_id is None else env_id)
+
+    def _some_mode(self):
+        return self._batch.some_in_flight > 0 or bool(self._ready)
+
+    def async_reset(self, seed=None):
+        """Starts new games everywhere; the following recv() calls return
+        them batch_size at a time (as EnvPool's async_reset does)."""
+        self.reset(seed=seed)
+        self._ready.extend(range(self.num_envs))
 
     def recv(self):
-        self._batch.receive()
+        """The results of the step sent last; in the asynchronous mode, of the
+        batch_size environments that finished first, with info["env_id"]
+        naming them (arrays of batch_size rows, always fresh copies)."""
         b = self._batch
-        return self._result(b.observations, b.rewards, b.terminated, b.truncated) + \
-            (self._step_info(),)
+        if not self._some_mode():
+            b.receive()
+            return self._result(b.observations, b.rewards, b.terminated, b.truncated) + \
+                (self._step_info(),)
+        ready = [self._ready.popleft() for _ in range(min(self.batch_size, len(self._ready)))]
+        fresh = np.zeros(self.num_envs, dtype=np.bool_)
+        if len(ready) < self.batch_size:
+            got = b.receive_some(min(self.batch_size - len(ready), b.some_in_flight))
+            fresh[got] = True
+            ready += [int(i) for i in got]
+        ids = np.asarray(ready, dtype=np.int32)
+        done = np.zeros(self.num_envs, dtype=np.bool_)
+        done[ids] = (b.terminated[ids] | b.truncated[ids]) & fresh[ids]
+        info = {k: v[ids].copy() for k, v in self._info.items()}
+        info["env_id"] = ids
+        if done.any():
+            now = time.perf_counter()
+            info["episode"] = {
+                "r": np.where(done[ids], b.stats["episode_return"][ids], 0.0),
+                "l": np.where(done[ids], b.stats["episode_length"][ids], 0),
+                "t": np.where(done[ids], np.round(now - self._episode_start[ids], 6), 0.0),
+            }
+            info["_episode"] = done[ids]
+            self._episode_start[done] = now
+        rewards = np.where(fresh[ids], b.rewards[ids], 0.0).astype(np.float32)
+        return (b.observations[ids].copy(), rewards, b.terminated[ids] & fresh[ids],
+                b.truncated[ids] & fresh[ids], info)
 
     def render(self):
         """Each game's frame (uint8 (height, width, 3)) as a tuple, with

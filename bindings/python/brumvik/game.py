@@ -174,6 +174,15 @@ class ClassicWorld(_Game):
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
+    def version(self):
+        """The loaded library's version as one number, MAJOR * 10000 + MINOR *
+        100 + PATCH (1.1.0 is 10100), as BrumvikVersion gives it."""
+        return self.dll.BrumvikVersion()
+
+    def version_string(self):
+        """The same as text, "MAJOR.MINOR.PATCH"."""
+        return self.dll.BrumvikVersionString().decode()
+
     def diff_saves(self, a, b):
         """How two saves differ: (the number of differing values, the first as
         text, "enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikError
@@ -191,6 +200,16 @@ class ClassicWorld(_Game):
 def diff_saves(a, b):
     """ClassicWorld.diff_saves on the default library."""
     return default_library().diff_saves(a, b)
+
+
+def version():
+    """ClassicWorld.version on the default library: 10100 for 1.1.0."""
+    return default_library().version()
+
+
+def version_string():
+    """ClassicWorld.version_string on the default library: "1.1.0"."""
+    return default_library().version_string()
 
 
 def code_paths():

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bounded_read.h"
 #include "brumvik/game/recording.h"
 #include "hud.h"
 #include "layout.h"
@@ -22,6 +23,7 @@ constexpr int kVolumeStep = 10;        // percent per press of - or +
 constexpr int64_t kNoticeFrames = 90;  // a notice stays this long on the HUD
 constexpr int kTitleTop = 70;          // field rows of the title's lines
 constexpr int kTableTop = 330;         // and of the high-score table below them
+constexpr int kStatusAboveTable = 28;  // the leaderboard's last answer, above the table
 
 }  // namespace
 
@@ -35,9 +37,11 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       key_script_(key_script),
       screen_(Screen::Title),
       audio_(options_.volume_percent),
-      scores_(default_data_dir()) {
+      scores_(default_data_dir()),
+      leaderboard_(options_.scores_server) {
     std::string error;
     if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    leaderboard_.refresh(session_.script.hash(), session_.config.start_difficulty);
     // The bot and a recording need no title screen: they start playing at once.
     if (options_.bot || session_.replay) start_game();
 }
@@ -68,6 +72,7 @@ int App::run() {
             ++frame_;
             ++clock_frames;
             if (options_.frames && frame_ >= *options_.frames) {
+                leaderboard_.wait();  // the last frame shows the server's answer
                 draw_frame();
                 failed = !write_automation_files();
                 running_ = false;
@@ -138,6 +143,11 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     // On the title, 1 to 9 and 0 play the recording of that high score.
     if (screen_ == Screen::Title && code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
         watch(static_cast<size_t>(code - SDL_SCANCODE_1));
+        return;
+    }
+    // U on the title or game-over screen submits the game just finished.
+    if (code == SDL_SCANCODE_U && (screen_ == Screen::Title || screen_ == Screen::Over)) {
+        leaderboard_.submit(options_.player);
         return;
     }
     switch (code) {
@@ -219,21 +229,22 @@ void App::record_score() {
     entry.date = utc_now();
     entry.script_hash = session_.script.hash();
     std::string error;
-    last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
+    std::string recording = game::format_recording(game::Recording::of(*game_));
+    last_place_ = scores_.add(entry, recording, &error);
     if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    leaderboard_.offer(std::move(recording), v.score, v.wave, session_.script.hash(),
+                       game_->config().start_difficulty);
 }
 
 void App::watch(size_t place) {
     std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     if (place >= best.size()) return;
     std::string path = scores_.recording_path(best[place]), error;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
     game::Recording recording;
-    if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
-        std::fprintf(stderr, "brumvik-play: %s\n",
-                     error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+    if (!tool::read_bounded(path, tool::kLargestRecording, &text, &error) ||
+        !game::parse_recording(text, path, &recording, &error)) {
+        std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
         return;
     }
     // Played with another script, the inputs would drive a different game.
@@ -382,7 +393,9 @@ void App::draw_screen_text() {
                       {"P pause  R restart  Esc title  M mute  - + volume  F11 full screen"},
                       {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
                      kTitleTop);
-        draw_score_table(renderer_, text_, best, kTableTop, 0);
+        if (leaderboard_.enabled()) draw_leaderboard(renderer_, text_, leaderboard_, kTableTop);
+        else draw_score_table(renderer_, text_, best, kTableTop, 0);
+        draw_leaderboard_status();
         return;
     }
     const game::View &view = game_->view();
@@ -408,6 +421,7 @@ void App::draw_screen_text() {
                      kTitleTop);
         draw_score_table(renderer_, text_, scores_.of_script(session_.script.hash()), kTableTop,
                          last_place_);
+        draw_leaderboard_status();
     }
 }
 
@@ -437,6 +451,13 @@ const char *App::screen_name() const {
     return "";
 }
 
+// The leaderboard's last answer, between the screen's lines and its table.
+void App::draw_leaderboard_status() {
+    if (!leaderboard_.enabled()) return;
+    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, kShip, BRUMVIK_FIELD_WIDTH / 2,
+               kTableTop - kStatusAboveTable, Align::Centre);
+}
+
 bool App::write_automation_files() {
     std::string error;
     bool ok = true;
@@ -463,6 +484,8 @@ bool App::write_automation_files() {
         state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         state.controllers = static_cast<int>(pads_.open());
         state.hud_right = hud_right_;
+        state.leaderboard_status = leaderboard_.status();
+        state.leaderboard_rank = leaderboard_.rank();
         state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
         state.hit_box_drawn = state.ship_drawn && slow_shown();
         if (game_ && screen_ != Screen::Title) {

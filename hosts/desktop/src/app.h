@@ -18,6 +18,7 @@
 #include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
+#include "leaderboard.h"
 #include "options.h"
 #include "overlays.h"
 #include "session.h"
@@ -62,6 +63,7 @@ private:
     void show_notice(std::string text);
     void update_quiet();
     void draw_screen_text();
+    void draw_leaderboard_status();
     bool slow_shown() const;
     void present();
     bool write_automation_files();
@@ -91,8 +93,9 @@ private:
     bool hidden_ = false;  // the window is minimised or hidden
     Audio audio_;
     HighScores scores_;
-    bool scored_ = false;  // this game's score has been judged for the table
-    int last_place_ = 0;   // where the last game entered the table (1-10), 0 if not
+    Leaderboard leaderboard_;  // a server's board, with --scores
+    bool scored_ = false;      // this game's score has been judged for the table
+    int last_place_ = 0;       // where the last game entered the table (1-10), 0 if not
     // While a high score's recording plays: what the session was before.
     bool watching_ = false;
     std::optional<game::Recording> own_replay_;

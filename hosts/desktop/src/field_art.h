@@ -14,7 +14,8 @@
 namespace brumvik::play {
 
 // Sizes of the things the library moves, around its hit boxes: the ship's
-// box lies inside its 40 x 20 picture, and it touches enemies 30 x 20 pixels large; plain bullets leave the ship's centre line at px + 18.
+// box lies inside its 40 x 20 picture, and it touches enemies 30 x 20 pixels large; plain bullets
+// leave the ship's centre line at px + 18.
 inline constexpr int kShipWidth = 40;
 inline constexpr int kShipHeight = 20;
 inline constexpr int kEnemyWidth = 30;

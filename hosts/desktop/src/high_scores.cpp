@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <limits>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -146,8 +146,9 @@ bool HighScores::load(std::string *error) {
     fs::remove(broken, ignored);
     if (unreadable) fs::rename(file, broken, ignored);
     else fs::copy_file(file, broken, ignored);
-    *error = file.string() + (unreadable ? ": unreadable high-score table, set aside ("
-                                         : ": high-score table kept as .broken (") +
+    *error = file.string() +
+             (unreadable ? ": unreadable high-score table, set aside ("
+                         : ": high-score table kept as .broken (") +
              why + ")";
     return false;
 }

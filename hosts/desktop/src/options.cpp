@@ -65,6 +65,19 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
     tool::add_whole(
         cli, "--volume", &volume, 0, 100,
         "Volume of the sound effects in percent; - and + change it, M mutes (default: 80)");
+    cli.add_option("--scores", o.scores_server,
+                   "Address of a brumvik-scores server (http://HOST:PORT) to submit finished "
+                   "games to and show the board of (default: none)")
+        ->check([](const std::string &url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0
+                       ? std::string()
+                       : std::string("expected an http:// or https:// address");
+        });
+    cli.add_option("--player", o.player, "Name to submit games under (default: anonymous)")
+        ->check([](const std::string &name) {
+            return name.empty() || name.size() > 32 ? std::string("1 to 32 characters")
+                                                    : std::string();
+        });
     bot_opt->excludes(replay_opt);
     // A recording carries its own seed and difficulty.
     replay_opt->excludes(seed_opt)->excludes(difficulty_opt);

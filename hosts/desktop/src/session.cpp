@@ -85,12 +85,12 @@ bool load_session(const Options &options, Session *out, std::string *error) {
             char hash[17];
             std::snprintf(hash, sizeof hash, "%016llx",
                           static_cast<unsigned long long>(recording.script_hash));
-            *error = options.replay_path + ": recorded with another script than any known here (" +
-                     game::quote_word(recording.script_name) + ", " + hash +
-                     "): not the built-in campaign, not --script" +
-                     (options.scripts_dir.empty() ? std::string()
-                                                  : ", none in " + options.scripts_dir) +
-                     "; give it with --script";
+            *error =
+                options.replay_path + ": recorded with another script than any known here (" +
+                game::quote_word(recording.script_name) + ", " + hash +
+                "): not the built-in campaign, not --script" +
+                (options.scripts_dir.empty() ? std::string() : ", none in " + options.scripts_dir) +
+                "; give it with --script";
             return false;
         }
         s.config = recording.config();

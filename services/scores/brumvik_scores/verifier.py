@@ -66,7 +66,8 @@ def check_header(body, scripts, max_frames):
             count = words[1].decode("ascii", "replace") if len(words) > 1 else "?"
             if count != "0":
                 frames = b" ".join(words[2:12]).decode("ascii", "replace")
-                raise Refusal("rewound", f"the game was rewound ({count} times, from frames "
+                times = "once" if count == "1" else f"{count} times"
+                raise Refusal("rewound", f"the game was rewound ({times}, from frames "
                               f"{frames}); only games played straight through are ranked")
         elif key == b"script" and len(words) >= 3:
             if not HASH.fullmatch(words[-1]):

@@ -81,6 +81,14 @@ def call(base, method, path, body=None, headers=None, timeout=60):
             return Reply(reply.status, reply.read(), reply.headers)
     except urllib.error.HTTPError as error:
         return Reply(error.code, error.read(), error.headers)
+    except urllib.error.URLError as error:
+        # A server that refuses a body by its declared size may answer and close
+        # before the client has sent it all; the answer is then often lost.
+        if isinstance(error.reason, (BrokenPipeError, ConnectionResetError)):
+            return Reply(None, b"", {})
+        raise
+    except (BrokenPipeError, ConnectionResetError):
+        return Reply(None, b"", {})
 
 
 class Server:

@@ -63,8 +63,8 @@ json verify(const game::Script &script, const std::string &text, uint64_t max_fr
     if (!game::parse_recording(text, "recording", &r, &error)) return refusal("malformed", error);
     if (r.script_hash != script.hash())
         return refusal("unknown-script", "the recording names script " + r.script_name + " (" +
-                                             hex(r.script_hash) + "), not " + script.name() +
-                                             " (" + hex(script.hash()) + ")");
+                                             hex(r.script_hash) + "), not " + script.name() + " (" +
+                                             hex(script.hash()) + ")");
     if (!r.interrupted.empty())
         return refusal("unfinished", "the recorded run was cut short (" + r.interrupted + ")");
     if (r.inputs.size() > max_frames)
@@ -81,10 +81,10 @@ json verify(const game::Script &script, const std::string &text, uint64_t max_fr
         r.checkpoints.empty() ? UINT64_MAX : static_cast<uint64_t>(r.checkpoint_interval);
     for (uint64_t frame = 0; frame < r.inputs.size(); ++frame) {
         if (!g.step(r.inputs[frame])) {
-            json out = refusal("ended-early", "the game is over after frame " +
-                                                  std::to_string(frame) + ", but the recording " +
-                                                  "claims " + std::to_string(r.inputs.size()) +
-                                                  " frames");
+            json out =
+                refusal("ended-early", "the game is over after frame " + std::to_string(frame) +
+                                           ", but the recording " + "claims " +
+                                           std::to_string(r.inputs.size()) + " frames");
             out["frame"] = frame;
             return out;
         }
@@ -144,7 +144,8 @@ int main(int argc, char **argv) {
         bool has_value = i + 1 < argc;
         if (arg == "--describe") describe = true;
         else if (arg == "--script" && has_value) script_file = argv[++i];
-        else if (arg == "--max-bytes" && has_value) max_bytes = number_option(argv[++i], "--max-bytes");
+        else if (arg == "--max-bytes" && has_value)
+            max_bytes = number_option(argv[++i], "--max-bytes");
         else if (arg == "--max-frames" && has_value)
             max_frames = number_option(argv[++i], "--max-frames");
         else {
@@ -158,10 +159,12 @@ int main(int argc, char **argv) {
         game::Script script = game::default_campaign();
         if (!script_file.empty()) {
             std::ifstream in(script_file, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
             game::ScriptError error;
             if (!in.good() && !in.eof()) {
-                std::fprintf(stderr, "brumvik-scores-verify: cannot read %s\n", script_file.c_str());
+                std::fprintf(stderr, "brumvik-scores-verify: cannot read %s\n",
+                             script_file.c_str());
                 return kExitUsage;
             }
             if (!game::Script::parse(text, script_file, &script, &error)) {
@@ -171,14 +174,14 @@ int main(int argc, char **argv) {
         }
         json out;
         if (describe) {
-            out = json{{"name", script.name()}, {"title", script.title()}, {"hash", hex(script.hash())}};
+            out = json{
+                {"name", script.name()}, {"title", script.title()}, {"hash", hex(script.hash())}};
         } else {
             std::string text;
             if (!read_limited(std::cin, max_bytes, &text))
                 out = refusal("too-large", "the recording is longer than " +
                                                std::to_string(max_bytes) + " bytes");
-            else
-                out = verify(script, text, max_frames);
+            else out = verify(script, text, max_frames);
         }
         std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         std::cout.flush();

@@ -1,7 +1,10 @@
 // The keyboard, read as the game's input mask once per frame. A key pressed
 // and released between two frames still counts for the next one.
+import { KEY_DOWN, KEY_FIRE, KEY_LEFT, KEY_RIGHT, KEY_UP } from './rules.js';
+
 export const INPUT = {
-  left: 1, up: 2, right: 4, down: 8, fire: 16, slow: 32,
+  left: KEY_LEFT, up: KEY_UP, right: KEY_RIGHT, down: KEY_DOWN, fire: KEY_FIRE,
+  slow: 32,  // this and the rest are the game's own bits
   weaponSpread: 64, weaponWeave: 128, weaponTwin: 256, weaponNext: 512,
 };
 

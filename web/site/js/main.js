@@ -311,7 +311,7 @@ function paint() {
   } else if (app.screen === 'over') {
     const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
-      { text: ended, big: true, colour: app.replay ? undefined : '#ff6b6b' },
+      { text: ended, big: true, colour: app.replay ? undefined : WARNING },
       { text: `final score ${view.score}${app.place ? `  -  high score #${app.place}` : ''}`,
         colour: app.place ? PLAYER_COLOUR : undefined },
       { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },

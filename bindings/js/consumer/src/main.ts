@@ -4,7 +4,7 @@
 // Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
 // With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 // In a browser, import playAll() and call it with the same arguments.
-import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS } from 'brumvik';
+import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS, VERSION } from 'brumvik';
 
 const SPAWN_EVERY = 25;
 const PLAYER_SPEED = 5;
@@ -112,6 +112,9 @@ function checkNewCalls(brumvik: Brumvik): void {
   let refused = false;
   try { brumvik.classic.load(new Uint8Array(16)); } catch { refused = true; }
   if (!refused) throw new Error('the built-in world loaded 16 zero bytes');
+  if (brumvik.versionString() !== VERSION) throw new Error(`the module is ${brumvik.versionString()}, not ${VERSION}`);
+  const [major, minor, patch] = VERSION.split('.').map(Number);
+  if (brumvik.version() !== major * 10000 + minor * 100 + patch) throw new Error('the version number disagrees');
   const paths = brumvik.codePaths;
   brumvik.keepPlainCode(true);
   if (brumvik.codePaths !== 0) throw new Error('the plain code was not chosen');
@@ -163,18 +166,74 @@ export async function playAll(first: number, seeds: number, ticks: number, wasm?
   return lines;
 }
 
+// The same game as play() without hashing, through raw calls into the module
+// the package loaded: what the package's own cost is measured against.
+interface RawExports {
+  memory: WebAssembly.Memory;
+  malloc(size: number): number;
+  free(at: number): void;
+  BrumvikCreateWorld(): number;
+  BrumvikDestroyWorld(w: number): void;
+  BrumvikSeedRandom(w: number, seed: bigint): void;
+  BrumvikInitGameSession(w: number): void;
+  BrumvikOrderSpawnEnemy(w: number, e: number, n: number, ai: number, mp: number, x: number, y: number, sp: number): void;
+  BrumvikMovePlayerAndShoot(w: number, keys: number, px: number, py: number, speed: number, cd: number, weapon: number): void;
+  BrumvikUpdateGameObjects(w: number, e: number, n: number, d: number, px: number, py: number, score: number, lives: number, weapon: number): void;
+  BrumvikGetRenderData(w: number, inv: number, a: number, b: number, c: number, d: number, e: number, f: number): void;
+}
+
+function playRaw(brumvik: Brumvik, seed: number, ticks: number): void {
+  const raw = (brumvik as unknown as { wasm: RawExports }).wasm;
+  const slots = 128;
+  const block = raw.malloc(4 * (8 + MAX_ENEMIES * ENEMY_FIELDS + 6 * slots));
+  const [px, py, cooldown, score, lives, invincible] = [0, 4, 8, 12, 16, 20].map((o) => block + o);
+  const enemies = block + 32;
+  const render = [0, 1, 2, 3, 4, 5].map((i) => enemies + 4 * MAX_ENEMIES * ENEMY_FIELDS + i * 4 * slots);
+  new Uint8Array(raw.memory.buffer, block, 4 * (8 + MAX_ENEMIES * ENEMY_FIELDS + 6 * slots)).fill(0);
+  const host = new Int32Array(raw.memory.buffer, block, 8);
+  host[0] = 380;
+  host[1] = 500;
+  host[4] = 1000000;
+  const w = raw.BrumvikCreateWorld();
+  const script = { value: (Math.imul(seed >>> 0, 2654435761) + 1) >>> 0 };
+  raw.BrumvikSeedRandom(w, BigInt(seed));
+  raw.BrumvikInitGameSession(w);
+  for (let t = 0; t < ticks; t++) {
+    if (t % SPAWN_EVERY === 0) {
+      const movePattern = scriptNext(script) % 17;
+      const aiType = scriptNext(script) % 9;
+      const shotPattern = scriptNext(script) % 8;
+      const x = 40 + (scriptNext(script) % 720);
+      raw.BrumvikOrderSpawnEnemy(w, enemies, MAX_ENEMIES, aiType, movePattern, x, -20, shotPattern);
+    }
+    const keys = (scriptNext(script) % 32) | Keys.fire;
+    const weapon = Math.floor(t / 300) % 3;
+    raw.BrumvikMovePlayerAndShoot(w, keys, px, py, PLAYER_SPEED, cooldown, weapon);
+    raw.BrumvikUpdateGameObjects(w, enemies, MAX_ENEMIES, 1 + (Math.floor(t / 500) % 5), host[0], host[1],
+      score, lives, weapon);
+    raw.BrumvikGetRenderData(w, invincible, render[0], render[1], render[2], render[3], render[4], render[5]);
+  }
+  raw.BrumvikDestroyWorld(w);
+  raw.free(block);
+}
+
 declare const process: { argv: string[] } | undefined;
 if (typeof process !== 'undefined' && process.argv[1]?.endsWith('main.js')) {
   const [first = 1, seeds = 20, ticks = 3000] = process.argv.slice(2, 5).map(Number);
   if (process.argv[5] === 'bench') {
+    // The package and raw calls, rounds interleaved; the fastest round of each.
     const brumvik = await Brumvik.load();
-    let best = Infinity;
-    for (let round = 0; round < 5; round++) {
+    let best = Infinity, bestRaw = Infinity;
+    const time = (run: () => void) => {
       const start = performance.now();
-      for (let seed = first; seed < first + seeds; seed++) play(brumvik, seed, ticks, false);
-      best = Math.min(best, ((performance.now() - start) * 1e6) / (seeds * ticks));
+      run();
+      return ((performance.now() - start) * 1e6) / (seeds * ticks);
+    };
+    for (let round = 0; round < 5; round++) {
+      best = Math.min(best, time(() => { for (let s = first; s < first + seeds; s++) play(brumvik, s, ticks, false); }));
+      bestRaw = Math.min(bestRaw, time(() => { for (let s = first; s < first + seeds; s++) playRaw(brumvik, s, ticks); }));
     }
-    console.log(`ns_per_tick ${best.toFixed(1)}`);
+    console.log(`ns_per_tick ${best.toFixed(1)} raw ${bestRaw.toFixed(1)} ratio ${(best / bestRaw).toFixed(3)}`);
   } else {
     for (const line of await playAll(first, seeds, ticks)) console.log(line);
   }

@@ -122,5 +122,7 @@ extern "C" {
     pub fn BrumvikSaveClassicWorld(buffer: *mut c_void, size: usize) -> i32;
     pub fn BrumvikLoadClassicWorld(buffer: *const c_void, size: usize) -> i32;
     pub fn BrumvikGetCodePaths() -> i32;
+    pub fn BrumvikVersion() -> i32;
+    pub fn BrumvikVersionString() -> *const c_char;
     pub fn BrumvikKeepPlainCode(plain: i32);
 }

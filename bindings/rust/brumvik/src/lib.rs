@@ -111,6 +111,18 @@ fn slot(returned: i32) -> Option<usize> {
     usize::try_from(returned).ok()
 }
 
+/// The loaded library's version as one number, `MAJOR * 10000 + MINOR * 100 +
+/// PATCH` (1.1.0 is 10100).
+pub fn version() -> i32 {
+    unsafe { sys::BrumvikVersion() }
+}
+
+/// The loaded library's version as text, `"MAJOR.MINOR.PATCH"`.
+pub fn version_string() -> &'static str {
+    // SAFETY: the library returns a static NUL-terminated ASCII string.
+    unsafe { CStr::from_ptr(sys::BrumvikVersionString()) }.to_str().unwrap_or("")
+}
+
 /// The paths the library runs now: `CODE_*` bits, 0 for the plain code.
 pub fn code_paths() -> i32 {
     unsafe { sys::BrumvikGetCodePaths() }

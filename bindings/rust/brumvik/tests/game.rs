@@ -198,3 +198,10 @@ fn the_built_in_world_saves_loads_and_reports_as_a_world_does() {
     assert!(classic::load(&[0u8; 16]).is_err());
     assert_eq!(classic::hash(), world.hash(), "a refused load changed the world");
 }
+
+#[test]
+fn the_loaded_library_is_this_crates_version() {
+    assert_eq!(brumvik::version_string(), brumvik::VERSION);
+    let parts: Vec<i32> = brumvik::VERSION.split('.').map(|p| p.parse().unwrap()).collect();
+    assert_eq!(brumvik::version(), parts[0] * 10000 + parts[1] * 100 + parts[2]);
+}

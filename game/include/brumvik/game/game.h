@@ -30,7 +30,7 @@ namespace brumvik::game {
 inline constexpr int kEnemySlots = BRUMVIK_MAX_ENEMIES;
 inline constexpr int kBulletSlots = BRUMVIK_MAX_BULLETS;
 inline constexpr int kMovePatterns = BRUMVIK_MOVE_PATTERN_COUNT;
-inline constexpr int kWeapons = 3;
+inline constexpr int kWeapons = BRUMVIK_WEAPON_COUNT;
 inline constexpr int32_t kStartLives = 3;
 inline constexpr int32_t kStartX = 380;  // player start, bottom centre
 inline constexpr int32_t kStartY = 500;

@@ -15,8 +15,9 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-SWEEP = [sys.executable, str(HERE.parent / "bin" / "brumvik-sweep")]
-sys.path.insert(0, str(HERE.parent))
+PYTHON_DIR = HERE.parents[1]  # bindings/python
+SWEEP = [sys.executable, str(PYTHON_DIR / "bin" / "brumvik-sweep")]
+sys.path.insert(0, str(PYTHON_DIR))
 
 try:
     import distributed  # noqa: F401
