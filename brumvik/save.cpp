@@ -121,7 +121,7 @@ BRUMVIK_ALWAYS_INLINE bool reachable_in(const World &w) {
     }
     for (int32_t timer : w.move_timers) bad |= timer < 0;  // counts ticks from 0 up
     if ((bad | bad_value) != 0) return false;
-    if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_INVINCIBLE_TICKS) return false;
+    if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_MAX_INVINCIBLE_TICKS) return false;
     if (w.random.seeded != 0 && w.random.seeded != 1) return false;
     const uint64_t *s = w.random.s;
     if (w.random.seeded == 1 && (s[0] | s[1] | s[2] | s[3]) == 0) return false;  // stuck at zero

@@ -78,11 +78,13 @@ declare -A expect=(
   [libbrumvik1]="usr/lib/$multiarch/libbrumvik.so.$version usr/lib/$multiarch/libbrumvik.so.1"
   [libbrumvik-dev]="usr/include/brumvik.h usr/include/brumvik_version.h usr/lib/$multiarch/libbrumvik.a usr/lib/$multiarch/libbrumvik.so usr/lib/$multiarch/pkgconfig/brumvik.pc usr/lib/$multiarch/cmake/brumvik/brumvikConfig.cmake"
   [brumvik-games]="usr/bin/brumvik-sim usr/games/brumvik-play usr/bin/brumvik-sweep usr/share/man/man1/brumvik-sim.1.gz usr/share/man/man1/brumvik-sweep.1.gz usr/share/man/man6/brumvik-play.6.gz"
+  [lua-brumvik]="usr/share/lua/5.1/brumvik.lua"
   [python3-brumvik]="usr/lib/python3/dist-packages/brumvik/__init__.py usr/lib/python3/dist-packages/brumvik/_location.py usr/lib/python3/dist-packages/brumvik/env.py usr/lib/python3/dist-packages/brumvik/sweep/cli.py usr/lib/$multiarch/brumvik/libbrumvik_env.so.1 usr/lib/$multiarch/brumvik/libbrumvik_sweep.so.1"
 )
 debs=()
 for package in "${!expect[@]}"; do
   deb=$work/deb/${package}_${version}_${arch}.deb
+  [ -f "$deb" ] || deb=$work/deb/${package}_${version}_all.deb
   [ -f "$deb" ] || fail "no $package package"
   debs+=("$deb")
   dpkg-deb -c "$deb" | sed 's/.* \.\///; s/ -> .*//' >"$work/$package.txt"
@@ -124,9 +126,12 @@ done
 python3 -c '
 import sys, brumvik, brumvik.env as e, brumvik.sweep
 lib = brumvik.load()
-assert lib.version() == sys.argv[1] and lib.dll._name.startswith("/usr/lib/"), (lib.version(), lib.dll._name)
+assert lib.version_string() == sys.argv[1] and lib.dll._name.startswith("/usr/lib/"), (lib.version_string(), lib.dll._name)
 e.BrumvikVectorEnv(4).reset(seed=1)
-print("python3-brumvik", lib.version(), "from", lib.dll._name)' "$VERSION"
+print("python3-brumvik", lib.version_string(), "from", lib.dll._name)' "$VERSION"
+luajit -e 'local b = require("brumvik"); assert(b.version_string() == os.getenv("VERSION"))
+  local w = b.World(); w:seed_random(1); w:init_game_session(); print("lua-brumvik", b.version_string())' \
+  || fail "lua-brumvik"
 cmake -S /tmp/in/consumer -B /tmp/consumer -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build /tmp/consumer >/dev/null
 for exe in consumer_shared consumer_static consumer_cxx; do /tmp/consumer/$exe; done
@@ -137,7 +142,7 @@ EOF
 # The packages' dependencies first (from Debian's mirror, as apt-get would
 # fetch them), then the packages from their files.
 includes=python3,python3-numpy,libsdl2-2.0-0,libsdl2-ttf-2.0-0,libsdl2-image-2.0-0,fonts-dejavu-core
-includes+=,man-db,gcc,g++,libc6-dev,cmake,ninja-build,pkg-config
+includes+=,man-db,gcc,g++,libc6-dev,cmake,ninja-build,pkg-config,luajit
 timeout 900 mmdebstrap --variant=apt --include="$includes" \
   --customize-hook="copy-in '$work/in-root' /tmp" \
   --customize-hook='mv "$1/tmp/in-root" "$1/tmp/in"' \
@@ -145,5 +150,5 @@ timeout 900 mmdebstrap --variant=apt --include="$includes" \
   --customize-hook="chroot \"\$1\" env VERSION=$version MULTIARCH=$multiarch sh /tmp/in/check.sh" \
   bookworm "$work/root" >"$work/mmdebstrap.log" 2>&1 \
   || { tail -40 "$work/mmdebstrap.log"; fail "the packages in a throwaway root"; }
-grep -E '^(python3-brumvik|brumvik [0-9.]* consumer|packages used)' "$work/mmdebstrap.log" || true
+grep -E '^(python3-brumvik|lua-brumvik|brumvik [0-9.]* consumer|packages used)' "$work/mmdebstrap.log" || true
 echo "packages: ${!expect[*]} built, linted, installed and used"

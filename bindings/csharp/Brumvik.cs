@@ -103,13 +103,15 @@ namespace Brumvik
     /// <summary>What a tick did besides moving things, as BrumvikTickEvents.</summary>
     public sealed class TickEvents
     {
-        internal const int Words = 1 + 5 * Limits.MaxEnemies + 5;
+        internal const int Words = 1 + 5 * Limits.MaxEnemies + 7;
         public readonly EnemyGone[] Gone = new EnemyGone[Limits.MaxEnemies];
         public int GoneCount;         // entries of Gone in use, in the order the enemies went
         public int ShipHit;           // ShipHit.*
         public int ShipHitBy;         // the enemy bullet's or the rammer's slot; -1 if unhurt
         public int ShipHitX, ShipHitY;
         public int EnemyBulletsFired;
+        public int EnemyBulletsCleared; // freed by BrumvikClearEnemyBullets since the tick began
+        public int InvincibleSet;       // set by BrumvikSetInvincible since the tick began; -1 if not
 
         // From the BrumvikTickEvents record, as int32 words.
         internal unsafe void Decode(int* words)
@@ -126,6 +128,8 @@ namespace Brumvik
             ShipHitX = ship[2];
             ShipHitY = ship[3];
             EnemyBulletsFired = ship[4];
+            EnemyBulletsCleared = ship[5];
+            InvincibleSet = ship[6];
         }
     }
 

@@ -79,8 +79,12 @@ typedef struct BrumvikTickEvents {
   int32_t ship_hit_by;
   int32_t ship_hit_x, ship_hit_y;
   int32_t enemy_bullets_fired;
+  int32_t enemy_bullets_cleared;
+  int32_t invincible_set;
 } BrumvikTickEvents;
 void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events);
+int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y, int32_t radius);
+void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks);
 size_t BrumvikGetSaveSize(void);
 int32_t BrumvikSaveWorld(const BrumvikWorld *world, void *buffer, size_t size);
 int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, size_t size);
@@ -104,6 +108,7 @@ local constants = {
   MAX_BULLETS = 128,
   MAX_ENEMIES = 24,
   INVINCIBLE_TICKS = 60,
+  MAX_INVINCIBLE_TICKS = 3600,
   SCORE_PER_ENEMY = 100,
   KEY_LEFT = 1,
   KEY_UP = 2,
@@ -131,6 +136,7 @@ local constants = {
   AI_NONE = 0,
   AI_PROFILE_COUNT = 7,
   SHOT_PATTERN_COUNT = 8,
+  DIFFICULTY_NO_TUNNELLING = 13,
   GONE_DESTROYED = 1,
   GONE_RAMMED = 2,
   GONE_ESCAPED = 3,

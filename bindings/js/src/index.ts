@@ -80,6 +80,8 @@ export interface TickEvents {
   shipHitBy: number; // the enemy bullet's or the rammer's slot; -1 if unhurt
   shipHitX: number; shipHitY: number;
   enemyBulletsFired: number;
+  enemyBulletsCleared: number; // freed by BrumvikClearEnemyBullets since the tick began
+  invincibleSet: number; // set by BrumvikSetInvincible since the tick began; -1 if not
 }
 
 /** A save or load the library refused; `status` is its status code. */
@@ -306,7 +308,7 @@ const HOST_BYTES = (HOST_WORDS + MAX_ENEMIES * ENEMY_FIELDS) * 4;
 // six render arrays and the tick events.
 const RENDER_AT = 4;
 const EVENTS_AT = RENDER_AT + 6 * MAX_BULLETS * 4;
-const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 5; // BrumvikTickEvents
+const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 7; // BrumvikTickEvents
 const SPEC_AT = EVENTS_AT + EVENT_WORDS * 4; // a BrumvikEnemySpec
 const OUTPUT_BYTES = SPEC_AT + 5 * 4; // then room for a save
 
@@ -519,6 +521,7 @@ abstract class Game {
     return {
       gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
       shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
+      enemyBulletsCleared: words[ship + 5], invincibleSet: words[ship + 6],
     };
   }
 

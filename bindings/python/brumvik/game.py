@@ -280,6 +280,16 @@ class World(_Game):
             raise ValueError("this world has been closed")
         return self._handle
 
+    def clear_enemy_bullets(self, x=0, y=0, radius=-1):
+        """Frees the enemy bullets within `radius` px of (x, y), every one if
+        radius is negative (the default); returns how many it freed."""
+        return self._call("ClearEnemyBullets", _int32("x", x), _int32("y", y),
+                          _int32("radius", radius))
+
+    def set_invincible(self, ticks):
+        """Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS."""
+        self._call("SetInvincible", _int32("ticks", ticks))
+
     def close(self):
         with self._lock:
             if self._handle:

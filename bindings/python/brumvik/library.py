@@ -50,6 +50,8 @@ PROTOTYPES = {
     "BrumvikSeedRandom": (None, [_WORLD, ctypes.c_uint64]),
     "BrumvikSpawnEnemy": (_I32, [_WORLD, _P_ENEMY, _I32, ctypes.POINTER(EnemySpec)]),
     "BrumvikGetTickEvents": (None, [_WORLD, ctypes.POINTER(TickEvents)]),
+    "BrumvikClearEnemyBullets": (_I32, [_WORLD, _I32, _I32, _I32]),
+    "BrumvikSetInvincible": (None, [_WORLD, _I32]),
     "BrumvikGetSaveSize": (_SIZE, []),
     "BrumvikSaveWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
     "BrumvikLoadWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),

@@ -47,6 +47,10 @@ pub struct BrumvikTickEvents {
     pub ship_hit_x: i32,
     pub ship_hit_y: i32,
     pub enemy_bullets_fired: i32,
+    /// Freed by BrumvikClearEnemyBullets since the tick began.
+    pub enemy_bullets_cleared: i32,
+    /// Set by BrumvikSetInvincible since the tick began; -1 if it was not called.
+    pub invincible_set: i32,
 }
 
 impl BrumvikTickEvents {
