@@ -9,6 +9,7 @@
 #include "events.h"
 #include "processor.h"
 #include "frame.h"
+#include "host_actions.h"
 #include "player.h"
 #include "random.h"
 #include "save.h"
@@ -180,6 +181,21 @@ BRUMVIK_API int32_t BrumvikSpawnEnemy(BrumvikWorld *world, Enemy *enemies, int32
 
 BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events) {
     get_tick_events_of(world, events);
+}
+
+// ---- Host actions -------------------------------------------------------------
+
+BRUMVIK_API int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y,
+                                             int32_t radius) {
+    return world != nullptr ? brumvik::clear_enemy_bullets(*world, x, y, radius) : 0;
+}
+
+BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks) {
+    if (world != nullptr) brumvik::set_invincible(*world, ticks);
+}
+
+BRUMVIK_API void BrumvikGetHostActions(const BrumvikWorld *world, BrumvikHostActions *actions) {
+    if (world != nullptr && actions != nullptr) brumvik::get_host_actions(*world, *actions);
 }
 
 // ---- Save and restore --------------------------------------------------------

@@ -121,7 +121,7 @@ BRUMVIK_ALWAYS_INLINE bool reachable_in(const World &w) {
     }
     for (int32_t timer : w.move_timers) bad |= timer < 0;  // counts ticks from 0 up
     if ((bad | bad_value) != 0) return false;
-    if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_INVINCIBLE_TICKS) return false;
+    if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_MAX_INVINCIBLE_TICKS) return false;
     if (w.random.seeded != 0 && w.random.seeded != 1) return false;
     const uint64_t *s = w.random.s;
     if (w.random.seeded == 1 && (s[0] | s[1] | s[2] | s[3]) == 0) return false;  // stuck at zero
@@ -199,7 +199,7 @@ int32_t load_save(World &world, const uint8_t *save, size_t size) {
     std::memcpy(world.random.s, loaded.random.s, sizeof world.random.s);
     world.random.seeded = loaded.random.seeded;
     world.events = BrumvikTickEvents{};
-    clear_events(world.events);  // no tick has run since
+    clear_events(world);  // no tick has run since
     return BRUMVIK_OK;
 }
 

@@ -14,7 +14,7 @@ namespace brumvik {
 void init_game_session(World &world) {
     for (int32_t &timer : world.move_timers) timer = 0;
     world.p_invincible = 0;
-    clear_events(world.events);
+    clear_events(world);
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         world.player_bullets.kind[i] = 0;
         world.enemy_bullets.active[i] = 0;

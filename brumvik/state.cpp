@@ -21,4 +21,9 @@ void get_tick_events(const World &world, BrumvikTickEvents &out) {
     out.enemy_bullets_fired = e.enemy_bullets_fired;
 }
 
+void get_host_actions(const World &world, BrumvikHostActions &out) {
+    out.enemy_bullets_cleared = world.host_actions.enemy_bullets_cleared;
+    out.invincible_set = world.host_actions.invincible_set - 1;
+}
+
 }  // namespace brumvik

@@ -116,6 +116,10 @@ struct BrumvikWorld {
     int32_t p_invincible;
     brumvik::Random random;
     BrumvikTickEvents events;  // what the last tick did; not part of a save
+    // The host's calls since the last tick began, invincible_set kept one
+    // above the value set, so that a zeroed world reports none (-1); not part
+    // of a save either.
+    BrumvikHostActions host_actions;
 };
 
 namespace brumvik {

@@ -117,6 +117,7 @@ BRUMVIK_API const char *BrumvikVersionString(void);
 #define BRUMVIK_MAX_BULLETS 128     /* bullet slots per side; GetRenderData array length */
 #define BRUMVIK_MAX_ENEMIES 24      /* largest n_enemies the library processes */
 #define BRUMVIK_INVINCIBLE_TICKS 60 /* invulnerability after a hit, in MovePlayerAndShoot calls */
+#define BRUMVIK_MAX_INVINCIBLE_TICKS 3600 /* the longest BrumvikSetInvincible sets (60 s) */
 #define BRUMVIK_SCORE_PER_ENEMY 100 /* points for each enemy a player bullet destroys */
 
 /* ---- Input mask for MovePlayerAndShoot (any combination) ---------------- */
@@ -179,8 +180,15 @@ BRUMVIK_API const char *BrumvikVersionString(void);
    0 ring of 8   1 fast single   2 pair        3 fan of 3
    4 fan of 5    5 file of 3     6 cross of 4 (not aimed)   7 slow weaving bullet
    Bullet speed is 8 + difficulty / 2 px per tick (scaled per pattern); the
-   reload is 80 - 10 * difficulty ticks, never below 30. */
+   reload is 80 - 10 * difficulty ticks, never below 30.
+   Hits on the ship are tested once a tick at each bullet's point against a box
+   15 px tall (29 x 15 from (px + 6, py + 3)): up to difficulty
+   BRUMVIK_DIFFICULTY_NO_TUNNELLING the fastest bullet (the fast single, 14.5
+   px a tick there) moves less than the box's height per tick and cannot step
+   over it; from one above, a host should expect bullets to pass through the
+   ship between two ticks. */
 #define BRUMVIK_SHOT_PATTERN_COUNT 8
+#define BRUMVIK_DIFFICULTY_NO_TUNNELLING 13 /* the highest at which no bullet steps over the ship */
 
 /* ---- The enemy record, shared with the host ------------------------------ */
 
@@ -360,6 +368,33 @@ typedef struct BrumvikTickEvents {
    restarted by BrumvikInitGameSession or restored by BrumvikLoadWorld, reports
    a tick that did nothing. Changes nothing; a NULL argument does nothing. */
 BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events);
+
+/* ---- Host actions: fair deaths, bombs ------------------------------------ */
+
+/* Frees every enemy bullet within radius px of (x, y) (the distance from its
+   exact position, the edge included), or every one if radius is negative, and
+   returns how many it freed. BrumvikGetHostActions counts them. A NULL world
+   frees nothing and returns 0. */
+BRUMVIK_API int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y,
+                                             int32_t radius);
+/* Sets the invulnerability counter (p_invincible) to ticks, held to
+   0..BRUMVIK_MAX_INVINCIBLE_TICKS: a longer shield after a lost life, or none.
+   It counts down one a MovePlayerAndShoot call as after a hit; a hit during it
+   is impossible, and the next hit sets it to BRUMVIK_INVINCIBLE_TICKS again.
+   BrumvikGetHostActions reports the value set. A NULL world does nothing. */
+BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks);
+
+/* What those two calls did since the world's last tick began, until the next
+   one begins: the tick events' record keeps its layout, so hosts built
+   against an earlier header still pass a record of the size they know. */
+typedef struct BrumvikHostActions {
+    int32_t enemy_bullets_cleared; /* bullets BrumvikClearEnemyBullets freed */
+    int32_t invincible_set;        /* the counter BrumvikSetInvincible last set; -1 if not called */
+} BrumvikHostActions;
+
+/* Copies them into *actions. A new world, and one just restarted or restored,
+   reports none (0 and -1). Changes nothing; a NULL argument does nothing. */
+BRUMVIK_API void BrumvikGetHostActions(const BrumvikWorld *world, BrumvikHostActions *actions);
 
 /* ---- Save and restore: rollback, rewind, snapshots ----------------------- */
 

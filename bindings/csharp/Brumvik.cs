@@ -30,6 +30,14 @@ namespace Brumvik
         public int ShotPattern;  // 0..7
     }
 
+    /// <summary>What the host's own calls did since the last tick began, as BrumvikHostActions.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct HostActions
+    {
+        public int EnemyBulletsCleared;  // freed by ClearEnemyBullets
+        public int InvincibleSet;        // set by SetInvincible; -1 if not called
+    }
+
     /// <summary>An enemy to spawn, its fields named; zero is every field's default:
     /// <c>new EnemySpec { X = 400, Y = -30, MovePattern = 3, ShotPattern = 1 }</c>.</summary>
     [StructLayout(LayoutKind.Sequential)]
@@ -177,6 +185,9 @@ namespace Brumvik
         [DllImport(Library)] public static extern unsafe int BrumvikSaveClassicWorld(byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern unsafe int BrumvikLoadClassicWorld(byte* buffer, UIntPtr size);
         [DllImport(Library)] public static extern int BrumvikGetCodePaths();
+        [DllImport(Library)] public static extern int BrumvikClearEnemyBullets(IntPtr world, int x, int y, int radius);
+        [DllImport(Library)] public static extern void BrumvikSetInvincible(IntPtr world, int ticks);
+        [DllImport(Library)] public static extern void BrumvikGetHostActions(IntPtr world, out HostActions actions);
         [DllImport(Library)] public static extern int BrumvikVersion();
         [DllImport(Library)] public static extern IntPtr BrumvikVersionString();
         [DllImport(Library)] public static extern void BrumvikKeepPlainCode(int plain);
@@ -339,6 +350,20 @@ namespace Brumvik
 
         /// <summary>A 64-bit hash of everything the world holds, the same on every platform.</summary>
         public ulong Hash() { return Native.BrumvikHashWorld(Handle); }
+
+        /// <summary>Frees the enemy bullets within radius px of (x, y), every one if radius is negative; returns how many.</summary>
+        public int ClearEnemyBullets(int x, int y, int radius) { return Native.BrumvikClearEnemyBullets(Handle, x, y, radius); }
+
+        /// <summary>Sets the invulnerability counter, held to 0..Header.MAX_INVINCIBLE_TICKS.</summary>
+        public void SetInvincible(int ticks) { Native.BrumvikSetInvincible(Handle, ticks); }
+
+        /// <summary>What ClearEnemyBullets and SetInvincible did since the last tick began.</summary>
+        public HostActions GetHostActions()
+        {
+            HostActions actions;
+            Native.BrumvikGetHostActions(Handle, out actions);
+            return actions;
+        }
 
         /// <summary>How two saves differ: the count of differing values, and the first as text
         /// ("enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikException if one is not intact.</summary>

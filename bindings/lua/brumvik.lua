@@ -81,6 +81,13 @@ typedef struct BrumvikTickEvents {
   int32_t enemy_bullets_fired;
 } BrumvikTickEvents;
 void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events);
+int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y, int32_t radius);
+void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks);
+typedef struct BrumvikHostActions {
+  int32_t enemy_bullets_cleared;
+  int32_t invincible_set;
+} BrumvikHostActions;
+void BrumvikGetHostActions(const BrumvikWorld *world, BrumvikHostActions *actions);
 size_t BrumvikGetSaveSize(void);
 int32_t BrumvikSaveWorld(const BrumvikWorld *world, void *buffer, size_t size);
 int32_t BrumvikLoadWorld(BrumvikWorld *world, const void *buffer, size_t size);
@@ -104,6 +111,7 @@ local constants = {
   MAX_BULLETS = 128,
   MAX_ENEMIES = 24,
   INVINCIBLE_TICKS = 60,
+  MAX_INVINCIBLE_TICKS = 3600,
   SCORE_PER_ENEMY = 100,
   KEY_LEFT = 1,
   KEY_UP = 2,
@@ -131,6 +139,7 @@ local constants = {
   AI_NONE = 0,
   AI_PROFILE_COUNT = 7,
   SHOT_PATTERN_COUNT = 8,
+  DIFFICULTY_NO_TUNNELLING = 13,
   GONE_DESTROYED = 1,
   GONE_RAMMED = 2,
   GONE_ESCAPED = 3,
@@ -392,6 +401,28 @@ function World:close()
 end
 
 function World:is_closed() return self._handle == nil end
+
+-- Frees the enemy bullets within radius px of (x, y), every one if radius is
+-- negative (the default); returns how many it freed.
+function World:clear_enemy_bullets(x, y, radius)
+  return C.BrumvikClearEnemyBullets(self:_world(), int32("x", x or 0), int32("y", y or 0),
+                                    int32("radius", radius or -1))
+end
+
+-- Sets the invulnerability counter, held to 0..brumvik.MAX_INVINCIBLE_TICKS.
+function World:set_invincible(ticks)
+  C.BrumvikSetInvincible(self:_world(), int32("ticks", ticks))
+end
+
+local HostActions = ffi.typeof("BrumvikHostActions")
+
+-- What clear_enemy_bullets and set_invincible did since the last tick began
+-- (a BrumvikHostActions; pass one to reuse).
+function World:get_host_actions(actions)
+  actions = actions or HostActions()
+  C.BrumvikGetHostActions(self:_world(), actions)
+  return actions
+end
 
 -- A new world holding this one's state.
 function World:copy()

@@ -161,9 +161,9 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
              reseal(b);
          },
          BRUMVIK_ERROR_BAD_VALUE},
-        {"invulnerability 61", good.size(),
+        {"invulnerability beyond the longest shield", good.size(),
          [](std::vector<uint8_t> &b) {
-             put(b, kInvincible, 61, 4);
+             put(b, kInvincible, BRUMVIK_MAX_INVINCIBLE_TICKS + 1, 4);
              reseal(b);
          },
          BRUMVIK_ERROR_BAD_VALUE},

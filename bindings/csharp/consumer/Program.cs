@@ -96,6 +96,18 @@ static class Consumer
         ok &= Brumvik.Library.VersionString() == Limits.Version;
         ok &= Brumvik.Library.Version() == 10000 * int.Parse(Limits.Version.Split('.')[0])
               + 100 * int.Parse(Limits.Version.Split('.')[1]) + int.Parse(Limits.Version.Split('.')[2]);
+        var shield = new World();
+        var still = new Enemy[Limits.MaxEnemies];
+        int sScore = 0, sLives = 3;
+        shield.OrderSpawnEnemy(still, 0, 13, 400, 300, 0);  // keeps still, fires rings of 8
+        var fired = new TickEvents();
+        do { shield.UpdateGameObjects(still, 0, 380, 500, ref sScore, ref sLives, Weapon.Spread); shield.GetTickEvents(fired); }
+        while (fired.EnemyBulletsFired == 0);
+        ok &= shield.ClearEnemyBullets(400, 300, 10) == 0 && shield.ClearEnemyBullets(0, 0, -1) == 8;
+        shield.SetInvincible(Header.MAX_INVINCIBLE_TICKS + 5);
+        var acts = shield.GetHostActions();
+        ok &= acts.EnemyBulletsCleared == 8 && acts.InvincibleSet == Header.MAX_INVINCIBLE_TICKS;
+        shield.Dispose();
         int paths = CodePaths.Current;
         CodePaths.KeepPlain(true);
         ok &= CodePaths.Current == 0;

@@ -22,6 +22,7 @@ export const FIELD_WIDTH = C.FIELD_WIDTH; // pixels
 export const FIELD_HEIGHT = C.FIELD_HEIGHT; // pixels
 export const MAX_BULLETS = C.MAX_BULLETS; // slots per side
 export const MAX_ENEMIES = C.MAX_ENEMIES; // records the library processes
+export const MAX_INVINCIBLE_TICKS = C.MAX_INVINCIBLE_TICKS; // the longest setInvincible sets
 export const ENEMY_FIELDS = 9; // int32 per enemy record
 export const VERSION = '1.1.0'; // the library's version
 
@@ -82,6 +83,12 @@ export interface TickEvents {
   enemyBulletsFired: number;
 }
 
+/** What the host's own calls did since the last tick began (BrumvikHostActions). */
+export interface HostActions {
+  enemyBulletsCleared: number; // freed by clearEnemyBullets
+  invincibleSet: number; // set by setInvincible; -1 if not called
+}
+
 /** A save or load the library refused; `status` is its status code. */
 export class BrumvikError extends Error {
   readonly status: number;
@@ -132,6 +139,9 @@ interface Exports {
   BrumvikSaveClassicWorld(buffer: Ptr, size: number): number;
   BrumvikLoadClassicWorld(buffer: Ptr, size: number): number;
   BrumvikGetCodePaths(): number;
+  BrumvikClearEnemyBullets(w: Ptr, x: number, y: number, radius: number): number;
+  BrumvikSetInvincible(w: Ptr, ticks: number): void;
+  BrumvikGetHostActions(w: Ptr, actions: Ptr): void;
   BrumvikVersion(): number;
   BrumvikVersionString(): Ptr;
   BrumvikKeepPlainCode(plain: number): void;
@@ -628,6 +638,25 @@ export class World extends Game {
   /** A 64-bit hash of everything the world holds, the same on every platform. */
   hash(): bigint {
     return BigInt.asUintN(64, this.module.wasm.BrumvikHashWorld(this.w));
+  }
+
+  /** Frees the enemy bullets within `radius` px of (x, y), every one if radius
+   *  is negative; returns how many it freed. */
+  clearEnemyBullets(x: number, y: number, radius: number): number {
+    return this.module.wasm.BrumvikClearEnemyBullets(this.w, int32('x', x), int32('y', y), int32('radius', radius));
+  }
+
+  /** Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS. */
+  setInvincible(ticks: number): void {
+    this.module.wasm.BrumvikSetInvincible(this.w, int32('ticks', ticks));
+  }
+
+  /** What clearEnemyBullets and setInvincible did since the last tick began. */
+  getHostActions(): HostActions {
+    const at = this.output.ptr(SPEC_AT / 4); // the spec's words are free between spawns
+    this.module.wasm.BrumvikGetHostActions(this.w, at);
+    const words = this.output.words;
+    return { enemyBulletsCleared: words[SPEC_AT / 4], invincibleSet: words[SPEC_AT / 4 + 1] };
   }
 
   protected spawnSpec(h: Host, spec: Ptr): number {

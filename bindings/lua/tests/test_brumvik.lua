@@ -144,6 +144,22 @@ test("the built-in world saves, loads and reports its ticks as a world does", fu
   assert(not ok and err:find("status"), tostring(err))
 end)
 
+test("host actions clear bullets and set the shield", function()
+  local world = brumvik.World()
+  local enemies = brumvik.new_enemies()
+  world:order_spawn_enemy(enemies, 0, 13, 400, 300, 0) -- keeps still, fires rings of 8
+  local score, lives = 0, 3
+  repeat
+    score, lives = world:update_game_objects(enemies, 0, 380, 500, score, lives, 0)
+  until world:get_tick_events().enemy_bullets_fired > 0
+  assert(world:clear_enemy_bullets(400, 300, 10) == 0)
+  assert(world:clear_enemy_bullets() == 8)
+  world:set_invincible(brumvik.MAX_INVINCIBLE_TICKS + 5)
+  local actions = world:get_host_actions()
+  assert(actions.enemy_bullets_cleared == 8 and actions.invincible_set == brumvik.MAX_INVINCIBLE_TICKS)
+  assert(world:get_render_data().invincible == brumvik.MAX_INVINCIBLE_TICKS)
+end)
+
 test("the loaded library is this module's version", function()
   assert(brumvik.version_string() == brumvik.VERSION, brumvik.version_string())
   local major, minor, patch = brumvik.VERSION:match("^(%d+)%.(%d+)%.(%d+)$")

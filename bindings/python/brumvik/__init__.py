@@ -21,7 +21,8 @@ from .constants import *  # noqa: F401,F403
 from .game import (BrumvikError, ClassicWorld, Library, World, code_paths, default_library,
                    diff_saves, keep_plain_code, version, version_string)
 from .library import ENVIRONMENT_VARIABLE, find_library, load_library
-from .records import Enemy, EnemyGone, EnemySpec, RenderData, TickEvents, new_enemies, new_render_data
+from .records import (Enemy, EnemyGone, EnemySpec, HostActions, RenderData, TickEvents, new_enemies,
+                      new_render_data)
 
 
 def load(path=None):

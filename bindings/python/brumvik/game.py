@@ -11,7 +11,7 @@ import warnings
 
 from .constants import MAX_BULLETS
 from .library import load_library
-from .records import EnemySpec, RenderData, TickEvents
+from .records import EnemySpec, HostActions, RenderData, TickEvents
 
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
@@ -279,6 +279,23 @@ class World(_Game):
         if not self._handle:
             raise ValueError("this world has been closed")
         return self._handle
+
+    def clear_enemy_bullets(self, x=0, y=0, radius=-1):
+        """Frees the enemy bullets within `radius` px of (x, y), every one if
+        radius is negative (the default); returns how many it freed."""
+        return self._call("ClearEnemyBullets", _int32("x", x), _int32("y", y),
+                          _int32("radius", radius))
+
+    def set_invincible(self, ticks):
+        """Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS."""
+        self._call("SetInvincible", _int32("ticks", ticks))
+
+    def get_host_actions(self, into=None):
+        """What clear_enemy_bullets and set_invincible did since the last tick
+        began: fills `into` (a new HostActions if None) and returns it."""
+        actions = HostActions() if into is None else into
+        self._call("GetHostActions", ctypes.byref(actions))
+        return actions
 
     def close(self):
         with self._lock:

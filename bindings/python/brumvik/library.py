@@ -8,7 +8,7 @@ import ctypes
 import os
 from pathlib import Path
 
-from .records import Enemy, EnemySpec, TickEvents
+from .records import Enemy, EnemySpec, HostActions, TickEvents
 
 ENVIRONMENT_VARIABLE = "BRUMVIK_LIBRARY"
 # The prototypes below are those of this ABI, the one the soname names; the
@@ -50,6 +50,9 @@ PROTOTYPES = {
     "BrumvikSeedRandom": (None, [_WORLD, ctypes.c_uint64]),
     "BrumvikSpawnEnemy": (_I32, [_WORLD, _P_ENEMY, _I32, ctypes.POINTER(EnemySpec)]),
     "BrumvikGetTickEvents": (None, [_WORLD, ctypes.POINTER(TickEvents)]),
+    "BrumvikClearEnemyBullets": (_I32, [_WORLD, _I32, _I32, _I32]),
+    "BrumvikSetInvincible": (None, [_WORLD, _I32]),
+    "BrumvikGetHostActions": (None, [_WORLD, ctypes.POINTER(HostActions)]),
     "BrumvikGetSaveSize": (_SIZE, []),
     "BrumvikSaveWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
     "BrumvikLoadWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),

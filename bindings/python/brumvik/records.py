@@ -57,6 +57,16 @@ class EnemyGone(ctypes.Structure):
         return f"EnemyGone({fields})"
 
 
+class HostActions(ctypes.Structure):
+    """What the host's own calls did since the last tick began
+    (BrumvikHostActions), filled by World.get_host_actions."""
+
+    _fields_ = [
+        ("enemy_bullets_cleared", Int32),  # by clear_enemy_bullets
+        ("invincible_set", Int32),         # by set_invincible; -1 if not called
+    ]
+
+
 class TickEvents(ctypes.Structure):
     """What the last tick did (BrumvikTickEvents), filled by World.get_tick_events."""
 

@@ -21,6 +21,7 @@
 #include "leaderboard.h"
 #include "options.h"
 #include "overlays.h"
+#include "pause_menu.h"
 #include "session.h"
 #include "sound.h"
 #include "text.h"
@@ -48,6 +49,9 @@ private:
     void on_key(const SDL_KeyboardEvent &key);
     void on_command(Command command, bool confirms);
     void toggle_fullscreen();
+    void toggle_pause();
+    void choose_in_pause_menu();
+    void quit_to_title();
     void step();
     uint32_t next_input();
     void collect_effects();
@@ -57,6 +61,7 @@ private:
     void end_game();  // keeps what is to be kept of the game being left
     void save_recording();
     void record_score();
+    void drop_unsound_scores();  // entries whose recordings do not reach them
     void watch(size_t place);  // plays the recording of a high score back
     void stop_watching();
     void draw_frame();
@@ -77,6 +82,8 @@ private:
     const KeyScript *key_script_;
 
     Screen screen_;
+    int pause_choice_ = 0;  // the pause menu's highlighted entry
+    int dying_ = 0;         // frames of the last explosion still to show
     std::unique_ptr<game::Game> game_;
     game::Bot bot_;
     size_t replay_next_ = 0;

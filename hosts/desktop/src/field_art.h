@@ -45,7 +45,7 @@ inline Point hit_box_sample(int32_t px, int32_t py) { return {px + 20, py + 3}; 
 
 // The ship is drawn for as long as the game runs; a shield round it shows
 // the invulnerability left after a hit.
-inline bool ship_visible(const game::View &view) { return !view.over; }
+inline bool ship_visible(const game::View &view) { return !view.over && view.respawn == 0; }
 
 // Draws the stars and every object of the game; `sky_frame` drives the
 // scrolling sky, `slow` shows the ship's hit box.

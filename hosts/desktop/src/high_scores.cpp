@@ -232,6 +232,15 @@ bool HighScores::write_new_recording(ScoreEntry *entry, const std::string &text)
     return false;
 }
 
+size_t HighScores::drop(const std::function<bool(const ScoreEntry &)> &unsound,
+                        std::string *error) {
+    const size_t before = entries_.size();
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), unsound), entries_.end());
+    const size_t dropped = before - entries_.size();
+    if (dropped > 0) save(error);
+    return dropped;
+}
+
 std::string HighScores::recording_path(const ScoreEntry &entry) const {
     return (fs::path(dir_) / kRecordingsDir / entry.recording).string();
 }

@@ -31,8 +31,8 @@ bool load_script(const std::string &path, game::Script *out, std::string *error)
 bool find_recorded_script(const game::Recording &recording, const std::string &scripts_dir,
                           game::Script *script) {
     if (script->hash() == recording.script_hash) return true;
-    if (game::default_campaign().hash() == recording.script_hash) {
-        *script = game::default_campaign();
+    if (const game::Script *edition = game::builtin_campaign(recording.script_hash)) {
+        *script = *edition;  // the built-in campaign, or an earlier edition of it
         return true;
     }
     if (scripts_dir.empty()) return false;

@@ -34,7 +34,9 @@ class Leaderboard(unittest.TestCase):
             self.assertEqual(state["leaderboard_status"],
                              f"verified: rank 1 with {expected} points")
             self.assertEqual(state["leaderboard_rank"], 1)
-            board = server.get(f"/api/v1/boards/{harness.CAMPAIGN_HASH}/0").json()
+            with open(record) as f:  # the board of the script the game was played on
+                script_hash = next(line.split()[-1] for line in f if line.startswith("script "))
+            board = server.get(f"/api/v1/boards/{script_hash}/0").json()
             self.assertEqual([(e["player"], e["score"]) for e in board["entries"]],
                              [("keyboard", expected)])
 

@@ -144,7 +144,9 @@ game::Recording load_replay(const Options &o, const game::Script &script) {
     if (!game::parse_recording(read_file(o.replay_file, tool::kLargestRecording), o.replay_file,
                                &recording, &error))
         throw Failure{kExitUsage, error};
-    if (recording.script_hash != script.hash())
+    // Without --script, any edition of the built-in campaign plays its recordings.
+    const bool built_in = o.script_file.empty() && game::builtin_campaign(recording.script_hash);
+    if (recording.script_hash != script.hash() && !built_in)
         throw Failure{kExitUsage, o.replay_file + ": recorded with script " +
                                       recording.script_name + " (" + hex(recording.script_hash) +
                                       "), not " + script.name() + " (" + hex(script.hash()) +
@@ -173,6 +175,7 @@ sim::RunSetup single_setup(const Options &o, const game::Script &script,
                            const std::optional<game::Recording> &replay) {
     sim::RunSetup setup;
     setup.script = &script;
+    if (replay) setup.config.rules = replay->rules;
     setup.config.seed = replay ? replay->seed : chosen_seed(o);
     setup.config.start_difficulty =
         replay ? replay->start_difficulty : (o.difficulties.empty() ? 0 : o.difficulties.front());
@@ -255,9 +258,13 @@ int run_single(const Options &o, const game::Script &script) {
     check_single_outputs(o);
     std::optional<game::Recording> replay;
     if (!o.replay_file.empty()) replay = load_replay(o, script);
-    if (replay && !sim::verify_replay(script, *replay, o.replay_file)) return sim::kExitDiverged;
+    // A recording of an earlier edition of the built-in campaign plays on that edition.
+    const game::Script &played = replay && replay->script_hash != script.hash()
+                                     ? *game::builtin_campaign(replay->script_hash)
+                                     : script;
+    if (replay && !sim::verify_replay(played, *replay, o.replay_file)) return sim::kExitDiverged;
 
-    sim::RunSetup setup = single_setup(o, script, replay);
+    sim::RunSetup setup = single_setup(o, played, replay);
     SingleGameOutputs out(o);
     out.total = replay ? static_cast<int64_t>(replay->inputs.size()) : o.ticks.value_or(0);
     setup.on_frame = [&out](const game::Game &g, uint32_t input) { out.after_frame(g, input); };
@@ -266,7 +273,7 @@ int run_single(const Options &o, const game::Script &script) {
     sim::RunResult result = sim::run_game(setup);
     out.progress.finish();
 
-    if (write_single_results(o, script, out, result))
+    if (write_single_results(o, played, out, result))
         throw Failure{kExitWrite, "cannot write " + o.trace_file};
     if (g_stop_signal != 0) {
         std::cout.flush();

@@ -17,7 +17,7 @@ from starlette.concurrency import run_in_threadpool
 
 from . import settings as settings_module
 from .store import Store
-from .verifier import Refusal, Verifier, VerifierFailed, check_header
+from .verifier import Refusal, Script, Verifier, VerifierFailed, check_header
 
 log = logging.getLogger("uvicorn.error").getChild("scores")  # printed beside uvicorn's own
 SCRIPT_HASH = re.compile(r"[0-9a-f]{16}")
@@ -78,8 +78,10 @@ def create_app(config=None):
                         config.verify_memory_mb, config.max_bytes, config.max_frames)
     scripts = {}
     for path in ([None] if config.default_campaign else []) + list(config.scripts):
-        script = verifier.describe(path)
+        script, editions = verifier.describe(path)
         scripts[script.hash] = script
+        for edition in editions:  # played by the verifier without --script, as the campaign
+            scripts.setdefault(edition, Script(script.name, script.title, edition, None))
     store = Store(config.database)
     slots = threading.BoundedSemaphore(config.concurrent)
     rate = RateLimit(config.submissions_per_minute)

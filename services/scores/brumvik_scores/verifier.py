@@ -101,14 +101,16 @@ class Verifier:
                 "--core=0", "--nofile=32", "--", self.program, *arguments]
 
     def describe(self, path):
-        """The name, title and hash of a script file (None: the campaign)."""
+        """The name, title and hash of a script file (None: the campaign), and
+        the hashes of the campaign's earlier editions, whose recordings the
+        verifier plays as well."""
         arguments = ["--describe"] + (["--script", path] if path else [])
         done = subprocess.run(self.command(*arguments), capture_output=True, timeout=30,
                               env={}, cwd="/")
         if done.returncode != 0:
             raise RuntimeError(f"{path or 'the campaign'}: {done.stderr.decode(errors='replace')}")
         about = json.loads(done.stdout)
-        return Script(about["name"], about["title"], about["hash"], path)
+        return Script(about["name"], about["title"], about["hash"], path), about.get("editions", [])
 
     def replay(self, script, body):
         """The verifier's verdict on one recording: a dict for a verified

@@ -19,7 +19,10 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[2]
 SERVICE = HERE.parent / "brumvik-scores"
 BEST_GAME = ROOT / "examples" / "agents" / "best_game.txt"
+# The edition of the built-in campaign the agents' best game was played on,
+# which the bot's games here play too, so that both share one board.
 CAMPAIGN_HASH = "6fc2e164f2833821"
+CAMPAIGN_EDITION = ROOT / "game" / "campaigns" / "earlier" / "default-2.txt"
 POSTGRES_BIN = pathlib.Path("/usr/lib/postgresql/15/bin")
 
 
@@ -51,7 +54,7 @@ def sim():
 def bot_game(folder, seed, ticks=None):
     """A recording of the bot playing, with checkpoints."""
     path = pathlib.Path(folder) / f"bot-{seed}-{ticks}.txt"
-    command = [sim(), "--seed", str(seed), "--record", str(path)]
+    command = [sim(), "--seed", str(seed), "--script", str(CAMPAIGN_EDITION), "--record", str(path)]
     if ticks:
         command += ["--ticks", str(ticks)]
     out = subprocess.run(command + ["--summary", "json"], check=True, capture_output=True)

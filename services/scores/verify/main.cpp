@@ -57,10 +57,15 @@ bool read_limited(std::istream &in, uint64_t limit, std::string *out) {
     return true;
 }
 
-json verify(const game::Script &script, const std::string &text, uint64_t max_frames) {
+// Without --script (built_in), any edition of the built-in campaign plays its
+// own recordings.
+json verify(const game::Script &campaign, bool built_in, const std::string &text,
+            uint64_t max_frames) {
     game::Recording r;
     std::string error;
     if (!game::parse_recording(text, "recording", &r, &error)) return refusal("malformed", error);
+    const game::Script *edition = built_in ? game::builtin_campaign(r.script_hash) : nullptr;
+    const game::Script &script = edition != nullptr ? *edition : campaign;
     if (r.script_hash != script.hash())
         return refusal("unknown-script", "the recording names script " + r.script_name + " (" +
                                              hex(r.script_hash) + "), not " + script.name() + " (" +
@@ -176,12 +181,18 @@ int main(int argc, char **argv) {
         if (describe) {
             out = json{
                 {"name", script.name()}, {"title", script.title()}, {"hash", hex(script.hash())}};
+            if (script_file.empty()) {  // the campaign's earlier editions play too
+                json editions = json::array();
+                for (uint64_t hash : game::builtin_campaign_hashes())
+                    if (hash != script.hash()) editions.push_back(hex(hash));
+                out["editions"] = editions;
+            }
         } else {
             std::string text;
             if (!read_limited(std::cin, max_bytes, &text))
                 out = refusal("too-large", "the recording is longer than " +
                                                std::to_string(max_bytes) + " bytes");
-            else out = verify(script, text, max_frames);
+            else out = verify(script, script_file.empty(), text, max_frames);
         }
         std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         std::cout.flush();

@@ -4,7 +4,7 @@
 // Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
 // With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 // In a browser, import playAll() and call it with the same arguments.
-import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS, VERSION } from 'brumvik';
+import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, MAX_INVINCIBLE_TICKS, ENEMY_FIELDS, VERSION } from 'brumvik';
 
 const SPAWN_EVERY = 25;
 const PLAYER_SPEED = 5;
@@ -115,6 +115,20 @@ function checkNewCalls(brumvik: Brumvik): void {
   if (brumvik.versionString() !== VERSION) throw new Error(`the module is ${brumvik.versionString()}, not ${VERSION}`);
   const [major, minor, patch] = VERSION.split('.').map(Number);
   if (brumvik.version() !== major * 10000 + minor * 100 + patch) throw new Error('the version number disagrees');
+  const shield = brumvik.createWorld();
+  const still = brumvik.createHost();
+  shield.orderSpawnEnemy(still, { aiType: 0, movePattern: 13, x: 400, y: 300, shotPattern: 0 }); // rings of 8
+  do shield.updateGameObjects(still, 0, 0); while (shield.getTickEvents().enemyBulletsFired === 0);
+  if (shield.clearEnemyBullets(400, 300, 10) !== 0 || shield.clearEnemyBullets(0, 0, -1) !== 8) {
+    throw new Error('clearing the enemy bullets freed another number');
+  }
+  shield.setInvincible(MAX_INVINCIBLE_TICKS + 5);
+  const acts = shield.getHostActions();
+  if (acts.enemyBulletsCleared !== 8 || acts.invincibleSet !== MAX_INVINCIBLE_TICKS) {
+    throw new Error(`the host actions read ${JSON.stringify(acts)}`);
+  }
+  shield.dispose();
+  still.dispose();
   const paths = brumvik.codePaths;
   brumvik.keepPlainCode(true);
   if (brumvik.codePaths !== 0) throw new Error('the plain code was not chosen');

@@ -49,6 +49,16 @@ pub struct BrumvikTickEvents {
     pub enemy_bullets_fired: i32,
 }
 
+/// What the host's own calls did since the last tick began.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
+pub struct BrumvikHostActions {
+    /// Freed by BrumvikClearEnemyBullets.
+    pub enemy_bullets_cleared: i32,
+    /// Set by BrumvikSetInvincible; -1 if it was not called.
+    pub invincible_set: i32,
+}
+
 impl BrumvikTickEvents {
     /// The enemies that left the game, in the order they went.
     pub fn gone(&self) -> &[BrumvikEnemyGone] {
@@ -122,6 +132,9 @@ extern "C" {
     pub fn BrumvikSaveClassicWorld(buffer: *mut c_void, size: usize) -> i32;
     pub fn BrumvikLoadClassicWorld(buffer: *const c_void, size: usize) -> i32;
     pub fn BrumvikGetCodePaths() -> i32;
+    pub fn BrumvikGetHostActions(world: *const BrumvikWorld, actions: *mut BrumvikHostActions);
+    pub fn BrumvikClearEnemyBullets(world: *mut BrumvikWorld, x: i32, y: i32, radius: i32) -> i32;
+    pub fn BrumvikSetInvincible(world: *mut BrumvikWorld, ticks: i32);
     pub fn BrumvikVersion() -> i32;
     pub fn BrumvikVersionString() -> *const c_char;
     pub fn BrumvikKeepPlainCode(plain: i32);

@@ -36,12 +36,13 @@ use std::ptr::NonNull;
 
 use brumvik_sys as sys;
 pub use sys::{BrumvikEnemyGone as EnemyGone, BrumvikEnemySpec as EnemySpec,
-              BrumvikTickEvents as TickEvents, Enemy};
+              BrumvikHostActions as HostActions, BrumvikTickEvents as TickEvents, Enemy};
 
 pub const FIELD_WIDTH: i32 = sys::BRUMVIK_FIELD_WIDTH;
 pub const FIELD_HEIGHT: i32 = sys::BRUMVIK_FIELD_HEIGHT;
 pub const MAX_BULLETS: usize = sys::BRUMVIK_MAX_BULLETS;
 pub const MAX_ENEMIES: usize = sys::BRUMVIK_MAX_ENEMIES;
+pub const MAX_INVINCIBLE_TICKS: i32 = sys::BRUMVIK_MAX_INVINCIBLE_TICKS;
 pub const KEY_LEFT: i32 = sys::BRUMVIK_KEY_LEFT;
 pub const KEY_UP: i32 = sys::BRUMVIK_KEY_UP;
 pub const KEY_RIGHT: i32 = sys::BRUMVIK_KEY_RIGHT;
@@ -254,6 +255,25 @@ impl World {
         let mut events = TickEvents::default();
         unsafe { sys::BrumvikGetTickEvents(self.raw.as_ptr(), &mut events) };
         events
+    }
+
+    /// Frees the enemy bullets within `radius` px of (`x`, `y`), every one if
+    /// `radius` is negative, and returns how many it freed.
+    pub fn clear_enemy_bullets(&mut self, x: i32, y: i32, radius: i32) -> i32 {
+        unsafe { sys::BrumvikClearEnemyBullets(self.raw.as_ptr(), x, y, radius) }
+    }
+
+    /// Sets the invulnerability counter, held to 0..`MAX_INVINCIBLE_TICKS`.
+    pub fn set_invincible(&mut self, ticks: i32) {
+        unsafe { sys::BrumvikSetInvincible(self.raw.as_ptr(), ticks) }
+    }
+
+    /// What [`World::clear_enemy_bullets`] and [`World::set_invincible`] did
+    /// since the last tick began.
+    pub fn get_host_actions(&self) -> HostActions {
+        let mut actions = HostActions::default();
+        unsafe { sys::BrumvikGetHostActions(self.raw.as_ptr(), &mut actions) };
+        actions
     }
 
     /// The 1.0 name of [`World::get_tick_events`].

@@ -205,3 +205,22 @@ fn the_loaded_library_is_this_crates_version() {
     let parts: Vec<i32> = brumvik::VERSION.split('.').map(|p| p.parse().unwrap()).collect();
     assert_eq!(brumvik::version(), parts[0] * 10000 + parts[1] * 100 + parts[2]);
 }
+
+#[test]
+fn host_actions_clear_bullets_and_set_the_shield() {
+    let mut world = World::new();
+    let mut host = Host::new();
+    world.init_game_session();
+    world.order_spawn_enemy(&mut host.enemies, 0, 13, 400, 300, 0); // keeps still, fires rings of 8
+    while world.get_tick_events().enemy_bullets_fired == 0 {
+        world.update_game_objects(&mut host.enemies, 0, 380, 500, &mut host.score, &mut host.lives, 0);
+    }
+    assert_eq!(world.clear_enemy_bullets(400, 300, 10), 0);
+    assert_eq!(world.clear_enemy_bullets(0, 0, -1), 8);
+    world.set_invincible(brumvik::MAX_INVINCIBLE_TICKS + 5);
+    assert_eq!(world.get_host_actions(),
+               brumvik::HostActions { enemy_bullets_cleared: 8,
+                                      invincible_set: brumvik::MAX_INVINCIBLE_TICKS });
+    world.get_render_data(&mut host.render);
+    assert_eq!(host.render.invincible, brumvik::MAX_INVINCIBLE_TICKS);
+}
