@@ -5,8 +5,10 @@
 # The comparisons behind bench/README.md's table, side by side in one run:
 # the library built by GCC, clang and GCC with musl (each on the processor's
 # fast code and on the plain code, rounds interleaved: bench/paths_bench.c),
+# and for WebAssembly with and without SIMD128 (under Node),
 # then the simulator's bot and replay (ticks per second, medians of ROUNDS
-# runs, and instructions per tick by callgrind). Prints each figure and its
+# runs, and instructions per tick by callgrind), and the instructions of an
+# agent step (bench/env_step_count.c). Prints each figure and its
 # ratio. Times move with the machine's load, which is printed first.
 #
 #   bench/compare.sh [RELEASE_BUILD_DIR] [ROUNDS]
@@ -44,24 +46,45 @@ if [[ -n $musl_specs ]]; then
 fi
 builds=(gcc clang)
 [[ -x $out/musl/bench ]] && builds+=(musl)
+# The web build's library (web/CMakeLists.txt) under Node, with and without
+# SIMD128; it has one path, printed as both.
+wasm=()
+for simd in ON OFF; do
+  if cmake -S web -B "$out/wasm-$simd" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/web/cmake/wasm32-wasi.cmake" \
+       -DCMAKE_BUILD_TYPE=Release -DBRUMVIK_WASM_SIMD=$simd >/dev/null 2>&1 &&
+     cmake --build "$out/wasm-$simd" --target paths_bench -j4 >/dev/null 2>&1; then
+    name=wasm-simd; [[ $simd == OFF ]] && name=wasm-scalar
+    wasm+=("$name")
+    printf '#!/bin/sh\nexec node --no-warnings %s %s\n' "$PWD/web/tools/run_wasi.mjs" \
+      "$out/wasm-$simd/paths_bench.wasm" >"$out/$name.sh"
+  fi
+done
 for r in $(seq "$rounds"); do
   for b in "${builds[@]}"; do "$out/$b/bench" >>"$out/$b.txt"; done
+  for b in "${wasm[@]}"; do sh "$out/$b.sh" >>"$out/$b.txt"; done
 done
+builds+=("${wasm[@]}")
 med() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 figure() { grep "^$2 " "$out/$1.txt" | cut -d' ' -f"$3" | med; }  # build, path, column
 gcc_tick=$(figure gcc fast 2) gcc_save=$(figure gcc fast 3)
-printf '\n%-8s %-6s %12s %9s %12s %9s\n' build path 'ns/tick' '× gcc' 'ns/save' '× gcc'
+printf '\n%-11s %-6s %12s %9s %12s %9s\n' build path 'ns/tick' '× gcc' 'ns/save' '× gcc'
 for b in "${builds[@]}"; do
   for p in fast plain; do
     t=$(figure "$b" $p 2) s=$(figure "$b" $p 3)
-    printf '%-8s %-6s %12.1f %9.2f %12.1f %9.2f\n' "$b" $p "$t" "$(echo "$t / $gcc_tick" | bc -l)" \
+    printf '%-11s %-6s %12.1f %9.2f %12.1f %9.2f\n' "$b" $p "$t" "$(echo "$t / $gcc_tick" | bc -l)" \
       "$s" "$(echo "$s / $gcc_save" | bc -l)"
+    [[ $b == wasm-* ]] && break
   done
+done
+gcc_plain=$(figure gcc plain 2) clang_plain=$(figure clang plain 2)
+for b in "${wasm[@]}"; do
+  t=$(figure "$b" fast 2)
+  printf '%s tick: %.2f x GCC'"'"'s plain code, %.2f x clang'"'"'s\n' "$b" \
+    "$(echo "$t / $gcc_plain" | bc -l)" "$(echo "$t / $clang_plain" | bc -l)"
 done
 
 # ---- The simulator: the bot's game and its replay --------------------------
 "$sim" --seed 1 --record "$out/rec.txt" >/dev/null
-ticks=$(grep -c . "$out/rec.txt" || true)
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
 for r in $(seq "$rounds"); do
   seconds "$sim" --seed 1 >>"$out/bot.txt"
@@ -79,4 +102,24 @@ printf '%-22s %14.0f %16d\n' 'bot' "$(echo "$played / $bot_s" | bc -l)" \
 printf '%-22s %14.0f %16d\n' '--replay' "$(echo "$played / $replay_s" | bc -l)" \
   "$(callgrind_per_tick "$sim" --replay "$out/rec.txt")"
 printf '%-22s %14.2f\n' 'bot / replay' "$(echo "$replay_s / $bot_s" | bc -l)"
-: "$ticks"
+
+# ---- A sweep: games on one thread and on every core --------------------------
+sweep() {  # threads: ticks per second of 2 games a thread (seeds 1 on)
+  local s e
+  s=$(date +%s.%N)
+  "$sim" --seed 1 --games $((2 * $1)) --jobs "$1" >"$out/sweep.txt"
+  e=$(date +%s.%N)
+  # mean survival (seconds at 60 ticks) x games / wall time
+  awk -v t="$(echo "$e - $s" | bc -l)" '$1 == "0" && NF >= 7 {printf "%.0f\n", $7 * 60 * $2 / t}' "$out/sweep.txt"
+}
+one=$(sweep 1) all=$(sweep "$(nproc)")
+printf '\n%-22s %14.0f\n%-22s %14.0f %8.2f x\n' 'sweep, 1 thread' "$one" \
+  "sweep, $(nproc) threads" "$all" "$(echo "$all / $one" | bc -l)"
+
+# ---- An agent step of the environment library (64 environments, features) -----
+if [[ -f $build/env/libbrumvik_env.so ]]; then
+  cc -O2 -Ienv/include -Iinclude -I"$build/include" bench/env_step_count.c -o "$out/env_step" \
+    -L"$build/env" -lbrumvik_env -Wl,-rpath,"$build/env"
+  valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$out/env_step" 500 >/dev/null 2>&1
+  printf '\n%-22s %16d\n' 'agent step' $(( $(sed -n 's/^summary: *//p' "$out/cg") / (64 * 500) ))
+fi

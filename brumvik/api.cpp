@@ -9,6 +9,7 @@
 #include "events.h"
 #include "processor.h"
 #include "frame.h"
+#include "host_actions.h"
 #include "player.h"
 #include "random.h"
 #include "save.h"
@@ -77,6 +78,15 @@ void get_render_data_of(const World *world, const brumvik::RenderArrays &out) {
 }
 
 }  // namespace
+
+// ---- Version -------------------------------------------------------------------
+
+static_assert(BRUMVIK_VERSION_MINOR < 100 && BRUMVIK_VERSION_PATCH < 100,
+              "BrumvikVersion packs MINOR and PATCH into two decimal digits each");
+
+BRUMVIK_API int32_t BrumvikVersion(void) { return BRUMVIK_VERSION_NUMBER; }
+
+BRUMVIK_API const char *BrumvikVersionString(void) { return BRUMVIK_VERSION_STRING; }
 
 // ---- The classic entry points: one built-in world --------------------------
 
@@ -173,6 +183,17 @@ BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEven
     get_tick_events_of(world, events);
 }
 
+// ---- Host actions -------------------------------------------------------------
+
+BRUMVIK_API int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y,
+                                             int32_t radius) {
+    return world != nullptr ? brumvik::clear_enemy_bullets(*world, x, y, radius) : 0;
+}
+
+BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks) {
+    if (world != nullptr) brumvik::set_invincible(*world, ticks);
+}
+
 // ---- Save and restore --------------------------------------------------------
 
 BRUMVIK_API size_t BrumvikGetSaveSize(void) { return brumvik::save_size(); }
@@ -232,6 +253,7 @@ BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size) {
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size) {
     return load_world_into(&brumvik::classic_world, buffer, size);
 }
+
 // ---- Code paths ------------------------------------------------------------------
 
 BRUMVIK_API int32_t BrumvikGetCodePaths(void) { return brumvik::code_in_use(); }

@@ -80,7 +80,7 @@ BRUMVIK_WIDE inline void flying_lanes(Mask64x4 (&packs)[4], const int32_t *activ
 }
 #endif
 // A wavy bullet adds to its straight step a sideways one along (-vy, vx).
-void wobble_step(EnemyBullets &b, int32_t i, const double *wobble_steps) {
+void wobble_step(EnemybulletSlots &b, int32_t i, const double *wobble_steps) {
     b.wave[i] = sat_add(b.wave[i], 1);
     const double s = wobble(wobble_steps, b.wave[i]);
     b.x[i] = b.x[i] - (s * b.vy[i]) * kWobbleStrength;
@@ -98,7 +98,7 @@ BRUMVIK_ALWAYS_INLINE void settle(World &world, const SlotBits &slots, int32_t p
                                   int32_t &lives) {
     const double *wobble_steps = wobbles();
     ShipBox ship = ship_box(world.p_invincible == 0, px, py);
-    EnemyBullets &b = world.enemy_bullets;
+    EnemybulletSlots &b = world.enemy_bullets;
     for_each_slot(slots, [&](int32_t i) {
         if (kStraightStep) {
             b.x[i] = b.x[i] + b.vx[i];
@@ -132,7 +132,7 @@ template <class P> struct InFlightBits {
 // order.
 template <class P> class Screens;
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
+BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemybulletSlots &b, const SlotBits &in_flight,
                                         const Screens<P> &screens);
 
 #if BRUMVIK_VECTOR_VERSIONS
@@ -164,7 +164,7 @@ public:
     // The bits of the bullets settled; the whole pixels of those in flight
     // kept (the ones left open are settled exactly, their pixels with them).
     template <bool kNearShip>
-    BRUMVIK_WIDE uint32_t settled(EnemyBullets &b, int64_t first, const F64x4 (&x)[kPacks],
+    BRUMVIK_WIDE uint32_t settled(EnemybulletSlots &b, int64_t first, const F64x4 (&x)[kPacks],
                                   const F64x4 (&y)[kPacks]) const {
         return settled_eight<kNearShip>(b, first, x[0], x[1], y[0], y[1]) |
                settled_eight<kNearShip>(b, first + kEight, x[2], x[3], y[2], y[3]) << kEight;
@@ -174,7 +174,7 @@ private:
     static constexpr int32_t kEight = 8;
 
     template <bool kNearShip>
-    BRUMVIK_WIDE uint32_t settled_eight(EnemyBullets &b, int64_t first, const F64x4 &x_low,
+    BRUMVIK_WIDE uint32_t settled_eight(EnemybulletSlots &b, int64_t first, const F64x4 &x_low,
                                         const F64x4 &x_high, const F64x4 &y_low,
                                         const F64x4 &y_high) const {
         const U32x8 ix = whole(x_low, x_high), iy = whole(y_low, y_high);
@@ -236,7 +236,7 @@ template <> struct InFlightBits<F64x4> {
 // `first` on. Free slots keep their last position, which the host is still
 // shown. Returns the bits of the bullets the screens settle.
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemyBullets &b, int64_t first,
+BRUMVIK_ALWAYS_INLINE uint32_t step_block(EnemybulletSlots &b, int64_t first,
                                           const Screens<P> &screens) {
     constexpr size_t kPacks = Screens<P>::kPacks;
     Mask<P> in_flight[kPacks];
@@ -296,7 +296,7 @@ private:
 // bullets the screens leave open: wavy ones, and those not plainly in the
 // field or, near the ship, not plainly off its box.
 template <class P, bool kNearShip>
-BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemyBullets &b, const SlotBits &in_flight,
+BRUMVIK_ALWAYS_INLINE SlotBits step_all(EnemybulletSlots &b, const SlotBits &in_flight,
                                         const Screens<P> &screens) {
     SlotBits open{};
     Blocks<P> blocks(in_flight);
@@ -324,7 +324,7 @@ BRUMVIK_ALWAYS_INLINE void fly_in_packs(World &world, int32_t px, int32_t py, in
     if constexpr (kWidth<P> == 1) {
         settle<true>(world, in_flight, px, py, lives);
     } else {
-        EnemyBullets &b = world.enemy_bullets;
+        EnemybulletSlots &b = world.enemy_bullets;
         const Screens<P> screens(px, py);
         const SlotBits open = world.p_invincible == 0 ? step_all<P, true>(b, in_flight, screens)
                                                       : step_all<P, false>(b, in_flight, screens);

@@ -10,7 +10,7 @@ namespace brumvik::reference {
 
 void fly_enemy_bullets(World &world, int32_t px, int32_t py, int32_t &lives) {
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const EnemyBullets::Slot b = world.enemy_bullets[i];
+        const EnemybulletSlots::Slot b = world.enemy_bullets[i];
         if (b.active != 1) continue;
         if (b.wave >= 1) {
             b.wave = sat_add(b.wave, 1);

@@ -1,5 +1,5 @@
 // Phases of the fast tick run on their own, outside a tick, for tests and
-// benchmarks: built into the static library only. Each does what the tick
+// benchmarks: built into brumvik_testing only. Each does what the tick
 // does in that phase.
 #include "evasion.h"
 #include "player_bullets.h"

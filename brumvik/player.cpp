@@ -11,7 +11,7 @@ int32_t clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 // Fills the lowest free slots in one forward scan; true if the whole volley fit.
 bool fire_volley(World &world, const Volley &volley, int32_t px, int32_t py) {
     int32_t placed = 0;
-    PlayerBullets &slots = world.player_bullets;
+    BulletSlots &slots = world.player_bullets;
     for (int32_t i = 0; i < kBulletSlots && placed < volley.count; ++i) {
         if (slots.kind[i] != BRUMVIK_BULLET_FREE) continue;
         const VolleyBullet &v = volley.bullets[placed++];

@@ -56,7 +56,7 @@ Flight flight_for(int32_t shot_type) {
 }
 
 // One player bullet's flight; false when it leaves the field.
-BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const PlayerBullets::Slot &b, const Flight &flight) {
+BRUMVIK_ALWAYS_INLINE bool fly_player_bullet(const BulletSlots::Slot &b, const Flight &flight) {
     int32_t x = b.x + trunc_to_int32(b.vx);
     const int32_t y = b.y - (b.kind == BRUMVIK_BULLET_PLAIN ? flight.plain_step : kBulletStep);
     // Weaving bullets mirror each other: kind 2 steps by +w, kind 3 by -w.
@@ -135,10 +135,18 @@ public:
     // A box is less than a cell tall, so it reaches the cells of `columns`
     // in one row or two neighbouring rows: `rows` holds the columns of a row
     // and, in its upper half, those of the next one (word by word, the same
-    // on machines of either byte order).
+    // on machines of either byte order; where the low word comes first, both
+    // words in one operation).
     void reach(uint32_t row, uint64_t rows) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint64_t pair;
+        std::memcpy(&pair, cell_ + row, sizeof pair);
+        pair |= rows;
+        std::memcpy(cell_ + row, &pair, sizeof pair);
+#else
         cell_[row] |= static_cast<uint32_t>(rows);
         cell_[row + 1] |= static_cast<uint32_t>(rows >> 32);
+#endif
     }
     // Whether a box may hold a bullet that has just flown, which lies in the
     // field (0 <= x <= 800, y >= 0): only the bottom border can be reached.
@@ -408,7 +416,7 @@ struct EightSlots {
 // A pack's bullets against the enemies, in slot order. Returns the lanes
 // still in play afterwards.
 template <class Pack, class Ints = typename Pack::Ints>
-BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(PlayerBullets &bullets, int32_t first, Hittable &hittable,
+BRUMVIK_ALWAYS_INLINE uint32_t hit_pack(BulletSlots &bullets, int32_t first, Hittable &hittable,
                                         const Ints &x, const Ints &y, const Ints &staying,
                                         uint32_t in_play, Enemy *enemies, int32_t &score,
                                         BrumvikTickEvents &events) {
@@ -462,7 +470,7 @@ template <class Ints> struct ByKind {
 // One pack's flight, with the lanes still in play afterwards in `staying`.
 // False, with nothing changed, when a lane needs the exact rule.
 template <class Pack, class Ints = typename Pack::Ints>
-BRUMVIK_ALWAYS_INLINE bool fly_pack(PlayerBullets &bullets, int32_t first, const Flight &flight,
+BRUMVIK_ALWAYS_INLINE bool fly_pack(BulletSlots &bullets, int32_t first, const Flight &flight,
                                     const ByKind<Ints> &by_kind, const Ints &live, Ints &x, Ints &y,
                                     const Ints &kind, Ints &staying) {
     using Unsigned = typename Pack::Unsigned;
@@ -504,7 +512,7 @@ template <class Pack>
 BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *enemies,
                                       int32_t n_enemies, int32_t &score, SensedBullets &sensed) {
     using Ints = typename Pack::Ints;
-    PlayerBullets &bullets = world.player_bullets;
+    BulletSlots &bullets = world.player_bullets;
     // A world with no bullet costs little more than finding that out.
     SlotBits slots_in_play{};
     if constexpr (Pack::kLanes == 1) {
@@ -523,7 +531,7 @@ BRUMVIK_ALWAYS_INLINE void walk_packs(World &world, int32_t shot_type, Enemy *en
     const bool hits = n_enemies > 0;
     // One slot by the exact rule: its flight, its hit, its sensing point.
     const auto exactly = [&](int32_t slot) {
-        const PlayerBullets::Slot b = bullets[slot];
+        const BulletSlots::Slot b = bullets[slot];
         if (!fly_player_bullet(b, flight) ||
             (hits && hittable.cells().may_hold_in_field(b.x, b.y) &&
              hittable.hit<Pack>(slot, b.x, b.y, enemies, score, world.events))) {

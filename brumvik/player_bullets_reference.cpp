@@ -10,7 +10,7 @@ namespace brumvik::reference {
 
 void fly_player_bullets(World &world, int32_t shot_type) {
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const PlayerBullets::Slot b = world.player_bullets[i];
+        const BulletSlots::Slot b = world.player_bullets[i];
         if (b.kind <= 0) continue;
         b.x += trunc_to_int32(b.vx);
         b.y -= (b.kind == BRUMVIK_BULLET_PLAIN && shot_type == BRUMVIK_WEAPON_TWIN) ? kTwinPlainStep
@@ -25,7 +25,7 @@ void fly_player_bullets(World &world, int32_t shot_type) {
 
 void hit_enemies(World &world, Enemy *enemies, int32_t n_enemies, int32_t &score) {
     for (int32_t i = 0; i < kBulletSlots; ++i) {
-        const PlayerBullets::Slot b = world.player_bullets[i];
+        const BulletSlots::Slot b = world.player_bullets[i];
         if (b.kind <= 0) continue;
         for (int32_t j = 0; j < n_enemies; ++j) {
             Enemy &e = enemies[j];

@@ -1,6 +1,6 @@
 // The plain reference tick: every phase loop by loop as its rule reads, on the
 // same world as the fast tick, with which it agrees bit for bit. Built into
-// the static library for tests, benchmarks and fuzzers; never exported.
+// brumvik_testing for tests, benchmarks and fuzzers; never installed or exported.
 //
 // Each phase sits beside its fast form: player_bullets_reference.cpp beside
 // player_bullets.cpp, and so on. The phases that have no fast form (the

@@ -35,7 +35,7 @@ void write_save(const World &w, uint8_t *out) {
     put<uint16_t>(out + kVersionAt, BRUMVIK_SAVE_FORMAT_VERSION);
     put<uint16_t>(out + kReservedAt, 0);
     put<uint32_t>(out + kSizeAt, static_cast<uint32_t>(kSaveSize));
-    const PlayerBullets &pb = w.player_bullets;
+    const BulletSlots &pb = w.player_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         uint8_t *r = out + kPlayerBulletsAt + static_cast<size_t>(i) * kPlayerBulletSize;
         put(r, pb.kind[i]);
@@ -43,7 +43,7 @@ void write_save(const World &w, uint8_t *out) {
         put(r + 8, pb.y[i]);
         put(r + 12, pb.vx[i]);
     }
-    const EnemyBullets &eb = w.enemy_bullets;
+    const EnemybulletSlots &eb = w.enemy_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         uint8_t *r = out + kEnemyBulletsAt + static_cast<size_t>(i) * kEnemyBulletSize;
         put(r, eb.active[i]);
@@ -54,11 +54,11 @@ void write_save(const World &w, uint8_t *out) {
         put(r + 36, eb.wave[i]);
     }
     if (kCountersInOneBlock) {
-        std::memcpy(out + kTimersAt, w.move_timers, kRandomAt - kTimersAt);
+        std::memcpy(out + kMoveTimersAt, w.move_timers, kRandomAt - kMoveTimersAt);
     } else {
         for (int32_t i = 0; i < kEnemySlots; ++i)
-            put(out + kTimersAt + 4 * static_cast<size_t>(i), w.move_timers[i]);
-        put(out + kInvincibleAt, w.p_invincible);
+            put(out + kMoveTimersAt + 4 * static_cast<size_t>(i), w.move_timers[i]);
+        put(out + kPInvincibleAt, w.p_invincible);
     }
     if (kGeneratorInOneBlock) {
         std::memcpy(out + kRandomAt, &w.random, kSaveSize - kRandomAt);
@@ -98,8 +98,8 @@ constexpr int32_t kFurthestSideways = 3 + kWidestWeave;
 // a tag: the compiler's own vectors follow the version).
 template <class>
 BRUMVIK_ALWAYS_INLINE bool reachable_in(const World &w) {
-    const PlayerBullets &pb = w.player_bullets;
-    const EnemyBullets &eb = w.enemy_bullets;
+    const BulletSlots &pb = w.player_bullets;
+    const EnemybulletSlots &eb = w.enemy_bullets;
     uint32_t bad = 0;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const int32_t kind = pb.kind[i];
@@ -121,7 +121,7 @@ BRUMVIK_ALWAYS_INLINE bool reachable_in(const World &w) {
     }
     for (int32_t timer : w.move_timers) bad |= timer < 0;  // counts ticks from 0 up
     if ((bad | bad_value) != 0) return false;
-    if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_INVINCIBLE_TICKS) return false;
+    if (w.p_invincible < 0 || w.p_invincible > BRUMVIK_MAX_INVINCIBLE_TICKS) return false;
     if (w.random.seeded != 0 && w.random.seeded != 1) return false;
     const uint64_t *s = w.random.s;
     if (w.random.seeded == 1 && (s[0] | s[1] | s[2] | s[3]) == 0) return false;  // stuck at zero
@@ -129,7 +129,7 @@ BRUMVIK_ALWAYS_INLINE bool reachable_in(const World &w) {
 }
 
 void read_body(const uint8_t *save, World &w) {
-    PlayerBullets &pb = w.player_bullets;
+    BulletSlots &pb = w.player_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const uint8_t *r = save + kPlayerBulletsAt + static_cast<size_t>(i) * kPlayerBulletSize;
         pb.kind[i] = get<int32_t>(r);
@@ -137,7 +137,7 @@ void read_body(const uint8_t *save, World &w) {
         pb.y[i] = get<int32_t>(r + 8);
         pb.vx[i] = get<double>(r + 12);
     }
-    EnemyBullets &eb = w.enemy_bullets;
+    EnemybulletSlots &eb = w.enemy_bullets;
     for (int32_t i = 0; i < kBulletSlots; ++i) {
         const uint8_t *r = save + kEnemyBulletsAt + static_cast<size_t>(i) * kEnemyBulletSize;
         eb.active[i] = get<int32_t>(r);
@@ -148,11 +148,11 @@ void read_body(const uint8_t *save, World &w) {
         eb.wave[i] = get<int32_t>(r + 36);
     }
     if (kCountersInOneBlock) {
-        std::memcpy(w.move_timers, save + kTimersAt, kRandomAt - kTimersAt);
+        std::memcpy(w.move_timers, save + kMoveTimersAt, kRandomAt - kMoveTimersAt);
     } else {
         for (int32_t i = 0; i < kEnemySlots; ++i)
-            w.move_timers[i] = get<int32_t>(save + kTimersAt + 4 * static_cast<size_t>(i));
-        w.p_invincible = get<int32_t>(save + kInvincibleAt);
+            w.move_timers[i] = get<int32_t>(save + kMoveTimersAt + 4 * static_cast<size_t>(i));
+        w.p_invincible = get<int32_t>(save + kPInvincibleAt);
     }
     if (kGeneratorInOneBlock) {
         std::memcpy(&w.random, save + kRandomAt, kSaveSize - kRandomAt);

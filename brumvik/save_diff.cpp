@@ -48,8 +48,8 @@ constexpr Records records(const char *name, int32_t count, size_t at, size_t siz
 constexpr Records kRecords[] = {
     records("player bullet", kBulletSlots, kPlayerBulletsAt, kPlayerBulletSize, kPlayerBullet),
     records("enemy bullet", kBulletSlots, kEnemyBulletsAt, kEnemyBulletSize, kEnemyBullet),
-    records("tick counter", kEnemySlots, kTimersAt, 4, kTimer),
-    records("invulnerability counter", 1, kInvincibleAt, 4, kTimer),
+    records("tick counter", kEnemySlots, kMoveTimersAt, 4, kTimer),
+    records("invulnerability counter", 1, kPInvincibleAt, 4, kTimer),
     records("generator word", 4, kRandomAt, 8, kWord),
     records("generator seeded flag", 1, kSeededAt, 4, kTimer),
 };

@@ -32,11 +32,12 @@ constexpr size_t kPlayerBulletSize = 3 * 4 + 8;
 // An enemy bullet: active as int32, x, y, vx, vy as double, wave as int32.
 constexpr size_t kEnemyBulletsAt = kPlayerBulletsAt + kBulletSlots * kPlayerBulletSize;
 constexpr size_t kEnemyBulletSize = 4 + 4 * 8 + 4;
-// The tick counters and the invulnerability counter, int32 each.
-constexpr size_t kTimersAt = kEnemyBulletsAt + kBulletSlots * kEnemyBulletSize;
-constexpr size_t kInvincibleAt = kTimersAt + kEnemySlots * 4;
+// move_timers (the tick counters) and p_invincible (the invulnerability
+// counter), int32 each.
+constexpr size_t kMoveTimersAt = kEnemyBulletsAt + kBulletSlots * kEnemyBulletSize;
+constexpr size_t kPInvincibleAt = kMoveTimersAt + kEnemySlots * 4;
 // The generator: four uint64, then the seeded flag as int32.
-constexpr size_t kRandomAt = kInvincibleAt + 4;
+constexpr size_t kRandomAt = kPInvincibleAt + 4;
 constexpr size_t kSeededAt = kRandomAt + 4 * 8;
 constexpr size_t kSaveSize = kSeededAt + 4;
 

@@ -60,8 +60,8 @@ template <class Ints> BRUMVIK_ALWAYS_INLINE void copy_slots(int32_t *to, const i
 template <class Ints>
 BRUMVIK_ALWAYS_INLINE void copy_render_data(const World &world, const RenderArrays &out) {
     *out.invincible = world.p_invincible;
-    const PlayerBullets &pb = world.player_bullets;
-    const EnemyBullets &eb = world.enemy_bullets;
+    const BulletSlots &pb = world.player_bullets;
+    const EnemybulletSlots &eb = world.enemy_bullets;
     copy_slots<Ints>(out.pb_kind, pb.kind);
     copy_slots<Ints>(out.pb_x, pb.x);
     copy_slots<Ints>(out.pb_y, pb.y);

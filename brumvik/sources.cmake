@@ -5,6 +5,7 @@ set(BRUMVIK_SOURCES
   state.cpp
   random.cpp
   session.cpp
+  host_actions.cpp
   player.cpp
   frame.cpp
   player_bullets.cpp

@@ -19,6 +19,8 @@ void get_tick_events(const World &world, BrumvikTickEvents &out) {
         out.ship_hit_y = e.ship_hit_y;
     }
     out.enemy_bullets_fired = e.enemy_bullets_fired;
+    out.enemy_bullets_cleared = e.enemy_bullets_cleared;
+    out.invincible_set = e.invincible_set - 1;
 }
 
 }  // namespace brumvik

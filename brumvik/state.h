@@ -33,10 +33,11 @@ struct Enemybullet {
     int32_t wave;
 };
 
-// The bullet slots are kept field by field, so that a pass over a field takes
+// The bullet slots (BulletSlots of Bullet records, EnemybulletSlots of
+// Enemybullet records) are kept field by field, so that a pass over a field takes
 // several slots per vector operation. Indexing gives one slot seen as its
 // record: a copy from a const array, references to the fields otherwise.
-struct PlayerBullets {
+struct BulletSlots {
     int32_t kind[kBulletSlots];
     int32_t x[kBulletSlots];
     int32_t y[kBulletSlots];
@@ -61,7 +62,7 @@ struct PlayerBullets {
 // Beside the positions, their whole pixels (trunc_to_int32 of each), which
 // GetRenderData reports: taken again by whatever moves a bullet, so that a
 // frame copies them without converting a slot that has not moved.
-struct EnemyBullets {
+struct EnemybulletSlots {
     int32_t active[kBulletSlots];
     int32_t wave[kBulletSlots];
     double x[kBulletSlots];
@@ -109,8 +110,8 @@ struct EnemyBullets {
 
 // Everything the library holds between calls. All zero is the state at load.
 struct BrumvikWorld {
-    brumvik::PlayerBullets player_bullets;
-    brumvik::EnemyBullets enemy_bullets;
+    brumvik::BulletSlots player_bullets;
+    brumvik::EnemybulletSlots enemy_bullets;
     int32_t move_timers[brumvik::kEnemySlots];  // each enemy slot's tick counter
     int32_t p_invincible;
     brumvik::Random random;

@@ -3,7 +3,7 @@
 // processor's own; every instruction they stand for is named here.
 //
 // Types are named by element and width: F64x2 (two doubles, an SSE2
-// register, which every x86-64 has), F64x4 (four, AVX2), I32x4, I32x8,
+// register, which every x86-64 has, or WebAssembly's f64x2), F64x4 (four, AVX2), I32x4, I32x8,
 // U32x8, U64x2, U64x4. A comparison of doubles gives a mask of the same width,
 // Mask64x2 or Mask64x4, whose lanes are all ones or all zeros; one of int32
 // gives an I32x4 or I32x8 mask. Arithmetic and comparisons are the operators
@@ -45,6 +45,13 @@
 #include <emmintrin.h>
 #else
 #define BRUMVIK_SSE2 0
+#endif
+// WebAssembly's 128-bit SIMD (-msimd128) for the same types in the browser.
+#if defined(__wasm_simd128__)
+#define BRUMVIK_WASM_SIMD 1
+#include <wasm_simd128.h>
+#else
+#define BRUMVIK_WASM_SIMD 0
 #endif
 #if BRUMVIK_VECTOR_VERSIONS
 #include <immintrin.h>
@@ -157,6 +164,8 @@ BRUMVIK_ALWAYS_INLINE void magnitude(double &to, const double &v) { to = std::fa
 BRUMVIK_ALWAYS_INLINE uint32_t mask_bits(const Mask64x2 &mask) {
 #if BRUMVIK_SSE2
     return static_cast<uint32_t>(_mm_movemask_pd((F64x2)mask));
+#elif BRUMVIK_WASM_SIMD
+    return static_cast<uint32_t>(wasm_i64x2_bitmask((v128_t)mask));
 #else
     return static_cast<uint32_t>(mask[0] < 0) | static_cast<uint32_t>(mask[1] < 0) << 1;
 #endif
@@ -164,6 +173,8 @@ BRUMVIK_ALWAYS_INLINE uint32_t mask_bits(const Mask64x2 &mask) {
 BRUMVIK_ALWAYS_INLINE uint32_t mask_bits(const I32x4 &mask) {
 #if BRUMVIK_SSE2
     return static_cast<uint32_t>(_mm_movemask_ps((__m128)mask));
+#elif BRUMVIK_WASM_SIMD
+    return static_cast<uint32_t>(wasm_i32x4_bitmask((v128_t)mask));
 #else
     uint32_t bits = 0;
     for (int32_t l = 0; l < 4; ++l) bits |= static_cast<uint32_t>(mask[l] < 0) << l;
@@ -182,6 +193,10 @@ BRUMVIK_ALWAYS_INLINE uint32_t mask_bits(const I32x4 &a, const I32x4 &b, const I
     const __m128i ab = _mm_packs_epi32((__m128i)a, (__m128i)b);
     const __m128i cd = _mm_packs_epi32((__m128i)c, (__m128i)d);
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(ab, cd)));
+#elif BRUMVIK_WASM_SIMD
+    const v128_t ab = wasm_i16x8_narrow_i32x4((v128_t)a, (v128_t)b);
+    const v128_t cd = wasm_i16x8_narrow_i32x4((v128_t)c, (v128_t)d);
+    return static_cast<uint32_t>(wasm_i8x16_bitmask(wasm_i8x16_narrow_i16x8(ab, cd)));
 #else
     return mask_bits(a) | mask_bits(b) << 4 | mask_bits(c) << 8 | mask_bits(d) << 12;
 #endif
@@ -284,6 +299,8 @@ BRUMVIK_WIDE inline void store_where(double *to, const Mask64x4 &mask, const F64
 BRUMVIK_ALWAYS_INLINE void roots_of(F64x2 &to, const F64x2 &v) {
 #if BRUMVIK_SSE2
     to = (F64x2)_mm_sqrt_pd(v);
+#elif BRUMVIK_WASM_SIMD
+    to = (F64x2)wasm_f64x2_sqrt((v128_t)v);
 #else
     to = F64x2{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif

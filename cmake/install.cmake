@@ -1,7 +1,9 @@
 # Installation under the GNUInstallDirs locations: the header (with the
 # generated version header), both libraries, a CMake package, a pkg-config
-# file, the Python binding and the two programs; and Debian packages made by
-# `cpack -G DEB`, split as Debian splits a library.
+# file, the Python binding with the native libraries it loads, the programs
+# and their manual pages. Components: runtime (the shared library),
+# development, python, games. The Debian packages (debian/) are built from
+# these rules.
 include(CMakePackageConfigHelpers)
 
 # A project that adds brumvik as a subdirectory installs only what it chooses.
@@ -46,25 +48,41 @@ install(CODE "
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/brumvik.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
-# The programs find the library installed beside them from any prefix.
-file(RELATIVE_PATH BRUMVIK_BIN_TO_LIB /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-foreach(program brumvik-sim brumvik-play)
+# The programs find the library installed beside them from any prefix. The
+# game may go elsewhere than the tools (Debian: games, as its policy asks).
+set(BRUMVIK_INSTALL_GAMESDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+    "Where brumvik-play is installed, relative to the prefix (default: the programs' folder)")
+foreach(entry brumvik-sim:${CMAKE_INSTALL_BINDIR} brumvik-play:${BRUMVIK_INSTALL_GAMESDIR})
+  string(REPLACE ":" ";" entry ${entry})
+  list(GET entry 0 program)
+  list(GET entry 1 destination)
   if(TARGET ${program} AND BRUMVIK_INSTALL_PROGRAMS)
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${BRUMVIK_BIN_TO_LIB}")
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT games)
-    set(BRUMVIK_HAS_PROGRAMS ON)
+    file(RELATIVE_PATH to_lib /prefix/${destination} /prefix/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_lib}")
+    install(TARGETS ${program} RUNTIME DESTINATION ${destination} COMPONENT games)
   endif()
 endforeach()
-# brumvik-sweep, with its C entry as a private library of the programs'
-# (lib/brumvik/), which finds libbrumvik one folder up.
+# brumvik-sweep, a Python program over the binding.
 if(TARGET brumvik_sweep AND BRUMVIK_INSTALL_PROGRAMS)
-  set_target_properties(brumvik_sweep PROPERTIES INSTALL_RPATH "$ORIGIN/..")
-  install(TARGETS brumvik_sweep LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/brumvik
-          COMPONENT games NAMELINK_SKIP)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/bindings/python/bin/brumvik-sweep
           DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT games)
-  set(BRUMVIK_HAS_PROGRAMS ON)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/man.cmake)
+
+# The native libraries the Python modules load, brumvik.env's and
+# brumvik.sweep's, private to them (lib/brumvik/: no headers, no link), each
+# finding libbrumvik one folder up.
+foreach(library brumvik_env brumvik_sweep)
+  if(TARGET ${library})
+    set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+    install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/brumvik
+            COMPONENT python NAMELINK_SKIP)
+  endif()
+endforeach()
+
+# The Lua binding, one file, where Debian's LuaJIT looks for modules.
+install(FILES ${PROJECT_SOURCE_DIR}/bindings/lua/brumvik.lua
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lua/5.1 COMPONENT lua)
 
 # The Python binding goes where Debian's python3 looks under the prefix: /usr
 # has lib/python3/dist-packages, Python's user base (~/.local) its user site
@@ -103,62 +121,3 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${python_dir}/brumvik\" TYPE FILE
        FILES \"${PROJECT_BINARY_DIR}/python/_location.py\")"
   COMPONENT python)
-
-# cpack -G DEB: Debian's split (descriptions: the project's summary, then
-# the package's own lines). libbrumvik1 the shared library,
-# libbrumvik-dev the header, static library, CMake and pkg-config files,
-# brumvik-games the two programs (with SDL2's runtime and the font), and
-# python3-brumvik the binding; each depends on the library of this version.
-set(CPACK_PACKAGE_NAME brumvik)
-set(CPACK_PACKAGE_VENDOR brumvik)
-set(CPACK_PACKAGE_CONTACT "brumvik maintainers <brumvik@localhost>")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Installed with DESTDIR, so the install rules see the real prefix, /usr.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development python)
-if(BRUMVIK_HAS_PROGRAMS)
-  list(APPEND CPACK_COMPONENTS_ALL games)
-endif()
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-set(library_depends "libbrumvik1 (= ${PROJECT_VERSION})")
-
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libbrumvik${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-file(WRITE ${PROJECT_BINARY_DIR}/deb/triggers "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/triggers)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "The shared library.")
-
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libbrumvik-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${library_depends}")
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "The header, the static library, the CMake package and the pkg-config file.")
-
-set(CPACK_DEBIAN_GAMES_PACKAGE_NAME brumvik-games)
-set(CPACK_DEBIAN_GAMES_PACKAGE_SECTION misc)  # games would put them in /usr/games
-# dpkg-shlibdeps finds this build's own library in the library package's staging.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    ${PROJECT_BINARY_DIR}/_CPack_Packages/Linux/DEB/brumvik-${PROJECT_VERSION}-Linux/runtime/usr/${CMAKE_INSTALL_LIBDIR})
-set(CPACK_DEBIAN_GAMES_PACKAGE_DEPENDS "${library_depends}, fonts-dejavu-core")
-if(TARGET brumvik_sweep)  # brumvik-sweep is a python3 script over the binding
-  string(APPEND CPACK_DEBIAN_GAMES_PACKAGE_DEPENDS ", python3")
-  set(CPACK_DEBIAN_GAMES_PACKAGE_RECOMMENDS
-      "python3-brumvik (= ${PROJECT_VERSION}), python3-distributed, python3-pandas, python3-matplotlib")
-endif()
-set(CPACK_DEBIAN_GAMES_DESCRIPTION "The reference game: brumvik-sim plays it without a window
-(bot pilot, recordings, batches), brumvik-play in an SDL2 window, brumvik-sweep
-balance sweeps on a Dask cluster (with python3-brumvik, python3-distributed,
-python3-pandas and python3-matplotlib).")
-
-set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-brumvik)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${library_depends}")
-set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy")  # for brumvik.env
-set(CPACK_DEBIAN_PYTHON_DESCRIPTION "The Python binding over ctypes, standard library only.")
-include(CPack)

@@ -2,7 +2,8 @@
 // entry points, with any int32 values, null pointers and host edits of the
 // enemy records between calls, and checks after every call what must always
 // hold. The same calls also run on a world in host memory through the
-// Brumvik* functions and on the plain loop-by-loop path: all three games must
+// Brumvik* functions (spawning by field name, BrumvikSpawnEnemy, where the
+// others spawn by position) and on the plain loop-by-loop path: all three games must
 // stay identical in everything they hold. Every call of the hosted world is
 // also judged against the rules written out in rule_checks.h, and every state it
 // reaches must save, load and save again to the same bytes.
@@ -255,7 +256,14 @@ void spawn(Game &g, const SpawnArgs &a) {
     if (g.plain) {
         plain_path::spawn(*g.plain, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
     } else if (g.world) {
-        BrumvikOrderSpawnEnemy(g.world, e, a.n, a.ai, a.move, a.x, a.y, a.shot);
+        // By field name here, by position on the others: the games stay identical.
+        int32_t expected = -1;
+        const int32_t in_use = a.n < 0 ? 0 : (a.n > kSlots ? kSlots : a.n);
+        for (int32_t slot = 0; e != nullptr && slot < in_use && expected < 0; ++slot) {
+            if (e[slot].active == 0) expected = slot;
+        }
+        const BrumvikEnemySpec spec = {a.x, a.y, a.move, a.ai, a.shot};
+        EXPECT(BrumvikSpawnEnemy(g.world, e, a.n, &spec) == expected);
     } else {
         OrderSpawnEnemy(e, a.n, a.ai, a.move, a.x, a.y, a.shot);
     }
@@ -349,6 +357,7 @@ void do_update(Game &g, const UpdateArgs &a) {
             before.scalars[4], a.shot_type};
         rules::check_tick(before.library_world, t, g.state(), g.host.enemies, *g.host.score,
                           *g.host.lives);
+        rules::check_shared_rules(before.library_world, t, g.state(), g.host.enemies);
     }
 }
 
@@ -396,10 +405,10 @@ void load_counters(Input &in) {
             case 2: timer = in.in_range(0, 5000); break;
             default: timer = in.raw() & kIntMax; break;
         }
-        save_bytes::put(saved, save_bytes::kTimersAt + 4 * static_cast<size_t>(slot),
+        save_bytes::put(saved, save_bytes::kMoveTimersAt + 4 * static_cast<size_t>(slot),
                         static_cast<uint32_t>(timer), 4);
     }
-    save_bytes::put(saved, save_bytes::kInvincibleAt,
+    save_bytes::put(saved, save_bytes::kPInvincibleAt,
                     static_cast<uint32_t>(in.in_range(0, rules::kInvincibleTicks)), 4);
     save_bytes::seal(saved);
     EXPECT(BrumvikLoadWorld(&brumvik::classic_world, saved.data(), saved.size()) == BRUMVIK_OK);
@@ -552,6 +561,7 @@ void run(Input &in) {
                 const uint64_t seed = in.u64();
                 checked(classic, false, [&] { SeedRandom(seed); });
                 checked(hosted, false, [&] { BrumvikSeedRandom(hosted.world, seed); });
+                rules::check_seeded(seed, *hosted.world);
                 checked(plain, false, [&] { plain_path::seed(plain_world, seed); });
                 break;
             }

@@ -117,6 +117,21 @@ SEEDS = {
         spawn(mp % 8, mp, 40 * mp + 60, 40 + 5 * mp, mp % 8) for mp in range(17)) +
     load_counters(1010, 30) + b"".join(
         burst(40, 16 | (4 if i & 1 else 1), i % 3, 2, 0, 255, 1, 5, 300, 60, 3) for i in range(2)),
+    # A spread volley every call with no enemy in the way: 42 volleys fill 126
+    # of the 128 player-bullet slots, so the next volleys are cut short and
+    # must leave the cooldown counting.
+    "nearly-full-player-bullets": seed(10) + b"".join(
+        edit_host(2, 0) + move(16, 0, i // 43) + update(0, 0, n=0) for i in range(47)),
+    # Still enemies on each edge of the contact box around the ship at
+    # (380, 500) and one pixel outside it, each met with the ship vulnerable.
+    "contact-box-edges": seed(11) + b"".join(
+        spawn(0, 0, 380 + dx, 500 + dy, 0) + update(0, 0) + load_counters(1000, 0)
+        for dx, dy in ((-30, 0), (40, 0), (0, -20), (0, 20), (-29, 0), (39, 0), (0, -19),
+                       (0, 19), (-29, -19), (39, 19))),
+    # Teleporters among enemies that never evade: two jumps each, whose draws
+    # are judged against an independent generator.
+    "teleports": seed(12) + spawn(0, 16, 300, 60, -1) + spawn(0, 16, 500, 80, -1) +
+    b"".join(update(0, 0) for _ in range(125)),
     "long-burst": seed(8) + spawn(5, 9, 300, 40, 0) + spawn(0, 3, 500, 40, 1) +
     burst(1100, 16 | 1, 2, 1, 0, 97, 6, 13, 200, 20, 5, long=True),
 }

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <limits>
 
+#include "../tests/support/reference_random.h"
 #include "brumvik.h"
 #include "invariants.h"
+#include "maths.h"
 #include "state.h"
 
 namespace rules {
@@ -233,6 +235,324 @@ inline void check_tick(const brumvik::World &before, const Tick &t, const brumvi
         EXPECT(a.wave == 0 || a.wave == 1);
         EXPECT(shot_speed(std::hypot(a.vx, a.vy), t.difficulty, a.wave));
     }
+}
+
+// ---- Rules both the fast and the plain path share ---------------------------
+// Stated again here, so that a slip in code or a number both paths take
+// (fire, patterns, boxes, the random source) breaks a check: comparing the
+// two paths cannot see it.
+
+// An enemy's hit box: a player bullet at ex - 7 <= x <= ex + 37, ey < y <= ey + 19.
+constexpr int64_t kHitLeft = 7, kHitRight = 37, kHitBottom = 19;
+
+inline bool in_hit_box(const Enemy &e, int64_t x, int64_t y) {
+    return int64_t{e.x} - kHitLeft <= x && x <= int64_t{e.x} + kHitRight && e.y < y &&
+           y <= int64_t{e.y} + kHitBottom;
+}
+
+// Whether enemy j was destroyed by a bullet before its turn: gone, with its
+// record and tick counter as they were.
+inline bool destroyed_before_its_turn(const brumvik::World &before, const Tick &t,
+                                      const brumvik::World &after, const Enemy *enemies,
+                                      int32_t j) {
+    const Enemy &was = t.enemies[j], &now = enemies[j];
+    return was.active == 1 && now.active == 0 && after.move_timers[j] == before.move_timers[j] &&
+           std::memcmp(&was.x, &now.x, sizeof(Enemy) - sizeof was.active) == 0;
+}
+
+// Each player bullet flies, then hits the first enemy (active exactly 1, in
+// slot order) whose box holds it, which is destroyed: an enemy is destroyed
+// if and only if a bullet lies in its box, and a bullet is spent if and only
+// if it hit.
+// Sets destroyed[j] for the enemies the bullets destroyed, as the rule says.
+inline void check_hits(const brumvik::World &before, const Tick &t, const brumvik::World &after,
+                       const Enemy *enemies, bool (&destroyed)[BRUMVIK_MAX_ENEMIES]) {
+    const int32_t n = brumvik::enemy_slots_in_use(t.n);
+    bool standing[BRUMVIK_MAX_ENEMIES] = {};
+    for (int32_t j = 0; j < n; ++j) standing[j] = t.enemies[j].active == 1;
+    for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+        const brumvik::Bullet b = before.player_bullets[i];
+        if (b.kind <= 0) continue;
+        const int32_t y = b.y - (b.kind == 1 && t.shot_type == 2 ? 15 : 10);
+        int32_t weave = 0;
+        if (b.kind > 1) weave = static_cast<int32_t>(8.0 * brumvik::maths::cos(0.05 * y));
+        const int32_t x = b.x + static_cast<int32_t>(b.vx) + (b.kind == 3 ? -weave : weave);
+        if (y < 0 || x < 0 || x > kFieldWidth) {
+            EXPECT(after.player_bullets.kind[i] == 0);
+            continue;
+        }
+        bool hit = false;
+        for (int32_t j = 0; j < n && !hit; ++j) {
+            if (standing[j] && in_hit_box(t.enemies[j], x, y)) {
+                standing[j] = false;
+                destroyed[j] = hit = true;
+            }
+        }
+        EXPECT((after.player_bullets.kind[i] == 0) == hit);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        const bool gone_untouched = destroyed_before_its_turn(before, t, after, enemies, j);
+        // Looking untouched otherwise takes a counter stuck at its top or a cull.
+        EXPECT(destroyed[j] ? gone_untouched
+                            : (!gone_untouched || before.move_timers[j] == INT32_MAX ||
+                               before.move_timers[j] == 0));
+    }
+}
+
+// Where an enemy stood when it met the ship and fired: after its pattern or
+// evasion, before its velocity moved it (false if that cannot be told).
+inline bool turn_position(const Enemy &now, int64_t &x, int64_t &y) {
+    constexpr int64_t kFar = int64_t{1} << 30;
+    x = int64_t{now.x} - now.vx / 100;
+    y = int64_t{now.y} - now.vy / 100;
+    return x > -kFar && x < kFar && y > -kFar && y < kFar;
+}
+
+// Contact: while the ship is vulnerable, the first enemy in slot order to
+// stand at px - 29 <= x <= px + 39, py - 19 <= y <= py + 19 after its move
+// rams it; with none, no ram.
+inline void check_contact(const brumvik::World &before, const Tick &t, const Enemy *enemies,
+                          const bool (&destroyed)[BRUMVIK_MAX_ENEMIES],
+                          const BrumvikTickEvents &events) {
+    if (before.p_invincible != 0 || events.ship_hit == BRUMVIK_SHIP_HIT_BY_BULLET) return;
+    if (t.px < -(1 << 29) || t.px > (1 << 29) || t.py < -(1 << 29) || t.py > (1 << 29)) return;
+    const int32_t n = brumvik::enemy_slots_in_use(t.n);
+    for (int32_t j = 0; j < n; ++j) {
+        if (t.enemies[j].active == 0 || destroyed[j]) continue;
+        int64_t x, y;
+        if (!turn_position(enemies[j], x, y)) return;
+        if (x >= t.px - kRamLeft && x <= t.px + kRamRight && y >= t.py - kRamTop &&
+            y <= t.py + kRamBottom) {
+            EXPECT(events.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY && events.ship_hit_by == j);
+            return;
+        }
+    }
+    EXPECT(events.ship_hit == BRUMVIK_SHIP_UNHURT);
+}
+
+// Bullet k of a shot: heading, speed and start by shot pattern, from the
+// muzzle (ex + 13, ey + 20) toward the ship's middle (px + 18, py + 10).
+constexpr int32_t kShotBullets[8] = {8, 1, 2, 3, 5, 3, 4, 1};
+
+inline brumvik::Enemybullet expected_bullet(int32_t pattern, int32_t k, double mx, double my,
+                                            double theta, double s) {
+    double a = theta, v = s, x = mx, y = my;
+    switch (pattern) {
+        case 0: a = theta + k * 0.7853981633974475; break;   // ring of 8
+        case 1: v = s * 1.2; break;                          // one fast bullet
+        case 2: a = theta + (k == 0 ? -0.12 : 0.12); break;  // pair
+        case 3: a = theta + (k - 1) * 0.25; break;           // three
+        case 4: a = theta + (k - 1) * 0.35; break;           // fan of five
+        case 5: {                                            // a file behind the muzzle
+            v = s + 0.8;
+            double sine, cosine;
+            brumvik::maths::sincos(theta, &sine, &cosine);
+            x = mx - (40.0 * k) * cosine;
+            y = my - (40.0 * k) * sine;
+            break;
+        }
+        case 6:  // cross
+            a = k * 1.570796326794895;
+            v = s * 0.8;
+            break;
+        default: v = s * 0.5; break;  // slow and weaving
+    }
+    double sine, cosine;
+    brumvik::maths::sincos(a, &sine, &cosine);
+    brumvik::Enemybullet b{};
+    b.active = 1;
+    b.x = x;
+    b.y = y;
+    b.vx = cosine * v;
+    b.vy = sine * v;
+    b.wave = pattern == 7 ? 1 : 0;
+    return b;
+}
+
+// Enemies fire in slot order into the lowest free slots: every new bullet
+// against its shooter's pattern, bullet by bullet, and a shot that finds too
+// few free slots cut short. Skipped where a new bullet cannot be told from
+// one that flew.
+inline void check_new_bullets(const brumvik::World &before, const Tick &t,
+                              const brumvik::World &after, const Enemy *enemies,
+                              const bool (&destroyed)[BRUMVIK_MAX_ENEMIES],
+                              const BrumvikTickEvents &events) {
+    int32_t fresh[BRUMVIK_MAX_BULLETS], fresh_count = 0, free_count = 0;
+    for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+        const brumvik::Enemybullet b = before.enemy_bullets[i], a = after.enemy_bullets[i];
+        const bool flew =
+            b.active == 1 && a.active == 1 && a.vx == b.vx && a.vy == b.vy &&
+            (b.wave >= 1 ? a.wave == b.wave + 1
+                         : a.wave == b.wave && a.x == b.x + b.vx && a.y == b.y + b.vy);
+        if (a.active == 1 && !flew) fresh[fresh_count++] = i;
+        if (!flew) ++free_count;
+    }
+    if (fresh_count != events.enemy_bullets_fired) return;  // one looks as if it flew
+    if (t.px < -(1 << 29) || t.px > (1 << 29) || t.py < -(1 << 29) || t.py > (1 << 29)) return;
+    const double s = t.difficulty * 0.5 + 8.0;
+    const int32_t n = brumvik::enemy_slots_in_use(t.n);
+    int32_t next = 0, left = free_count;
+    for (int32_t j = 0; j < n; ++j) {
+        const Enemy &was = t.enemies[j], &now = enemies[j];
+        if (was.active == 0 || destroyed[j]) continue;
+        if (now.move_pattern <= 0 || sat(int64_t{was.shot_timer} - 1) >= 1) continue;
+        if (now.shot_pattern < 0 || now.shot_pattern > 7) continue;
+        int64_t ex, ey;
+        if (!turn_position(now, ex, ey)) return;
+        const double mx = static_cast<double>(ex + 13), my = static_cast<double>(ey + 20);
+        const double theta = brumvik::maths::atan2((t.py + 10) - my, (t.px + 18) - mx);
+        const int32_t count = kShotBullets[now.shot_pattern];
+        const int32_t placed = count < left ? count : left;
+        left -= placed;
+        for (int32_t k = 0; k < placed; ++k) {
+            EXPECT(next < fresh_count);
+            if (next >= fresh_count) return;
+            const brumvik::Enemybullet want =
+                expected_bullet(now.shot_pattern, k, mx, my, theta, s);
+            const brumvik::Enemybullet got = after.enemy_bullets[fresh[next++]];
+            EXPECT(std::memcmp(&got.vx, &want.vx, sizeof want.vx) == 0 &&
+                   std::memcmp(&got.vy, &want.vy, sizeof want.vy) == 0 && got.wave == want.wave);
+            // A new bullet sits at its start until the next tick flies it.
+            EXPECT(got.x == want.x && got.y == want.y);
+        }
+    }
+    EXPECT(next == fresh_count);
+}
+
+// Evasion. An enemy with a profile (ai_type != 0) feels threatened by a
+// player bullet's sensing point, 12 px above it, that lies below the enemy
+// and within 100 px (160 px for profile 3); it then draws its profile's
+// candidate moves, two doubles each, across first: (u - 0.5) x 12 and
+// (u - 0.5) x 6. Each is rated: 6000 off per sensing point closer than
+// 35 px, plus 5 x the distance to the nearest (if any), 1500 off per other
+// enemy closer than 50 px, then the profile's pull; the first rated strictly
+// above all earlier ones (and -1e10) wins, and the new velocity is 0.75 of
+// the old plus a quarter of the winner, in hundredths of a pixel.
+inline int32_t candidates_of(int32_t profile) {
+    constexpr int32_t kByProfile[8] = {6, 3, 8, 24, 5, 8, 3, 15};
+    return profile >= 1 && profile <= 7 ? kByProfile[profile] : kByProfile[0];
+}
+
+inline bool threatened(const brumvik::World &after, const Enemy &e) {
+    const double radius_squared = e.ai_type == 3 ? 160.0 * 160.0 : 100.0 * 100.0;
+    for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+        const brumvik::Bullet b = after.player_bullets[i];
+        if (b.kind <= 0) continue;
+        const double by = b.y - 12.0;
+        const double dx = sat(int64_t{e.x} - b.x), dy = e.y - by;
+        if (dx * dx + dy * dy < radius_squared && by > e.y) return true;
+    }
+    return false;
+}
+
+inline double profile_pull(int32_t profile, double rating, double cx, double cy, double m,
+                           int32_t t, int32_t px, int32_t py) {
+    const double to_player = std::fabs(cx - static_cast<double>(px));
+    switch (profile) {
+        case 1: return rating + 0.5 * cy;
+        case 2: return (rating - 5.0 * to_player) + cy;
+        case 3: return (rating - std::fabs(cx - 320.0)) - std::fabs(cy - 100.0);
+        case 4: return m > 50.0 ? (rating - 2.0 * to_player) + 0.5 * cy : rating - 0.2 * to_player;
+        case 5: return (rating - 3.0 * to_player) - 3.0 * std::fabs(cy - sat(int64_t{py} - 150));
+        case 6: return (rating - 10.0 * to_player) + 2.0 * cy;
+        case 7:
+            if (t % 300 > 199)
+                return (rating - 8.0 * to_player) - 12.0 * std::fabs(cy - sat(int64_t{py} - 80));
+            return m > 60.0 ? (rating - 4.0 * to_player) - 8.0 * std::fabs(cy - 120.0)
+                            : (rating - to_player) - 5.0 * std::fabs(cy - 100.0);
+        default: return rating;
+    }
+}
+
+// The velocity an evading enemy takes, its draws made on `model`. `others`
+// are the enemies as they stand at its turn (earlier slots have had theirs).
+inline void evaded_velocity(reference::Xoshiro256 &model, const brumvik::World &after,
+                            const Enemy &e, const Enemy *others, int32_t n, int32_t slot, int32_t t,
+                            int32_t px, int32_t py, int32_t &vx, int32_t &vy) {
+    const int32_t count = candidates_of(e.ai_type);
+    double dxs[30], dys[30];
+    for (int32_t k = 0; k < count; ++k) {
+        dxs[k] = (model.next_double() - 0.5) * 12.0;
+        dys[k] = (model.next_double() - 0.5) * 6.0;
+    }
+    double best = -1e10, bdx = 0.0, bdy = 0.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const double cx = e.x + dxs[k], cy = e.y + dys[k];
+        double rating = 0.0, m = 9999.0;
+        for (int32_t i = 0; i < BRUMVIK_MAX_BULLETS; ++i) {
+            const brumvik::Bullet b = after.player_bullets[i];
+            if (b.kind <= 0) continue;
+            const double ddx = cx - b.x, ddy = cy - (b.y - 12.0);
+            const double d = std::sqrt(ddx * ddx + ddy * ddy);
+            if (d < 35.0) rating -= 6000.0;
+            if (d < m) m = d;
+        }
+        if (m < 9999.0) rating += 5.0 * m;
+        for (int32_t j = 0; j < n; ++j) {
+            if (j == slot || others[j].active == 0) continue;
+            const double ddx = cx - others[j].x, ddy = cy - others[j].y;
+            if (std::sqrt(ddx * ddx + ddy * ddy) < 50.0) rating -= 1500.0;
+        }
+        rating = profile_pull(e.ai_type, rating, cx, cy, m, t, px, py);
+        if (rating > best) {
+            best = rating;
+            bdx = dxs[k];
+            bdy = dys[k];
+        }
+    }
+    vx = static_cast<int32_t>(0.75 * e.vx + (bdx * 0.25) * 100.0);
+    vy = static_cast<int32_t>(0.75 * e.vy + (bdy * 0.25) * 100.0);
+}
+
+// The random source: only evasion and teleports (pattern 16, every 60th
+// tick of its counter: x = trunc(r1 x 560) + 40, then y = trunc(r2 x 200) +
+// 40, in double) draw. Every tick's draws are replayed, enemy by enemy in
+// slot order, on an independent generator, which must end where the world's
+// did; each evading enemy's velocity and each jump are checked on the way.
+inline void check_draws(const brumvik::World &before, const Tick &t, const brumvik::World &after,
+                        const Enemy *enemies, const bool (&destroyed)[BRUMVIK_MAX_ENEMIES]) {
+    if (before.random.seeded == 0) return;
+    if (t.px < -(1 << 29) || t.px > (1 << 29) || t.py < -(1 << 29) || t.py > (1 << 29)) return;
+    const int32_t n = brumvik::enemy_slots_in_use(t.n);
+    reference::Xoshiro256 model = reference::Xoshiro256::from(before.random);
+    Enemy standing[BRUMVIK_MAX_ENEMIES];
+    for (int32_t j = 0; j < n; ++j) {
+        standing[j] = t.enemies[j];
+        if (destroyed[j]) standing[j].active = 0;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        const Enemy &was = t.enemies[j], &now = enemies[j];
+        if (was.active == 0 || destroyed[j]) continue;
+        const int32_t timer = sat(int64_t{before.move_timers[j]} + 1);
+        if (was.ai_type != 0 && threatened(after, was)) {
+            int32_t vx, vy;
+            evaded_velocity(model, after, was, standing, n, j, timer, t.px, t.py, vx, vy);
+            EXPECT(now.vx == vx && now.vy == vy);
+        } else if (was.move_pattern == 16 && timer % 60 == 0) {
+            const double r1 = model.next_float(), r2 = model.next_float();
+            EXPECT(now.x == static_cast<int32_t>(r1 * 560.0) + 40 &&
+                   now.y == static_cast<int32_t>(r2 * 200.0) + 40 && now.vx == 0 && now.vy == 0);
+        }
+        standing[j] = now;  // as the later enemies meet it
+    }
+    EXPECT(model.same_state(after.random));
+}
+
+// Seeding: the four words of xoshiro256** from splitmix64 of the seed.
+inline void check_seeded(uint64_t seed, const brumvik::World &after) {
+    const reference::Xoshiro256 model = reference::Xoshiro256::seeded_with(seed);
+    EXPECT(model.same_state(after.random) && after.random.seeded == 1);
+}
+
+inline void check_shared_rules(const brumvik::World &before, const Tick &t,
+                               const brumvik::World &after, const Enemy *enemies) {
+    BrumvikTickEvents events;
+    BrumvikGetTickEvents(&after, &events);
+    bool destroyed[BRUMVIK_MAX_ENEMIES] = {};
+    check_hits(before, t, after, enemies, destroyed);
+    check_contact(before, t, enemies, destroyed, events);
+    check_new_bullets(before, t, after, enemies, destroyed, events);
+    check_draws(before, t, after, enemies, destroyed);
 }
 
 }  // namespace rules

@@ -20,8 +20,11 @@
 
    The host owns the window, input, drawing, the Enemy array, the player
    position, the fire cooldown, score and lives, and passes them in on every
-   call. The library owns the bullets of both sides, one tick counter per
-   enemy slot and the player's invulnerability counter.
+   call. The library owns the bullets of both sides (player bullets and enemy
+   bullets, 128 slots each), one tick counter per enemy slot and the player's
+   invulnerability counter. Inside the library these are the records Bullet
+   and Enemybullet and the state move_timers and p_invincible; the words here
+   and in every tool's output name the same things.
 
    The field is 800 x 600 pixels, x to the right, y downward, (0, 0) top-left.
    Positions are whole pixels; enemy velocities are hundredths of a pixel per
@@ -65,8 +68,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH and _STRING, generated from the build's
-   project version and installed beside this header. */
+/* BRUMVIK_VERSION_MAJOR, _MINOR, _PATCH, _NUMBER and _STRING: the version of
+   this header, generated from the build's project version and installed
+   beside it. */
 #include "brumvik_version.h"
 
 /* One macro gives every public function C linkage and default visibility. */
@@ -86,6 +90,24 @@
 #define BRUMVIK_API BRUMVIK_VISIBLE
 #endif
 
+/* ---- Version and ABI ----------------------------------------------------- */
+
+/* The version of the library loaded at run time, as one number:
+   MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100; MINOR and PATCH stay
+   below 100). It equals BRUMVIK_VERSION_NUMBER when the library is the one the
+   host was built against; a host may refuse a library older than its header.
+
+   ABI: the shared library's soname is libbrumvik.so.MAJOR, with MAJOR =
+   BrumvikVersion() / 10000. Within one MAJOR, a release may add functions and
+   constants, and fix behaviour that contradicts this header; it never removes
+   or renames an exported function, changes a signature, a record's layout, a
+   constant's value or the meaning of a status code, or stops loading a save
+   an earlier release wrote. The classic entry points keep their behaviour in
+   every release. Anything else needs a new MAJOR. */
+BRUMVIK_API int32_t BrumvikVersion(void);
+/* The same version as text, "MAJOR.MINOR.PATCH"; static, never NULL. */
+BRUMVIK_API const char *BrumvikVersionString(void);
+
 /* ---- Field and capacities ------------------------------------------------ */
 
 #define BRUMVIK_FIELD_WIDTH 800     /* pixels */
@@ -95,6 +117,7 @@
 #define BRUMVIK_MAX_BULLETS 128     /* bullet slots per side; GetRenderData array length */
 #define BRUMVIK_MAX_ENEMIES 24      /* largest n_enemies the library processes */
 #define BRUMVIK_INVINCIBLE_TICKS 60 /* invulnerability after a hit, in MovePlayerAndShoot calls */
+#define BRUMVIK_MAX_INVINCIBLE_TICKS 3600 /* the longest BrumvikSetInvincible sets (60 s) */
 #define BRUMVIK_SCORE_PER_ENEMY 100 /* points for each enemy a player bullet destroys */
 
 /* ---- Input mask for MovePlayerAndShoot (any combination) ---------------- */
@@ -157,8 +180,15 @@
    0 ring of 8   1 fast single   2 pair        3 fan of 3
    4 fan of 5    5 file of 3     6 cross of 4 (not aimed)   7 slow weaving bullet
    Bullet speed is 8 + difficulty / 2 px per tick (scaled per pattern); the
-   reload is 80 - 10 * difficulty ticks, never below 30. */
+   reload is 80 - 10 * difficulty ticks, never below 30.
+   Hits on the ship are tested once a tick at each bullet's point against a box
+   15 px tall (29 x 15 from (px + 6, py + 3)): up to difficulty
+   BRUMVIK_DIFFICULTY_NO_TUNNELLING the fastest bullet (the fast single, 14.5
+   px a tick there) moves less than the box's height per tick and cannot step
+   over it; from one above, a host should expect bullets to pass through the
+   ship between two ticks. */
 #define BRUMVIK_SHOT_PATTERN_COUNT 8
+#define BRUMVIK_DIFFICULTY_NO_TUNNELLING 13 /* the highest at which no bullet steps over the ship */
 
 /* ---- The enemy record, shared with the host ------------------------------ */
 
@@ -208,7 +238,8 @@ BRUMVIK_API void InitGameSession(void);
 /* Writes a new enemy into the lowest slot of enemies[0..n_enemies-1] whose
    active is 0 (active 1, vx = vy = 0, shot_timer 20) and zeroes that slot's
    tick counter. Places nothing when every slot is taken. Note: ai_type comes
-   before move_pattern here, the reverse of the record. */
+   before move_pattern here, the reverse of the record; BrumvikSpawnClassicEnemy
+   takes the fields by name instead. */
 BRUMVIK_API void OrderSpawnEnemy(Enemy *enemies, int32_t n_enemies, int32_t ai_type,
                                  int32_t move_pattern, int32_t x, int32_t y, int32_t shot_pattern);
 
@@ -330,6 +361,9 @@ typedef struct BrumvikTickEvents {
     int32_t ship_hit_by; /* the enemy bullet's slot or the rammer's enemy slot; -1 if unhurt */
     int32_t ship_hit_x, ship_hit_y; /* the bullet's whole-pixel position, or the rammer's */
     int32_t enemy_bullets_fired;    /* bullets the enemies placed into free slots */
+    /* The host's own calls since the tick began, until the next one begins: */
+    int32_t enemy_bullets_cleared; /* bullets BrumvikClearEnemyBullets freed */
+    int32_t invincible_set;        /* the counter BrumvikSetInvincible last set; -1 if not called */
 } BrumvikTickEvents;
 
 /* Copies what the world's last BrumvikUpdateGameObjects call did into *events
@@ -337,6 +371,21 @@ typedef struct BrumvikTickEvents {
    restarted by BrumvikInitGameSession or restored by BrumvikLoadWorld, reports
    a tick that did nothing. Changes nothing; a NULL argument does nothing. */
 BRUMVIK_API void BrumvikGetTickEvents(const BrumvikWorld *world, BrumvikTickEvents *events);
+
+/* ---- Host actions: fair deaths, bombs ------------------------------------ */
+
+/* Frees every enemy bullet within radius px of (x, y) (the distance from its
+   exact position, the edge included), or every one if radius is negative, and
+   returns how many it freed. The tick events count them. A NULL world frees
+   nothing and returns 0. */
+BRUMVIK_API int32_t BrumvikClearEnemyBullets(BrumvikWorld *world, int32_t x, int32_t y,
+                                             int32_t radius);
+/* Sets the invulnerability counter (p_invincible) to ticks, held to
+   0..BRUMVIK_MAX_INVINCIBLE_TICKS: a longer shield after a lost life, or none.
+   It counts down one a MovePlayerAndShoot call as after a hit; a hit during it
+   is impossible, and the next hit sets it to BRUMVIK_INVINCIBLE_TICKS again.
+   The tick events report the value set. A NULL world does nothing. */
+BRUMVIK_API void BrumvikSetInvincible(BrumvikWorld *world, int32_t ticks);
 
 /* ---- Save and restore: rollback, rewind, snapshots ----------------------- */
 
@@ -407,6 +456,7 @@ BRUMVIK_API int32_t BrumvikSpawnClassicEnemy(Enemy *enemies, int32_t n_enemies,
 BRUMVIK_API void BrumvikGetClassicTickEvents(BrumvikTickEvents *events);
 BRUMVIK_API int32_t BrumvikSaveClassicWorld(void *buffer, size_t size);
 BRUMVIK_API int32_t BrumvikLoadClassicWorld(const void *buffer, size_t size);
+
 /* ---- Code paths: the processor's fast instructions ------------------------ */
 
 /* The library runs the fastest code the processor offers, chosen at its

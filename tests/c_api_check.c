@@ -186,6 +186,22 @@ static void check_worlds(void) {
     free(raw);
 }
 
+/* The run-time version agrees with the header it was built from, its text
+   with its number, and its major with the shared library's soname. */
+static void check_version(void) {
+    char text[32];
+    const int32_t number = BrumvikVersion();
+    CHECK(number == BRUMVIK_VERSION_NUMBER);
+    CHECK(number == BRUMVIK_VERSION_MAJOR * 10000 + BRUMVIK_VERSION_MINOR * 100 +
+                        BRUMVIK_VERSION_PATCH);
+    snprintf(text, sizeof text, "%d.%d.%d", (int)(number / 10000), (int)(number / 100 % 100),
+             (int)(number % 100));
+    CHECK(BrumvikVersionString() != NULL && strcmp(BrumvikVersionString(), text) == 0);
+    CHECK(strcmp(BrumvikVersionString(), BRUMVIK_VERSION_STRING) == 0);
+    snprintf(text, sizeof text, "libbrumvik.so.%d", (int)(number / 10000));
+    CHECK(strcmp(text, BRUMVIK_SONAME) == 0);
+}
+
 /* The spawn by field name as the header shows it: designated fields, the
    rest zero. */
 static void check_spawn_by_spec(void) {
@@ -204,6 +220,7 @@ static void check_spawn_by_spec(void) {
 
 int main(void) {
     check_layout();
+    check_version();
     check_spawn_by_spec();
     check_state_at_load();
     check_classic_entry_points();

@@ -1,5 +1,6 @@
 // What a tick reports it did: enemies destroyed, rammed and escaped, the hit
-// on the ship and the enemy bullets fired, against the state it left.
+// on the ship and the enemy bullets fired, against the state it left; and the
+// host's own actions (cleared bullets, a set shield) beside them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -101,6 +102,8 @@ TEST(TickEvents, ReportNothingBeforeATickAfterARestartOrALoadAndIgnoreNull) {
     EXPECT_EQ(e.ship_hit, BRUMVIK_SHIP_UNHURT);
     EXPECT_EQ(e.ship_hit_by, -1);
     EXPECT_EQ(e.enemy_bullets_fired, 0);
+    EXPECT_EQ(e.enemy_bullets_cleared, 0);
+    EXPECT_EQ(e.invincible_set, -1);
 
     std::vector<unsigned char> save(BrumvikGetSaveSize());
     ASSERT_EQ(BrumvikSaveWorld(w.get(), save.data(), save.size()), BRUMVIK_OK);
@@ -125,6 +128,74 @@ TEST(TickEvents, ReportNothingBeforeATickAfterARestartOrALoadAndIgnoreNull) {
     BrumvikGetTickEvents(nullptr, &e);
     EXPECT_EQ(std::memcmp(&before, &e, sizeof e), 0);
     BrumvikGetTickEvents(w.get(), nullptr);  // must not crash
+}
+
+TEST(HostActions, ClearEnemyBulletsWithinARadiusEdgeIncludedOrAll) {
+    auto w = fresh_world();
+    // Distances from (300, 300): 0, 49.9, 50 (the edge), 50.1, and a diagonal
+    // 30-40-50 one; a free slot inside the radius is not counted.
+    put_enemy_bullet(*w, 0, 300.0, 300.0);
+    put_enemy_bullet(*w, 1, 349.9, 300.0);
+    put_enemy_bullet(*w, 2, 300.0, 250.0);
+    put_enemy_bullet(*w, 3, 249.9, 300.0, 1.5, -2.5, 3);
+    put_enemy_bullet(*w, 5, 330.0, 340.0);
+    w->enemy_bullets.active[4] = 0;
+    w->enemy_bullets.x[4] = 300.0;
+    w->enemy_bullets.y[4] = 300.0;
+    EXPECT_EQ(BrumvikClearEnemyBullets(w.get(), 300, 300, 50), 4);
+    EXPECT_EQ(count_enemy_bullets(*w), 1);
+    const brumvik::Enemybullet kept = w->enemy_bullets[3];
+    EXPECT_TRUE(kept.active == 1 && kept.x == 249.9 && kept.vx == 1.5 && kept.wave == 3);
+
+    put_enemy_bullet(*w, 9, 780.0, 10.0);
+    EXPECT_EQ(BrumvikClearEnemyBullets(w.get(), 300, 300, 0), 0);
+    EXPECT_EQ(BrumvikClearEnemyBullets(w.get(), 0, 0, -1), 2);  // negative: all
+    EXPECT_EQ(count_enemy_bullets(*w), 0);
+    EXPECT_EQ(BrumvikClearEnemyBullets(nullptr, 0, 0, -1), 0);
+
+    BrumvikTickEvents e;
+    BrumvikGetTickEvents(w.get(), &e);
+    EXPECT_EQ(e.enemy_bullets_cleared, 6);  // every call since the last tick
+    EXPECT_EQ(e.invincible_set, -1);
+    Tick t;
+    e = t.run(*w);
+    EXPECT_EQ(e.enemy_bullets_cleared, 0);  // a new tick reports only its own
+}
+
+TEST(HostActions, SetInvincibleHeldToItsRangeShieldsTheShipAndSurvivesASave) {
+    auto w = fresh_world();
+    const struct {
+        int32_t asked, set;
+    } cases[] = {{-5, 0}, {0, 0}, {240, 240}, {BRUMVIK_MAX_INVINCIBLE_TICKS + 1,
+                                                BRUMVIK_MAX_INVINCIBLE_TICKS}};
+    BrumvikTickEvents e;
+    for (const auto &c : cases) {
+        BrumvikSetInvincible(w.get(), c.asked);
+        BrumvikGetTickEvents(w.get(), &e);
+        EXPECT_EQ(w->p_invincible, c.set) << c.asked;
+        EXPECT_EQ(e.invincible_set, c.set) << c.asked;
+    }
+    BrumvikSetInvincible(nullptr, 5);  // must not crash
+
+    // A long shield lasts through hits that a plain one would not, then ends.
+    BrumvikSetInvincible(w.get(), 240);
+    std::vector<unsigned char> save(BrumvikGetSaveSize());
+    ASSERT_EQ(BrumvikSaveWorld(w.get(), save.data(), save.size()), BRUMVIK_OK);
+    auto loaded = fresh_world();
+    ASSERT_EQ(BrumvikLoadWorld(loaded.get(), save.data(), save.size()), BRUMVIK_OK);
+    EXPECT_EQ(loaded->p_invincible, 240);
+    Tick t;
+    int32_t px = kPx, py = kPy, cooldown = 0;
+    int tick = 0;
+    for (; t.lives == 3 && tick < 400; ++tick) {
+        BrumvikMovePlayerAndShoot(loaded.get(), 0, &px, &py, 6, &cooldown, 0);
+        put_enemy_bullet(*loaded, 0, kPx + 20, kPy + 10);  // inside the hit box
+        e = t.run(*loaded);
+    }
+    EXPECT_EQ(tick, 240);  // hit on the tick whose move brought the counter to 0
+    EXPECT_EQ(e.ship_hit, BRUMVIK_SHIP_HIT_BY_BULLET);
+    EXPECT_EQ(e.invincible_set, -1);
+    EXPECT_EQ(loaded->p_invincible, BRUMVIK_INVINCIBLE_TICKS);
 }
 
 // A long busy game: every tick's events account exactly for the enemies that

@@ -116,7 +116,7 @@ def camel(name):
 
 def cpp_colours(colours):
     body = ["// The game's colours, one per class of object (game/palette.txt).",
-            "#ifndef BRUMVIK_GAME_COLOURS_H", "#define BRUMVIK_GAME_COLOURS_H", "",
+            "// clang-format off", "#ifndef BRUMVIK_GAME_COLOURS_H", "#define BRUMVIK_GAME_COLOURS_H", "",
             "#include <array>", "#include <cstdint>", "", "namespace brumvik::game {", "",
             "struct Colour {", "    uint8_t r, g, b;", "};", "", "namespace colours {", ""]
     for name, rgb, comment in colours:

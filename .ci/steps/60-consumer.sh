@@ -2,7 +2,7 @@
 # Installs a release build into a temporary prefix and uses it from outside, as
 # another project would: find_package (C, C++, shared and static), pkg-config
 # (shared and static), the installed Python binding; checks the installed
-# library's exports and soname, and the Debian package's contents.
+# library's exports and soname (the Debian packages: 65-packages.sh).
 set -euo pipefail
 
 build=build/ci-consumer
@@ -42,7 +42,8 @@ pydir=$(dirname "$(dirname "$init")")
 
 step "exports and soname of the installed library"
 cmake -DLIB="$libdir/libbrumvik.so.$version" -DMAP=brumvik/exports.map \
-      -DHEADER="$prefix/include/brumvik.h" -P tests/check_exports.cmake
+      -DHEADER="$prefix/include/brumvik.h" -DSYMBOLS=debian/libbrumvik1.symbols \
+      -P tests/check_exports.cmake
 nm -D --defined-only "$libdir/libbrumvik.so.$version"
 readelf -d "$libdir/libbrumvik.so.$version" | grep -F "Library soname: [libbrumvik.so.$major]" \
   || fail "soname is not libbrumvik.so.$major"
@@ -86,19 +87,4 @@ env -u BRUMVIK_LIBRARY PYTHONPATH="$pydir" /usr/bin/python3 -c \
   'import brumvik, sys; sys.exit(0 if brumvik.load().dll._name.startswith(sys.argv[1]) else 1)' \
   "$libdir/" || fail "the installed binding does not load the installed library"
 
-step "Debian packages of the library alone"
-(cd "$build" && timeout 300 cpack -G DEB)
-for deb in "$build"/*.deb; do
-  dpkg-deb -I "$deb"
-  dpkg-deb -c "$deb"
-  dpkg-deb -x "$deb" "$work/deb"
-done | tee "$work/deb.txt"
-for f in ./usr/include/brumvik.h ./usr/include/brumvik_version.h "libbrumvik.so.$version" \
-         "libbrumvik.so.$major -> " libbrumvik.a brumvikConfig.cmake pkgconfig/brumvik.pc; do
-  grep -qF "$f" "$work/deb.txt" || fail "the .deb lacks $f"
-done
-# The packaged (stripped) static library still links and plays.
-run cc -std=c99 tests/consumer/consumer.c -o "$work/deb_static" -I"$work/deb/usr/include" \
-  "$(find "$work/deb" -name libbrumvik.a)" -lm
-run "$work/deb_static"
 echo "consumer checks passed"

@@ -20,8 +20,8 @@ for _ in $(seq 900); do
   kill -0 "$service" 2>/dev/null || { cat "$TMPDIR/scores.log"; exit 1; }
   sleep 1
 done
-export BRUMVIK_SIM=build/release/hosts/sim/brumvik-sim
-export BRUMVIK_SCORES_VERIFY=build/release/services/scores/brumvik-scores-verify
+export BRUMVIK_SIM=$PWD/build/release/hosts/sim/brumvik-sim
+export BRUMVIK_SCORES_VERIFY=$PWD/build/release/services/scores/brumvik-scores-verify
 (cd services/scores/tests && timeout 300 /usr/bin/python3 smoke.py "$base")
 kill -- -"$service"; wait "$service" || true
 

@@ -25,6 +25,12 @@ mkdir -p "$work/rust"
 bindings/rust/check.sh "$build/brumvik" "$work/rust" "${seeds[@]}" >"$work/rust.txt"
 compare Rust "$work/rust.txt"
 
+mkdir -p "$work/lua"
+bindings/lua/check.sh "$build/brumvik" "$work/lua" "${seeds[@]}" >"$work/lua.txt"
+compare "Lua (LuaJIT)" "$work/lua.txt"
+# The LÖVE example on the binding: 400 ticks under Xvfb, its screenshot checked.
+examples/love/check.sh "$build/brumvik" "$work/love"
+
 mkdir -p "$work/csharp"
 bindings/csharp/check.sh "$build/brumvik" "$work/csharp" "${seeds[@]}" >"$work/csharp.txt"
 compare "C#" "$work/csharp.txt"

@@ -5,13 +5,13 @@
 //       var enemies = new Brumvik.Enemy[Brumvik.Limits.MaxEnemies];
 //       world.SeedRandom(42);
 //       world.InitGameSession();
-//       world.SpawnEnemy(enemies, aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1);
+//       world.OrderSpawnEnemy(enemies, aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1);
 //       world.MovePlayerAndShoot(Keys.Fire, ref px, ref py, 5, ref cooldown, Weapon.Spread);
-//       world.Update(enemies, difficulty, px, py, ref score, ref lives, Weapon.Spread);
+//       world.UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, Weapon.Spread);
 //   }
 //
 // A World takes one call at a time; distinct worlds may run on different
-// threads. The Classic class reaches the library's built-in world under a lock.
+// threads. The ClassicWorld class reaches the library's built-in world under a lock.
 using System;
 using System.Runtime.InteropServices;
 
@@ -30,12 +30,43 @@ namespace Brumvik
         public int ShotPattern;  // 0..7
     }
 
+    /// <summary>An enemy to spawn, its fields named; zero is every field's default:
+    /// <c>new EnemySpec { X = 400, Y = -30, MovePattern = 3, ShotPattern = 1 }</c>.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct EnemySpec
+    {
+        public int X, Y;         // pixels
+        public int MovePattern;  // 0..16
+        public int AiType;       // evasion profile, 0 never evades
+        public int ShotPattern;  // 0..7
+    }
+
+    /// <summary>The native library loaded at run time.</summary>
+    public static class Library
+    {
+        /// <summary>Its version as one number, MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100).</summary>
+        public static int Version() { return Native.BrumvikVersion(); }
+
+        /// <summary>Its version as text, "MAJOR.MINOR.PATCH".</summary>
+        public static string VersionString() { return Marshal.PtrToStringAnsi(Native.BrumvikVersionString()); }
+    }
+
+    /// <summary>The code the library runs: the processor's best, or the plain code.</summary>
+    public static class CodePaths
+    {
+        /// <summary>The Header.CODE_* bits in use now; 0 for the plain code.</summary>
+        public static int Current { get { return Native.BrumvikGetCodePaths(); } }
+
+        /// <summary>true: the plain code from now on (the same bits); false: the processor's best.</summary>
+        public static void KeepPlain(bool plain) { Native.BrumvikKeepPlainCode(plain ? 1 : 0); }
+    }
+
     public static class Limits
     {
         public const int FieldWidth = Header.FIELD_WIDTH, FieldHeight = Header.FIELD_HEIGHT;  // pixels
         public const int MaxBullets = Header.MAX_BULLETS;  // slots per side
         public const int MaxEnemies = Header.MAX_ENEMIES;  // records the library processes
-        public const string Version = "1.0.0";                  // the library's version
+        public const string Version = "1.1.0";                  // the library's version
     }
 
     public static class Keys
@@ -72,13 +103,34 @@ namespace Brumvik
     /// <summary>What a tick did besides moving things, as BrumvikTickEvents.</summary>
     public sealed class TickEvents
     {
-        internal const int Words = 1 + 5 * Limits.MaxEnemies + 5;
+        internal const int Words = 1 + 5 * Limits.MaxEnemies + 7;
         public readonly EnemyGone[] Gone = new EnemyGone[Limits.MaxEnemies];
         public int GoneCount;         // entries of Gone in use, in the order the enemies went
         public int ShipHit;           // ShipHit.*
         public int ShipHitBy;         // the enemy bullet's or the rammer's slot; -1 if unhurt
         public int ShipHitX, ShipHitY;
         public int EnemyBulletsFired;
+        public int EnemyBulletsCleared; // freed by BrumvikClearEnemyBullets since the tick began
+        public int InvincibleSet;       // set by BrumvikSetInvincible since the tick began; -1 if not
+
+        // From the BrumvikTickEvents record, as int32 words.
+        internal unsafe void Decode(int* words)
+        {
+            GoneCount = words[0];
+            for (int i = 0; i < Limits.MaxEnemies; ++i)
+            {
+                int* g = words + 1 + 5 * i;
+                Gone[i] = new EnemyGone { Slot = g[0], Cause = g[1], Bullet = g[2], X = g[3], Y = g[4] };
+            }
+            int* ship = words + 1 + 5 * Limits.MaxEnemies;
+            ShipHit = ship[0];
+            ShipHitBy = ship[1];
+            ShipHitX = ship[2];
+            ShipHitY = ship[3];
+            EnemyBulletsFired = ship[4];
+            EnemyBulletsCleared = ship[5];
+            InvincibleSet = ship[6];
+        }
     }
 
     /// <summary>A save or load the library refused; Status is its status code.</summary>
@@ -123,6 +175,15 @@ namespace Brumvik
         [DllImport(Library)] public static extern unsafe int BrumvikDiffSaves(byte* a, UIntPtr aSize, byte* b, UIntPtr bSize, byte* text, UIntPtr textSize, out int differing);
         [DllImport(Library)] public static extern ulong BrumvikHashWorld(IntPtr world);
         [DllImport(Library)] public static extern ulong BrumvikHashClassicWorld();
+        [DllImport(Library)] public static extern unsafe int BrumvikSpawnEnemy(IntPtr world, Enemy* enemies, int nEnemies, ref EnemySpec spec);
+        [DllImport(Library)] public static extern unsafe int BrumvikSpawnClassicEnemy(Enemy* enemies, int nEnemies, ref EnemySpec spec);
+        [DllImport(Library)] public static extern unsafe void BrumvikGetClassicTickEvents(int* events);
+        [DllImport(Library)] public static extern unsafe int BrumvikSaveClassicWorld(byte* buffer, UIntPtr size);
+        [DllImport(Library)] public static extern unsafe int BrumvikLoadClassicWorld(byte* buffer, UIntPtr size);
+        [DllImport(Library)] public static extern int BrumvikGetCodePaths();
+        [DllImport(Library)] public static extern int BrumvikVersion();
+        [DllImport(Library)] public static extern IntPtr BrumvikVersionString();
+        [DllImport(Library)] public static extern void BrumvikKeepPlainCode(int plain);
 
         /// <summary>Throws unless Enemy is laid out as the C record; World and Classic call it first.</summary>
         public static void CheckLayout()
@@ -199,11 +260,24 @@ namespace Brumvik
 
         public void SeedRandom(ulong seed) { Native.BrumvikSeedRandom(Handle, seed); }
 
-        /// <summary>Places an enemy in the lowest free slot (nothing if all are taken).</summary>
-        public unsafe void SpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        /// <summary>Places an enemy in the lowest free slot (nothing if all are taken). As the C call: aiType before movePattern.</summary>
+        public unsafe void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
         {
             fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
                 Native.BrumvikOrderSpawnEnemy(Handle, e, Native.Count(enemies), aiType, movePattern, x, y, shotPattern);
+        }
+
+        /// <summary>Places the enemy spec names in the lowest free slot; returns the slot, or -1 when all are taken.</summary>
+        public unsafe int SpawnEnemy(Span<Enemy> enemies, EnemySpec spec)
+        {
+            fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                return Native.BrumvikSpawnEnemy(Handle, e, Native.Count(enemies), ref spec);
+        }
+
+        [Obsolete("Renamed OrderSpawnEnemy, as the C call")]
+        public void SpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        {
+            OrderSpawnEnemy(enemies, aiType, movePattern, x, y, shotPattern);
         }
 
         /// <summary>One tick of the player: move, clamp, count down, fire a volley.</summary>
@@ -213,7 +287,7 @@ namespace Brumvik
         }
 
         /// <summary>One tick of the world on a whole array (Mono makes spans of arrays slowly).</summary>
-        public unsafe void Update(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        public unsafe void UpdateGameObjects(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
         {
             if (enemies == null) throw new ArgumentNullException("enemies");
             fixed (Enemy* e = enemies)
@@ -221,10 +295,22 @@ namespace Brumvik
         }
 
         /// <summary>One tick of the world: bullets, hits, every enemy's turn.</summary>
-        public unsafe void Update(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        public unsafe void UpdateGameObjects(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
         {
             fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
                 Native.BrumvikUpdateGameObjects(Handle, e, Native.Count(enemies), difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        [Obsolete("Renamed UpdateGameObjects, as the C call")]
+        public void Update(Enemy[] enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, shotType);
+        }
+
+        [Obsolete("Renamed UpdateGameObjects, as the C call")]
+        public void Update(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, shotType);
         }
 
         /// <summary>Copies what the host draws into host arrays of at least 128 entries each.</summary>
@@ -247,23 +333,12 @@ namespace Brumvik
                 Native.BrumvikGetRenderData(Handle, inv, k, px, py, a, ex, ey);
         }
 
-        /// <summary>What the last Update did: enemies gone and why, the hit on the ship.</summary>
+        /// <summary>What the last UpdateGameObjects did: enemies gone and why, the hit on the ship.</summary>
         public unsafe void GetTickEvents(TickEvents into)
         {
             int* words = stackalloc int[TickEvents.Words];
             Native.BrumvikGetTickEvents(Handle, words);
-            into.GoneCount = words[0];
-            for (int i = 0; i < Limits.MaxEnemies; ++i)
-            {
-                int* g = words + 1 + 5 * i;
-                into.Gone[i] = new EnemyGone { Slot = g[0], Cause = g[1], Bullet = g[2], X = g[3], Y = g[4] };
-            }
-            int* ship = words + 1 + 5 * Limits.MaxEnemies;
-            into.ShipHit = ship[0];
-            into.ShipHitBy = ship[1];
-            into.ShipHitX = ship[2];
-            into.ShipHitY = ship[3];
-            into.EnemyBulletsFired = ship[4];
+            into.Decode(words);
         }
 
         /// <summary>A 64-bit hash of everything the world holds, the same on every platform.</summary>
@@ -312,17 +387,55 @@ namespace Brumvik
     }
 
     /// <summary>The classic entry points, on the library's built-in world, one call at a time.</summary>
-    public static class Classic
+    public static class ClassicWorld
     {
         static readonly object Lock = new object();
 
-        static Classic() { Native.CheckLayout(); }
+        static ClassicWorld() { Native.CheckLayout(); }
 
         public static void InitGameSession() { lock (Lock) Native.InitGameSession(); }
 
         public static void SeedRandom(ulong seed) { lock (Lock) Native.SeedRandom(seed); }
 
         public static ulong Hash() { lock (Lock) return Native.BrumvikHashClassicWorld(); }
+
+        /// <summary>As World.SpawnEnemy(enemies, spec), on the built-in world.</summary>
+        public static unsafe int SpawnEnemy(Span<Enemy> enemies, EnemySpec spec)
+        {
+            lock (Lock)
+                fixed (Enemy* e = &MemoryMarshal.GetReference(enemies))
+                    return Native.BrumvikSpawnClassicEnemy(e, Native.Count(enemies), ref spec);
+        }
+
+        /// <summary>As World.GetTickEvents, on the built-in world.</summary>
+        public static unsafe void GetTickEvents(TickEvents into)
+        {
+            int* words = stackalloc int[TickEvents.Words];
+            lock (Lock) Native.BrumvikGetClassicTickEvents(words);
+            into.Decode(words);
+        }
+
+        /// <summary>As World.Save, on the built-in world.</summary>
+        public static unsafe byte[] Save()
+        {
+            var buffer = new byte[World.SaveSize];
+            int status;
+            fixed (byte* b = buffer)
+                lock (Lock) status = Native.BrumvikSaveClassicWorld(b, (UIntPtr)buffer.Length);
+            if (status != 0)
+                throw new BrumvikException(status);
+            return buffer;
+        }
+
+        /// <summary>As World.Load, on the built-in world: saves of either kind load.</summary>
+        public static unsafe void Load(ReadOnlySpan<byte> buffer)
+        {
+            int status;
+            fixed (byte* b = &MemoryMarshal.GetReference(buffer))
+                lock (Lock) status = Native.BrumvikLoadClassicWorld(b, (UIntPtr)buffer.Length);
+            if (status != 0)
+                throw new BrumvikException(status);
+        }
 
         /// <summary>As the C call: aiType before movePattern.</summary>
         public static unsafe void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
@@ -351,5 +464,27 @@ namespace Brumvik
                 fixed (int* a = into.EbActive, ex = into.EbX, ey = into.EbY)
                     Native.GetRenderData(inv, k, px, py, a, ex, ey);
         }
+    }
+
+    /// <summary>The 1.0 name of ClassicWorld.</summary>
+    [Obsolete("Renamed ClassicWorld: the word every binding uses for the built-in world")]
+    public static class Classic
+    {
+        public static void InitGameSession() { ClassicWorld.InitGameSession(); }
+        public static void SeedRandom(ulong seed) { ClassicWorld.SeedRandom(seed); }
+        public static ulong Hash() { return ClassicWorld.Hash(); }
+        public static void OrderSpawnEnemy(Span<Enemy> enemies, int aiType, int movePattern, int x, int y, int shotPattern)
+        {
+            ClassicWorld.OrderSpawnEnemy(enemies, aiType, movePattern, x, y, shotPattern);
+        }
+        public static void MovePlayerAndShoot(int keys, ref int px, ref int py, int speed, ref int cooldown, int shotType)
+        {
+            ClassicWorld.MovePlayerAndShoot(keys, ref px, ref py, speed, ref cooldown, shotType);
+        }
+        public static void UpdateGameObjects(Span<Enemy> enemies, int difficulty, int px, int py, ref int score, ref int lives, int shotType)
+        {
+            ClassicWorld.UpdateGameObjects(enemies, difficulty, px, py, ref score, ref lives, shotType);
+        }
+        public static void GetRenderData(RenderData into) { ClassicWorld.GetRenderData(into); }
     }
 }

@@ -14,6 +14,7 @@ namespace Brumvik
         public const int MAX_BULLETS = 128;  // bullet slots per side; GetRenderData array length
         public const int MAX_ENEMIES = 24;  // largest n_enemies the library processes
         public const int INVINCIBLE_TICKS = 60;  // invulnerability after a hit, in MovePlayerAndShoot calls
+        public const int MAX_INVINCIBLE_TICKS = 3600;  // the longest BrumvikSetInvincible sets (60 s)
         public const int SCORE_PER_ENEMY = 100;  // points for each enemy a player bullet destroys
 
         // Input mask for MovePlayerAndShoot (any combination)
@@ -49,6 +50,7 @@ namespace Brumvik
         public const int AI_NONE = 0;
         public const int AI_PROFILE_COUNT = 7;
         public const int SHOT_PATTERN_COUNT = 8;
+        public const int DIFFICULTY_NO_TUNNELLING = 13;  // the highest at which no bullet steps over the ship
 
         // What the last tick did
         public const int GONE_DESTROYED = 1;  // a player bullet hit it (score + 100)

@@ -12,5 +12,6 @@ cd "$here"
 rm -rf dist
 npx tsc -p tsconfig.json
 cp "$wasm" dist/brumvik.wasm
+cp ../../LICENSE dist/LICENSE
 npm pack --silent --pack-destination "$out" >/dev/null
 ls "$out"/brumvik-*.tgz

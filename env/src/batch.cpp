@@ -102,7 +102,9 @@ struct BrumvikEnvBatch {
             async.finished_one.notify_all();
         }
     }
-    static void run_sent(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->serve_sent(); }
+    static void run_sent(void *batch, int /*thread*/) {
+        static_cast<BrumvikEnvBatch *>(batch)->serve_sent();
+    }
     void wait_for_finished(size_t count) {
         std::unique_lock<std::mutex> lock(async.mutex);
         async.finished_one.wait(lock, [&] { return async.finished.count >= count; });
@@ -119,10 +121,20 @@ struct BrumvikEnvBatch {
         return Slot{static_cast<unsigned char *>(out.observations) + i * observation_bytes(),
                     pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
     }
-    // Threads take environments a run at a time, so that one slowed by the
-    // machine leaves the rest of its share to the others; the job is done when
-    // every environment is, whichever threads took them.
-    std::atomic<size_t> next_env{0}, done_envs{0};
+    // Each thread owns a block of environments, the same from step to step,
+    // and takes it a run at a time; a thread done with its own takes runs
+    // from the others' blocks, so that one slowed by the machine leaves the
+    // rest of its share to the others. The job is done when every
+    // environment is, whichever threads took them.
+    // A block's next environment (low half) and its end (high half) in one
+    // word, so that a claim reads both at once: a thread late from the last
+    // job claims from this one's blocks or from none.
+    struct alignas(64) Block {
+        std::atomic<uint64_t> cursor{0};
+    };
+    std::unique_ptr<Block[]> blocks;  // one per pool thread, and one for the caller
+    std::atomic<size_t> n_blocks{1};
+    std::atomic<size_t> done_envs{0};
     size_t run_length = 1;
     std::mutex done_mutex;
     std::condition_variable all_done;
@@ -139,30 +151,50 @@ struct BrumvikEnvBatch {
             envs[i].reset_drawn(s);
         }
     }
-    void run_share() {
-        size_t n = envs.size();
+    // Runs from block b until it is all taken.
+    void run_block(size_t b) {
         for (;;) {
-            size_t begin = next_env.fetch_add(run_length, std::memory_order_acquire);
-            if (begin >= n) return;
-            size_t end = std::min(n, begin + run_length);
+            const uint64_t claim =
+                blocks[b].cursor.fetch_add(run_length, std::memory_order_acquire);
+            const size_t begin = claim & 0xFFFFFFFFu, block_end = claim >> 32;
+            if (begin >= block_end) return;
+            size_t end = std::min(block_end, begin + run_length);
             for (size_t i = begin; i < end; ++i) run_env(i);
+            size_t n = envs.size();
             if (done_envs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
                 std::lock_guard<std::mutex> lock(done_mutex);
                 all_done.notify_all();
             }
         }
     }
-    static void run(void *batch) { static_cast<BrumvikEnvBatch *>(batch)->run_share(); }
+    void run_share(size_t own) {
+        const size_t n = n_blocks.load(std::memory_order_relaxed);
+        if (own >= n) own = 0;  // a thread with no block of its own only helps
+        for (size_t k = 0; k < n; ++k) run_block((own + k) % n);
+    }
+    static void run(void *batch, int thread) {
+        static_cast<BrumvikEnvBatch *>(batch)->run_share(static_cast<size_t>(thread));
+    }
     // Runs the job set up in job_*: the pool's threads and, for a synchronous
-    // call, this one too; with one thread, this one alone.
+    // call, this one too (owning the last block); with one thread, this one
+    // alone.
     void start(bool synchronous) {
+        const bool pool_runs = !synchronous || pool->size() > 1;
+        const size_t workers =
+            (pool_runs ? static_cast<size_t>(pool->size()) : 0) + (synchronous ? 1 : 0);
         done_envs.store(0, std::memory_order_relaxed);
-        next_env.store(0, std::memory_order_release);
+        n_blocks.store(workers, std::memory_order_relaxed);
+        // Block edges on whole runs of 16 slots, so that threads seldom
+        // write into one cache line of the results.
+        const size_t n = envs.size();
+        auto edge = [&](size_t b) { return b == workers ? n : n * b / workers / 16 * 16; };
+        for (size_t b = 0; b < workers; ++b)
+            blocks[b].cursor.store(uint64_t{edge(b + 1)} << 32 | edge(b), std::memory_order_release);
         // A thread woken for an earlier job may still join in: a synchronous
         // call too waits until every environment is done.
-        if (!synchronous || pool->size() > 1) pool->start(&BrumvikEnvBatch::run, this);
+        if (pool_runs) pool->start(&BrumvikEnvBatch::run, this);
         if (synchronous) {
-            run_share();
+            run_share(workers - 1);
             wait();
         }
     }
@@ -348,13 +380,15 @@ int32_t make_envs(const BrumvikEnvOptions *options, bool each, size_t n, const u
     return BRUMVIK_ENV_OK;
 }
 
-// The threads, and the runs of environments they take at a time: whole cache
-// lines of rewards (16 floats), so that threads do not write into one line; a
-// few runs per thread to share out the slow.
+// The threads, a block of environments for each (and one for the caller),
+// and the runs they take at a time: whole cache lines of rewards (16 floats),
+// so that threads seldom write into one line; a few runs per block to share
+// out the slow.
 void start_pool(int32_t n_threads, BrumvikEnvBatch *batch) {
     size_t n = batch->envs.size();
-    batch->pool =
-        std::make_unique<ThreadPool>(std::min<int32_t>(n_threads, static_cast<int32_t>(n)));
+    batch->pool = std::make_unique<ThreadPool>(std::min<int32_t>(n_threads, static_cast<int32_t>(n)));
+    batch->blocks = std::make_unique<BrumvikEnvBatch::Block[]>(
+        static_cast<size_t>(batch->pool->size()) + 1);
     constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
     size_t run = n / (static_cast<size_t>(batch->pool->size()) * kRunsPerThread);
     batch->run_length =

@@ -5,7 +5,7 @@ namespace brumvik::env {
 ThreadPool::ThreadPool(int threads) : count_(threads) {
     threads_.reserve(static_cast<size_t>(threads));
     try {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { serve(); });
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { serve(i); });
     } catch (...) {
         stop();
         throw;
@@ -39,7 +39,7 @@ void ThreadPool::start(Job job, void *context) {
     wake_.notify_all();
 }
 
-void ThreadPool::serve() {
+void ThreadPool::serve(int thread) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (++started_ == count_) started_all_.notify_all();
     uint64_t seen = generation_;
@@ -50,7 +50,7 @@ void ThreadPool::serve() {
         Job job = job_;
         void *context = context_;
         lock.unlock();
-        job(context);
+        job(context, thread);
         lock.lock();
     }
 }

@@ -1,6 +1,7 @@
-// A fixed set of threads, each woken to run the job started last. Jobs share
-// out their own work and say when it is done; a thread woken late finds
-// nothing left and sleeps again.
+// A fixed set of threads, each woken to run the job started last, told its
+// index (0 to size() - 1), so that a job can give each thread work of its
+// own. Jobs share out their own work and say when it is done; a thread woken
+// late finds nothing left and sleeps again.
 #ifndef BRUMVIK_ENV_THREAD_POOL_H
 #define BRUMVIK_ENV_THREAD_POOL_H
 
@@ -14,7 +15,7 @@ namespace brumvik::env {
 
 class ThreadPool {
 public:
-    using Job = void (*)(void *context);
+    using Job = void (*)(void *context, int thread);
 
     explicit ThreadPool(int threads);  // throws std::system_error if one cannot start
     ~ThreadPool();
@@ -26,7 +27,7 @@ public:
     void start(Job job, void *context);
 
 private:
-    void serve();
+    void serve(int thread);
     void stop();
 
     const int count_;

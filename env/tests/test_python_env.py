@@ -463,7 +463,8 @@ class GymnasiumConventions(unittest.TestCase):
         envs.reset()
         for _ in range(10):
             before, *_ = envs.step([3, 3, 3])
-        obs, info = envs.reset(options={"reset_mask": np.array([True, False, True])})
+        # Seeded as a fresh set is: the restarted game is the fresh one's first.
+        obs, info = envs.reset(seed=0, options={"reset_mask": np.array([True, False, True])})
         self.assertEqual(list(info["ticks"]), [0, 40, 0])
         np.testing.assert_array_equal(obs[1], before[1])
         fresh = benv.BrumvikVectorEnv(3, seed=0)

@@ -74,8 +74,8 @@ uint32_t input_of(const Plan &plan) {
     return input;
 }
 
-int32_t clamp_x(int32_t x) { return std::clamp(x, 0, BRUMVIK_PLAYER_MAX_X); }
-int32_t clamp_y(int32_t y) { return std::clamp(y, 0, BRUMVIK_PLAYER_MAX_Y); }
+int32_t clamp_x(int32_t x) { return x < 0 ? 0 : (x > BRUMVIK_PLAYER_MAX_X ? BRUMVIK_PLAYER_MAX_X : x); }
+int32_t clamp_y(int32_t y) { return y < 0 ? 0 : (y > BRUMVIK_PLAYER_MAX_Y ? BRUMVIK_PLAYER_MAX_Y : y); }
 
 }  // namespace
 
@@ -153,9 +153,10 @@ int Bot::choose_target(const View &view) const {
 // some plan's ship could be near enough for it to count: a pair outside every
 // plan's reach adds nothing to any plan's cost, so leaving it out changes no
 // decision, and the pairs kept are visited in the same order as before.
-void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_enemies) {
+void Bot::gather_within_reach(const View &view) {
     bullets_at_.clear();
     enemies_at_.clear();
+    n_busy_frames_ = 0;
     int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
     for (int t = 1; t <= kLookAhead; ++t) {
         // Every plan's ship at frame t: standing at the start, or within t moves of it.
@@ -170,7 +171,7 @@ void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_e
                 by > top + kBulletReachTop && by < bottom + kBulletReachBottom)
                 bullets_at_.push_back({bx, by});
         }
-        for (const Mover &e : near_enemies) {
+        for (const Mover &e : near_enemies_) {
             double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
             if (ex > left + kEnemyReachLeft && ex < right + kEnemyReachRight &&
                 ey > top + kEnemyReachTop && ey < bottom + kEnemyReachBottom)
@@ -178,6 +179,21 @@ void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_e
         }
         bullets_from_[static_cast<size_t>(t)] = bullets_at_.size();
         enemies_from_[static_cast<size_t>(t)] = enemies_at_.size();
+        if (bullets_from_[static_cast<size_t>(t)] > bullets_from_[static_cast<size_t>(t - 1)] ||
+            enemies_from_[static_cast<size_t>(t)] > enemies_from_[static_cast<size_t>(t - 1)])
+            busy_frames_[static_cast<size_t>(n_busy_frames_++)] = t;
+    }
+}
+
+// The ship at frame t of a plan from wherever it starts: held to the field
+// after each step.
+[[gnu::noinline]] static void ship_step_by_step(const Plan &plan, int32_t step, const View &view,
+                                                int t, int32_t &x, int32_t &y) {
+    x = view.px;
+    y = view.py;
+    for (int k = 1; k <= t && k <= plan.frames; ++k) {
+        x = clamp_x(x + plan.dx * step);
+        y = clamp_y(y + plan.dy * step);
     }
 }
 
@@ -187,15 +203,17 @@ void Bot::gather_within_reach(const View &view, const std::vector<Mover> &near_e
 double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
                       double beat) const {
     int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
-    std::array<int32_t, kLookAhead + 1> xs, ys;  // the ship at each frame ahead
-    xs[0] = view.px;
-    ys[0] = view.py;
-    for (size_t t = 1; t <= kLookAhead; ++t) {
-        bool moving = static_cast<int>(t) <= plan.frames;
-        xs[t] = moving ? clamp_x(xs[t - 1] + plan.dx * step) : xs[t - 1];
-        ys[t] = moving ? clamp_y(ys[t - 1] + plan.dy * step) : ys[t - 1];
-    }
-    int32_t end_x = xs[kLookAhead], end_y = ys[kLookAhead];
+    // The ship at frame t: held to the field after each step, which for a
+    // start within it is where the steps so far take it, held to the field.
+    const bool inside = ship_inside_;
+    auto ship_at = [&](int t, int32_t &x, int32_t &y) {
+        if (!inside) return ship_step_by_step(plan, step, view, t, x, y);
+        int32_t steps = std::min(t, plan.frames);
+        x = clamp_x(view.px + plan.dx * step * steps);
+        y = clamp_y(view.py + plan.dy * step * steps);
+    };
+    int32_t end_x, end_y;
+    ship_at(kLookAhead, end_x, end_y);
     double edge = (end_x < 20 ? 20 - end_x : 0) +
                   (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
     double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
@@ -205,9 +223,12 @@ double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_
     // Every term only grows as frames are added: once the cost so far reaches
     // `beat`, the rest cannot bring it below.
     double danger = 0, unease = 0, cost = cost_of(danger, unease);
-    for (size_t t = 1; t <= kLookAhead && cost < beat; ++t) {
-        int32_t x = xs[t], y = ys[t];
-        int frame = static_cast<int>(t);
+    // Frames with nothing within reach leave the cost as it is.
+    for (int busy = 0; busy < n_busy_frames_ && cost < beat; ++busy) {
+        const int frame = busy_frames_[static_cast<size_t>(busy)];
+        const size_t t = static_cast<size_t>(frame);
+        int32_t x, y;
+        ship_at(frame, x, y);
         bool shielded = view.invincible - frame > 0;
         double weight = kLookAhead + 1 - frame;
         double margin = kHitMargin + kMarginGrowth * frame;
@@ -259,21 +280,31 @@ uint32_t Bot::decide(const View &view) {
         return std::abs(m.x - (view.px + 20)) > reach || std::abs(m.y - (view.py + 10)) > reach;
     };
     bullets_.erase(std::remove_if(bullets_.begin(), bullets_.end(), far_away), bullets_.end());
-    std::vector<Mover> near_enemies = enemies_;
-    near_enemies.erase(std::remove_if(near_enemies.begin(), near_enemies.end(), far_away),
-                       near_enemies.end());
-    gather_within_reach(view, near_enemies);
+    near_enemies_ = enemies_;
+    near_enemies_.erase(std::remove_if(near_enemies_.begin(), near_enemies_.end(), far_away),
+                        near_enemies_.end());
+    gather_within_reach(view);
+    ship_inside_ = view.px == clamp_x(view.px) && view.py == clamp_y(view.py);
 
+    // The plan taken last is costed first, and bounds the others: most are
+    // given up early. The bound lies just above its cost, so that a plan
+    // costing the same is still costed exactly, and the first plan in order
+    // of those costing least is taken, as if each were costed in full.
     static const std::vector<Plan> plans = all_plans();
-    double best_cost = std::numeric_limits<double>::infinity();
-    Plan best = plans.front();
-    for (const Plan &plan : plans) {
-        double cost = plan_cost(plan, view, want_x, want_y, best_cost);
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const double bound =
+        std::nextafter(plan_cost(plans[last_plan_], view, want_x, want_y, kNone), kNone);
+    double best_cost = kNone;
+    size_t best_plan = 0;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        double cost = plan_cost(plans[i], view, want_x, want_y, std::min(best_cost, bound));
         if (cost < best_cost) {
             best_cost = cost;
-            best = plan;
+            best_plan = i;
         }
     }
+    last_plan_ = best_plan;
+    const Plan &best = plans[best_plan];
 
     uint32_t input = input_of(best) | kInputFire;
     int on_field = static_cast<int>(enemies_.size());

@@ -44,6 +44,22 @@ const std::vector<unsigned char> &new_world_save() {
     return save;
 }
 
+// The variations' generator starts from the seed, apart from the world's
+// stream (which splitmix64 also starts from the seed).
+constexpr uint64_t kVariationSalt = 0x6272756D76696B21ull;  // "brumvik!"
+
+int32_t sat_add(int32_t a, int64_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The score after `reached` that wins a life.
+int32_t extend_after(int32_t reached) {
+    for (int32_t score : kExtendScores)
+        if (score > reached) return score;
+    return sat_add(reached, kExtendEvery);
+}
+
 // A volley needs fire held and the cooldown running out on this frame.
 bool may_fire(uint32_t input, int32_t cooldown_before) {
     return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
@@ -63,6 +79,10 @@ const char *event_name(Event::Kind kind) {
         case Event::Kind::WaveStarted: return "wave-started";
         case Event::Kind::DifficultyChanged: return "difficulty-changed";
         case Event::Kind::GameOver: return "game-over";
+        case Event::Kind::Bomb: return "bomb";
+        case Event::Kind::Respawned: return "respawned";
+        case Event::Kind::Extend: return "extend";
+        case Event::Kind::ChainBroken: return "chain-broken";
     }
     return "unknown";
 }
@@ -118,7 +138,9 @@ Game::Game(const Game &other)
       counts_(other.counts_),
       events_(other.events_),
       inputs_(other.inputs_),
-      checkpoints_(other.checkpoints_) {
+      checkpoints_(other.checkpoints_),
+      rewinds_(other.rewinds_),
+      rewound_to_(other.rewound_to_) {
     events_.reserve(kEventsReserved);
 }
 
@@ -132,6 +154,8 @@ Game &Game::operator=(const Game &other) {
     events_ = other.events_;
     inputs_ = other.inputs_;
     checkpoints_ = other.checkpoints_;
+    rewinds_ = other.rewinds_;
+    rewound_to_ = other.rewound_to_;
     return *this;
 }
 
@@ -139,7 +163,6 @@ void Game::restart(const GameConfig &config) {
     config_ = config;
     const std::vector<unsigned char> &new_world = new_world_save();
     BrumvikLoadWorld(impl_->world.get(), new_world.data(), new_world.size());
-    impl_->runner.restart();
     impl_->previous_input = 0;
     std::string wave_name = std::move(view_.wave_name);  // keeps its memory
     wave_name.clear();
@@ -149,6 +172,8 @@ void Game::restart(const GameConfig &config) {
     events_.clear();
     inputs_.clear();
     checkpoints_.clear();
+    rewinds_.clear();
+    rewound_to_ = -1;
     start();
 }
 
@@ -158,7 +183,12 @@ void Game::start() {
     BrumvikWorld *world = impl_->world.get();
     BrumvikSeedRandom(world, config_.seed);
     BrumvikInitGameSession(world);
+    impl_->runner.restart(config_.seed ^ kVariationSalt);
     view_.difficulty = config_.start_difficulty;
+    if (config_.rules >= kCurrentRules) {
+        view_.bombs = kBombsPerLife;
+        view_.next_extend = extend_after(0);
+    }
     run_script();
     refresh_bullets();
 }
@@ -173,16 +203,18 @@ bool Game::step(uint32_t input) {
     BrumvikWorld *world = impl_->world.get();
 
     view_.weapon = weapon_for(input, impl_->previous_input, view_.weapon);
+    const uint32_t keys = config_.rules >= kCurrentRules ? before_move(input) : input;
     impl_->previous_input = input;
     int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
     int32_t cooldown_before = view_.cooldown;
-    BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(input & 31u), &view_.px, &view_.py, speed,
-                              &view_.cooldown, view_.weapon);
-    if (may_fire(input, cooldown_before)) note_volley();
+    BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(keys & BRUMVIK_KEY_MASK), &view_.px,
+                              &view_.py, speed, &view_.cooldown, view_.weapon);
+    if (may_fire(keys, cooldown_before)) note_volley();
 
     BrumvikUpdateGameObjects(world, view_.enemies.data(), kEnemySlots, view_.difficulty, view_.px,
                              view_.py, &view_.score, &view_.lives, view_.weapon);
     note_tick_events();
+    if (config_.rules >= kCurrentRules) after_tick();
 
     ++view_.tick;
     run_script();
@@ -197,17 +229,90 @@ bool Game::step(uint32_t input) {
     return true;
 }
 
-void Game::note_volley() {
-    std::array<int32_t, kBulletSlots> kind{}, x{}, y{}, active{}, ex{}, ey{};
-    int32_t invincible = 0;
-    BrumvikGetRenderData(impl_->world.get(), &invincible, kind.data(), x.data(), y.data(),
-                         active.data(), ex.data(), ey.data());
-    for (int i = 0; i < kBulletSlots; ++i) {
-        if (view_.pb_kind[static_cast<size_t>(i)] == 0 && kind[static_cast<size_t>(i)] != 0) {
-            ++counts_.volleys[static_cast<size_t>(view_.weapon)];
-            events_.push_back(Event{Event::Kind::Volley, -1, view_.weapon, view_.px, view_.py});
-            return;
+// The current rules before the ship moves: the return after a lost life and
+// the bomb. Returns the keys the ship obeys (none while it is away).
+uint32_t Game::before_move(uint32_t input) {
+    BrumvikWorld *world = impl_->world.get();
+    if (view_.respawn > 0) {
+        if (--view_.respawn == 0) {
+            int32_t cleared =
+                BrumvikClearEnemyBullets(world, kStartX, kStartY, kRespawnClearRadius);
+            events_.push_back(Event{Event::Kind::Respawned, cleared, -1, view_.px, view_.py});
         }
+        return 0;
+    }
+    const bool bomb = (input & kInputBomb) && !(impl_->previous_input & kInputBomb);
+    if (bomb && view_.bombs > 0) {
+        --view_.bombs;
+        int32_t cleared = BrumvikClearEnemyBullets(world, 0, 0, -1);
+        int32_t invincible = 0;
+        std::array<int32_t, kBulletSlots> unused{};
+        BrumvikGetRenderData(world, &invincible, unused.data(), unused.data(), unused.data(),
+                             unused.data(), unused.data(), unused.data());
+        BrumvikSetInvincible(world, std::max(invincible, kBombShieldFrames));
+        events_.push_back(Event{Event::Kind::Bomb, cleared, -1, view_.px, view_.py});
+    }
+    return input;
+}
+
+// The current rules after the tick: lost lives, chains, extends.
+void Game::after_tick() {
+    for (const Event &e : events_) {
+        if (e.kind == Event::Kind::PlayerHit) lose_life();
+        if (e.kind == Event::Kind::Destroyed) score_kill();
+    }
+    if (view_.chain_left > 0 && --view_.chain_left == 0) {
+        events_.push_back(Event{Event::Kind::ChainBroken, view_.chain});
+        view_.chain = 0;
+        view_.multiplier = 1;
+    }
+    while (view_.score >= view_.next_extend && view_.next_extend > 0) {
+        view_.lives = sat_add(view_.lives, 1);
+        events_.push_back(Event{Event::Kind::Extend, view_.next_extend});
+        const int32_t reached = view_.next_extend;
+        view_.next_extend = extend_after(reached);
+        if (view_.next_extend == reached) break;  // at the largest score
+    }
+}
+
+void Game::lose_life() {
+    if (view_.chain > 0) events_.push_back(Event{Event::Kind::ChainBroken, view_.chain});
+    view_.chain = 0;
+    view_.chain_left = 0;
+    view_.multiplier = 1;
+    if (view_.lives <= 0) return;
+    BrumvikWorld *world = impl_->world.get();
+    BrumvikClearEnemyBullets(world, view_.px, view_.py, kDeathClearRadius);
+    BrumvikSetInvincible(world, kRespawnFrames + kShieldFrames);
+    view_.px = kStartX;
+    view_.py = kStartY;
+    view_.respawn = kRespawnFrames;
+    view_.bombs = kBombsPerLife;
+}
+
+// The library scored the kill at 100; the chain's multiplier adds the rest.
+void Game::score_kill() {
+    view_.chain = view_.chain_left > 0 ? sat_add(view_.chain, 1) : 1;
+    view_.chain_left = kChainFrames + 1;  // counted down at the end of this frame too
+    view_.multiplier = std::min(1 + view_.chain / kKillsPerMultiplier, kMostMultiplier);
+    view_.score = sat_add(view_.score, int64_t{kKillScore} * (view_.multiplier - 1));
+}
+
+// A cooldown set by the move is a whole volley fired; without one, a volley
+// cut short by full slots still placed a bullet where a slot was free.
+void Game::note_volley() {
+    bool fired = view_.cooldown > 0;
+    if (!fired) {
+        std::array<int32_t, kBulletSlots> kind{}, x{}, y{}, active{}, ex{}, ey{};
+        int32_t invincible = 0;
+        BrumvikGetRenderData(impl_->world.get(), &invincible, kind.data(), x.data(), y.data(),
+                             active.data(), ex.data(), ey.data());
+        for (int i = 0; i < kBulletSlots && !fired; ++i)
+            fired = view_.pb_kind[static_cast<size_t>(i)] == 0 && kind[static_cast<size_t>(i)] != 0;
+    }
+    if (fired) {
+        ++counts_.volleys[static_cast<size_t>(view_.weapon)];
+        events_.push_back(Event{Event::Kind::Volley, -1, view_.weapon, view_.px, view_.py});
     }
 }
 
@@ -226,6 +331,7 @@ void Game::note_tick_events() {
     }
     if (tick.ship_hit != BRUMVIK_SHIP_UNHURT) {
         ++counts_.hits_taken;
+        view_.hit_tick = view_.tick + 1;  // this frame's, once it is counted
         const bool rammed = tick.ship_hit == BRUMVIK_SHIP_HIT_BY_ENEMY;
         events_.push_back(Event{Event::Kind::PlayerHit, rammed ? tick.ship_hit_by : -1, -1,
                                 view_.px, view_.py, rammed ? -1 : tick.ship_hit_by});
@@ -339,6 +445,13 @@ void Game::save(GameSnapshot *into) const {
     into->score = view_.score;
     into->difficulty = view_.difficulty;
     into->wave = view_.wave;
+    into->respawn = view_.respawn;
+    into->hit_tick = view_.hit_tick;
+    into->bombs = view_.bombs;
+    into->chain = view_.chain;
+    into->chain_left = view_.chain_left;
+    into->multiplier = view_.multiplier;
+    into->next_extend = view_.next_extend;
     into->wave_name = view_.wave_name;
     into->over = view_.over;
     into->script_finished = view_.script_finished;
@@ -361,6 +474,13 @@ bool Game::restore(const GameSnapshot &from) {
     view_.score = from.score;
     view_.difficulty = from.difficulty;
     view_.wave = from.wave;
+    view_.respawn = from.respawn;
+    view_.hit_tick = from.hit_tick;
+    view_.bombs = from.bombs;
+    view_.chain = from.chain;
+    view_.chain_left = from.chain_left;
+    view_.multiplier = from.multiplier;
+    view_.next_extend = from.next_extend;
     view_.wave_name = from.wave_name;
     view_.over = from.over;
     view_.script_finished = from.script_finished;
@@ -390,6 +510,16 @@ bool Game::restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs
         std::min(every > 0 ? static_cast<size_t>(from.tick / every) : 0, checkpoints.size());
     checkpoints_.assign(checkpoints.begin(),
                         checkpoints.begin() + static_cast<std::ptrdiff_t>(passed));
+    return true;
+}
+
+// Steps back one after another, with no frame played between, are one rewind.
+bool Game::rewind(const GameSnapshot &to) {
+    const int64_t from = view_.tick;
+    const bool goes_on = !rewinds_.empty() && rewound_to_ == from;
+    if (!restore(to)) return false;
+    if (!goes_on) rewinds_.push_back(from);
+    rewound_to_ = view_.tick;
     return true;
 }
 
@@ -426,6 +556,18 @@ uint64_t Game::state_hash() const {
     f << static_cast<int64_t>(p.followers.size());
     for (const ScriptProgress::Follower &w : p.followers)
         f << w.due << w.move << w.ai << w.shot << w.x << w.y;
+    // What earlier games did not have is folded only where it exists, so that
+    // their recordings' checkpoints still hold.
+    if (script().varies()) {
+        f << static_cast<int64_t>(p.variation) << static_cast<int64_t>(p.mixes.size());
+        for (const ScriptProgress::Mixing &m : p.mixes) {
+            f << static_cast<int64_t>(m.mix) << m.entered << m.left;
+            for (int32_t i = 0; i < m.left; ++i) f << m.order[static_cast<size_t>(i)];
+        }
+    }
+    if (config_.rules >= kCurrentRules)
+        f << view_.respawn << view_.bombs << view_.chain << view_.chain_left << view_.multiplier
+          << view_.next_extend;
     return f.value();
 }
 
@@ -458,6 +600,11 @@ std::string describe_difference(const GameSnapshot &a, const GameSnapshot &b) {
         {"weapon", {a.weapon, b.weapon}},
         {"score", {a.score, b.score}},
         {"lives", {a.lives, b.lives}},
+        {"respawn", {a.respawn, b.respawn}},
+        {"bombs", {a.bombs, b.bombs}},
+        {"chain", {a.chain, b.chain}},
+        {"chain frames left", {a.chain_left, b.chain_left}},
+        {"next extend", {a.next_extend, b.next_extend}},
         {"difficulty", {a.difficulty, b.difficulty}},
         {"last input", {a.previous_input, b.previous_input}},
         {"script command", {static_cast<int64_t>(a.script.pc), static_cast<int64_t>(b.script.pc)}},

@@ -12,7 +12,7 @@ namespace brumvik::game {
 namespace {
 
 constexpr std::string_view kMagic = "brumvik-recording";
-constexpr int kFormatVersion = 2;  // quoted words, `interrupted`
+constexpr int kFormatVersion = 3;  // 2: quoted words, `interrupted`; 3: `rules`, `rewinds`
 constexpr int kOldestVersion = 1;
 constexpr size_t kTokensPerLine = 16;
 constexpr size_t kHashesPerLine = 8;
@@ -133,6 +133,8 @@ Recording Recording::of(const Game &game) {
     r.checkpoint_interval = game.config().checkpoint_interval;
     r.checkpoints = game.checkpoints();
     if (r.checkpoints.empty()) r.checkpoint_interval = 0;
+    r.rules = game.config().rules;
+    r.rewinds = game.rewinds();
     return r;
 }
 
@@ -147,6 +149,12 @@ std::string format_recording(const Recording &recording) {
         << "frames " << recording.inputs.size() << '\n';
     if (!recording.interrupted.empty())
         out << "interrupted " << quote_word(recording.interrupted) << '\n';
+    out << "rules " << recording.rules << '\n';
+    if (!recording.rewinds.empty()) {
+        out << "rewinds " << recording.rewinds.size();
+        for (int64_t frame : recording.rewinds) out << ' ' << frame;
+        out << '\n';
+    }
     out << "inputs\n";
     size_t on_line = 0;
     for (size_t i = 0; i < recording.inputs.size();) {
@@ -195,10 +203,17 @@ public:
 private:
     struct HeaderKey {
         std::string_view key;
-        size_t words;       // the key included
+        size_t words;       // the key included; 0: three or more
         int since_version;  // the oldest format version that has it
         bool (RecordingParser::*read)(const Words &);
     };
+
+    // Unless the header says otherwise, a game of the first rules.
+    static Recording first_rules() {
+        Recording r;
+        r.rules = kFirstRules;
+        return r;
+    }
 
     bool fail(const std::string &message) {
         if (error_ != nullptr)
@@ -227,10 +242,14 @@ private:
             {"script", 3, 1, &RecordingParser::read_script},
             {"frames", 2, 1, &RecordingParser::read_frames},
             {"interrupted", 2, 2, &RecordingParser::read_interrupted},
+            {"rules", 2, 3, &RecordingParser::read_rules},
+            {"rewinds", 0, 3, &RecordingParser::read_rewinds},
         };
 
         for (const HeaderKey &k : kHeaderKeys)
-            if (k.key == key && k.words == words && version_ >= k.since_version) return &k;
+            if (k.key == key && (k.words == words || (k.words == 0 && words >= 3)) &&
+                version_ >= k.since_version)
+                return &k;
         return nullptr;
     }
 
@@ -244,8 +263,9 @@ private:
             const HeaderKey *known = header_key(key, words_.size());
             if (known == nullptr)
                 return fail("expected seed N, difficulty N, script NAME HASH, frames N" +
-                            std::string(version_ >= 2 ? ", interrupted WHY" : "") + " or inputs" +
-                            got(key));
+                            std::string(version_ >= 2 ? ", interrupted WHY" : "") +
+                            std::string(version_ >= 3 ? ", rules N, rewinds COUNT FRAME..." : "") +
+                            " or inputs" + got(key));
             if (!(this->*known->read)(words_)) return false;
         }
         for (const char *required : {"seed", "difficulty", "script"})
@@ -297,6 +317,30 @@ private:
         return true;
     }
 
+    bool read_rules(const Words &w) {
+        auto rules = parse_number<int32_t>(w[1]);
+        if (!rules || *rules < kFirstRules || *rules > kCurrentRules)
+            return fail("expected rules from " + std::to_string(kFirstRules) + " to " +
+                        std::to_string(kCurrentRules) + got(w[1]));
+        r_.rules = *rules;
+        return true;
+    }
+
+    // How many rewinds, then the frame from which each went back.
+    bool read_rewinds(const Words &w) {
+        auto count = parse_number<uint64_t>(w[1]);
+        if (!count || *count != w.size() - 2)
+            return fail("expected 'rewinds COUNT FRAME...' with COUNT frames" + got(w[1]));
+        for (size_t i = 2; i < w.size(); ++i) {
+            auto frame = parse_number<uint64_t>(w[i]);
+            if (!frame || *frame > kMaxRecordedFrames)
+                return fail("expected a frame from 0 to " + std::to_string(kMaxRecordedFrames) +
+                            " a rewind went back from" + got(w[i]));
+            r_.rewinds.push_back(static_cast<int64_t>(*frame));
+        }
+        return true;
+    }
+
     // Input lines, then from version 2 on an optional 'checkpoints N' and its
     // hashes, then 'end'.
     bool read_body() {
@@ -305,7 +349,8 @@ private:
             if (words_.size() == 1 && words_[0] == "end") return true;
             const bool ok = words_[0] == "checkpoints" && version_ >= 2 && !in_checkpoints_
                                 ? read_checkpoint_interval()
-                                : in_checkpoints_ ? read_checkpoints() : read_inputs();
+                            : in_checkpoints_ ? read_checkpoints()
+                                              : read_inputs();
             if (!ok) return false;
         }
     }
@@ -338,14 +383,16 @@ private:
 
     bool read_inputs() {
         const uint64_t limit = frames_.value_or(kMaxRecordedFrames);
+        // The bomb's bit came with version 3.
+        const uint32_t most = version_ >= 3 ? kInputMask : kInputMask & ~uint32_t{kInputBomb};
         for (std::string_view token : words_) {
             const size_t star = token.find('*');
             auto mask = parse_number<uint32_t>(token.substr(0, star));
             std::optional<uint64_t> run = star == std::string_view::npos
                                               ? std::optional<uint64_t>(1)
                                               : parse_number<uint64_t>(token.substr(star + 1));
-            if (!mask || !run || *run == 0 || *mask > kInputMask)
-                return fail("expected an input mask from 0 to " + std::to_string(kInputMask) +
+            if (!mask || !run || *run == 0 || *mask > most)
+                return fail("expected an input mask from 0 to " + std::to_string(most) +
                             ", optionally *COUNT" + got(token));
             if (*run > limit - r_.inputs.size())  // never wraps: inputs.size() <= limit
                 return fail(frames_ ? "more inputs than the " + std::to_string(*frames_) +
@@ -372,7 +419,7 @@ private:
     std::string_view name_;
     std::string *error_;
     Words words_;
-    Recording r_;
+    Recording r_ = first_rules();
     int version_ = kFormatVersion;
     std::optional<uint64_t> frames_;
     std::set<std::string, std::less<>> seen_;

@@ -16,6 +16,7 @@ constexpr int32_t kLastMovePattern = 16;
 constexpr int32_t kLastAiType = 7;
 constexpr int32_t kLastShotPattern = 7;
 constexpr int32_t kMaxSpawnCount = 1000;  // enemies one spawn line may place
+constexpr int32_t kMaxJitter = 400;       // px or ticks a variation may move a spawn
 
 std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
@@ -79,7 +80,8 @@ public:
         }
         if (!open_repeats_.empty()) {
             const ScriptCommand &repeat = (*commands)[static_cast<size_t>(open_repeats_.back())];
-            return fail(repeat.line, "'repeat' is never closed by 'end'");
+            return fail(repeat.line, std::string(repeat.op == Op::Mix ? "'mix'" : "'repeat'") +
+                                         " is never closed by 'end'");
         }
         return true;
     }
@@ -98,6 +100,16 @@ private:
         if (word == "wave") {
             command.op = Op::Wave;
             command.text = rest_of_line(text, word);
+            if (!open_repeats_.empty()) {
+                ScriptCommand &block = (*commands)[static_cast<size_t>(open_repeats_.back())];
+                if (block.op == Op::Mix) {
+                    if (block.sections.size() >= ScriptProgress::kMostMixedWaves)
+                        return fail(line, "a 'mix' holds at most " +
+                                              std::to_string(ScriptProgress::kMostMixedWaves) +
+                                              " waves");
+                    block.sections.push_back(static_cast<int32_t>(commands->size()));
+                }
+            }
         } else if (word == "spawn") {
             if (!read_spawn(line, words, &command)) return false;
         } else if (word == "wait") {
@@ -108,28 +120,38 @@ private:
             if (!read_repeat(line, words, &command)) return false;
             open_repeats_.push_back(static_cast<int32_t>(commands->size()));
             advances_in_repeat_.push_back(false);
+        } else if (word == "mix") {
+            if (words.size() > 1)
+                return fail(line, "unexpected " + quoted(words[1]) + " after 'mix'");
+            command.op = Op::Mix;
+            open_repeats_.push_back(static_cast<int32_t>(commands->size()));
+            advances_in_repeat_.push_back(false);
         } else if (word == "end") {
             if (words.size() > 1)
                 return fail(line, "unexpected " + quoted(words[1]) + " after 'end'");
-            if (open_repeats_.empty()) return fail(line, "'end' without an open 'repeat'");
+            if (open_repeats_.empty()) return fail(line, "'end' without an open 'repeat' or 'mix'");
             int32_t repeat_index = open_repeats_.back();
             ScriptCommand &repeat = (*commands)[static_cast<size_t>(repeat_index)];
             bool advances = advances_in_repeat_.back();
-            if (repeat.value == ScriptCommand::kForever && !advances)
+            if (repeat.op == Op::Mix && repeat.sections.empty())
+                return fail(repeat.line, "'mix' needs a 'wave' to mix");
+            if (repeat.op == Op::Repeat && repeat.value == ScriptCommand::kForever && !advances)
                 return fail(repeat.line,
                             "'repeat forever' needs a 'wait' of 1 tick or more that every "
                             "round reaches, or no frame could pass");
             open_repeats_.pop_back();
             advances_in_repeat_.pop_back();
             // A round of `repeat 0` never runs, so its waits move no clock.
-            if (!advances_in_repeat_.empty() && advances && repeat.value != 0)
+            if (!advances_in_repeat_.empty() && advances &&
+                (repeat.op == Op::Mix || repeat.value != 0))
                 advances_in_repeat_.back() = true;
             command.op = Op::End;
             command.partner = repeat_index;
             repeat.partner = static_cast<int32_t>(commands->size());
         } else {
-            return fail(line, "unknown command " + quoted(word) +
-                                  "; expected name, wave, spawn, wait, difficulty, repeat or end");
+            return fail(line,
+                        "unknown command " + quoted(word) +
+                            "; expected name, wave, spawn, wait, difficulty, repeat, mix or end");
         }
         // Only a plain wait surely lets a tick pass: `wait clear` on an empty field does not.
         if (command.op == Op::Wait && command.value > 0 && !advances_in_repeat_.empty())
@@ -158,6 +180,10 @@ private:
             {"every", &command->every, 0, kMax, false},
             {"dx", &command->dx, kMin, kMax, false},
             {"dy", &command->dy, kMin, kMax, false},
+            {"jx", &command->jx, 0, kMaxJitter, false},
+            {"jy", &command->jy, 0, kMaxJitter, false},
+            {"jt", &command->jt, 0, kMaxJitter, false},
+            {"shuffle", &command->shuffle, 0, 1, false},
         };
         command->op = Op::Spawn;
         for (size_t i = 1; i < words.size(); ++i) {
@@ -172,7 +198,8 @@ private:
                 if (s.key == key) setting = &s;
             if (setting == nullptr)
                 return fail(line, "unknown spawn setting " + quoted(key) +
-                                      "; expected move, ai, shot, x, y, count, every, dx or dy");
+                                      "; expected move, ai, shot, x, y, count, every, dx, dy, jx, "
+                                      "jy, jt or shuffle");
             if (setting->seen)
                 return fail(line, "spawn setting " + quoted(key) + " is given twice");
             setting->seen = true;
@@ -234,11 +261,21 @@ private:
         std::optional<int32_t> value = parse_int(word);
         if (!value)
             return fail(line, "expected N, +N or -N after 'difficulty', got " + quoted(word));
-        if (words.size() > 2)
-            return fail(line, "unexpected " + quoted(words[2]) + " at the end of 'difficulty'");
         bool relative = word.front() == '+' || word.front() == '-';
         command->op = relative ? Op::AddDifficulty : Op::SetDifficulty;
         command->value = *value;
+        if (words.size() > 2 && relative && words[2].substr(0, 4) == "max=") {
+            std::optional<int32_t> most = parse_int(words[2].substr(4));
+            if (!most)
+                return fail(line, "expected a whole number after 'max=', got " +
+                                      quoted(words[2].substr(4)));
+            command->most = *most;
+            if (words.size() > 3)
+                return fail(line, "unexpected " + quoted(words[3]) + " at the end of 'difficulty'");
+            return true;
+        }
+        if (words.size() > 2)
+            return fail(line, "unexpected " + quoted(words[2]) + " at the end of 'difficulty'");
         return true;
     }
 
@@ -290,6 +327,8 @@ bool Script::parse(std::string_view text, std::string_view name, Script *out, Sc
     script.hash_ = hash_script_text(text);
     Reader reader(name, error);
     if (!reader.read(text, &script.title_, &script.commands_)) return false;
+    for (const ScriptCommand &c : script.commands_)
+        script.varies_ |= c.op == Op::Mix || (c.jx | c.jy | c.jt | c.shuffle) != 0;
     if (out != nullptr) *out = std::move(script);
     return true;
 }

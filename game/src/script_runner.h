@@ -30,8 +30,9 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(const Script &script);
 
-    // Back to the first command, keeping the memory for loops and followers.
-    void restart();
+    // Back to the first command, keeping the memory for loops and followers;
+    // the variations (if the script has any) drawn from this generator state.
+    void restart(uint64_t variation = 0);
 
     // Carries out everything due at this tick: followers of earlier spawns, then
     // commands until one waits.
@@ -57,9 +58,13 @@ private:
     void execute(const ScriptCommand &command, int64_t tick, ScriptHost &host);
     void spawn_followers(int64_t tick, ScriptHost &host);
     void spawn(const ScriptCommand &command, int64_t tick, ScriptHost &host);
+    void begin_mix(const ScriptCommand &command);
+    bool leaves_section() const;
+    void next_section();
 
     Script script_;
-    ScriptProgress at_;  // where the script stands
+    ScriptProgress at_;            // where the script stands
+    std::vector<int32_t> places_;  // a shuffled formation's places, kept to spare allocations
 };
 
 }  // namespace brumvik::game

@@ -23,7 +23,7 @@ void RewindRing::record(const Game &game) {
 bool RewindRing::back(Game &game) {
     if (kept_ == 0) return false;
     const size_t older = (newest_ + ring_.size() - 1) % ring_.size();
-    if (!game.restore(ring_[older])) return false;
+    if (!game.rewind(ring_[older])) return false;
     newest_ = older;
     --kept_;
     return true;

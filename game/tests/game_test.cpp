@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <set>
 
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
@@ -67,6 +69,89 @@ TEST(GameScript, WavesRepeatsAndDifficultyChanges) {
     EXPECT_EQ(game.view().wave_name, "Last");
     EXPECT_EQ(game.view().difficulty, 2);
     EXPECT_EQ(game.counts().waves, 4);
+}
+
+TEST(GameScript, ARaiseWithAMaximumStopsThereAndLeavesAHigherDifficultyAlone) {
+    const char *text = "repeat 5\n  difficulty +1 max=13\n  wait 1\nend\nwait 100\n";
+    const struct { int32_t start, end; } cases[] = {{10, 13}, {0, 5}, {13, 13}, {20, 20}};
+    for (const auto &c : cases) {
+        Game game(script_of(text), GameConfig{1, c.start});
+        for (int i = 0; i < 10; ++i) game.step(0);
+        EXPECT_EQ(game.view().difficulty, c.end) << "from " << c.start;
+    }
+}
+
+// Where and when each enemy of a game's first 200 frames appeared.
+std::vector<std::array<int64_t, 3>> spawns(const Script &script, uint64_t seed) {
+    Game game(script, GameConfig{seed, 0});
+    std::vector<std::array<int64_t, 3>> out;
+    for (int f = 0; f <= 200; ++f) {
+        for (const Event &e : game.events())
+            if (e.kind == Event::Kind::Spawned) out.push_back({game.view().tick, e.x, e.y});
+        if (!game.step(0)) break;
+    }
+    return out;
+}
+
+TEST(GameScript, VariationsMoveTheFormationShuffleItsPlacesAndVaryItsTiming) {
+    const std::string formation =
+        std::string("spawn ") + kStill + " x=100 y=50 count=5 every=20 dx=100";
+    const Script plain = script_of(formation + "\nwait 1000\n");
+    const Script varied = script_of(formation + " jx=30 jy=10 jt=6 shuffle=1\nwait 1000\n");
+    EXPECT_EQ(spawns(plain, 1), spawns(plain, 2)) << "no variation asked, none made";
+    std::set<std::vector<std::array<int64_t, 3>>> seen;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        const auto s = spawns(varied, seed);
+        ASSERT_EQ(s.size(), 5u);
+        EXPECT_EQ(s, spawns(varied, seed)) << "the same seed varies the same way";
+        seen.insert(s);
+        // One offset for the whole formation; its places, in some order.
+        std::vector<int64_t> places;
+        for (size_t k = 0; k < s.size(); ++k) {
+            EXPECT_EQ(s[k][2], s[0][2]) << "one y offset";
+            EXPECT_LE(std::abs(s[k][2] - 50), 10);
+            places.push_back(s[k][1]);
+            if (k == 0) EXPECT_EQ(s[k][0], 0) << "the first comes at once";
+            if (k > 0) EXPECT_LE(std::abs(s[k][0] - 20 * static_cast<int64_t>(k)), 6) << k;
+        }
+        std::sort(places.begin(), places.end());
+        const int64_t shift = places[0] - 100;
+        EXPECT_LE(std::abs(shift), 30);
+        for (size_t k = 0; k < places.size(); ++k)
+            EXPECT_EQ(places[k], 100 + shift + 100 * static_cast<int64_t>(k));
+    }
+    EXPECT_GE(seen.size(), 7u) << "eight seeds, nearly as many games";
+}
+
+TEST(GameScript, AMixPlaysEachWaveOnceInAnOrderDrawnAnewEachTime) {
+    const Script script = script_of(
+        "repeat 12\n  mix\n    wait 1\n    wave A\n    wait 3\n    wave B\n    wait 3\n"  // lines
+                                                                                          // before
+                                                                                          // the
+                                                                                          // first
+                                                                                          // wave
+                                                                                          // run
+                                                                                          // first
+        "    wave C\n    wait 2\n    wave D\n    wait 3\n  end\n  wave End\n  wait 1\nend\nwait "
+        "100\n");
+    Game game(script, GameConfig{7, 0});
+    std::string names;
+    for (int f = 0; f < 200; ++f) {
+        for (const Event &e : game.events())
+            if (e.kind == Event::Kind::WaveStarted) names += game.view().wave_name.substr(0, 1);
+        game.step(0);
+    }
+    std::set<std::string> orders;
+    for (size_t at = 0; at + 5 <= names.size(); at += 5) {
+        std::string round = names.substr(at, 5);
+        EXPECT_EQ(round.back(), 'E') << names;
+        round.pop_back();
+        orders.insert(round);
+        std::sort(round.begin(), round.end());
+        EXPECT_EQ(round, "ABCD") << names;
+    }
+    EXPECT_EQ(names.size(), 12u * 5u) << names;
+    EXPECT_GE(orders.size(), 5u) << names;
 }
 
 TEST(GameScript, TheWaveNumberStopsAtTheLargestInt32) {
@@ -177,10 +262,13 @@ TEST(GameCounts, TellARamFromAKillFromAnEscape) {
 }
 
 // Plays the default campaign with the bot and checks the counts, frame by
-// frame, against what the library itself leaves in the game's records.
+// frame, against what the library itself leaves in the game's records (under
+// the first rules, where the score and lives are the library's alone).
 TEST(GameCounts, AgreeWithTheLibrarysObservableState) {
     for (uint64_t seed : {1u, 2u, 3u}) {
-        Game game(default_campaign(), GameConfig{seed, 2});
+        GameConfig config{seed, 2};
+        config.rules = kFirstRules;
+        Game game(default_campaign(), config);
         Bot bot;
         int64_t volley_frames = 0;
         int32_t cooldown_before = game.view().cooldown;

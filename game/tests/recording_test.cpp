@@ -15,11 +15,12 @@ TEST(Recording, WritesRunsCompactlyAndReadsThemBack) {
     r.inputs = {16, 16, 16, 0, 1023, 5, 5};
     std::string text = format_recording(r);
     EXPECT_EQ(text,
-              "brumvik-recording 2\n"
+              "brumvik-recording 3\n"
               "seed 18446744073709551615\n"
               "difficulty 1000\n"
               "script \"default\" 0123456789abcdef\n"
               "frames 7\n"
+              "rules 2\n"
               "inputs\n"
               "16*3 0 1023 5*2\n"
               "end\n");
@@ -90,6 +91,34 @@ TEST(Recording, VersionOneStillLoads) {
     EXPECT_EQ(r.inputs, (std::vector<uint32_t>{16, 16, 16, 1}));
 }
 
+TEST(Recording, RulesAndRewindsSurviveTheTripAndEarlierVersionsPlayTheFirstRules) {
+    Recording r;
+    r.script_name = "default";
+    r.inputs = {kInputBomb | kInputFire, 0};
+    r.rewinds = {1830, 2410};
+    const std::string text = format_recording(r);
+    EXPECT_NE(text.find("\nrules 2\nrewinds 2 1830 2410\ninputs\n"), std::string::npos) << text;
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
+    EXPECT_EQ(back.rules, kCurrentRules);
+    EXPECT_EQ(back.rewinds, r.rewinds);
+    EXPECT_EQ(back.inputs, r.inputs);
+    EXPECT_EQ(back.config().rules, kCurrentRules);
+    r.rewinds.clear();
+    EXPECT_EQ(format_recording(r).find("rewinds"), std::string::npos) << "only after a rewind";
+
+    for (const char *old : {"brumvik-recording 2\nseed 1\ndifficulty 0\nscript \"d\" "
+                            "0123456789abcdef\ninputs\n16\nend\n",
+                            "brumvik-recording 3\nseed 1\ndifficulty 0\nscript \"d\" "
+                            "0123456789abcdef\ninputs\n16\nend\n"}) {
+        ASSERT_TRUE(parse_recording(old, "r.txt", &back, &error)) << error;
+        EXPECT_EQ(back.rules, kFirstRules);
+        EXPECT_EQ(back.config().rules, kFirstRules);
+        EXPECT_TRUE(back.rewinds.empty());
+    }
+}
+
 TEST(Recording, OfAGameHoldsWhatReplaysIt) {
     Game game(default_campaign(), GameConfig{9, 3});
     for (uint32_t i = 0; i < 40; ++i) game.step(i % 3 == 0 ? kInputFire : kInputLeft);
@@ -118,12 +147,13 @@ TEST_P(RecordingRefuses, WithLineAndWhatWasExpected) {
 
 #define HEADER "brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
 #define HEADER2 "brumvik-recording 2\nseed 1\ndifficulty 0\nscript \"default\" 0123456789abcdef\n"
+#define HEADER3 "brumvik-recording 3\nseed 1\ndifficulty 0\nscript \"default\" 0123456789abcdef\n"
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindOfBadInput, RecordingRefuses,
     ::testing::Values(
-        BadRecording{"hello\n", "r.txt:1: expected 'brumvik-recording 2' at the start"},
-        BadRecording{"brumvik-recording 3\n", "r.txt:1: expected format version 1 to 2, got '3'"},
+        BadRecording{"hello\n", "r.txt:1: expected 'brumvik-recording 3' at the start"},
+        BadRecording{"brumvik-recording 4\n", "r.txt:1: expected format version 1 to 3, got '4'"},
         BadRecording{"brumvik-recording 1\nseed -4\n",
                      "r.txt:2: expected a seed from 0 to 18446744073709551615, got '-4'"},
         BadRecording{"brumvik-recording 1\nseed 1\ndifficulty 0\nscript default xyz\n",
@@ -158,6 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"brumvik-recording 2\nscript \"open 0123456789abcdef\n",
                      "r.txt:2: expected seed N, difficulty N, script NAME HASH, frames N, "
                      "interrupted WHY or inputs, got 'script'"},
+        // Rules and rewinds: version 3 only, in range, as many frames as counted.
+        BadRecording{HEADER2 "rules 2\n",
+                     "r.txt:5: expected seed N, difficulty N, script NAME HASH, frames N, "
+                     "interrupted WHY or inputs, got 'rules'"},
+        BadRecording{HEADER3 "rules 3\n", "r.txt:5: expected rules from 1 to 2, got '3'"},
+        BadRecording{HEADER3 "rewinds 2 10\n",
+                     "r.txt:5: expected 'rewinds COUNT FRAME...' with COUNT frames, got '2'"},
+        BadRecording{HEADER3 "rewinds 1 -4\n",
+                     "r.txt:5: expected a frame from 0 to 50000000 a rewind went back from, got "
+                     "'-4'"},
+        BadRecording{HEADER3 "rewinds 1 5\nrewinds 1 6\n", "r.txt:6: 'rewinds' is given twice"},
+        BadRecording{
+            HEADER2 "inputs\n1024\nend\n",
+            "r.txt:6: expected an input mask from 0 to 1023, optionally *COUNT, got '1024'"},
+        BadRecording{
+            HEADER3 "inputs\n2048\nend\n",
+            "r.txt:6: expected an input mask from 0 to 2047, optionally *COUNT, got '2048'"},
         BadRecording{"brumvik-recording 2\ninterrupted \"\"\n",
                      "r.txt:2: expected why the run was interrupted, in double quotes, got '\"\"'"},
         BadRecording{

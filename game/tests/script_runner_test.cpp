@@ -47,8 +47,9 @@ TEST(ScriptRunner, RefusedSpawnsAreCountedWithoutTryingEach) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.spawn);
-        ScriptRunner runner(script_of(std::string("repeat 2147483647\n  spawn move=0 ai=0 shot=0 x=10 y=10 ") +
-                                      c.spawn + "\nend\n"));
+        ScriptRunner runner(
+            script_of(std::string("repeat 2147483647\n  spawn move=0 ai=0 shot=0 x=10 y=10 ") +
+                      c.spawn + "\nend\n"));
         FullField field;
         runner.run(0, field);
         EXPECT_EQ(field.refused, c.refused_on_the_first_frame);

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScript{
             "wave a\nspwn move=1\n", 2,
-            "unknown command 'spwn'; expected name, wave, spawn, wait, difficulty, repeat or end"},
+            "unknown command 'spwn'; expected name, wave, spawn, wait, difficulty, repeat, mix or "
+            "end"},
         BadScript{"name\n", 1, "expected a title after 'name'"},
         BadScript{"spawn move=1 ai=0 shot=0 x=0\n", 1,
                   "spawn needs move=, ai=, shot=, x= and y=; y= is missing"},
@@ -127,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "spawn needs move=, ai=, shot=, x= and y=; move= is missing"},
         BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 fast\n", 1,
                   "expected key=value after 'spawn', got 'fast'"},
-        BadScript{
-            "spawn move=1 ai=0 shot=0 x=0 y=0 speed=3\n", 1,
-            "unknown spawn setting 'speed'; expected move, ai, shot, x, y, count, every, dx or dy"},
+        BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 speed=3\n", 1,
+                  "unknown spawn setting 'speed'; expected move, ai, shot, x, y, count, every, dx, "
+                  "dy, jx, jy, jt or shuffle"},
         BadScript{"spawn move=1 move=2 ai=0 shot=0 x=0 y=0\n", 1,
                   "spawn setting 'move' is given twice"},
         BadScript{"spawn move=1 ai=0 shot=0 x=abc y=0\n", 1,
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"repeat often\nend\n", 1,
                   "expected a count of 0 or more or 'forever' after 'repeat', got 'often'"},
         BadScript{"repeat 2 times\nend\n", 1, "unexpected 'times' at the end of 'repeat'"},
-        BadScript{"wave a\nend\n", 2, "'end' without an open 'repeat'"},
+        BadScript{"wave a\nend\n", 2, "'end' without an open 'repeat' or 'mix'"},
         BadScript{"repeat 2\nwait 1\nend now\n", 3, "unexpected 'now' after 'end'"},
         BadScript{"wave a\nrepeat 2\n  repeat 3\n  end\n", 2, "'repeat' is never closed by 'end'"},
         // A forever-loop must let a tick pass every round.
@@ -175,7 +176,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "y=0\nend\n",
                   1, kNoTickPasses},
         BadScript{"repeat 3\n  repeat forever\n    repeat 0\n      wait 1\n    end\n  end\nend\n",
-                  2, kNoTickPasses}));
+                  2, kNoTickPasses},
+        // Variations, mixes and a raise held below a limit.
+        BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 jx=401\n", 1,
+                  "expected jx= from 0 to 400, got 401"},
+        BadScript{"spawn move=1 ai=0 shot=0 x=0 y=0 shuffle=2\n", 1,
+                  "expected shuffle= from 0 to 1, got 2"},
+        BadScript{"mix\n  wait 5\nend\n", 1, "'mix' needs a 'wave' to mix"},
+        BadScript{"mix\n  wave A\n", 1, "'mix' is never closed by 'end'"},
+        BadScript{"mix now\n", 1, "unexpected 'now' after 'mix'"},
+        BadScript{"repeat forever\n  mix\n    wave A\n  end\nend\n", 1, kNoTickPasses},
+        BadScript{"difficulty +1 max=x\n", 1, "expected a whole number after 'max=', got 'x'"},
+        BadScript{"difficulty 3 max=5\n", 1, "unexpected 'max=5' at the end of 'difficulty'"},
+        BadScript{"difficulty +1 max=5 7\n", 1, "unexpected '7' at the end of 'difficulty'"}));
+
+TEST(ScriptReader, AMixHoldsAtMostSixtyFourWavesAndVariesOnlyWhenAsked) {
+    std::string waves;
+    for (int i = 0; i < ScriptProgress::kMostMixedWaves; ++i) waves += "  wave W\n  wait 1\n";
+    EXPECT_TRUE(parse_ok("mix\n" + waves + "end\n").varies());
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(Script::parse("mix\n" + waves + "  wave W\nend\n", "m.txt", &script, &error));
+    EXPECT_EQ(error.message, "a 'mix' holds at most 64 waves");
+    EXPECT_FALSE(parse_ok("spawn move=1 ai=0 shot=0 x=0 y=0 count=3 dx=5\n").varies());
+    EXPECT_TRUE(parse_ok("spawn move=1 ai=0 shot=0 x=0 y=0 jt=1\n").varies());
+    parse_ok("repeat forever\n  mix\n    wave A\n    wait 2\n  end\nend\n");
+}
 
 TEST(ScriptReader, AForeverLoopMayWaitInsideANestedRepeat) {
     parse_ok(std::string("repeat forever\n  repeat 2\n") + kGoodSpawn +
@@ -184,7 +210,7 @@ TEST(ScriptReader, AForeverLoopMayWaitInsideANestedRepeat) {
     parse_ok("repeat forever\n  wait clear 0\n  wait 1\nend\n");
 }
 
-TEST(DefaultCampaign, UsesEveryPatternProfileAndShotAndRaisesTheDifficultyForever) {
+TEST(DefaultCampaign, UsesEveryPatternProfileAndShotAndLoopsForever) {
     const Script &campaign = default_campaign();
     EXPECT_EQ(campaign.name(), "default");
     std::set<int32_t> moves, ais, shots;

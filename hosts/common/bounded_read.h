@@ -19,6 +19,7 @@ inline constexpr size_t kLargestScript = size_t{4} << 20;
 inline constexpr size_t kLargestRecording = size_t{512} << 20;
 inline constexpr size_t kLargestSave = size_t{1} << 20;
 inline constexpr size_t kLargestHighScoreTable = size_t{1} << 20;
+inline constexpr size_t kLargestKeyScript = size_t{4} << 20;  // brumvik-play --key-script
 
 // Reads the whole of the regular file at PATH, at most LIMIT bytes. On
 // failure returns false and sets *error to "PATH: why" ("is a folder, not a

@@ -1,6 +1,6 @@
 #include "tool_options.h"
 
-#include <brumvik_version.h>
+#include <brumvik.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -98,7 +98,7 @@ CLI::Option *add_difficulty(CLI::App &app, std::vector<int32_t> *out, bool allow
 }
 
 void set_up(CLI::App &app, const std::string &program) {
-    app.set_version_flag("--version", program + " " + BRUMVIK_VERSION_STRING,
+    app.set_version_flag("--version", program + " " + BrumvikVersionString(),
                          "print the version and exit");
     app.failure_message([program](const CLI::App *, const CLI::Error &e) {
         return program + ": " + e.what() + " (see --help)\n";

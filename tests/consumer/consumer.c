@@ -72,9 +72,10 @@ int main(void) {
         failures++;
     }
 #endif
+    /* The library loaded is the one the header describes. */
+    expect(BrumvikVersion(), BRUMVIK_VERSION_NUMBER, "BrumvikVersion() against the header");
     play_classic();
     play_world();
-    printf("brumvik %d.%d.%d consumer: %s\n", BRUMVIK_VERSION_MAJOR, BRUMVIK_VERSION_MINOR,
-           BRUMVIK_VERSION_PATCH, failures ? "FAILED" : "ok");
+    printf("brumvik %s consumer: %s\n", BrumvikVersionString(), failures ? "FAILED" : "ok");
     return failures ? 1 : 0;
 }

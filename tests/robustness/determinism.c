@@ -17,6 +17,7 @@
    both bullet arrays to capacity at times. */
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "../support/either_world.h"
@@ -302,7 +303,10 @@ int main(int argc, char **argv) {
     int check = argc > 1 && strcmp(argv[1], "--check") == 0;
     const char *save_to = argc > 3 && strcmp(argv[2], "--save-to") == 0 ? argv[3] : NULL;
     uint64_t seen, result;
+    /* BRUMVIK_PLAIN_CODE set (to anything but 0): the library's plain code. */
+    const char *plain = getenv("BRUMVIK_PLAIN_CODE");
 
+    if (plain != NULL && plain[0] != '\0' && strcmp(plain, "0") != 0) BrumvikKeepPlainCode(1);
     if (argc > 2 && strcmp(argv[1], "--load") == 0) return load_save_file(argv[2]);
 
     world = NULL;

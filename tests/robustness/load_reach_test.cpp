@@ -17,7 +17,7 @@
 namespace {
 
 using save_bytes::kHeaderSize;
-using save_bytes::kTimersAt;
+using save_bytes::kMoveTimersAt;
 using save_bytes::put;
 using save_bytes::put_double;
 using save_bytes::seal;
@@ -48,7 +48,7 @@ TEST_P(LoadReach, LoadsIfReachable) {
     put(save, kHeaderSize + 4, static_cast<uint32_t>(e.x), 4);
     put(save, kHeaderSize + 8, static_cast<uint32_t>(e.y), 4);
     put_double(save, kHeaderSize + 12, e.vx);
-    put(save, kTimersAt, static_cast<uint32_t>(e.timer), 4);
+    put(save, kMoveTimersAt, static_cast<uint32_t>(e.timer), 4);
     seal(save);
 
     const int32_t status = BrumvikLoadWorld(world, save.data(), save.size());

@@ -18,9 +18,9 @@ constexpr size_t kHeaderSize = 16;
 constexpr size_t kPlayerBulletSize = 20;  // kind, x, y, vx
 constexpr size_t kEnemyBulletSize = 40;   // active, x, y, vx, vy, wave
 constexpr size_t kEnemyBulletsAt = kHeaderSize + BRUMVIK_MAX_BULLETS * kPlayerBulletSize;
-constexpr size_t kTimersAt = kEnemyBulletsAt + BRUMVIK_MAX_BULLETS * kEnemyBulletSize;
-constexpr size_t kInvincibleAt = kTimersAt + BRUMVIK_MAX_ENEMIES * 4;
-constexpr size_t kGeneratorAt = kInvincibleAt + 4;
+constexpr size_t kMoveTimersAt = kEnemyBulletsAt + BRUMVIK_MAX_BULLETS * kEnemyBulletSize;
+constexpr size_t kPInvincibleAt = kMoveTimersAt + BRUMVIK_MAX_ENEMIES * 4;
+constexpr size_t kGeneratorAt = kPInvincibleAt + 4;
 constexpr size_t kSeededAt = kGeneratorAt + 32;
 
 inline void put(std::vector<uint8_t> &save, size_t at, uint64_t v, int bytes) {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "either_world.h"
 #include "brumvik.h"
+#include "either_world.h"
 
 struct HostState {
     Enemy enemies[BRUMVIK_MAX_ENEMIES];

@@ -49,9 +49,10 @@ TEST(SaveDiff, NamesTheFirstDifferingValue) {
          [](Bytes &b) { put_double(b, kEnemyBullet17 + 20, 3.1); }},
         {"player bullet 3 kind: 0 vs 2", [](Bytes &b) { put(b, 16 + 3 * 20, 2, 4); }},
         {"player bullet 0 vx: 0 vs -0", [](Bytes &b) { put_double(b, 16 + 12, -0.0); }},
-        {"tick counter 5: 0 vs 41", [](Bytes &b) { put(b, save_bytes::kTimersAt + 20, 41, 4); }},
+        {"tick counter 5: 0 vs 41",
+         [](Bytes &b) { put(b, save_bytes::kMoveTimersAt + 20, 41, 4); }},
         {"invulnerability counter: 0 vs 60",
-         [](Bytes &b) { put(b, save_bytes::kInvincibleAt, 60, 4); }},
+         [](Bytes &b) { put(b, save_bytes::kPInvincibleAt, 60, 4); }},
         {"generator seeded flag: 1 vs 0", [](Bytes &b) { put(b, save_bytes::kSeededAt, 0, 4); }},
     };
     Bytes base = fresh_save();
@@ -76,7 +77,7 @@ TEST(SaveDiff, CountsEveryDifferenceAndReportsTheFirstInSaveOrder) {
     Bytes other = base;
     put(other, save_bytes::kGeneratorAt + 8, 0x1234, 8);  // generator word 1
     put_double(other, kEnemyBullet17 + 4, 250.5);         // enemy bullet 17 x
-    put(other, save_bytes::kTimersAt, 3, 4);              // tick counter 0
+    put(other, save_bytes::kMoveTimersAt, 3, 4);          // tick counter 0
     save_bytes::seal(other);
     const Diff d = diff(base, other);
     EXPECT_EQ(d.differing, 3);

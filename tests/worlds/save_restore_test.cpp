@@ -116,7 +116,7 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
     play(w.get(), h, 0, 700);
     const std::vector<uint8_t> good = save(w.get());
     constexpr size_t kEnemyBullets = save_bytes::kEnemyBulletsAt;
-    constexpr size_t kInvincible = save_bytes::kInvincibleAt;
+    constexpr size_t kInvincible = save_bytes::kPInvincibleAt;
     constexpr size_t kSeeded = save_bytes::kSeededAt;
 
     struct Case {
@@ -161,9 +161,9 @@ TEST(SaveRestore, BadBuffersAreRefusedAndLeaveTheWorldAsItWas) {
              reseal(b);
          },
          BRUMVIK_ERROR_BAD_VALUE},
-        {"invulnerability 61", good.size(),
+        {"invulnerability beyond the longest shield", good.size(),
          [](std::vector<uint8_t> &b) {
-             put(b, kInvincible, 61, 4);
+             put(b, kInvincible, BRUMVIK_MAX_INVINCIBLE_TICKS + 1, 4);
              reseal(b);
          },
          BRUMVIK_ERROR_BAD_VALUE},

@@ -211,12 +211,13 @@ test('a high score outlives a reload of the page and its recording plays back', 
   await page.keyboard.down('Space');
   await page.waitForFunction(() => window.brumvik.view().score > 0, null, { timeout: 20000 });
   await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');  // the pause, then the title
   await page.keyboard.press('Escape');
   const played = await snapshot();
   assert.equal(played.screen, 'title');
 
   await openTitle('');
-  // Earlier tests' games may be in the table too (a page left counts).
+  // Earlier tests' games may be in the table too (a game left counts, marked so).
   const entries = await page.evaluate(() => window.brumvik.highScores);
   const place = entries.findIndex((e) => e.ticks === played.tick && e.score === played.score);
   assert.ok(place >= 0, `the game left is in the table: ${JSON.stringify(entries)}`);
@@ -273,6 +274,7 @@ test('a watched recording starts at any frame from the timeline slider', async (
   await page.waitForFunction(() => window.brumvik.view().score > 0 && window.brumvik.view().tick > 200, null,
     { timeout: 20000 });
   await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');  // the pause, then the title
   await page.keyboard.press('Escape');
   const played = await snapshot();
   const entries = await page.evaluate(() => window.brumvik.highScores);
@@ -410,6 +412,8 @@ test('the bot button plays a game by itself, P pauses it and Escape goes back to
   await page.waitForTimeout(300);
   assert.ok((await snapshot()).tick > paused.tick, 'P plays on');
   await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => window.brumvik.screen), 'paused', 'Esc never leaves at once');
+  await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => window.brumvik.screen), 'title');
   assert.deepEqual(problems, []);
 });
@@ -468,3 +472,40 @@ for (const hz of [30, 144]) {
       `${played} frames in ${(last.now - first.now).toFixed(0)} ms at ${hz} Hz, about ${expected.toFixed(0)} expected`);
   });
 }
+
+test('on a phone the page fits the screen upright and sideways, and a drag flies the ship', async () => {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const phone = await context.newPage();
+    await phone.setViewportSize({ width, height });
+    const cdp = await context.newCDPSession(phone);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await phone.goto(`${server.url}?seed=${SEED}`);
+    await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+    const box = await phone.locator('#field').boundingBox();
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y }] });
+    await touch('touchStart', box.width / 2, box.height * 0.8);
+    await touch('touchEnd', 0, 0);
+    await phone.waitForFunction(() => window.brumvik.screen === 'playing');
+    // Every element shown lies inside the viewport, the touch buttons included.
+    const outside = await phone.evaluate(() => [...document.querySelectorAll('main *')]
+      .filter((e) => e.getClientRects().length > 0)
+      .map((e) => ({ id: e.id || e.tagName, r: e.getBoundingClientRect() }))
+      .filter(({ r }) => r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5)
+      .map(({ id, r }) => `${id} at ${Math.round(r.left)},${Math.round(r.top)}-${Math.round(r.right)},${Math.round(r.bottom)}`));
+    assert.deepEqual(outside, [], `${width} x ${height}`);
+    assert.equal(await phone.isVisible('#pause'), true, 'an on-screen pause');
+    if (width < height) assert.ok(box.width >= width - 1, `the field is as wide as the screen (${box.width})`);
+    else assert.ok(box.height >= height * 0.95, `the field is as tall as the screen (${box.height})`);
+    await phone.screenshot({ path: path.join(artifacts, `web-phone-${width}x${height}.png`) });
+    // A drag flies the ship the way the finger goes; Pause pauses.
+    const before = await phone.evaluate(() => window.brumvik.view());
+    await touch('touchStart', box.width / 2, box.height * 0.8);
+    for (let i = 1; i <= 10; i++) await touch('touchMove', box.width / 2 - 6 * i, box.height * 0.8);
+    await phone.waitForFunction((px) => window.brumvik.view().px < px - 60, before.px, { timeout: 10000 });
+    await touch('touchEnd', 0, 0);
+    await phone.click('#pause');
+    assert.equal(await phone.evaluate(() => window.brumvik.screen), 'paused');
+    await phone.close();
+  }
+});

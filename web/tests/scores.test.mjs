@@ -98,6 +98,7 @@ test('a game submitted from the page is verified, ranked on the title screen and
   await page.keyboard.down('Space');
   await page.waitForFunction(() => window.brumvik.view().score >= 300, null, { timeout: 30000 });
   await page.keyboard.up('Space');
+  await page.keyboard.press('Escape');  // the pause, then the title
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.brumvik.screen === 'title');
   const played = await page.evaluate(() => window.brumvik.view());  // the game left

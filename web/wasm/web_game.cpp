@@ -31,7 +31,9 @@ brumvik::game::RewindRing rewind_ring;  // the last ten seconds of the game
 // The recording being watched, and its keyframes for starting at any frame.
 std::string replay_text;
 Recording replay;
-std::string replay_error;  // why the last recording opened was refused
+const brumvik::game::Script *replay_campaign =
+    &brumvik::game::default_campaign();  // replay's edition
+std::string replay_error;                // why the last recording opened was refused
 std::unique_ptr<brumvik::game::ReplayKeyframes> keyframes;
 WebView flat;
 WebEvent events[kWebMaxEvents];
@@ -52,6 +54,11 @@ void copy_view() {
     flat.wave = v.wave;
     flat.over = v.over ? 1 : 0;
     flat.script_finished = v.script_finished ? 1 : 0;
+    flat.respawn = v.respawn;
+    flat.bombs = v.bombs;
+    flat.multiplier = v.multiplier;
+    flat.rewinds = static_cast<int32_t>(game->rewinds().size());
+    flat.hit_tick = static_cast<int32_t>(v.hit_tick);
     std::memcpy(flat.enemies, v.enemies.data(), sizeof flat.enemies);
     std::memcpy(flat.spawn_pattern, v.spawn_pattern.data(), sizeof flat.spawn_pattern);
     std::memcpy(flat.pb_kind, v.pb_kind.data(), sizeof flat.pb_kind);
@@ -139,14 +146,17 @@ WEB_EXPORT(web_replay_buffer) char *web_replay_buffer(int32_t size) {
     return replay_text.data();
 }
 WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
-    const brumvik::game::Script &campaign = brumvik::game::default_campaign();
     Recording opened;
     if (!brumvik::game::parse_recording(replay_text, "recording", &opened, &replay_error))
         return -1;
-    if (opened.script_hash != campaign.hash()) {
+    // Any edition of the built-in campaign plays its recordings.
+    const brumvik::game::Script *edition = brumvik::game::builtin_campaign(opened.script_hash);
+    if (edition == nullptr) {
         replay_error = "made with another wave script";
         return -1;
     }
+    const brumvik::game::Script &campaign = *edition;
+    replay_campaign = edition;
     replay_error.clear();
     keyframes.reset();
     replay = std::move(opened);
@@ -156,7 +166,7 @@ WEB_EXPORT(web_replay_open) int32_t web_replay_open() {
 WEB_EXPORT(web_replay_error) const char *web_replay_error() { return hand_out(replay_error); }
 WEB_EXPORT(web_replay_start) void web_replay_start() {
     if (!keyframes) return;
-    game = std::make_unique<Game>(brumvik::game::default_campaign(), replay.config());
+    game = std::make_unique<Game>(*replay_campaign, replay.config());
     bot = Bot();
     rewind_ring.reset(*game);
     copy_view();

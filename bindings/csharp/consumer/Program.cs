@@ -51,12 +51,12 @@ static class Consumer
                     int ai = (int)(ScriptNext(ref script) % 9);
                     int shot = (int)(ScriptNext(ref script) % 8);
                     int x = 40 + (int)(ScriptNext(ref script) % 720);
-                    world.SpawnEnemy(enemies, ai, pattern, x, -20, shot);
+                    world.OrderSpawnEnemy(enemies, ai, pattern, x, -20, shot);
                 }
                 int keys = (int)(ScriptNext(ref script) % 32) | Keys.Fire;
                 int weapon = (t / 300) % 3;
                 world.MovePlayerAndShoot(keys, ref px, ref py, PlayerSpeed, ref cooldown, weapon);
-                world.Update(enemies, 1 + (t / 500) % 5, px, py, ref score, ref lives, weapon);
+                world.UpdateGameObjects(enemies, 1 + (t / 500) % 5, px, py, ref score, ref lives, weapon);
                 world.GetRenderData(render);
                 if (!hash)
                     continue;
@@ -73,6 +73,67 @@ static class Consumer
             foreach (byte b in world.Save())
                 saved = (saved ^ b) * 1099511628211UL;
         }
+    }
+
+    // Spawning by field name places what the positional call places; the
+    // built-in world saves, loads and reports as a world does; the plain code
+    // plays the same game.
+    static bool NewCallsAgree()
+    {
+        var world = new World();
+        Enemy[] byName = new Enemy[3], byOrder = new Enemy[3];
+        bool ok = world.SpawnEnemy(byName, new EnemySpec { X = 400, Y = -30, MovePattern = 3, AiType = 5, ShotPattern = 1 }) == 0;
+        world.OrderSpawnEnemy(byOrder, 5, 3, 400, -30, 1);
+        ok &= byName[0].Equals(byOrder[0]) && byName[0].ShotTimer == 20;
+        ok &= world.SpawnEnemy(byName, new EnemySpec()) == 1 && byName[1].MovePattern == 0;
+        world.SeedRandom(3);
+        ClassicWorld.Load(world.Save());
+        ok &= ClassicWorld.Hash() == world.Hash();
+        var events = new TickEvents();
+        ClassicWorld.GetTickEvents(events);
+        ok &= events.GoneCount == 0 && events.ShipHitBy == -1;
+        ok &= Refuses<BrumvikException>("the built-in world loading zeros", () => ClassicWorld.Load(new byte[16]));
+        ok &= Brumvik.Library.VersionString() == Limits.Version;
+        ok &= Brumvik.Library.Version() == 10000 * int.Parse(Limits.Version.Split('.')[0])
+              + 100 * int.Parse(Limits.Version.Split('.')[1]) + int.Parse(Limits.Version.Split('.')[2]);
+        int paths = CodePaths.Current;
+        CodePaths.KeepPlain(true);
+        ok &= CodePaths.Current == 0;
+        CodePaths.KeepPlain(false);
+        ok &= CodePaths.Current == paths;
+        world.Dispose();
+        Console.Error.WriteLine("the 1.1 calls: " + (ok ? "as the C calls" : "NOT AS THE C CALLS"));
+        return ok;
+    }
+
+    // The 1.0 names (World.SpawnEnemy, World.Update, Classic) still play the same game.
+    static bool OldNamesPlayTheSameGame()
+    {
+#pragma warning disable 618
+        var world = new World();
+        Enemy[] a = new Enemy[Limits.MaxEnemies], b = new Enemy[Limits.MaxEnemies];
+        int ax = 380, ay = 500, ac = 0, ascore = 0, alives = 3, bx = 380, by = 500, bc = 0, bscore = 0, blives = 3;
+        world.SeedRandom(9);
+        world.InitGameSession();
+        ClassicWorld.SeedRandom(9);
+        Classic.InitGameSession();
+        for (int t = 0; t < 600; ++t)
+        {
+            if (t % 40 == 0)
+            {
+                world.SpawnEnemy(a, t % 8, t / 40 % 17, 60 + t % 600, -20, 3);
+                Classic.OrderSpawnEnemy(b, t % 8, t / 40 % 17, 60 + t % 600, -20, 3);
+            }
+            world.MovePlayerAndShoot(Keys.Fire | (t * 7 % 16), ref ax, ref ay, 5, ref ac, Weapon.Spread);
+            Classic.MovePlayerAndShoot(Keys.Fire | (t * 7 % 16), ref bx, ref by, 5, ref bc, Weapon.Spread);
+            world.Update(a, 2, ax, ay, ref ascore, ref alives, Weapon.Spread);
+            Classic.UpdateGameObjects(b, 2, bx, by, ref bscore, ref blives, Weapon.Spread);
+        }
+        bool same = world.Hash() == Classic.Hash() && ascore == bscore && ascore > 0;
+#pragma warning restore 618
+        world.Dispose();
+        Console.Error.WriteLine("the 1.0 names: " + (same ? "the same game" : "A DIFFERENT GAME"));
+        return same;
     }
 
     static bool Refuses<T>(string what, Action call) where T : Exception
@@ -117,10 +178,10 @@ static class Consumer
         w.InitGameSession();
         for (int t = 0; t < 1500; ++t)
         {
-            if (t % 30 == 0) w.SpawnEnemy(enemies, 0, 1, 100 + t % 600, 20, 0);
+            if (t % 30 == 0) w.OrderSpawnEnemy(enemies, 0, 1, 100 + t % 600, 20, 0);
             int before = score;
             w.MovePlayerAndShoot(Keys.Fire | (t * 7 % 16), ref px, ref py, 5, ref cooldown, Weapon.Twin);
-            w.Update(enemies, 0, px, py, ref score, ref lives, Weapon.Twin);
+            w.UpdateGameObjects(enemies, 0, px, py, ref score, ref lives, Weapon.Twin);
             w.GetTickEvents(events);
             int kills = 0;
             for (int i = 0; i < events.GoneCount; ++i)
@@ -151,6 +212,8 @@ static class Consumer
         copy.Dispose();
         w.Dispose();
         ok &= Refuses<ObjectDisposedException>("a disposed world", () => w.InitGameSession());
+        ok &= OldNamesPlayTheSameGame();
+        ok &= NewCallsAgree();
         return ok ? 0 : 1;
     }
 }

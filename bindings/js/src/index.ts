@@ -4,16 +4,17 @@
 //   import { Brumvik, Keys, Weapon } from 'brumvik';
 //   const brumvik = await Brumvik.load();
 //   const world = brumvik.createWorld();
+//   const host = brumvik.createHost();      // the enemy array, ship, cooldown, score, lives
 //   world.seedRandom(42);
 //   world.initGameSession();
-//   world.spawnEnemy({ aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1 });
-//   world.movePlayerAndShoot(Keys.fire, 5, Weapon.spread);   // one frame
-//   world.update(0, Weapon.spread);
-//   const render = world.renderData();                       // typed arrays, no copies
+//   world.orderSpawnEnemy(host, { aiType: 0, movePattern: 3, x: 400, y: -30, shotPattern: 1 });
+//   world.movePlayerAndShoot(host, Keys.fire, 5, Weapon.spread);   // one frame
+//   world.updateGameObjects(host, 0, Weapon.spread);
+//   const render = world.getRenderData();                          // typed arrays, no copies
 //
-// The host's values (the enemy array, ship, cooldown, score, lives) live in
-// the module's memory beside each world, so a tick copies nothing; read and
-// write them through the world's properties and its `enemies` array.
+// As in C, the host's values belong to the host, not to a world: a Host holds
+// them in the module's memory, so a tick copies nothing, and the calls that
+// read or change them take it. brumvik.classic is the built-in world.
 
 import * as C from './constants.js';
 
@@ -22,7 +23,7 @@ export const FIELD_HEIGHT = C.FIELD_HEIGHT; // pixels
 export const MAX_BULLETS = C.MAX_BULLETS; // slots per side
 export const MAX_ENEMIES = C.MAX_ENEMIES; // records the library processes
 export const ENEMY_FIELDS = 9; // int32 per enemy record
-export const VERSION = '1.0.0'; // the library's version
+export const VERSION = '1.1.0'; // the library's version
 
 /** Input mask bits for movePlayerAndShoot. */
 export const Keys = {
@@ -40,11 +41,16 @@ export interface Enemy {
   shotTimer: number; aiType: number; shotPattern: number;
 }
 
+/** An enemy to spawn by field name; every field left out is 0. */
+export interface EnemySpec {
+  x?: number; y?: number; movePattern?: number; aiType?: number; shotPattern?: number;
+}
+
 export interface EnemySpawn {
   aiType: number; movePattern: number; x: number; y: number; shotPattern: number;
 }
 
-/** What a host draws; the arrays are views of the module's memory, refreshed by renderData(). */
+/** What a host draws; the arrays are views of the module's memory, refreshed by getRenderData(). */
 export interface RenderData {
   invincible: number;
   pbKind: Int32Array; pbX: Int32Array; pbY: Int32Array;
@@ -67,13 +73,15 @@ export interface EnemyGone {
   x: number; y: number; // where the bullet hit it, else the enemy's position
 }
 
-/** What the last update() did besides moving things, in the order it happened. */
+/** What the last updateGameObjects() did besides moving things, in the order it happened. */
 export interface TickEvents {
   gone: EnemyGone[];
   shipHit: number; // ShipHit.*
   shipHitBy: number; // the enemy bullet's or the rammer's slot; -1 if unhurt
   shipHitX: number; shipHitY: number;
   enemyBulletsFired: number;
+  enemyBulletsCleared: number; // freed by BrumvikClearEnemyBullets since the tick began
+  invincibleSet: number; // set by BrumvikSetInvincible since the tick began; -1 if not
 }
 
 /** A save or load the library refused; `status` is its status code. */
@@ -120,13 +128,20 @@ interface Exports {
     differing: Ptr): number;
   BrumvikHashWorld(w: Ptr): bigint;
   BrumvikHashClassicWorld(): bigint;
+  BrumvikSpawnEnemy(w: Ptr, e: Ptr, n: number, spec: Ptr): number;
+  BrumvikSpawnClassicEnemy(e: Ptr, n: number, spec: Ptr): number;
+  BrumvikGetClassicTickEvents(events: Ptr): void;
+  BrumvikSaveClassicWorld(buffer: Ptr, size: number): number;
+  BrumvikLoadClassicWorld(buffer: Ptr, size: number): number;
+  BrumvikGetCodePaths(): number;
+  BrumvikVersion(): number;
+  BrumvikVersionString(): Ptr;
+  BrumvikKeepPlainCode(plain: number): void;
 }
 
-const INT32_MIN = -2147483648;
-const INT32_MAX = 2147483647;
-
 function int32(name: string, value: number): number {
-  if (!Number.isInteger(value) || value < INT32_MIN || value > INT32_MAX) {
+  // (value | 0) is value exactly for the whole numbers of int32's range.
+  if ((value | 0) !== value) {
     throw new RangeError(`${name} must be a whole number from -2^31 to 2^31 - 1, not ${value}`);
   }
   return value;
@@ -182,7 +197,7 @@ async function moduleBytes(source: URL): Promise<ArrayBuffer | Uint8Array> {
 /** One loaded WebAssembly module: worlds, and the built-in world's classic calls. */
 export class Brumvik {
   /** @internal */ readonly wasm: Exports;
-  private classicGame: ClassicGame | null = null;
+  private classicWorld: ClassicWorld | null = null;
 
   private constructor(wasm: Exports) {
     this.wasm = wasm;
@@ -216,10 +231,35 @@ export class Brumvik {
     return new World(this, handle);
   }
 
+  /** The host's values of one game, in the module's memory; dispose() frees them. */
+  createHost(): Host {
+    return new Host(this);
+  }
+
   /** The classic entry points, on the module's one built-in world. */
-  get classic(): ClassicGame {
-    if (this.classicGame === null) this.classicGame = new ClassicGame(this);
-    return this.classicGame;
+  get classic(): ClassicWorld {
+    if (this.classicWorld === null) this.classicWorld = new ClassicWorld(this);
+    return this.classicWorld;
+  }
+
+  /** The module's version as one number, MAJOR * 10000 + MINOR * 100 + PATCH (1.1.0 is 10100). */
+  version(): number {
+    return this.wasm.BrumvikVersion();
+  }
+
+  /** The module's version as text, "MAJOR.MINOR.PATCH". */
+  versionString(): string {
+    return this.text(this.wasm.BrumvikVersionString());
+  }
+
+  /** The CODE_* bits of the code the module runs now (0: the plain code). */
+  get codePaths(): number {
+    return this.wasm.BrumvikGetCodePaths();
+  }
+
+  /** true: the plain code from now on (the same bits); false: the best again. */
+  keepPlainCode(plain: boolean): void {
+    this.wasm.BrumvikKeepPlainCode(plain ? 1 : 0);
   }
 
   /** Bytes a saved world takes. */
@@ -260,115 +300,300 @@ export class Brumvik {
   }
 }
 
-// Byte offsets inside the host block each game keeps in module memory.
-const STATE_WORDS = 8; // px, py, cooldown, score, lives, invincible, spare
-const [PX, PY, COOLDOWN, SCORE, LIVES, INVINCIBLE] = [0, 1, 2, 3, 4, 5];
-const ENEMIES_AT = STATE_WORDS * 4;
-const RENDER_AT = ENEMIES_AT + MAX_ENEMIES * ENEMY_FIELDS * 4;
+// The host's values, in words: px, py, cooldown, score, lives, then 24 enemy records.
+const [PX, PY, COOLDOWN, SCORE, LIVES] = [0, 1, 2, 3, 4];
+const HOST_WORDS = 8;
+const HOST_BYTES = (HOST_WORDS + MAX_ENEMIES * ENEMY_FIELDS) * 4;
+// What a game keeps for its host to read: the invulnerability counter, the
+// six render arrays and the tick events.
+const RENDER_AT = 4;
 const EVENTS_AT = RENDER_AT + 6 * MAX_BULLETS * 4;
-const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 5; // BrumvikTickEvents
-const HOST_BYTES = EVENTS_AT + EVENT_WORDS * 4;
+const EVENT_WORDS = 1 + 5 * MAX_ENEMIES + 7; // BrumvikTickEvents
+const SPEC_AT = EVENTS_AT + EVENT_WORDS * 4; // a BrumvikEnemySpec
+const OUTPUT_BYTES = SPEC_AT + 5 * 4; // then room for a save
 
-interface Views {
-  buffer: ArrayBuffer;
-  state: Int32Array;
-  enemies: Int32Array;
-  render: Int32Array[];
+const warned = new Set<string>();
+function deprecated(old: string, now: string): void {
+  if (warned.has(old)) return;
+  warned.add(old);
+  console.warn(`brumvik: ${old} is deprecated since 1.1.0 and goes in 2.0; use ${now}`);
 }
 
-/** The host's side of a game: its values in module memory and the five calls. */
-abstract class Game {
-  protected readonly module: Brumvik;
-  protected block: Ptr;
-  private views: Views | null = null;
+/** Views of a block of module memory, made again only when the memory has grown. */
+class Block {
+  private readonly module: Brumvik;
+  private views: { buffer: ArrayBuffer; words: Int32Array } | null = null;
+  at: Ptr;
+  readonly bytes: number;
 
-  protected constructor(module: Brumvik, extraBytes: number) {
+  constructor(module: Brumvik, bytes: number, what: string) {
     this.module = module;
-    this.block = module.wasm.malloc(HOST_BYTES + extraBytes);
-    if (this.block === 0) throw new Error('brumvik: no memory for the host values');
-    new Uint8Array(module.wasm.memory.buffer, this.block, HOST_BYTES + extraBytes).fill(0);
+    this.bytes = bytes;
+    this.at = module.wasm.malloc(bytes);
+    if (this.at === 0) throw new Error(`brumvik: no memory for ${what}`);
+    new Uint8Array(module.wasm.memory.buffer, this.at, bytes).fill(0);
+  }
+
+  // Views are made again only when the module's memory has grown, which
+  // detaches its old buffer and so empties every view of it.
+  get words(): Int32Array {
+    if (this.views !== null && this.views.words.length !== 0) return this.views.words;
+    const buffer = this.module.wasm.memory.buffer;
+    if (this.at === 0) throw new Error('brumvik: this object has been disposed');
+    if (this.views === null || this.views.buffer !== buffer) {
+      this.views = { buffer, words: new Int32Array(buffer, this.at, Math.floor(this.bytes / 4)) };
+    }
+    return this.views.words;
+  }
+
+  ptr(word: number): Ptr {
+    if (this.at === 0) throw new Error('brumvik: this object has been disposed');
+    return this.at + word * 4;
+  }
+
+  free(): void {
+    if (this.at !== 0) this.module.wasm.free(this.at);
+    this.at = 0;
+    this.views = null;
+  }
+}
+
+/** The host's values of one game: the enemy array, the ship, cooldown, score and lives. */
+export class Host {
+  /** @internal */ readonly block: Block;
+  // Where the values the calls update live; 0 (NULL, which the library
+  // ignores) once disposed.
+  /** @internal */ pxPtr: Ptr;
+  /** @internal */ pyPtr: Ptr;
+  /** @internal */ cooldownPtr: Ptr;
+  /** @internal */ scorePtr: Ptr;
+  /** @internal */ livesPtr: Ptr;
+  /** @internal */ enemiesPtr: Ptr;
+
+  /** @internal use Brumvik.createHost */
+  constructor(module: Brumvik) {
+    this.block = new Block(module, HOST_BYTES, 'the host values');
+    [this.pxPtr, this.pyPtr, this.cooldownPtr, this.scorePtr, this.livesPtr] =
+      [PX, PY, COOLDOWN, SCORE, LIVES].map((word) => this.block.ptr(word));
+    this.enemiesPtr = this.block.ptr(HOST_WORDS);
     this.px = 380;
     this.py = 500;
     this.lives = 3;
   }
 
-  // Views are made again only when the module's memory has grown.
-  private get v(): Views {
-    const buffer = this.module.wasm.memory.buffer;
-    if (this.block === 0) throw new Error('brumvik: this world has been disposed');
-    if (this.views === null || this.views.buffer !== buffer) {
-      const render = [];
-      for (let i = 0; i < 6; i++) {
-        render.push(new Int32Array(buffer, this.block + RENDER_AT + i * MAX_BULLETS * 4, MAX_BULLETS));
-      }
-      this.views = {
-        buffer,
-        state: new Int32Array(buffer, this.block, STATE_WORDS),
-        enemies: new Int32Array(buffer, this.block + ENEMIES_AT, MAX_ENEMIES * ENEMY_FIELDS),
-        render,
-      };
-    }
-    return this.views;
-  }
-
-  protected ptr(word: number): Ptr {
-    return this.block + word * 4;
-  }
-
-  protected get enemiesPtr(): Ptr { return this.block + ENEMIES_AT; }
-  protected renderPtr(i: number): Ptr { return this.block + RENDER_AT + i * MAX_BULLETS * 4; }
-
-  /** The host's enemy array, 24 records of 9 int32: enemies[slot * ENEMY_FIELDS + field]. */
-  get enemies(): Int32Array { return this.v.enemies; }
+  /** The enemy array, 24 records of 9 int32: enemies[slot * ENEMY_FIELDS + field]. */
+  get enemies(): Int32Array { return this.block.words.subarray(HOST_WORDS); }
 
   /** A copy of one enemy record. */
   enemy(slot: number): Enemy {
-    const e = this.v.enemies.subarray(slot * ENEMY_FIELDS, slot * ENEMY_FIELDS + ENEMY_FIELDS);
+    const e = this.enemies.subarray(slot * ENEMY_FIELDS, slot * ENEMY_FIELDS + ENEMY_FIELDS);
     return {
       active: e[0], x: e[1], y: e[2], movePattern: e[3], vx: e[4], vy: e[5], shotTimer: e[6],
       aiType: e[7], shotPattern: e[8],
     };
   }
 
-  get px(): number { return this.v.state[PX]; }
-  set px(value: number) { this.v.state[PX] = int32('px', value); }
-  get py(): number { return this.v.state[PY]; }
-  set py(value: number) { this.v.state[PY] = int32('py', value); }
-  get cooldown(): number { return this.v.state[COOLDOWN]; }
-  set cooldown(value: number) { this.v.state[COOLDOWN] = int32('cooldown', value); }
-  get score(): number { return this.v.state[SCORE]; }
-  set score(value: number) { this.v.state[SCORE] = int32('score', value); }
-  get lives(): number { return this.v.state[LIVES]; }
-  set lives(value: number) { this.v.state[LIVES] = int32('lives', value); }
+  get px(): number { return this.block.words[PX]; }
+  set px(value: number) { this.block.words[PX] = int32('px', value); }
+  get py(): number { return this.block.words[PY]; }
+  set py(value: number) { this.block.words[PY] = int32('py', value); }
+  get cooldown(): number { return this.block.words[COOLDOWN]; }
+  set cooldown(value: number) { this.block.words[COOLDOWN] = int32('cooldown', value); }
+  get score(): number { return this.block.words[SCORE]; }
+  set score(value: number) { this.block.words[SCORE] = int32('score', value); }
+  get lives(): number { return this.block.words[LIVES]; }
+  set lives(value: number) { this.block.words[LIVES] = int32('lives', value); }
+
+  /** Frees the values; any later use throws. */
+  dispose(): void {
+    this.block.free();
+    this.pxPtr = this.pyPtr = this.cooldownPtr = this.scorePtr = this.livesPtr = this.enemiesPtr = 0;
+  }
+}
+
+/** The calls every world answers, whichever world they reach. */
+abstract class Game {
+  protected readonly module: Brumvik;
+  protected readonly output: Block;
+  // Where GetRenderData writes: the invulnerability counter, then the six arrays.
+  private readonly renderPointers: Ptr[];
+  private ownHost: Host | null = null;
+  private render: { words: Int32Array; data: RenderData } | null = null;
+
+  protected constructor(module: Brumvik, extraBytes: number) {
+    this.module = module;
+    this.output = new Block(module, OUTPUT_BYTES + extraBytes, 'the render data');
+    this.renderPointers = [0, 1, 2, 3, 4, 5, 6].map((i) => this.output.ptr(i === 0 ? 0 : 1 + (i - 1) * MAX_BULLETS));
+  }
 
   abstract seedRandom(seed: number | bigint): void;
   abstract initGameSession(): void;
-  /** Places an enemy in the lowest free slot of `enemies` (nothing if all are taken). */
-  abstract spawnEnemy(spawn: EnemySpawn): void;
-  /** One tick of the player: moves px, py by speed, clamps, counts down, fires a volley. */
-  abstract movePlayerAndShoot(keys: number, speed: number, shotType: number): void;
-  /** One tick of the world: bullets, hits (score, lives), every enemy's turn. */
-  abstract update(difficulty: number, shotType: number): void;
+  protected abstract spawn(host: Host, s: EnemySpawn): void;
+  protected abstract move(host: Host, keys: number, speed: number, shotType: number): void;
+  protected abstract tick(host: Host, difficulty: number, shotType: number): void;
   protected abstract fillRender(pointers: Ptr[]): void;
+  protected abstract spawnSpec(host: Host, spec: Ptr): number;
+  protected abstract fillEvents(at: Ptr): void;
+  protected abstract saveInto(buffer: Ptr, size: number): number;
+  protected abstract loadFrom(buffer: Ptr, size: number): number;
 
-  /** Copies what the host draws into the render views and returns them. */
-  renderData(): RenderData {
-    this.fillRender([this.ptr(INVINCIBLE), ...[0, 1, 2, 3, 4, 5].map((i) => this.renderPtr(i))]);
-    const [pbKind, pbX, pbY, ebActive, ebX, ebY] = this.v.render;
-    return { invincible: this.v.state[INVINCIBLE], pbKind, pbX, pbY, ebActive, ebX, ebY };
+  /** Places an enemy in the lowest free slot of host.enemies (nothing if all are taken). */
+  orderSpawnEnemy(host: Host, spawn: EnemySpawn): void {
+    this.spawn(host, spawn);
   }
+
+  /** One tick of the player: moves host.px, py by speed, clamps, counts down, fires a volley. */
+  movePlayerAndShoot(host: Host, keys: number, speed: number, shotType: number): void;
+  /** @deprecated the world's own host values go in 2.0: pass a Host (brumvik.createHost()) */
+  movePlayerAndShoot(keys: number, speed: number, shotType: number): void;
+  movePlayerAndShoot(first: Host | number, a: number, b: number, c?: number): void {
+    if (first instanceof Host) {
+      this.move(first, a, b, c as number);
+    } else {
+      deprecated('movePlayerAndShoot(keys, speed, shotType)', 'movePlayerAndShoot(host, keys, speed, shotType)');
+      this.move(this.legacyHost, first, a, b);
+    }
+  }
+
+  /** One tick of the world: bullets, hits (host.score, host.lives), every enemy's turn. */
+  updateGameObjects(host: Host, difficulty: number, shotType: number): void {
+    this.tick(host, difficulty, shotType);
+  }
+
+  /** Copies what the host draws into the render views and returns them (the same
+   *  object each time, until the module's memory grows). */
+  getRenderData(): RenderData {
+    this.fillRender(this.renderPointers);
+    const words = this.output.words;
+    if (this.render === null || this.render.words !== words) {
+      const view = (i: number) => words.subarray(1 + i * MAX_BULLETS, 1 + (i + 1) * MAX_BULLETS);
+      this.render = {
+        words,
+        data: { invincible: 0, pbKind: view(0), pbX: view(1), pbY: view(2), ebActive: view(3), ebX: view(4), ebY: view(5) },
+      };
+    }
+    this.render.data.invincible = words[0];
+    return this.render.data;
+  }
+
+  // The 1.0 interface, where each world kept its host's values itself.
+  private get legacyHost(): Host {
+    if (this.ownHost === null) this.ownHost = new Host(this.module);
+    return this.ownHost;
+  }
+
+  /** @internal */ protected freeLegacyHost(): void {
+    this.ownHost?.dispose();
+    this.ownHost = null;
+  }
+
+  /** Places the enemy `spec` names (every field left out is 0) in the lowest
+   *  free slot of host.enemies and returns that slot, or -1 when all are taken. */
+  spawnEnemy(host: Host, spec: EnemySpec): number;
+  /** @deprecated use orderSpawnEnemy(host, spawn) */
+  spawnEnemy(spawn: EnemySpawn): void;
+  spawnEnemy(first: Host | EnemySpawn, spec?: EnemySpec): number | void {
+    if (!(first instanceof Host)) {
+      deprecated('spawnEnemy(spawn)', 'orderSpawnEnemy(host, spawn)');
+      this.spawn(this.legacyHost, first);
+      return;
+    }
+    const s = spec ?? {};
+    const at = this.output.ptr(SPEC_AT / 4);
+    const words = this.output.words;
+    const fields = [s.x, s.y, s.movePattern, s.aiType, s.shotPattern];
+    const names = ['x', 'y', 'movePattern', 'aiType', 'shotPattern'];
+    for (let i = 0; i < 5; i++) words[SPEC_AT / 4 + i] = int32(names[i], fields[i] ?? 0);
+    return this.spawnSpec(first, at);
+  }
+
+  /** What the last updateGameObjects() did: enemies gone and why, the hit on the ship. */
+  getTickEvents(): TickEvents {
+    const at = this.output.ptr(EVENTS_AT / 4);
+    this.fillEvents(at);
+    const words = new Int32Array(this.module.wasm.memory.buffer, at, EVENT_WORDS);
+    const gone: EnemyGone[] = [];
+    for (let i = 0; i < words[0]; i++) {
+      const g = 1 + 5 * i;
+      gone.push({ slot: words[g], cause: words[g + 1], bullet: words[g + 2], x: words[g + 3], y: words[g + 4] });
+    }
+    const ship = 1 + 5 * MAX_ENEMIES;
+    return {
+      gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
+      shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
+      enemyBulletsCleared: words[ship + 5], invincibleSet: words[ship + 6],
+    };
+  }
+
+  /** @deprecated use getTickEvents() */
+  tickEvents(): TickEvents {
+    deprecated('tickEvents()', 'getTickEvents()');
+    return this.getTickEvents();
+  }
+
+  /** The complete state of the world (not the host's values), as a new array. */
+  save(): Uint8Array {
+    const size = this.module.saveSize;
+    const buffer = this.output.ptr(OUTPUT_BYTES / 4);
+    const status = this.saveInto(buffer, size);
+    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
+    return new Uint8Array(this.module.wasm.memory.buffer, buffer, size).slice();
+  }
+
+  /** Restores a saved state (of either kind of world); on a refusal the world
+   *  is unchanged and BrumvikError says why. */
+  load(bytes: Uint8Array): void {
+    const wasm = this.module.wasm;
+    const own = this.output.ptr(OUTPUT_BYTES / 4);
+    const buffer = bytes.length <= this.module.saveSize ? own : wasm.malloc(bytes.length);
+    if (buffer === 0) throw new Error('brumvik: no memory for the save');
+    new Uint8Array(wasm.memory.buffer, buffer, bytes.length).set(bytes);
+    const status = this.loadFrom(buffer, bytes.length);
+    if (buffer !== own) wasm.free(buffer);
+    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
+  }
+
+  /** @deprecated use updateGameObjects(host, difficulty, shotType) */
+  update(difficulty: number, shotType: number): void {
+    deprecated('update(difficulty, shotType)', 'updateGameObjects(host, difficulty, shotType)');
+    this.tick(this.legacyHost, difficulty, shotType);
+  }
+
+  /** @deprecated use getRenderData() */
+  renderData(): RenderData {
+    deprecated('renderData()', 'getRenderData()');
+    return this.getRenderData();
+  }
+
+  /** @deprecated the world's own host values go in 2.0: use a Host's enemies */
+  get enemies(): Int32Array { return this.legacyHost.enemies; }
+  /** @deprecated use a Host's enemy(slot) */
+  enemy(slot: number): Enemy { return this.legacyHost.enemy(slot); }
+  /** @deprecated use a Host's px */
+  get px(): number { return this.legacyHost.px; }
+  set px(value: number) { this.legacyHost.px = value; }
+  /** @deprecated use a Host's py */
+  get py(): number { return this.legacyHost.py; }
+  set py(value: number) { this.legacyHost.py = value; }
+  /** @deprecated use a Host's cooldown */
+  get cooldown(): number { return this.legacyHost.cooldown; }
+  set cooldown(value: number) { this.legacyHost.cooldown = value; }
+  /** @deprecated use a Host's score */
+  get score(): number { return this.legacyHost.score; }
+  set score(value: number) { this.legacyHost.score = value; }
+  /** @deprecated use a Host's lives */
+  get lives(): number { return this.legacyHost.lives; }
+  set lives(value: number) { this.legacyHost.lives = value; }
 }
 
 /** An independent game: both sides' bullets, tick counters, invulnerability and its random generator. */
 export class World extends Game {
   private handle: Ptr;
-  private readonly saveSize: number;
 
   /** @internal use Brumvik.createWorld */
   constructor(module: Brumvik, handle: Ptr) {
     super(module, module.saveSize);
     this.handle = handle;
-    this.saveSize = module.saveSize;
   }
 
   private get w(): Ptr {
@@ -384,20 +609,19 @@ export class World extends Game {
     this.module.wasm.BrumvikInitGameSession(this.w);
   }
 
-  spawnEnemy(s: EnemySpawn): void {
-    this.module.wasm.BrumvikOrderSpawnEnemy(this.w, this.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
+  protected spawn(h: Host, s: EnemySpawn): void {
+    this.module.wasm.BrumvikOrderSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
       int32('movePattern', s.movePattern), int32('x', s.x), int32('y', s.y), int32('shotPattern', s.shotPattern));
   }
 
-  movePlayerAndShoot(keys: number, speed: number, shotType: number): void {
-    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), this.ptr(PX), this.ptr(PY),
-      int32('speed', speed), this.ptr(COOLDOWN), int32('shotType', shotType));
+  protected move(h: Host, keys: number, speed: number, shotType: number): void {
+    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), h.pxPtr, h.pyPtr,
+      int32('speed', speed), h.cooldownPtr, int32('shotType', shotType));
   }
 
-  update(difficulty: number, shotType: number): void {
-    this.module.wasm.BrumvikUpdateGameObjects(this.w, this.enemiesPtr, MAX_ENEMIES,
-      int32('difficulty', difficulty), this.px, this.py, this.ptr(SCORE), this.ptr(LIVES),
-      int32('shotType', shotType));
+  protected tick(h: Host, difficulty: number, shotType: number): void {
+    this.module.wasm.BrumvikUpdateGameObjects(this.w, h.enemiesPtr, MAX_ENEMIES,
+      int32('difficulty', difficulty), h.px, h.py, h.scorePtr, h.livesPtr, int32('shotType', shotType));
   }
 
   protected fillRender(p: Ptr[]): void {
@@ -409,58 +633,36 @@ export class World extends Game {
     return BigInt.asUintN(64, this.module.wasm.BrumvikHashWorld(this.w));
   }
 
-  /** What the last update() did: enemies gone and why, the hit on the ship. */
-  tickEvents(): TickEvents {
-    const at = this.block + EVENTS_AT;
+  protected spawnSpec(h: Host, spec: Ptr): number {
+    return this.module.wasm.BrumvikSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, spec);
+  }
+
+  protected fillEvents(at: Ptr): void {
     this.module.wasm.BrumvikGetTickEvents(this.w, at);
-    const words = new Int32Array(this.module.wasm.memory.buffer, at, EVENT_WORDS);
-    const gone: EnemyGone[] = [];
-    for (let i = 0; i < words[0]; i++) {
-      const g = 1 + 5 * i;
-      gone.push({ slot: words[g], cause: words[g + 1], bullet: words[g + 2], x: words[g + 3], y: words[g + 4] });
-    }
-    const ship = 1 + 5 * MAX_ENEMIES;
-    return {
-      gone, shipHit: words[ship], shipHitBy: words[ship + 1], shipHitX: words[ship + 2],
-      shipHitY: words[ship + 3], enemyBulletsFired: words[ship + 4],
-    };
   }
 
-  /** The complete state of the world (not the host's values), as a new array. */
-  save(): Uint8Array {
-    const buffer = this.block + HOST_BYTES;
-    const status = this.module.wasm.BrumvikSaveWorld(this.w, buffer, this.saveSize);
-    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
-    return new Uint8Array(this.module.wasm.memory.buffer, buffer, this.saveSize).slice();
+  protected saveInto(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikSaveWorld(this.w, buffer, size);
   }
 
-  /** Restores a saved state; on a refusal the world is unchanged and BrumvikError says why. */
-  load(bytes: Uint8Array): void {
-    const wasm = this.module.wasm;
-    const buffer = bytes.length <= this.saveSize ? this.block + HOST_BYTES : wasm.malloc(bytes.length);
-    if (buffer === 0) throw new Error('brumvik: no memory for the save');
-    new Uint8Array(wasm.memory.buffer, buffer, bytes.length).set(bytes);
-    const status = wasm.BrumvikLoadWorld(this.w, buffer, bytes.length);
-    if (buffer !== this.block + HOST_BYTES) wasm.free(buffer);
-    if (status !== 0) throw new BrumvikError(status, this.module.describe(status));
+  protected loadFrom(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikLoadWorld(this.w, buffer, size);
   }
 
-  /** Frees the world and its host values; any later call throws. */
+  /** Frees the world and what it keeps for its host; any later call throws. */
   dispose(): void {
-    if (this.handle !== 0) {
-      this.module.wasm.BrumvikDestroyWorld(this.handle);
-      this.module.wasm.free(this.block);
-    }
+    if (this.handle !== 0) this.module.wasm.BrumvikDestroyWorld(this.handle);
     this.handle = 0;
-    this.block = 0;
+    this.output.free();
+    this.freeLegacyHost();
   }
 }
 
 /** The classic entry points on the module's built-in world. */
-export class ClassicGame extends Game {
+export class ClassicWorld extends Game {
   /** @internal use Brumvik.classic */
   constructor(module: Brumvik) {
-    super(module, 0);
+    super(module, module.saveSize);
   }
 
   seedRandom(seed: number | bigint): void {
@@ -476,22 +678,43 @@ export class ClassicGame extends Game {
     return BigInt.asUintN(64, this.module.wasm.BrumvikHashClassicWorld());
   }
 
-  spawnEnemy(s: EnemySpawn): void {
-    this.module.wasm.OrderSpawnEnemy(this.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
+  protected spawn(h: Host, s: EnemySpawn): void {
+    this.module.wasm.OrderSpawnEnemy(h.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
       int32('movePattern', s.movePattern), int32('x', s.x), int32('y', s.y), int32('shotPattern', s.shotPattern));
   }
 
-  movePlayerAndShoot(keys: number, speed: number, shotType: number): void {
-    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), this.ptr(PX), this.ptr(PY), int32('speed', speed),
-      this.ptr(COOLDOWN), int32('shotType', shotType));
+  protected move(h: Host, keys: number, speed: number, shotType: number): void {
+    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), h.pxPtr, h.pyPtr, int32('speed', speed),
+      h.cooldownPtr, int32('shotType', shotType));
   }
 
-  update(difficulty: number, shotType: number): void {
-    this.module.wasm.UpdateGameObjects(this.enemiesPtr, MAX_ENEMIES, int32('difficulty', difficulty),
-      this.px, this.py, this.ptr(SCORE), this.ptr(LIVES), int32('shotType', shotType));
+  protected tick(h: Host, difficulty: number, shotType: number): void {
+    this.module.wasm.UpdateGameObjects(h.enemiesPtr, MAX_ENEMIES, int32('difficulty', difficulty),
+      h.px, h.py, h.scorePtr, h.livesPtr, int32('shotType', shotType));
   }
 
   protected fillRender(p: Ptr[]): void {
     this.module.wasm.GetRenderData(p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
   }
+
+  protected spawnSpec(h: Host, spec: Ptr): number {
+    return this.module.wasm.BrumvikSpawnClassicEnemy(h.enemiesPtr, MAX_ENEMIES, spec);
+  }
+
+  protected fillEvents(at: Ptr): void {
+    this.module.wasm.BrumvikGetClassicTickEvents(at);
+  }
+
+  protected saveInto(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikSaveClassicWorld(buffer, size);
+  }
+
+  protected loadFrom(buffer: Ptr, size: number): number {
+    return this.module.wasm.BrumvikLoadClassicWorld(buffer, size);
+  }
 }
+
+/** @deprecated the 1.0 name of ClassicWorld */
+export const ClassicGame = ClassicWorld;
+/** @deprecated the 1.0 name of ClassicWorld */
+export type ClassicGame = ClassicWorld;

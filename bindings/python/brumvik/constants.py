@@ -11,6 +11,7 @@ PLAYER_MAX_Y = 570  # the ship's y is held to 0..570
 MAX_BULLETS = 128  # bullet slots per side; GetRenderData array length
 MAX_ENEMIES = 24  # largest n_enemies the library processes
 INVINCIBLE_TICKS = 60  # invulnerability after a hit, in MovePlayerAndShoot calls
+MAX_INVINCIBLE_TICKS = 3600  # the longest BrumvikSetInvincible sets (60 s)
 SCORE_PER_ENEMY = 100  # points for each enemy a player bullet destroys
 
 # Input mask for MovePlayerAndShoot (any combination)
@@ -46,6 +47,7 @@ MOVE_PATTERN_COUNT = 17
 AI_NONE = 0
 AI_PROFILE_COUNT = 7
 SHOT_PATTERN_COUNT = 8
+DIFFICULTY_NO_TUNNELLING = 13  # the highest at which no bullet steps over the ship
 
 # What the last tick did
 GONE_DESTROYED = 1  # a player bullet hit it (score + 100)

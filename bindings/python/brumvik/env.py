@@ -22,7 +22,8 @@ below, which have the same shape, dtype, sample(), contains() and seed(),
 and make() / make_vec() give the same ids.
 
 The library is found from the library= argument, else $BRUMVIK_ENV_LIBRARY,
-else by its soname through the dynamic loader. Needs numpy.
+else where it is installed or built beside libbrumvik, else by its soname
+through the dynamic loader (brumvik.library.find_companion). Needs numpy.
 """
 
 import collections
@@ -34,6 +35,8 @@ import threading
 import time
 
 import numpy as np
+
+from .library import find_companion
 
 try:
     import gymnasium
@@ -123,7 +126,10 @@ _loaded = {}
 
 def load_library(path=None):
     """libbrumvik_env with every prototype declared (loaded once per path)."""
-    name = os.fspath(path) if path is not None else os.environ.get(ENVIRONMENT_VARIABLE) or SONAME
+    if path is not None:
+        name = os.fspath(path)
+    else:
+        name = os.environ.get(ENVIRONMENT_VARIABLE) or find_companion(SONAME, "env")
     if name not in _loaded:
         lib = ctypes.CDLL(name)
         for function, (restype, argtypes) in _PROTOTYPES.items():

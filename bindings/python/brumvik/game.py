@@ -1,5 +1,5 @@
-"""Typed wrappers of the six entry points, for the built-in world (Library)
-and for worlds of their own (World).
+"""Typed wrappers of the six entry points, for the built-in world
+(ClassicWorld) and for worlds of their own (World).
 
 Arrays are passed whole: n_enemies is the length of the Enemy array unless
 given. The host's in/out counters (px, py, cooldown, score, lives) are
@@ -7,6 +7,7 @@ ctypes.c_int32 objects that the calls update in place."""
 
 import ctypes
 import threading
+import warnings
 
 from .constants import MAX_BULLETS
 from .library import load_library
@@ -146,8 +147,9 @@ class _Game:
         self._call("SeedRandom", seed)
 
 
-class Library(_Game):
-    """A loaded libbrumvik; its methods act on the library's built-in world."""
+class ClassicWorld(_Game):
+    """A loaded libbrumvik; its methods act on the library's built-in world,
+    the one the classic C calls reach (brumvik.classic is the default one)."""
 
     # The built-in world's name of each tool that worlds have.
     _CLASSIC_TOOLS = {
@@ -172,6 +174,54 @@ class Library(_Game):
     def describe_status(self, status):
         return self.dll.BrumvikDescribeStatus(status).decode()
 
+    def version(self):
+        """The loaded library's version as one number, MAJOR * 10000 + MINOR *
+        100 + PATCH (1.1.0 is 10100), as BrumvikVersion gives it."""
+        return self.dll.BrumvikVersion()
+
+    def version_string(self):
+        """The same as text, "MAJOR.MINOR.PATCH"."""
+        return self.dll.BrumvikVersionString().decode()
+
+    def diff_saves(self, a, b):
+        """How two saves differ: (the number of differing values, the first as
+        text, "enemy bullet 17 vx: 3.0999999999999996 vs 3.1"); BrumvikError
+        if either is not an intact save."""
+        a, b = bytes(a), bytes(b)
+        text = ctypes.create_string_buffer(256)
+        differing = ctypes.c_int32()
+        status = self.dll.BrumvikDiffSaves(a, len(a), b, len(b), text, len(text),
+                                           ctypes.byref(differing))
+        if status != 0:
+            raise BrumvikError(status, self.describe_status(status))
+        return differing.value, text.value.decode()
+
+
+def diff_saves(a, b):
+    """ClassicWorld.diff_saves on the default library."""
+    return default_library().diff_saves(a, b)
+
+
+def version():
+    """ClassicWorld.version on the default library: 10100 for 1.1.0."""
+    return default_library().version()
+
+
+def version_string():
+    """ClassicWorld.version_string on the default library: "1.1.0"."""
+    return default_library().version_string()
+
+
+def code_paths():
+    """The CODE_* bits of the code the library runs now (0: the plain code)."""
+    return default_library().dll.BrumvikGetCodePaths()
+
+
+def keep_plain_code(plain):
+    """True: the plain code from now on (every path gives the same bits);
+    False: the processor's best again."""
+    default_library().dll.BrumvikKeepPlainCode(1 if plain else 0)
+
 
 _built_in_world_lock = threading.Lock()
 _default = None
@@ -183,8 +233,17 @@ def default_library():
     global _default
     with _default_lock:
         if _default is None:
-            _default = Library()
+            _default = ClassicWorld()
         return _default
+
+
+class Library(ClassicWorld):
+    """The 1.0 name of ClassicWorld; goes in 2.0."""
+
+    def __init__(self, path=None):
+        warnings.warn("brumvik.Library is deprecated since 1.1.0: use brumvik.ClassicWorld "
+                      "(or brumvik.classic)", DeprecationWarning, stacklevel=2)
+        super().__init__(path)
 
 
 def _world_from_save(data):
@@ -220,6 +279,16 @@ class World(_Game):
         if not self._handle:
             raise ValueError("this world has been closed")
         return self._handle
+
+    def clear_enemy_bullets(self, x=0, y=0, radius=-1):
+        """Frees the enemy bullets within `radius` px of (x, y), every one if
+        radius is negative (the default); returns how many it freed."""
+        return self._call("ClearEnemyBullets", _int32("x", x), _int32("y", y),
+                          _int32("radius", radius))
+
+    def set_invincible(self, ticks):
+        """Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS."""
+        self._call("SetInvincible", _int32("ticks", ticks))
 
     def close(self):
         with self._lock:

@@ -50,6 +50,8 @@ PROTOTYPES = {
     "BrumvikSeedRandom": (None, [_WORLD, ctypes.c_uint64]),
     "BrumvikSpawnEnemy": (_I32, [_WORLD, _P_ENEMY, _I32, ctypes.POINTER(EnemySpec)]),
     "BrumvikGetTickEvents": (None, [_WORLD, ctypes.POINTER(TickEvents)]),
+    "BrumvikClearEnemyBullets": (_I32, [_WORLD, _I32, _I32, _I32]),
+    "BrumvikSetInvincible": (None, [_WORLD, _I32]),
     "BrumvikGetSaveSize": (_SIZE, []),
     "BrumvikSaveWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
     "BrumvikLoadWorld": (_I32, [_WORLD, ctypes.c_void_p, _SIZE]),
@@ -64,6 +66,8 @@ PROTOTYPES = {
     "BrumvikKeepPlainCode": (None, [_I32]),
     "BrumvikDiffSaves": (_I32, [ctypes.c_void_p, _SIZE, ctypes.c_void_p, _SIZE,
                              ctypes.c_char_p, _SIZE, _P_I32]),
+    "BrumvikVersion": (_I32, []),
+    "BrumvikVersionString": (ctypes.c_char_p, []),
 }
 
 
@@ -87,6 +91,21 @@ def find_library(path=None):
         return from_env
     installed = _installed_library()
     return str(installed) if installed and installed.is_file() else SONAME
+
+
+def find_companion(soname, build_folder):
+    """One of the native libraries the Python modules load (brumvik.env's,
+    brumvik.sweep's), found beside the libbrumvik that find_library() names:
+    in its brumvik/ folder (cmake --install, the wheel, the Debian package),
+    beside it, or where a build tree puts it (build_folder, relative to the
+    build's top); else its soname, for the dynamic loader to find."""
+    core = Path(find_library())
+    if core.parent != Path("."):
+        for candidate in (core.parent / "brumvik" / soname, core.parent / soname,
+                          core.parent.parent / build_folder / soname):
+            if candidate.is_file():
+                return str(candidate)
+    return soname
 
 
 def load_library(path=None):

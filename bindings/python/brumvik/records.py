@@ -68,6 +68,8 @@ class TickEvents(ctypes.Structure):
         ("ship_hit_x", Int32),
         ("ship_hit_y", Int32),
         ("enemy_bullets_fired", Int32),
+        ("enemy_bullets_cleared", Int32),  # by clear_enemy_bullets since the tick
+        ("invincible_set", Int32),         # by set_invincible since the tick; -1 if not
     ]
 
     @property

@@ -110,3 +110,47 @@ class Prototypes(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class OneVocabulary(unittest.TestCase):
+    """The built-in world is ClassicWorld, as in every binding; 1.0's Library still works."""
+
+    def test_classic_is_the_default_classic_world_and_library_warns(self):
+        library()
+        self.assertIsInstance(brumvik.classic, brumvik.ClassicWorld)
+        self.assertIs(brumvik.classic, brumvik.default_library())
+        with self.assertWarns(DeprecationWarning):
+            old = brumvik.Library()
+        self.assertIsInstance(old, brumvik.ClassicWorld)
+        enemies = brumvik.new_enemies(2)
+        old.init_game_session()
+        old.order_spawn_enemy(enemies, 0, 3, 200, -30, 1)
+        self.assertEqual((enemies[0].active, enemies[0].move_pattern), (1, 3))
+
+    def test_classic_hash_and_diff_saves(self):
+        library()
+        classic = brumvik.classic
+        classic.seed_random(4)
+        seeded = classic.hash()
+        classic.seed_random(6)
+        self.assertNotEqual(classic.hash(), seeded)
+        classic.seed_random(4)
+        self.assertEqual(classic.hash(), seeded)
+        world = brumvik.World()
+        world.seed_random(4)
+        other = brumvik.World()
+        other.seed_random(5)
+        self.assertEqual(brumvik.diff_saves(world.save(), world.save()), (0, "no value differs"))
+        differing, first = brumvik.diff_saves(world.save(), other.save())
+        self.assertGreater(differing, 0)
+        self.assertIn("generator", first)
+        with self.assertRaises(brumvik.BrumvikError):
+            brumvik.diff_saves(world.save(), b"\0" * 16)
+
+    def test_the_plain_code_can_be_chosen_and_left(self):
+        library()
+        paths = brumvik.code_paths()
+        brumvik.keep_plain_code(True)
+        self.assertEqual(brumvik.code_paths(), 0)
+        brumvik.keep_plain_code(False)
+        self.assertEqual(brumvik.code_paths(), paths)

@@ -36,18 +36,34 @@ class FindingTheLibrary(unittest.TestCase):
             (package / "_location.py").write_text(f"LIBRARY = {relative!r}\n")
             libdir.mkdir(parents=True)
             shutil.copy(built, libdir / brumvik.library.SONAME)
+            # The modules' own libraries, private in lib/brumvik/ (contents unused).
+            (libdir / "brumvik").mkdir()
+            (libdir / "brumvik" / "libbrumvik_env.so.1").write_bytes(b"")
             env = {k: v for k, v in os.environ.items() if k != "BRUMVIK_LIBRARY"}
             env["PYTHONPATH"] = str(package.parent)
-            code = "import brumvik; print(brumvik.load().dll._name)"
+            code = ("import brumvik; print(brumvik.load().dll._name);"
+                    "print(brumvik.library.find_companion('libbrumvik_env.so.1', 'env'));"
+                    "print(brumvik.library.find_companion('libbrumvik_sweep.so.1', 'game/sweep'))")
             out = subprocess.run([sys.executable, "-c", code], cwd=prefix, env=env,
-                                 capture_output=True, text=True, check=True).stdout
-            self.assertEqual(out.strip(), str((libdir / brumvik.library.SONAME).resolve()))
+                                 capture_output=True, text=True, check=True).stdout.split()
+            self.assertEqual(out, [str((libdir / brumvik.library.SONAME).resolve()),
+                                   str((libdir / "brumvik" / "libbrumvik_env.so.1").resolve()),
+                                   "libbrumvik_sweep.so.1"])  # not there: left to the loader
 
     def test_binding_is_for_the_built_soname(self):
         soname = os.environ.get("BRUMVIK_SONAME")
         if not soname:
             self.skipTest("set BRUMVIK_SONAME to the built library's soname")
         self.assertEqual(brumvik.library.SONAME, soname)
+
+    def test_the_loaded_library_is_this_bindings_version(self):
+        lib = library()
+        self.assertEqual(lib.version_string(), brumvik.__version__)
+        major, minor, patch = (int(part) for part in brumvik.__version__.split("."))
+        self.assertEqual(lib.version(), major * 10000 + minor * 100 + patch)
+        self.assertEqual((brumvik.version(), brumvik.version_string()),
+                         (lib.version(), lib.version_string()))
+        self.assertEqual(brumvik.library.SONAME, f"libbrumvik.so.{major}")
 
     def test_a_missing_library_says_where_to_point(self):
         with self.assertRaises(OSError) as raised:
@@ -67,7 +83,8 @@ class AgainstTheHeader(unittest.TestCase):
     def test_every_header_constant_has_its_value(self):
         if not HEADER.is_file():
             self.skipTest("no header beside the binding")
-        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+) (-?\d+)\b", HEADER.read_text(), re.M)
+        text = HEADER.read_text().replace("\\\n", " ")  # continued lines
+        defines = re.findall(r"^#define BRUMVIK_([A-Z0-9_]+)\s+\(?(-?\d+)\)?(?:\s|$)", text, re.M)
         self.assertGreater(len(defines), 30)
         for name, value in defines:
             with self.subTest(name):

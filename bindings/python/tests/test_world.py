@@ -144,6 +144,21 @@ class Worlds(unittest.TestCase):
                              (brumvik.SHIP_HIT_BY_ENEMY, 0))
             self.assertEqual((lives.value, events.enemy_bullets_fired), (2, 0))
 
+    def test_host_actions_clear_bullets_set_the_shield_and_show_in_the_events(self):
+        with brumvik.World(self.lib) as world:
+            enemies = brumvik.new_enemies()
+            world.order_spawn_enemy(enemies, 0, 13, 400, 300, 0)  # keeps still, fires rings of 8
+            _, _, _, score, lives = counters(0, 0, 0, 0, 3)
+            while world.get_tick_events().enemy_bullets_fired == 0:
+                world.update_game_objects(enemies, 0, 380, 500, score, lives, 0)
+            self.assertEqual(world.clear_enemy_bullets(400, 300, 10), 0)
+            self.assertEqual(world.clear_enemy_bullets(), 8)
+            world.set_invincible(brumvik.MAX_INVINCIBLE_TICKS + 5)
+            events = world.get_tick_events()
+            self.assertEqual((events.enemy_bullets_cleared, events.invincible_set),
+                             (8, brumvik.MAX_INVINCIBLE_TICKS))
+            self.assertEqual(world.get_render_data().invincible.value, brumvik.MAX_INVINCIBLE_TICKS)
+
     def test_a_closed_world_refuses_calls(self):
         world = brumvik.World(self.lib)
         world.close()

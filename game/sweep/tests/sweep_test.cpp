@@ -16,13 +16,15 @@ struct Script {
 
 TEST(SweepEntry, TellsARamFromAShotAndNamesTheEnemy) {
     // An enemy placed on the ship rams it at once; later a turret of pattern 1
-    // with aimed fast singles (shot 1) keeps shooting from above.
+    // with aimed fast singles (shot 1), dodging the ship's fire, keeps shooting from above.
     Script script(
         "spawn move=0 ai=0 shot=5 x=380 y=500\n"
         "wait 100\n"
         "wave Turrets\n"
-        "spawn move=1 ai=0 shot=1 x=80 y=-30 count=12 every=4 dx=50\n"
-        "wait 3000\n");
+        "repeat 8\n"
+        "  spawn move=1 ai=3 shot=1 x=80 y=-30 count=12 every=4 dx=50\n"
+        "  wait 350\n"
+        "end\n");
     ASSERT_NE(script.handle, nullptr);
     BrumvikSweepGame game;
     BrumvikSweepLifeLost lost[BRUMVIK_SWEEP_MAX_LIVES_LOST];

@@ -1,11 +1,10 @@
+// The App: the window's loop, input, the game's frames, drawing and the files of
+// automation; its screens and menus, high scores and rewind are in app_*.cpp.
 #include "app.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include "brumvik/game/recording.h"
 #include "hud.h"
 #include "layout.h"
 #include "palette.h"
@@ -20,8 +19,7 @@ namespace {
 constexpr int64_t kMaxCatchUpFrames = 5;
 constexpr int kVolumeStep = 10;        // percent per press of - or +
 constexpr int64_t kNoticeFrames = 90;  // a notice stays this long on the HUD
-constexpr int kTitleTop = 70;          // field rows of the title's lines
-constexpr int kTableTop = 330;         // and of the high-score table below them
+constexpr int kDyingFrames = 60;       // the last life's explosion, before game over
 
 }  // namespace
 
@@ -35,9 +33,12 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       key_script_(key_script),
       screen_(Screen::Title),
       audio_(options_.volume_percent),
-      scores_(default_data_dir()) {
+      scores_(default_data_dir()),
+      leaderboard_(options_.scores_server) {
     std::string error;
     if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    drop_unsound_scores();
+    leaderboard_.refresh(session_.script.hash(), session_.config.start_difficulty);
     // The bot and a recording need no title screen: they start playing at once.
     if (options_.bot || session_.replay) start_game();
 }
@@ -68,6 +69,7 @@ int App::run() {
             ++frame_;
             ++clock_frames;
             if (options_.frames && frame_ >= *options_.frames) {
+                leaderboard_.wait();  // the last frame shows the server's answer
                 draw_frame();
                 failed = !write_automation_files();
                 running_ = false;
@@ -140,6 +142,11 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         watch(static_cast<size_t>(code - SDL_SCANCODE_1));
         return;
     }
+    // U on the title or game-over screen submits the game just finished.
+    if (code == SDL_SCANCODE_U && (screen_ == Screen::Title || screen_ == Screen::Over)) {
+        leaderboard_.submit(options_.player);
+        return;
+    }
     switch (code) {
         case SDL_SCANCODE_M:
             audio_.toggle_mute();
@@ -172,97 +179,6 @@ void App::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void App::on_command(Command command, bool confirms) {
-    switch (command) {
-        case Command::Back:
-            if (screen_ == Screen::Title) {
-                running_ = false;
-            } else {
-                end_game();
-                stop_watching();
-                screen_ = Screen::Title;
-            }
-            break;
-        case Command::Pause:
-            if (screen_ == Screen::Playing) {
-                screen_ = Screen::Paused;
-            } else if (screen_ == Screen::Paused) {
-                keyboard_.forget_taps();  // keys pressed during the pause are no game input
-                pads_.forget_taps();
-                screen_ = Screen::Playing;
-            }
-            break;
-        case Command::Restart: start_game(); break;
-        case Command::Start:
-            if (screen_ == Screen::Title || (screen_ == Screen::Over && confirms)) start_game();
-            break;
-        case Command::None: break;
-    }
-}
-
-void App::end_game() {
-    save_recording();
-    record_score();
-}
-
-// A game played by a person counts for the table once it is over or left.
-void App::record_score() {
-    if (!game_ || scored_ || options_.bot || session_.replay) return;
-    const game::View &v = game_->view();
-    if (v.tick == 0 || v.score <= 0) return;
-    scored_ = true;
-    ScoreEntry entry;
-    entry.score = v.score;
-    entry.wave = v.wave;
-    entry.ticks = v.tick;
-    entry.seed = session_.config.seed;
-    entry.date = utc_now();
-    entry.script_hash = session_.script.hash();
-    std::string error;
-    last_place_ = scores_.add(entry, game::format_recording(game::Recording::of(*game_)), &error);
-    if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
-}
-
-void App::watch(size_t place) {
-    std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
-    if (place >= best.size()) return;
-    std::string path = scores_.recording_path(best[place]), error;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    game::Recording recording;
-    if (!in || !game::parse_recording(text.str(), path, &recording, &error)) {
-        std::fprintf(stderr, "brumvik-play: %s\n",
-                     error.empty() ? ("cannot read " + path).c_str() : error.c_str());
-        return;
-    }
-    // Played with another script, the inputs would drive a different game.
-    if (recording.script_hash != session_.script.hash()) {
-        std::fprintf(stderr,
-                     "brumvik-play: %s: recorded with another script than %s (its text differs)\n",
-                     path.c_str(), session_.script.name().c_str());
-        return;
-    }
-    if (!watching_) {
-        own_replay_ = session_.replay;
-        own_config_ = session_.config;
-        own_seed_fixed_ = session_.seed_fixed;
-    }
-    watching_ = true;
-    session_.config = recording.config();
-    session_.seed_fixed = true;
-    session_.replay = std::move(recording);
-    start_game();
-}
-
-void App::stop_watching() {
-    if (!watching_) return;
-    watching_ = false;
-    session_.replay = own_replay_;
-    session_.config = own_config_;
-    session_.seed_fixed = own_seed_fixed_;
-}
-
 void App::start_game() {
     end_game();
     if (!session_.seed_fixed) session_.config.seed = fresh_seed();
@@ -280,6 +196,7 @@ void App::start_game() {
     skip_to_replay_start();
     rewind_.reset(*game_);
     screen_ = Screen::Playing;
+    dying_ = 0;
 }
 
 uint32_t App::next_input() {
@@ -293,7 +210,10 @@ void App::show_notice(std::string text) {
     notice_until_ = frame_ + kNoticeFrames;
 }
 
-void App::update_quiet() { audio_.set_quiet(screen_ == Screen::Paused || hidden_); }
+void App::update_quiet() {
+    audio_.set_quiet(screen_ == Screen::Paused || hidden_);
+    SDL_ShowCursor(screen_ == Screen::Playing ? SDL_DISABLE : SDL_ENABLE);  // none over play
+}
 
 void App::step() {
     update_quiet();
@@ -305,6 +225,10 @@ void App::step() {
         screen_ = Screen::Over;
         return;
     }
+    if (dying_ > 0) {  // a second of the last life's explosion before the game-over screen
+        if (--dying_ == 0) screen_ = Screen::Over;
+        return;
+    }
     if (rewind_frame()) return;
     last_input_ = next_input();
     game_->step(last_input_);
@@ -313,7 +237,8 @@ void App::step() {
     if (game_->over()) {
         const game::View &v = game_->view();
         ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
-        screen_ = Screen::Over;
+        if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
+        else screen_ = Screen::Over;
         end_game();
     }
 }
@@ -323,21 +248,13 @@ void App::collect_effects() {
     audio_.play_for(game_->events());
 }
 
-void App::save_recording() {
-    if (options_.record_path.empty() || !game_ || recorded_ || game_->view().tick == 0) return;
-    std::ofstream out(options_.record_path);
-    out << game::format_recording(game::Recording::of(*game_));
-    if (!out) std::fprintf(stderr, "brumvik-play: cannot write %s\n", options_.record_path.c_str());
-    recorded_ = true;
-}
-
 void App::draw_frame() {
     SDL_SetRenderTarget(renderer_, field_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kHudBar.r, kHudBar.g, kHudBar.b, 255);
     SDL_RenderClear(renderer_);
     const game::View *view = game_ && screen_ != Screen::Title ? &game_->view() : nullptr;
-    SDL_Point shake = view ? shake_offset(*view) : SDL_Point{0, 0};
+    SDL_Point shake = view ? effects_.shake(*view) : SDL_Point{0, 0};
     SDL_Rect field{shake.x, kFieldTop + shake.y, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
     SDL_RenderSetViewport(renderer_, &field);
     if (view == nullptr) {
@@ -347,6 +264,18 @@ void App::draw_frame() {
         effects_.draw_under(renderer_, *view);
         draw_field(renderer_, *view, sky_frame_, slow_shown());
         effects_.draw_over(renderer_, text_, *view);
+        if (screen_ == Screen::Playing && shield_holding_off(*view)) {  // beside the ship
+            const bool left = view->px > BRUMVIK_FIELD_WIDTH - 120;
+            text_.draw(renderer_, "MOVE!", TextSize::Small, kWarning,
+                       left ? view->px - 6 : view->px + kShipWidth + 6, view->py + 2,
+                       left ? Align::Right : Align::Left);
+        }
+        if (view->next_extend > 0) {  // the current rules: the chain and the bomb, low left
+            std::string line = "CHAIN x" + std::to_string(view->multiplier) +
+                               (view->bombs > 0 ? "   BOMB READY (X)" : "   NO BOMB");
+            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? kHudText : kHudDim,
+                       8, BRUMVIK_FIELD_HEIGHT - 18);
+        }
     }
     draw_screen_text();
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -365,50 +294,6 @@ void App::draw_frame() {
 
 bool App::slow_shown() const {
     return screen_ != Screen::Title && (last_input_ & game::kInputSlow) != 0;
-}
-
-void App::draw_screen_text() {
-    if (screen_ == Screen::Title) {
-        const std::string &title = session_.script.title();
-        std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
-                                               : "a new seed every game";
-        std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
-        draw_overlay(renderer_, text_,
-                     {{"BRUMVIK", true},
-                      {title.empty() ? session_.script.name() : title},
-                      {"Enter or Space: play      Esc: quit" +
-                       std::string(best.empty() ? "" : "      1-0: watch a high score")},
-                      {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                      {"P pause  R restart  Esc title  M mute  - + volume  F11 full screen"},
-                      {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
-                     kTitleTop);
-        draw_score_table(renderer_, text_, best, kTableTop, 0);
-        return;
-    }
-    const game::View &view = game_->view();
-    if (screen_ == Screen::Paused) {
-        draw_overlay(renderer_, text_,
-                     {{"PAUSED", true}, {"P to play on, R to restart, Esc for the title"}});
-    } else if (screen_ == Screen::Over) {
-        const char *headline = ending_ == Ending::Cleared       ? "CAMPAIGN CLEARED"
-                               : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
-                                                                : "GAME OVER";
-        std::optional<Rgb> colour;
-        if (ending_ == Ending::Defeated) colour = kWarning;
-        std::string place =
-            last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
-        draw_overlay(renderer_, text_,
-                     {{headline, true, colour},
-                      {"final score " + std::to_string(view.score) + place, false,
-                       last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
-                      {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
-                       " played, weapon " + weapon_name(view.weapon)},
-                      {"seed " + std::to_string(session_.config.seed)},
-                      {"Enter or R: play again      Esc: title"}},
-                     kTitleTop);
-        draw_score_table(renderer_, text_, scores_.of_script(session_.script.hash()), kTableTop,
-                         last_place_);
-    }
 }
 
 void App::present() {
@@ -463,10 +348,12 @@ bool App::write_automation_files() {
         state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         state.controllers = static_cast<int>(pads_.open());
         state.hud_right = hud_right_;
+        state.leaderboard_status = leaderboard_.status();
+        state.leaderboard_rank = leaderboard_.rank();
         state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
         state.hit_box_drawn = state.ship_drawn && slow_shown();
         if (game_ && screen_ != Screen::Title) {
-            SDL_Point shake = shake_offset(game_->view());
+            SDL_Point shake = effects_.shake(game_->view());
             state.shake_x = shake.x;
             state.shake_y = shake.y;
         }
@@ -476,31 +363,6 @@ bool App::write_automation_files() {
         }
     }
     return ok;
-}
-
-// ---- Rewind and replays from a frame ----
-
-// Holding Backspace plays time backwards, a frame per frame, through the last
-// ten seconds; on release the game goes on from there, and the frames undone
-// leave its inputs, so the recording holds the timeline actually played.
-bool App::rewind_frame() {
-    if (!keyboard_.held(SDL_SCANCODE_BACKSPACE)) return false;
-    if (rewind_.back(*game_)) {
-        replay_next_ = static_cast<size_t>(game_->view().tick);
-        last_input_ = 0;
-        effects_.clear();
-        show_notice("REWIND");
-    }
-    keyboard_.forget_taps();
-    return true;
-}
-
-// --replay FILE --from FRAME: the frames before FRAME are played at once.
-void App::skip_to_replay_start() {
-    if (!session_.replay || !options_.from_frame || watching_) return;
-    const auto start = static_cast<size_t>(*options_.from_frame);
-    while (replay_next_ < start && !game_->over())
-        game_->step(session_.replay->inputs[replay_next_++]);
 }
 
 }  // namespace brumvik::play

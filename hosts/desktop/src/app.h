@@ -18,8 +18,10 @@
 #include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
+#include "leaderboard.h"
 #include "options.h"
 #include "overlays.h"
+#include "pause_menu.h"
 #include "session.h"
 #include "sound.h"
 #include "text.h"
@@ -47,6 +49,9 @@ private:
     void on_key(const SDL_KeyboardEvent &key);
     void on_command(Command command, bool confirms);
     void toggle_fullscreen();
+    void toggle_pause();
+    void choose_in_pause_menu();
+    void quit_to_title();
     void step();
     uint32_t next_input();
     void collect_effects();
@@ -56,12 +61,14 @@ private:
     void end_game();  // keeps what is to be kept of the game being left
     void save_recording();
     void record_score();
+    void drop_unsound_scores();  // entries whose recordings do not reach them
     void watch(size_t place);  // plays the recording of a high score back
     void stop_watching();
     void draw_frame();
     void show_notice(std::string text);
     void update_quiet();
     void draw_screen_text();
+    void draw_leaderboard_status();
     bool slow_shown() const;
     void present();
     bool write_automation_files();
@@ -75,6 +82,8 @@ private:
     const KeyScript *key_script_;
 
     Screen screen_;
+    int pause_choice_ = 0;  // the pause menu's highlighted entry
+    int dying_ = 0;         // frames of the last explosion still to show
     std::unique_ptr<game::Game> game_;
     game::Bot bot_;
     size_t replay_next_ = 0;
@@ -91,8 +100,9 @@ private:
     bool hidden_ = false;  // the window is minimised or hidden
     Audio audio_;
     HighScores scores_;
-    bool scored_ = false;  // this game's score has been judged for the table
-    int last_place_ = 0;   // where the last game entered the table (1-10), 0 if not
+    Leaderboard leaderboard_;  // a server's board, with --scores
+    bool scored_ = false;      // this game's score has been judged for the table
+    int last_place_ = 0;       // where the last game entered the table (1-10), 0 if not
     // While a high score's recording plays: what the session was before.
     bool watching_ = false;
     std::optional<game::Recording> own_replay_;

@@ -1,6 +1,7 @@
 #include "effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -15,8 +16,13 @@ namespace {
 constexpr int kSparks = 14;
 constexpr double kSparkSpeedMin = 1.2, kSparkSpeedRange = 2.6;  // pixels a frame at the start
 constexpr double kSparkDrag = 0.93;                             // speed kept each frame
-constexpr int kShakePixels = 5;
-constexpr int kPopupRise = 30;  // pixels over its life
+constexpr int kShakePixels = 5;                                 // a hit
+constexpr int kKillShake = 1, kKillShakeFrames = 5;
+constexpr int kBombShake = 4;
+constexpr int kDeathShake = 9, kDeathShakeFrames = 30;  // the last life
+constexpr int kRingFrames = 18;
+constexpr int kBombRingRadius = 520;  // reaches every corner from mid-field
+constexpr int kPopupRise = 30;        // pixels over its life
 constexpr int kScorePerKill = 100;
 constexpr int kDangerMargin = 6;  // pixels round the hit box that count as "where it would hit"
 
@@ -47,11 +53,26 @@ void Effects::add(const std::vector<game::Event> &events, const game::View &view
                                      static_cast<uint32_t>(e.slot + 1));
         if (e.kind == Kind::Destroyed || e.kind == Kind::Rammed) {
             int cx = e.x + kEnemyWidth / 2, cy = e.y + kEnemyHeight / 2;
-            bursts_.push_back({cx, cy, enemy_colour(e.pattern), view.tick, seed});
-            if (e.kind == Kind::Destroyed) popups_.push_back({cx, cy, kScorePerKill, view.tick});
+            bursts_.push_back({cx, cy, enemy_colour(e.pattern), view.tick, seed});  // debris
+            if (e.kind == Kind::Destroyed) {
+                popups_.push_back({cx, cy, kScorePerKill * view.multiplier, view.tick});
+                kicks_.push_back({kKillShake, kKillShakeFrames, view.tick});
+            }
         } else if (e.kind == Kind::PlayerHit) {
-            bursts_.push_back(
-                {e.x + kShipWidth / 2, e.y + kShipHeight / 2, kShip, view.tick, seed});
+            const int cx = e.x + kShipWidth / 2, cy = e.y + kShipHeight / 2;
+            bursts_.push_back({cx, cy, kHitSpark, view.tick, seed});
+            bursts_.push_back({cx, cy, kHitSpark, view.tick, scatter_hash(seed)});
+            const bool last = view.lives <= 0;
+            kicks_.push_back({last ? kDeathShake : kShakePixels,
+                              last ? kDeathShakeFrames : kShakeFrames, view.tick});
+            if (view.respawn > 0) rings_.push_back({cx, cy, game::kDeathClearRadius, view.tick});
+        } else if (e.kind == Kind::Bomb) {
+            rings_.push_back(
+                {e.x + kShipWidth / 2, e.y + kShipHeight / 2, kBombRingRadius, view.tick});
+            kicks_.push_back({kBombShake, kShakeFrames, view.tick});
+        } else if (e.kind == Kind::Respawned) {
+            rings_.push_back({game::kStartX + kShipWidth / 2, game::kStartY + kShipHeight / 2,
+                              game::kRespawnClearRadius, view.tick});
         }
     }
 }
@@ -67,12 +88,35 @@ void Effects::forget(int64_t tick) {
     popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
                                  [&](const Popup &p) { return gone(p.tick, kPopupFrames); }),
                   popups_.end());
+    rings_.erase(std::remove_if(rings_.begin(), rings_.end(),
+                                [&](const Ring &g) { return gone(g.tick, kRingFrames); }),
+                 rings_.end());
+    kicks_.erase(std::remove_if(kicks_.begin(), kicks_.end(),
+                                [&](const Kick &k) { return gone(k.tick, k.frames); }),
+                 kicks_.end());
 }
 
 void Effects::draw_under(SDL_Renderer *r, const game::View &view) {
     forget(view.tick);
-    if (bursts_.empty()) return;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (const Ring &g : rings_) {  // the cleared ground's edge, spreading out to its radius
+        const int age = static_cast<int>(view.tick - g.tick);
+        const double t = static_cast<double>(age + 1) / kRingFrames;
+        const double radius = g.radius * std::sqrt(t);
+        SDL_SetRenderDrawColor(r, kShield.r, kShield.g, kShield.b,
+                               static_cast<uint8_t>(220 * (1.0 - t)));
+        std::array<SDL_Point, 49> pts{};
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const double a = 2.0 * M_PI * static_cast<double>(i) / (pts.size() - 1);
+            pts[i] = {g.x + static_cast<int>(std::lround(radius * std::cos(a))),
+                      g.y + static_cast<int>(std::lround(radius * std::sin(a)))};
+        }
+        SDL_RenderDrawLines(r, pts.data(), static_cast<int>(pts.size()));
+    }
+    if (bursts_.empty()) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        return;
+    }
     around_hit_box(r, view, [&] {
         for (const Burst &b : bursts_) {
             int age = static_cast<int>(view.tick - b.tick);
@@ -92,9 +136,10 @@ void Effects::draw_under(SDL_Renderer *r, const game::View &view) {
                     size};
                 SDL_RenderFillRect(r, &spark);
             }
-            if (age < 5) {  // the first moment: a bright puff
-                SDL_SetRenderDrawColor(r, 255, 255, 255, static_cast<uint8_t>(160 - 30 * age));
-                SDL_Rect puff{b.x - 6 + age, b.y - 6 + age, 12 - 2 * age, 12 - 2 * age};
+            if (age < 5) {  // the first moment: a white flash the size of an enemy
+                SDL_SetRenderDrawColor(r, 255, 255, 255, static_cast<uint8_t>(200 - 35 * age));
+                SDL_Rect puff{b.x - kEnemyWidth / 2 + 2 * age, b.y - kEnemyHeight / 2 + age,
+                              kEnemyWidth - 4 * age, kEnemyHeight - 2 * age};
                 SDL_RenderFillRect(r, &puff);
             }
         }
@@ -115,9 +160,12 @@ void Effects::draw_over(SDL_Renderer *r, Text &text, const game::View &view) {
     });
 }
 
+SDL_Point shake_by(const game::View &view, int reach);
+
 int frames_since_hit(const game::View &view) {
-    if (view.over || view.invincible <= 0) return -1;
-    return BRUMVIK_INVINCIBLE_TICKS - view.invincible;
+    if (view.over || view.hit_tick < 0 || view.tick - view.hit_tick >= BRUMVIK_INVINCIBLE_TICKS)
+        return -1;
+    return static_cast<int>(view.tick - view.hit_tick);
 }
 
 // The field shakes sideways and down, never up under the HUD, and never so
@@ -125,7 +173,21 @@ int frames_since_hit(const game::View &view) {
 SDL_Point shake_offset(const game::View &view) {
     int since = frames_since_hit(view);
     if (since < 0 || since >= kShakeFrames) return {0, 0};
-    int reach = kShakePixels * (kShakeFrames - since) / kShakeFrames;
+    return shake_by(view, kShakePixels * (kShakeFrames - since) / kShakeFrames);
+}
+
+SDL_Point Effects::shake(const game::View &view) const {
+    int reach = 0;
+    for (const Kick &k : kicks_) {
+        const int age = static_cast<int>(view.tick - k.tick);
+        if (age >= 0 && age < k.frames)
+            reach = std::max(reach, (k.pixels * (k.frames - age) + k.frames - 1) / k.frames);
+    }
+    return shake_by(view, reach);
+}
+
+SDL_Point shake_by(const game::View &view, int reach) {
+    if (reach <= 0) return {0, 0};
     uint32_t h = scatter_hash(static_cast<uint32_t>(view.tick));
     SDL_Rect box = ship_hit_box(view.px, view.py);
     int dx = static_cast<int>(h % static_cast<uint32_t>(2 * reach + 1)) - reach;
@@ -146,7 +208,7 @@ Rgb field_background(const game::View &view) {
 }
 
 bool shield_holding_off(const game::View &view) {
-    if (view.over || view.invincible <= 0) return false;
+    if (view.over || view.invincible <= 0 || view.respawn > 0) return false;
     SDL_Rect box = ship_hit_box(view.px, view.py);
     SDL_Rect near{box.x - kDangerMargin, box.y - kDangerMargin, box.w + 2 * kDangerMargin,
                   box.h + 2 * kDangerMargin};

@@ -28,7 +28,12 @@ public:
     void clear() {
         bursts_.clear();
         popups_.clear();
+        rings_.clear();
+        kicks_.clear();
     }
+    // The field's offset in the frame: a shake scaled to what happened (a
+    // kill a little, a bomb more, a hit more, the last life most), fading.
+    SDL_Point shake(const game::View &view) const;
 
     // Sparks under the objects, and popups over them; never inside the ship's
     // hit box. Both forget what is over by the view's tick.
@@ -47,9 +52,19 @@ private:
         int32_t points;
         int64_t tick;
     };
+    struct Ring {  // the edge of a clearing of enemy bullets, spreading out
+        int x, y, radius;
+        int64_t tick;
+    };
+    struct Kick {  // a shake of `pixels` that fades over `frames`
+        int pixels, frames;
+        int64_t tick;
+    };
     void forget(int64_t tick);
     std::vector<Burst> bursts_;
     std::vector<Popup> popups_;
+    std::vector<Ring> rings_;
+    std::vector<Kick> kicks_;
 };
 
 // Frames since the ship was last hit while its shield is up, else -1.

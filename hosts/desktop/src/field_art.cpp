@@ -1,5 +1,6 @@
 #include "field_art.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -84,7 +85,9 @@ void draw_shield(SDL_Renderer *r, const View &view) {
     if (view.invincible <= 0) return;
     if (view.invincible < BRUMVIK_INVINCIBLE_TICKS / 3 && (view.invincible / 4) % 2 == 1) return;
     int cx = view.px + kShipWidth / 2, cy = view.py + kShipHeight / 2;
-    int lit = kShieldSegments * view.invincible / BRUMVIK_INVINCIBLE_TICKS;
+    // Whole until its last 60 frames, however long the shield was set for.
+    int lit =
+        std::min(kShieldSegments, kShieldSegments * view.invincible / BRUMVIK_INVINCIBLE_TICKS);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     set_colour(r, kShield, 200);
     for (int ring = 0; ring < 2; ++ring) {
@@ -105,8 +108,29 @@ void draw_hit_box(SDL_Renderer *r, int32_t px, int32_t py) {
     SDL_Rect box = ship_hit_box(px, py);
     set_colour(r, kHitBox);
     SDL_RenderDrawRect(r, &box);
+    // The centre in a colour of its own on a dark ground, so that the white
+    // cockpit under it cannot hide it.
+    SDL_Rect ground{box.x + box.w / 2 - 2, box.y + box.h / 2 - 2, 5, 5};
+    set_colour(r, kBackground);
+    SDL_RenderFillRect(r, &ground);
     SDL_Rect dot{box.x + box.w / 2 - 1, box.y + box.h / 2 - 1, 3, 3};
+    set_colour(r, kHitSpark);
     SDL_RenderFillRect(r, &dot);
+}
+
+// A marker on the edge for an enemy out of sight that is coming in: from
+// below (it rises into the field), or above the top while it may already fire.
+void draw_entry_markers(SDL_Renderer *r, const View &view) {
+    for (const Enemy &e : view.enemies) {
+        if (e.active == 0) continue;
+        const bool below = e.y >= BRUMVIK_FIELD_HEIGHT, above = e.y + kEnemyHeight <= 0;
+        if (!below && !(above && e.move_pattern > 0)) continue;
+        const int x = std::clamp(e.x + kEnemyWidth / 2, 8, BRUMVIK_FIELD_WIDTH - 8);
+        if (below)
+            fill_polygon(r, x - 7, BRUMVIK_FIELD_HEIGHT - 12, {{7, 0}, {14, 10}, {0, 10}},
+                         kWarning);
+        else fill_polygon(r, x - 7, 2, {{0, 0}, {14, 0}, {7, 10}}, kWarning);
+    }
 }
 
 }  // namespace
@@ -162,6 +186,7 @@ void draw_field(SDL_Renderer *renderer, const View &view, int64_t sky_frame, boo
     for (size_t i = 0; i < view.pb_kind.size(); ++i) {
         draw_player_bullet(renderer, view.pb_kind[i], view.pb_x[i], view.pb_y[i]);
     }
+    draw_entry_markers(renderer, view);
     // Enemy bullets over everything but the ship, so that none hides behind a shot.
     for (size_t i = 0; i < view.eb_active.size(); ++i) {
         if (view.eb_active[i] != 0) draw_enemy_bullet(renderer, view.eb_x[i], view.eb_y[i]);

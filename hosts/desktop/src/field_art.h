@@ -14,7 +14,8 @@
 namespace brumvik::play {
 
 // Sizes of the things the library moves, around its hit boxes: the ship's
-// box lies inside its 40 x 20 picture, and it touches enemies 30 x 20 pixels large; plain bullets leave the ship's centre line at px + 18.
+// box lies inside its 40 x 20 picture, and it touches enemies 30 x 20 pixels large; plain bullets
+// leave the ship's centre line at px + 18.
 inline constexpr int kShipWidth = 40;
 inline constexpr int kShipHeight = 20;
 inline constexpr int kEnemyWidth = 30;
@@ -44,7 +45,7 @@ inline Point hit_box_sample(int32_t px, int32_t py) { return {px + 20, py + 3}; 
 
 // The ship is drawn for as long as the game runs; a shield round it shows
 // the invulnerability left after a hit.
-inline bool ship_visible(const game::View &view) { return !view.over; }
+inline bool ship_visible(const game::View &view) { return !view.over && view.respawn == 0; }
 
 // Draws the stars and every object of the game; `sky_frame` drives the
 // scrolling sky, `slow` shows the ship's hit box.

@@ -23,6 +23,7 @@ uint32_t pad_button_bits(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kInputSlow;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kInputWeaponNext;
+        case SDL_CONTROLLER_BUTTON_Y: return kInputBomb;
         default: return 0;
     }
 }
@@ -56,6 +57,8 @@ Command Gamepads::on_event(const SDL_Event &event) {
             if (button == SDL_CONTROLLER_BUTTON_START) return Command::Pause;
             if (button == SDL_CONTROLLER_BUTTON_BACK) return Command::Back;
             if (button == SDL_CONTROLLER_BUTTON_A) return Command::Start;
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) return Command::Up;
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) return Command::Down;
             return Command::None;
         }
         default: return Command::None;

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <limits>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -146,8 +146,9 @@ bool HighScores::load(std::string *error) {
     fs::remove(broken, ignored);
     if (unreadable) fs::rename(file, broken, ignored);
     else fs::copy_file(file, broken, ignored);
-    *error = file.string() + (unreadable ? ": unreadable high-score table, set aside ("
-                                         : ": high-score table kept as .broken (") +
+    *error = file.string() +
+             (unreadable ? ": unreadable high-score table, set aside ("
+                         : ": high-score table kept as .broken (") +
              why + ")";
     return false;
 }
@@ -229,6 +230,15 @@ bool HighScores::write_new_recording(ScoreEntry *entry, const std::string &text)
         return written;
     }
     return false;
+}
+
+size_t HighScores::drop(const std::function<bool(const ScoreEntry &)> &unsound,
+                        std::string *error) {
+    const size_t before = entries_.size();
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), unsound), entries_.end());
+    const size_t dropped = before - entries_.size();
+    if (dropped > 0) save(error);
+    return dropped;
 }
 
 std::string HighScores::recording_path(const ScoreEntry &entry) const {

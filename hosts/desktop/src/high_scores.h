@@ -6,6 +6,7 @@
 #define BRUMVIK_PLAY_HIGH_SCORES_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // Enters a game if it is among the ten best of its script, keeping its
     // recording; returns its place (1 to 10) or 0 when it did not make it.
     int add(ScoreEntry entry, const std::string &recording_text, std::string *error);
+
+    // Takes out of the table every entry `unsound` says is not what it claims
+    // (its recording file stays); returns how many went.
+    size_t drop(const std::function<bool(const ScoreEntry &)> &unsound, std::string *error);
 
     std::string recording_path(const ScoreEntry &entry) const;
     const std::string &dir() const { return dir_; }

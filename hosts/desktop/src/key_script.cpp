@@ -1,8 +1,86 @@
 #include "key_script.h"
 
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace brumvik::play {
+
+namespace {
+
+// What the last word of a line does to its key or button: pressed, released,
+// or pressed and released on the next frame.
+struct Stroke {
+    std::string_view word;
+    bool press, release_next;
+};
+constexpr Stroke kStrokes[] = {{"down", true, false}, {"up", false, false}, {"tap", true, true}};
+
+const Stroke *stroke_named(const std::string &word) {
+    for (const Stroke &s : kStrokes)
+        if (s.word == word) return &s;
+    return nullptr;
+}
+
+std::optional<int64_t> frame_number(const std::string &word) {
+    try {
+        size_t used = 0;
+        const int64_t frame = std::stoll(word, &used);
+        if (used == word.size() && frame >= 0) return frame;
+    } catch (const std::exception &) {}
+    return std::nullopt;
+}
+
+std::optional<int16_t> axis_value(const std::string &word) {
+    try {
+        size_t used = 0;
+        const int value = std::stoi(word, &used);
+        if (used == word.size() && value >= -32768 && value <= 32767)
+            return static_cast<int16_t>(value);
+    } catch (const std::exception &) {}
+    return std::nullopt;
+}
+
+}  // namespace
+
+// One line: FRAME, then 'Pad BUTTON|AXIS STROKE|VALUE' or 'KEY NAME STROKE';
+// returns an empty string or what was wrong.
+std::string KeyScript::read_line(int64_t frame, const std::vector<std::string> &rest,
+                                 std::vector<Action> *actions) {
+    if (rest.size() < 2) return "expected a key name and down, up or tap";
+    const std::string &last = rest.back();
+    if (rest.front() == "Pad") {
+        if (rest.size() != 3) return "expected 'Pad BUTTON down|up|tap' or 'Pad AXIS VALUE'";
+        const auto button = SDL_GameControllerGetButtonFromString(rest[1].c_str());
+        if (button != SDL_CONTROLLER_BUTTON_INVALID) {
+            const Stroke *s = stroke_named(last);
+            if (s == nullptr) return "expected down, up or tap, got '" + last + "'";
+            actions->push_back({frame, SDL_SCANCODE_UNKNOWN, s->press, Kind::PadButton, button, 0});
+            if (s->release_next)
+                actions->push_back(
+                    {frame + 1, SDL_SCANCODE_UNKNOWN, false, Kind::PadButton, button, 0});
+            has_pad_ = true;
+            return "";
+        }
+        const auto axis = SDL_GameControllerGetAxisFromString(rest[1].c_str());
+        if (axis == SDL_CONTROLLER_AXIS_INVALID)
+            return "unknown controller button or axis '" + rest[1] + "'";
+        const std::optional<int16_t> value = axis_value(last);
+        if (!value) return "expected an axis value from -32768 to 32767, got '" + last + "'";
+        actions->push_back({frame, SDL_SCANCODE_UNKNOWN, false, Kind::PadAxis, axis, *value});
+        has_pad_ = true;
+        return "";
+    }
+    std::string key_name;
+    for (size_t i = 0; i + 1 < rest.size(); ++i) key_name += (i ? " " : "") + rest[i];
+    const SDL_Scancode key = SDL_GetScancodeFromName(key_name.c_str());
+    if (key == SDL_SCANCODE_UNKNOWN) return "unknown key '" + key_name + "'";
+    const Stroke *s = stroke_named(last);
+    if (s == nullptr) return "expected down, up or tap, got '" + last + "'";
+    actions->push_back({frame, key, s->press});
+    if (s->release_next) actions->push_back({frame + 1, key, false});
+    return "";
+}
 
 bool KeyScript::parse(const std::string &text, const std::string &name, std::string *error) {
     std::istringstream lines(text);
@@ -11,69 +89,18 @@ bool KeyScript::parse(const std::string &text, const std::string &name, std::str
     std::vector<Action> actions;
     while (std::getline(lines, line)) {
         ++number;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
+        std::istringstream words(line.substr(0, line.find('#')));
         std::string first;
         if (!(words >> first)) continue;
-        auto fail = [&](const std::string &what) {
-            *error = name + ":" + std::to_string(number) + ": " + what;
-            return false;
-        };
-        int64_t frame = 0;
-        try {
-            size_t used = 0;
-            frame = std::stoll(first, &used);
-            if (used != first.size() || frame < 0)
-                return fail("expected a frame number, got '" + first + "'");
-        } catch (const std::exception &) {
-            return fail("expected a frame number, got '" + first + "'");
-        }
         std::vector<std::string> rest;
         for (std::string w; words >> w;) rest.push_back(w);
-        if (rest.size() < 2) return fail("expected a key name and down, up or tap");
-        std::string action = rest.back();
-        if (rest.front() == "Pad") {
-            if (rest.size() != 3)
-                return fail("expected 'Pad BUTTON down|up|tap' or 'Pad AXIS VALUE'");
-            SDL_GameControllerButton button =
-                SDL_GameControllerGetButtonFromString(rest[1].c_str());
-            SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(rest[1].c_str());
-            if (button != SDL_CONTROLLER_BUTTON_INVALID) {
-                if (action != "down" && action != "up" && action != "tap")
-                    return fail("expected down, up or tap, got '" + action + "'");
-                Action a{frame, SDL_SCANCODE_UNKNOWN, action != "up", Kind::PadButton, button, 0};
-                actions.push_back(a);
-                if (action == "tap")
-                    actions.push_back(
-                        {frame + 1, SDL_SCANCODE_UNKNOWN, false, Kind::PadButton, button, 0});
-            } else if (axis != SDL_CONTROLLER_AXIS_INVALID) {
-                int value = 0;
-                try {
-                    value = std::stoi(action);
-                } catch (const std::exception &) {
-                    return fail("expected an axis value from -32768 to 32767, got '" + action +
-                                "'");
-                }
-                if (value < -32768 || value > 32767)
-                    return fail("expected an axis value from -32768 to 32767, got '" + action +
-                                "'");
-                actions.push_back({frame, SDL_SCANCODE_UNKNOWN, false, Kind::PadAxis, axis,
-                                   static_cast<int16_t>(value)});
-            } else {
-                return fail("unknown controller button or axis '" + rest[1] + "'");
-            }
-            has_pad_ = true;
-            continue;
+        const std::optional<int64_t> frame = frame_number(first);
+        const std::string wrong = frame ? read_line(*frame, rest, &actions)
+                                        : "expected a frame number, got '" + first + "'";
+        if (!wrong.empty()) {
+            *error = name + ":" + std::to_string(number) + ": " + wrong;
+            return false;
         }
-        std::string key_name;
-        for (size_t i = 0; i + 1 < rest.size(); ++i) key_name += (i ? " " : "") + rest[i];
-        SDL_Scancode key = SDL_GetScancodeFromName(key_name.c_str());
-        if (key == SDL_SCANCODE_UNKNOWN) return fail("unknown key '" + key_name + "'");
-        if (action == "down" || action == "tap") actions.push_back({frame, key, true});
-        if (action == "up") actions.push_back({frame, key, false});
-        if (action == "tap") actions.push_back({frame + 1, key, false});
-        if (action != "down" && action != "up" && action != "tap")
-            return fail("expected down, up or tap, got '" + action + "'");
     }
     actions_ = std::move(actions);
     return true;

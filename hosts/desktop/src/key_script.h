@@ -46,6 +46,8 @@ private:
         int pad_control = 0;  // SDL_GameControllerButton or SDL_GameControllerAxis
         int16_t value = 0;    // of an axis
     };
+    std::string read_line(int64_t frame, const std::vector<std::string> &rest,
+                          std::vector<Action> *actions);
     bool has_pad_ = false;
     mutable SDL_Joystick *pad_ = nullptr;  // the virtual controller, once plugged in
     std::vector<Action> actions_;

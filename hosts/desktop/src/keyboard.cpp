@@ -27,6 +27,8 @@ uint32_t input_bits(SDL_Scancode key) {
         case SDL_SCANCODE_3:
         case SDL_SCANCODE_KP_3: return kInputWeaponTwin;
         case SDL_SCANCODE_TAB: return kInputWeaponNext;
+        case SDL_SCANCODE_X:
+        case SDL_SCANCODE_B: return kInputBomb;
         default: return 0;
     }
 }
@@ -40,6 +42,10 @@ Command command_for(SDL_Scancode key) {
         case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_SPACE:
         case SDL_SCANCODE_Z: return Command::Start;
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W: return Command::Up;
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S: return Command::Down;
         default: return Command::None;
     }
 }

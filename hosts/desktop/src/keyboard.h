@@ -17,8 +17,9 @@ namespace brumvik::play {
 uint32_t input_bits(SDL_Scancode key);
 
 // What the other keys do; they act when pressed, not while held.
-// Back: from a game to the title, from the title out of the program.
-enum class Command { None, Start, Pause, Restart, Back };
+// Back: from a game to its pause menu (and back into the game), from the
+// title out of the program. Up and Down move through the pause menu.
+enum class Command { None, Start, Pause, Restart, Back, Up, Down };
 Command command_for(SDL_Scancode key);
 
 class Keyboard {

@@ -12,6 +12,7 @@
 #include <SDL_ttf.h>
 
 #include "app.h"
+#include "bounded_read.h"
 #include "layout.h"
 
 using namespace brumvik::play;
@@ -24,14 +25,9 @@ int fail(const std::string &message) {
 }
 
 bool load_key_script(const std::string &path, KeyScript *out, std::string *error) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    return out->parse(text.str(), path, error);
+    std::string text;
+    return brumvik::tool::read_bounded(path, brumvik::tool::kLargestKeyScript, &text, error) &&
+           out->parse(text, path, error);
 }
 
 struct WindowSize {

@@ -55,6 +55,7 @@ inline constexpr Rgb kHudRule = rgb(colours::kHudRule);
 inline constexpr Rgb kHudText = rgb(colours::kHudText);
 inline constexpr Rgb kHudDim = rgb(colours::kHudDim);
 inline constexpr Rgb kWarning = rgb(colours::kWarning);
+inline constexpr Rgb kHitSpark = rgb(colours::kHitSpark);
 
 // The shared pattern colours; white for unknown patterns.
 inline Rgb enemy_colour(int32_t pattern) {

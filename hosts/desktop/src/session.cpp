@@ -31,8 +31,8 @@ bool load_script(const std::string &path, game::Script *out, std::string *error)
 bool find_recorded_script(const game::Recording &recording, const std::string &scripts_dir,
                           game::Script *script) {
     if (script->hash() == recording.script_hash) return true;
-    if (game::default_campaign().hash() == recording.script_hash) {
-        *script = game::default_campaign();
+    if (const game::Script *edition = game::builtin_campaign(recording.script_hash)) {
+        *script = *edition;  // the built-in campaign, or an earlier edition of it
         return true;
     }
     if (scripts_dir.empty()) return false;
@@ -85,12 +85,12 @@ bool load_session(const Options &options, Session *out, std::string *error) {
             char hash[17];
             std::snprintf(hash, sizeof hash, "%016llx",
                           static_cast<unsigned long long>(recording.script_hash));
-            *error = options.replay_path + ": recorded with another script than any known here (" +
-                     game::quote_word(recording.script_name) + ", " + hash +
-                     "): not the built-in campaign, not --script" +
-                     (options.scripts_dir.empty() ? std::string()
-                                                  : ", none in " + options.scripts_dir) +
-                     "; give it with --script";
+            *error =
+                options.replay_path + ": recorded with another script than any known here (" +
+                game::quote_word(recording.script_name) + ", " + hash +
+                "): not the built-in campaign, not --script" +
+                (options.scripts_dir.empty() ? std::string() : ", none in " + options.scripts_dir) +
+                "; give it with --script";
             return false;
         }
         s.config = recording.config();

@@ -34,8 +34,10 @@ struct FrameState {
     bool watching = false;                // a high score's recording plays
     int window_w = 0, window_h = 0;       // the window's size in screen points
     bool fullscreen = false;
-    int controllers = 0;    // game controllers open
-    std::string hud_right;  // the HUD's wave or message, as cut to fit
+    int controllers = 0;             // game controllers open
+    std::string hud_right;           // the HUD's wave or message, as cut to fit
+    std::string leaderboard_status;  // the server's last answer, with --scores
+    int64_t leaderboard_rank = 0;    // of the last game it ranked
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

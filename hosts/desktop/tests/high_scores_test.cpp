@@ -141,9 +141,9 @@ TEST(HighScores, ABrokenTableIsSetAsideAndTheGameGoesOn) {
 TEST(HighScores, EntriesWithAFieldOfTheWrongTypeOrRangeAreDropped) {
     Folder folder;
     fs::create_directories(folder.path);
-    const nlohmann::json good = {{"score", 500},          {"wave", 3},
-                                 {"ticks", 600},          {"seed", "18446744073709551615"},
-                                 {"date", "2026-12-24"},  {"script_hash", "0000000000000001"},
+    const nlohmann::json good = {{"score", 500},           {"wave", 3},
+                                 {"ticks", 600},           {"seed", "18446744073709551615"},
+                                 {"date", "2026-12-24"},   {"script_hash", "0000000000000001"},
                                  {"recording", "good.rec"}};
     auto with = [&](const char *field, nlohmann::json value) {
         nlohmann::json e = good;

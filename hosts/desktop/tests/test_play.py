@@ -159,6 +159,11 @@ class Rewind(unittest.TestCase):
         # 60 frames spent holding Backspace undid 60 frames played.
         self.assertEqual(live["tick"], frames)
         self.assertLessEqual(frames, 480 - 120)
+        # The recording marks the rewind: one, from the frame Backspace went down.
+        with open(out("rewind.rec")) as f:
+            marks = [line.split() for line in f if line.startswith("rewinds ")]
+        self.assertEqual(len(marks), 1)
+        self.assertEqual(marks[0][1], "1")
         if not ARGS.sim:
             return
         result = subprocess.run([ARGS.sim, "--replay", out("rewind.rec"), "--summary", "json"],
@@ -196,17 +201,19 @@ class Screens(unittest.TestCase):
         paused = self.run_keys("pause_restart.keys", 70, "paused", *ambush)
         self.assertEqual((paused["screen"], paused["tick"]), ("paused", 50))
         self.assertEqual(paused["sound"], {"quiet": True, "muted": False, "volume": 80})
-        # Four frames after the first hit: the shield is up, the field shakes.
+        # Four frames after the first hit: the ship is away, shielded for its
+        # return, and the field shakes.
         hit = self.run_keys("pause_restart.keys", 110, "hit", *ambush)
-        self.assertEqual((hit["lives"], hit["invincible"]), (2, 56))
+        self.assertEqual((hit["lives"], hit["invincible"], hit["ship_drawn"]), (2, 191, False))
         self.assertNotEqual(hit["shake"], [0, 0])
         SavedFrame.check_frame(self, "hit")
-        # A bullet passes through the shield: the HUD warns of the next hit.
-        warned = self.run_keys("pause_restart.keys", 126, "warned", *ambush)
-        self.assertEqual((warned["lives"], warned["hud_right"]), (2, "SHIELD HOLDING - MOVE!"))
+        # Back at the start; a bullet passes through the shield: the HUD warns.
+        warned = self.run_keys("pause_restart.keys", 165, "warned", *ambush)
+        self.assertEqual((warned["lives"], warned["hud_right"], warned["ship_drawn"]),
+                         (2, "SHIELD HOLDING - MOVE!", True))
+        # The still ship outlives the ambush: the field clears, the game ends.
         over = self.run_keys("pause_restart.keys", 399, "over", *ambush)
-        self.assertEqual(over["screen"], "over")
-        self.assertLessEqual(over["lives"], 0)
+        self.assertEqual((over["screen"], over["lives"]), ("over", 1))
         self.assertFalse(over["ship_drawn"])
         restarted = self.run_keys("pause_restart.keys", 410, "restarted", *ambush)
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),
@@ -230,12 +237,17 @@ class HighScores(unittest.TestCase):
         home = out("scores-home")
         shutil.rmtree(home, ignore_errors=True)
         keys = os.path.join(ARGS.data, "keyboard_game.keys")
-        play("--seed", str(SEED), "--frames", "200", "--key-script", keys,
+        target = ("--script", os.path.join(ARGS.data, "one_target.script"))
+        # Left before its end (the program stops at --frames), a game is no high score.
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys, data_home=home)
+        self.assertFalse(os.path.exists(os.path.join(home, "brumvik", "recordings")))
+        play("--seed", str(SEED), "--frames", "200", "--key-script", keys, *target,
              "--state-json", out("scored.json"), data_home=home)
         scored = load("scored.json")
+        self.assertEqual(scored["screen"], "over")
         self.assertGreater(scored["score"], 0)
         # A new run shows it on the title; 1 there plays the game again.
-        play("--seed", "3", "--frames", "1", "--state-json", out("scores-title.json"),
+        play("--seed", "3", "--frames", "1", *target, "--state-json", out("scores-title.json"),
              "--screenshot", out("scores-title.png"), data_home=home)
         title = load("scores-title.json")
         self.assertEqual(title["screen"], "title")
@@ -246,14 +258,27 @@ class HighScores(unittest.TestCase):
         watch = out("watch.keys")
         with open(watch, "w") as f:
             f.write("0 1 tap\n")
-        play("--frames", "201", "--key-script", watch, "--state-json", out("watched.json"),
+        play("--frames", "201", "--key-script", watch, *target, "--state-json", out("watched.json"),
              data_home=home)
         watched = load("watched.json")
         self.assertTrue(watched["watching"])
         for key in ("tick", "px", "py", "score", "weapon", "enemies"):
             self.assertEqual(watched[key], scored[key], key)
         self.assertEqual(len(watched["high_scores"]), 1, "watching adds no score")
-        # A recording whose script is not the one played is refused, not watched.
+        # A table entry whose recording does not reach it is dropped as the
+        # table is read: a score raised in the table, or a recording changed.
+        table = os.path.join(home, "brumvik", "high-scores.json")
+        with open(table) as f:
+            original = f.read()
+        with open(table, "w") as f:
+            f.write(original.replace(f'"score": {scored["score"]}', f'"score": {scored["score"] + 100}'))
+        raised = play("--frames", "201", "--key-script", watch, *target,
+                      "--state-json", out("raised.json"), data_home=home)
+        self.assertIn("1 high score dropped", raised.stderr)
+        self.assertEqual(load("raised.json")["high_scores"], [])
+        self.assertFalse(load("raised.json")["watching"])
+        with open(table, "w") as f:
+            f.write(original)
         recordings = os.path.join(home, "brumvik", "recordings")
         [name] = os.listdir(recordings)
         with open(os.path.join(recordings, name)) as f:
@@ -262,10 +287,23 @@ class HighScores(unittest.TestCase):
                  for line in lines]
         with open(os.path.join(recordings, name), "w") as f:
             f.write("\n".join(lines))
-        refused = play("--frames", "201", "--key-script", watch, "--state-json", out("refused.json"),
-                       data_home=home)
-        self.assertIn("recorded with another script", refused.stderr)
+        refused = play("--frames", "201", "--key-script", watch, *target,
+                       "--state-json", out("refused.json"), data_home=home)
+        self.assertIn("1 high score dropped", refused.stderr)
         self.assertFalse(load("refused.json")["watching"])
+
+
+    def test_a_rewound_game_stays_out_of_the_table(self):
+        home = out("rewound-home")
+        shutil.rmtree(home, ignore_errors=True)
+        target = ("--script", os.path.join(ARGS.data, "one_target.script"))
+        play("--seed", str(SEED), "--frames", "200", *target,
+             "--key-script", os.path.join(ARGS.data, "rewound_target.keys"),
+             "--state-json", out("rewound.json"), data_home=home)
+        rewound = load("rewound.json")
+        self.assertEqual(rewound["screen"], "over")
+        self.assertGreater(rewound["score"], 0)
+        self.assertEqual(rewound["high_scores"], [])
 
 
 class Refusals(unittest.TestCase):

@@ -115,7 +115,8 @@ game::Script load_script(const Options &o) {
     if (o.script_file.empty()) return game::default_campaign();
     game::Script script;
     game::ScriptError error;
-    if (!game::Script::parse(read_file(o.script_file, tool::kLargestScript), o.script_file, &script, &error))
+    if (!game::Script::parse(read_file(o.script_file, tool::kLargestScript), o.script_file, &script,
+                             &error))
         throw Failure{kExitUsage, error.describe()};
     return script;
 }
@@ -140,9 +141,12 @@ std::string hex(uint64_t v) {
 game::Recording load_replay(const Options &o, const game::Script &script) {
     game::Recording recording;
     std::string error;
-    if (!game::parse_recording(read_file(o.replay_file, tool::kLargestRecording), o.replay_file, &recording, &error))
+    if (!game::parse_recording(read_file(o.replay_file, tool::kLargestRecording), o.replay_file,
+                               &recording, &error))
         throw Failure{kExitUsage, error};
-    if (recording.script_hash != script.hash())
+    // Without --script, any edition of the built-in campaign plays its recordings.
+    const bool built_in = o.script_file.empty() && game::builtin_campaign(recording.script_hash);
+    if (recording.script_hash != script.hash() && !built_in)
         throw Failure{kExitUsage, o.replay_file + ": recorded with script " +
                                       recording.script_name + " (" + hex(recording.script_hash) +
                                       "), not " + script.name() + " (" + hex(script.hash()) +
@@ -158,18 +162,20 @@ game::Recording load_replay(const Options &o, const game::Script &script) {
     return recording;
 }
 
-int run_single(const Options &o, const game::Script &script) {
+// The files one game writes are tried before it starts.
+void check_single_outputs(const Options &o) {
     if (o.difficulties.size() > 1) throw Failure{kExitUsage, "several difficulties need --games"};
     check_writable(o.record_file);
     // A recording is written whole under a temporary name beside it, then renamed.
     if (!o.record_file.empty()) check_writable(o.record_file + ".partial");
     check_writable(o.svg_file);
-    std::optional<game::Recording> replay;
-    if (!o.replay_file.empty()) replay = load_replay(o, script);
-    if (replay && !sim::verify_replay(script, *replay, o.replay_file)) return sim::kExitDiverged;
+}
 
+sim::RunSetup single_setup(const Options &o, const game::Script &script,
+                           const std::optional<game::Recording> &replay) {
     sim::RunSetup setup;
     setup.script = &script;
+    if (replay) setup.config.rules = replay->rules;
     setup.config.seed = replay ? replay->seed : chosen_seed(o);
     setup.config.start_difficulty =
         replay ? replay->start_difficulty : (o.difficulties.empty() ? 0 : o.difficulties.front());
@@ -180,16 +186,25 @@ int run_single(const Options &o, const game::Script &script) {
         throw Failure{kExitUsage, "--record holds at most " +
                                       std::to_string(game::kMaxRecordedFrames) +
                                       " frames; pass --ticks up to that"};
+    return setup;
+}
 
+// What one game does after every frame: its trace line, the picture for
+// --at, the recording so far at its checkpoints, and the progress line.
+struct SingleGameOutputs {
+    const Options &o;
     std::ofstream trace;
-    if (!o.trace_file.empty()) {
+    std::optional<game::View> picture;
+    sim::Progress progress;
+    int64_t total = 0;
+
+    explicit SingleGameOutputs(const Options &options) : o(options) {
+        if (o.trace_file.empty()) return;
         trace.open(o.trace_file, std::ios::binary);
         if (!trace) throw Failure{kExitWrite, "cannot write " + o.trace_file};
     }
-    std::optional<game::View> picture;
-    sim::Progress progress;
-    int64_t total = replay ? static_cast<int64_t>(replay->inputs.size()) : o.ticks.value_or(0);
-    setup.on_frame = [&](const game::Game &g, uint32_t input) {
+
+    void after_frame(const game::Game &g, uint32_t input) {
         const game::View &v = g.view();
         if (trace.is_open()) trace << sim::trace_line(g, input).dump() << '\n';
         if (o.at && v.tick == *o.at) picture = v;
@@ -206,34 +221,60 @@ int run_single(const Options &o, const game::Script &script) {
                             "tick " + std::to_string(v.tick) + "  score " +
                                 std::to_string(v.score) + "  lives " + std::to_string(v.lives) +
                                 "  difficulty " + std::to_string(v.difficulty));
-    };
-    setup.interruption = [&]() -> std::string {
+    }
+
+    std::string interruption() {
         if (g_stop_signal != 0) return g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM";
         if (trace.is_open() && !trace) return "trace write failed";
         return {};
-    };
-    catch_stop_signals();
-    sim::RunResult result = sim::run_game(setup);
-    progress.finish();
+    }
+};
 
-    bool trace_failed = trace.is_open() && !trace.flush();
+// The recording, the picture and the summary of a game played; true if its
+// trace could not be written whole.
+bool write_single_results(const Options &o, const game::Script &script, SingleGameOutputs &out,
+                          sim::RunResult &result) {
+    bool trace_failed = out.trace.is_open() && !out.trace.flush();
     if (trace_failed && result.recording.interrupted.empty())
         result.recording.interrupted = "trace write failed";
     if (!o.record_file.empty())
         write_file_whole(o.record_file, game::format_recording(result.recording));
     if (!o.svg_file.empty()) {
-        if (o.at && !picture)
+        if (o.at && !out.picture)
             std::fprintf(stderr,
                          "brumvik-sim: the game ended at tick %lld, before --at %lld; "
                          "drawing the end\n",
                          static_cast<long long>(result.final_view.tick),
                          static_cast<long long>(*o.at));
-        write_file(o.svg_file, sim::field_svg(picture ? *picture : result.final_view));
+        write_file(o.svg_file, sim::field_svg(out.picture ? *out.picture : result.final_view));
     }
     if (o.summary == "json") std::cout << sim::summary_json(result, script).dump(2) << '\n';
     else std::cout << sim::summary_text(result, script);
     check_stdout();
-    if (trace_failed) throw Failure{kExitWrite, "cannot write " + o.trace_file};
+    return trace_failed;
+}
+
+int run_single(const Options &o, const game::Script &script) {
+    check_single_outputs(o);
+    std::optional<game::Recording> replay;
+    if (!o.replay_file.empty()) replay = load_replay(o, script);
+    // A recording of an earlier edition of the built-in campaign plays on that edition.
+    const game::Script &played = replay && replay->script_hash != script.hash()
+                                     ? *game::builtin_campaign(replay->script_hash)
+                                     : script;
+    if (replay && !sim::verify_replay(played, *replay, o.replay_file)) return sim::kExitDiverged;
+
+    sim::RunSetup setup = single_setup(o, played, replay);
+    SingleGameOutputs out(o);
+    out.total = replay ? static_cast<int64_t>(replay->inputs.size()) : o.ticks.value_or(0);
+    setup.on_frame = [&out](const game::Game &g, uint32_t input) { out.after_frame(g, input); };
+    setup.interruption = [&out] { return out.interruption(); };
+    catch_stop_signals();
+    sim::RunResult result = sim::run_game(setup);
+    out.progress.finish();
+
+    if (write_single_results(o, played, out, result))
+        throw Failure{kExitWrite, "cannot write " + o.trace_file};
     if (g_stop_signal != 0) {
         std::cout.flush();
         std::fprintf(stderr, "brumvik-sim: stopped by %s after %lld ticks\n",
@@ -293,15 +334,8 @@ int run_many(const Options &o, const game::Script &script) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-    // A closed pipe is reported as a write error, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-    CLI::App app{
-        "brumvik-sim: plays the brumvik reference game without a window, by the bot "
-        "pilot or from a recording, and reports how it went."};
-    Options o;
+// The game played: seed, script, difficulty and length.
+void add_game_options(CLI::App &app, Options &o) {
     tool::set_up(app, "brumvik-sim");
     tool::add_seed(app, &o.seed,
                    "seed of the random source, 0 to 2^64 - 1 (default: a random one, "
@@ -317,6 +351,11 @@ int main(int argc, char **argv) {
     tool::add_whole(app, "--ticks", &o.ticks, 0, kMaxTick,
                     "stop after this many ticks, 0 to 2^31 - 1 (default: " +
                         std::to_string(sim::kDefaultTickLimit) + ")");
+}
+
+// Recordings and what one game writes; returns --replay, which the batch and
+// state options exclude.
+CLI::Option *add_single_game_options(CLI::App &app, Options &o) {
     auto *replay =
         app.add_option("--replay", o.replay_file, "play a recorded input file instead of the bot")
             ->check(CLI::ExistingFile.description(""))
@@ -333,6 +372,11 @@ int main(int argc, char **argv) {
     app.add_option("--summary", o.summary, "summary format at the end")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+    return replay;
+}
+
+// Batches of games and the state tools.
+void add_batch_and_state_options(CLI::App &app, Options &o, CLI::Option *replay) {
     auto *games =
         tool::add_whole(
             app, "--games", &o.games, 1, std::numeric_limits<int64_t>::max(),
@@ -360,6 +404,35 @@ int main(int argc, char **argv) {
         "recording or save; 3 states that should agree do not (--diff found a difference, "
         "--synctest failed, or the checkpoints of a --replay do not match: the first "
         "divergent frame and value are named).");
+}
+
+// What the options ask for, or a failure with its exit status.
+int run(const Options &o) {
+    if (!o.diff_files.empty())
+        return sim::diff_save_files(o.diff_files[0], o.diff_files[1], kExitUsage);
+    game::Script script = load_script(o);
+    if (o.synctest) {
+        if (o.difficulties.size() > 1)
+            throw Failure{kExitUsage, "--synctest plays one game: one --difficulty"};
+        return sim::synctest(script, chosen_seed(o),
+                             o.difficulties.empty() ? 0 : o.difficulties.front(),
+                             o.ticks.value_or(sim::kDefaultTickLimit));
+    }
+    return o.games ? run_many(o, script) : run_single(o, script);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // A closed pipe is reported as a write error, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    CLI::App app{
+        "brumvik-sim: plays the brumvik reference game without a window, by the bot "
+        "pilot or from a recording, and reports how it went."};
+    Options o;
+    add_game_options(app, o);
+    CLI::Option *replay = add_single_game_options(app, o);
+    add_batch_and_state_options(app, o, replay);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
@@ -371,17 +444,7 @@ int main(int argc, char **argv) {
         return kExitUsage;
     }
     try {
-        if (!o.diff_files.empty())
-            return sim::diff_save_files(o.diff_files[0], o.diff_files[1], kExitUsage);
-        game::Script script = load_script(o);
-        if (o.synctest) {
-            if (o.difficulties.size() > 1)
-                throw Failure{kExitUsage, "--synctest plays one game: one --difficulty"};
-            return sim::synctest(script, chosen_seed(o),
-                                 o.difficulties.empty() ? 0 : o.difficulties.front(),
-                                 o.ticks.value_or(sim::kDefaultTickLimit));
-        }
-        return o.games ? run_many(o, script) : run_single(o, script);
+        return run(o);
     } catch (const Failure &f) {
         std::fprintf(stderr, "brumvik-sim: %s\n", f.message.c_str());
         return f.status;

@@ -15,12 +15,13 @@ constexpr int kShipWidth = 40, kShipHeight = 20;
 
 const char *const kWeaponNames[game::kWeapons] = {"spread", "weave", "twin"};
 
-std::string pattern_colour(int pattern) {
-    const game::Colour c = game::pattern_colour(pattern);
+std::string hex(game::Colour c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
     return text;
 }
+
+std::string pattern_colour(int pattern) { return hex(game::pattern_colour(pattern)); }
 
 std::string escaped(const std::string &text) {
     std::string out;
@@ -63,29 +64,33 @@ std::string field_svg(const game::View &v) {
     }
     s << "</g>\n<g id=\"player-bullets\">\n";
     for (size_t i = 0; i < v.pb_kind.size(); ++i) {
-        if (v.pb_kind[i] == 0) continue;
+        if (v.pb_kind[i] == BRUMVIK_BULLET_FREE) continue;
         if (v.pb_kind[i] == BRUMVIK_BULLET_PLAIN)
             s << "<rect x=\"" << v.pb_x[i] - 1 << "\" y=\"" << v.pb_y[i] - 8
-              << "\" width=\"3\" height=\"9\" fill=\"#ffe24a\"/>\n";
+              << "\" width=\"3\" height=\"9\" fill=\"" << hex(game::colours::kPlainBullet)
+              << "\"/>\n";
         else
-            s << "<circle cx=\"" << v.pb_x[i] << "\" cy=\"" << v.pb_y[i]
-              << "\" r=\"3\" fill=\"#5ef2ff\"/>\n";
+            s << "<circle cx=\"" << v.pb_x[i] << "\" cy=\"" << v.pb_y[i] << "\" r=\"3\" fill=\""
+              << hex(game::colours::kWeaveLeftBullet) << "\"/>\n";
     }
     s << "</g>\n<g id=\"enemy-bullets\">\n";
     for (size_t i = 0; i < v.eb_active.size(); ++i)
         if (v.eb_active[i] != 0)
-            s << "<circle cx=\"" << v.eb_x[i] << "\" cy=\"" << v.eb_y[i]
-              << "\" r=\"3.5\" fill=\"#ff3b5c\" stroke=\"#ffd0d8\" stroke-width=\"0.8\"/>\n";
+            s << "<circle cx=\"" << v.eb_x[i] << "\" cy=\"" << v.eb_y[i] << "\" r=\"3.5\" fill=\""
+              << hex(game::colours::kEnemyBulletGlow)
+              << "\" stroke=\"#ffd0d8\" stroke-width=\"0.8\"/>\n";
     s << "</g>\n";
 
     const int px = v.px, py = v.py;
     s << "<g id=\"player\"" << (v.invincible > 0 ? " opacity=\"0.5\"" : "") << ">"
       << "<polygon points=\"" << px + kShipWidth / 2 << ',' << py - 4 << ' ' << px + kShipWidth - 2
       << ',' << py + kShipHeight << ' ' << px + kShipWidth / 2 << ',' << py + kShipHeight - 5 << ' '
-      << px + 2 << ',' << py + kShipHeight << "\" fill=\"#7ddc6a\" stroke=\"#ffffff\"/>";
+      << px + 2 << ',' << py + kShipHeight << "\" fill=\"" << hex(game::colours::kShip)
+      << "\" stroke=\"#ffffff\"/>";
     if (v.invincible > 0)
         s << "<circle cx=\"" << px + kShipWidth / 2 << "\" cy=\"" << py + kShipHeight / 2
-          << "\" r=\"26\" fill=\"none\" stroke=\"#7ddc6a\" stroke-dasharray=\"4 3\"/>";
+          << "\" r=\"26\" fill=\"none\" stroke=\"" << hex(game::colours::kShip)
+          << "\" stroke-dasharray=\"4 3\"/>";
     s << "</g>\n";
 
     s << "<g id=\"hud\" fill=\"#e8ecf4\" font-size=\"14\">"

@@ -179,10 +179,13 @@ def acknowledged_survive(folder, database, cluster, games):
 
     def submit(game):
         nonlocal failed
-        try:
-            status, reply, _ = post(server.port, *game, timeout=30)
-        except OSError:
-            status, reply = None, {}
+        status, reply = None, {}
+        for _ in range(50):  # a client tries again while the server is away
+            try:
+                status, reply, _ = post(server.port, *game, timeout=30)
+                break
+            except OSError:
+                time.sleep(0.1)
         with lock:
             if status in (200, 201):
                 acknowledged.append(reply["entry"]["id"])

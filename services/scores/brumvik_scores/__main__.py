@@ -4,6 +4,7 @@
 import argparse
 import hashlib
 import os
+import shutil
 import sys
 
 from . import settings as settings_module
@@ -71,10 +72,16 @@ def main(argv=None):
     config = settings_module.Settings(**options)
     if not config.verifier:
         config.verifier = settings_module.find_verifier()
+    # The verifier runs in "/" with an empty environment: name it by its full path.
+    config.verifier = (os.path.abspath(config.verifier) if os.sep in config.verifier
+                       else shutil.which(config.verifier) or config.verifier)
     config.scripts = [os.path.abspath(path) for path in config.scripts]
     if args.command == "migrate":
         from .store import Store
-        print(f"schema version {Store(config.database).migrate()}")
+        try:
+            print(f"schema version {Store(config.database).schema_version()}")
+        except RuntimeError as error:
+            sys.exit(f"brumvik-scores: {error}")
         return
     os.environ[settings_module.ENV] = config.to_env()
     import uvicorn

@@ -17,11 +17,12 @@ from starlette.concurrency import run_in_threadpool
 
 from . import settings as settings_module
 from .store import Store
-from .verifier import Refusal, Verifier, VerifierFailed, check_header
+from .verifier import Refusal, Script, Verifier, VerifierFailed, check_header
 
 log = logging.getLogger("uvicorn.error").getChild("scores")  # printed beside uvicorn's own
 SCRIPT_HASH = re.compile(r"[0-9a-f]{16}")
 PLAYER = re.compile(r"[^\x00-\x1f\x7f-\x9f]{1,32}")
+FRAMES_PER_SECOND = 60
 VERIFY_ATTEMPTS = 2  # a verifier that dies without a verdict is run once more
 
 
@@ -56,6 +57,7 @@ def public_entry(entry, rank=None):
     out = {k: entry[k] for k in ("id", "player", "score", "wave", "frames", "difficulty",
                                  "seed", "script_hash", "script_name", "game_over",
                                  "submitted_at")}
+    out["seconds"] = round(entry["frames"] / FRAMES_PER_SECOND, 2)  # the game's time
     out["recording"] = f"/api/v1/entries/{entry['id']}/recording"
     if rank is not None:
         out["rank"] = rank
@@ -76,8 +78,10 @@ def create_app(config=None):
                         config.verify_memory_mb, config.max_bytes, config.max_frames)
     scripts = {}
     for path in ([None] if config.default_campaign else []) + list(config.scripts):
-        script = verifier.describe(path)
+        script, editions = verifier.describe(path)
         scripts[script.hash] = script
+        for edition in editions:  # played by the verifier without --script, as the campaign
+            scripts.setdefault(edition, Script(script.name, script.title, edition, None))
     store = Store(config.database)
     slots = threading.BoundedSemaphore(config.concurrent)
     rate = RateLimit(config.submissions_per_minute)

@@ -66,7 +66,8 @@ def check_header(body, scripts, max_frames):
             count = words[1].decode("ascii", "replace") if len(words) > 1 else "?"
             if count != "0":
                 frames = b" ".join(words[2:12]).decode("ascii", "replace")
-                raise Refusal("rewound", f"the game was rewound ({count} times, from frames "
+                times = "once" if count == "1" else f"{count} times"
+                raise Refusal("rewound", f"the game was rewound ({times}, from frames "
                               f"{frames}); only games played straight through are ranked")
         elif key == b"script" and len(words) >= 3:
             if not HASH.fullmatch(words[-1]):
@@ -100,14 +101,16 @@ class Verifier:
                 "--core=0", "--nofile=32", "--", self.program, *arguments]
 
     def describe(self, path):
-        """The name, title and hash of a script file (None: the campaign)."""
+        """The name, title and hash of a script file (None: the campaign), and
+        the hashes of the campaign's earlier editions, whose recordings the
+        verifier plays as well."""
         arguments = ["--describe"] + (["--script", path] if path else [])
         done = subprocess.run(self.command(*arguments), capture_output=True, timeout=30,
                               env={}, cwd="/")
         if done.returncode != 0:
             raise RuntimeError(f"{path or 'the campaign'}: {done.stderr.decode(errors='replace')}")
         about = json.loads(done.stdout)
-        return Script(about["name"], about["title"], about["hash"], path)
+        return Script(about["name"], about["title"], about["hash"], path), about.get("editions", [])
 
     def replay(self, script, body):
         """The verifier's verdict on one recording: a dict for a verified

@@ -19,7 +19,10 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[2]
 SERVICE = HERE.parent / "brumvik-scores"
 BEST_GAME = ROOT / "examples" / "agents" / "best_game.txt"
+# The edition of the built-in campaign the agents' best game was played on,
+# which the bot's games here play too, so that both share one board.
 CAMPAIGN_HASH = "6fc2e164f2833821"
+CAMPAIGN_EDITION = ROOT / "game" / "campaigns" / "earlier" / "default-2.txt"
 POSTGRES_BIN = pathlib.Path("/usr/lib/postgresql/15/bin")
 
 
@@ -51,7 +54,7 @@ def sim():
 def bot_game(folder, seed, ticks=None):
     """A recording of the bot playing, with checkpoints."""
     path = pathlib.Path(folder) / f"bot-{seed}-{ticks}.txt"
-    command = [sim(), "--seed", str(seed), "--record", str(path)]
+    command = [sim(), "--seed", str(seed), "--script", str(CAMPAIGN_EDITION), "--record", str(path)]
     if ticks:
         command += ["--ticks", str(ticks)]
     out = subprocess.run(command + ["--summary", "json"], check=True, capture_output=True)
@@ -81,6 +84,14 @@ def call(base, method, path, body=None, headers=None, timeout=60):
             return Reply(reply.status, reply.read(), reply.headers)
     except urllib.error.HTTPError as error:
         return Reply(error.code, error.read(), error.headers)
+    except urllib.error.URLError as error:
+        # A server that refuses a body by its declared size may answer and close
+        # before the client has sent it all; the answer is then often lost.
+        if isinstance(error.reason, (BrokenPipeError, ConnectionResetError)):
+            return Reply(None, b"", {})
+        raise
+    except (BrokenPipeError, ConnectionResetError):
+        return Reply(None, b"", {})
 
 
 class Server:

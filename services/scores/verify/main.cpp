@@ -57,14 +57,19 @@ bool read_limited(std::istream &in, uint64_t limit, std::string *out) {
     return true;
 }
 
-json verify(const game::Script &script, const std::string &text, uint64_t max_frames) {
+// Without --script (built_in), any edition of the built-in campaign plays its
+// own recordings.
+json verify(const game::Script &campaign, bool built_in, const std::string &text,
+            uint64_t max_frames) {
     game::Recording r;
     std::string error;
     if (!game::parse_recording(text, "recording", &r, &error)) return refusal("malformed", error);
+    const game::Script *edition = built_in ? game::builtin_campaign(r.script_hash) : nullptr;
+    const game::Script &script = edition != nullptr ? *edition : campaign;
     if (r.script_hash != script.hash())
         return refusal("unknown-script", "the recording names script " + r.script_name + " (" +
-                                             hex(r.script_hash) + "), not " + script.name() +
-                                             " (" + hex(script.hash()) + ")");
+                                             hex(r.script_hash) + "), not " + script.name() + " (" +
+                                             hex(script.hash()) + ")");
     if (!r.interrupted.empty())
         return refusal("unfinished", "the recorded run was cut short (" + r.interrupted + ")");
     if (r.inputs.size() > max_frames)
@@ -81,10 +86,10 @@ json verify(const game::Script &script, const std::string &text, uint64_t max_fr
         r.checkpoints.empty() ? UINT64_MAX : static_cast<uint64_t>(r.checkpoint_interval);
     for (uint64_t frame = 0; frame < r.inputs.size(); ++frame) {
         if (!g.step(r.inputs[frame])) {
-            json out = refusal("ended-early", "the game is over after frame " +
-                                                  std::to_string(frame) + ", but the recording " +
-                                                  "claims " + std::to_string(r.inputs.size()) +
-                                                  " frames");
+            json out =
+                refusal("ended-early", "the game is over after frame " + std::to_string(frame) +
+                                           ", but the recording " + "claims " +
+                                           std::to_string(r.inputs.size()) + " frames");
             out["frame"] = frame;
             return out;
         }
@@ -144,7 +149,8 @@ int main(int argc, char **argv) {
         bool has_value = i + 1 < argc;
         if (arg == "--describe") describe = true;
         else if (arg == "--script" && has_value) script_file = argv[++i];
-        else if (arg == "--max-bytes" && has_value) max_bytes = number_option(argv[++i], "--max-bytes");
+        else if (arg == "--max-bytes" && has_value)
+            max_bytes = number_option(argv[++i], "--max-bytes");
         else if (arg == "--max-frames" && has_value)
             max_frames = number_option(argv[++i], "--max-frames");
         else {
@@ -158,10 +164,12 @@ int main(int argc, char **argv) {
         game::Script script = game::default_campaign();
         if (!script_file.empty()) {
             std::ifstream in(script_file, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
             game::ScriptError error;
             if (!in.good() && !in.eof()) {
-                std::fprintf(stderr, "brumvik-scores-verify: cannot read %s\n", script_file.c_str());
+                std::fprintf(stderr, "brumvik-scores-verify: cannot read %s\n",
+                             script_file.c_str());
                 return kExitUsage;
             }
             if (!game::Script::parse(text, script_file, &script, &error)) {
@@ -171,14 +179,20 @@ int main(int argc, char **argv) {
         }
         json out;
         if (describe) {
-            out = json{{"name", script.name()}, {"title", script.title()}, {"hash", hex(script.hash())}};
+            out = json{
+                {"name", script.name()}, {"title", script.title()}, {"hash", hex(script.hash())}};
+            if (script_file.empty()) {  // the campaign's earlier editions play too
+                json editions = json::array();
+                for (uint64_t hash : game::builtin_campaign_hashes())
+                    if (hash != script.hash()) editions.push_back(hex(hash));
+                out["editions"] = editions;
+            }
         } else {
             std::string text;
             if (!read_limited(std::cin, max_bytes, &text))
                 out = refusal("too-large", "the recording is longer than " +
                                                std::to_string(max_bytes) + " bytes");
-            else
-                out = verify(script, text, max_frames);
+            else out = verify(script, script_file.empty(), text, max_frames);
         }
         std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         std::cout.flush();

@@ -13,6 +13,10 @@ const BURST_FRAMES = 28;
 const POPUP_FRAMES = 45;
 const SHAKE_FRAMES = 12;
 const FLASH_FRAMES = 14;
+const RING_FRAMES = 18;
+const DEATH_CLEAR_RADIUS = 160;  // the game's: a lost life clears this far round the ship
+const RESPAWN_CLEAR_RADIUS = 120;  // and this far round the start as it returns
+const BOMB_RING_RADIUS = 520;
 const SPARKS = 14;
 const SPARK_DRAG = 0.93;
 const SHAKE_PIXELS = 5;
@@ -21,8 +25,8 @@ const SCORE_PER_KILL = SCORE_PER_ENEMY;
 const DANGER_MARGIN = 6;
 
 export function framesSinceHit(view) {
-  if (view.over || view.invincible <= 0) return -1;
-  return INVINCIBLE_TICKS - view.invincible;
+  if (view.over || view.hitTick < 0 || view.tick - view.hitTick >= INVINCIBLE_TICKS) return -1;
+  return view.tick - view.hitTick;
 }
 
 // Sideways and down, never up under the HUD, never so far that the ship's hit box leaves the frame.
@@ -52,7 +56,7 @@ export function fieldBackground(view) {
 
 // The shield is up and a bullet or enemy is where, without it, the ship would be hit.
 export function shieldHoldingOff(view) {
-  if (view.over || view.invincible <= 0) return false;
+  if (view.over || view.invincible <= 0 || view.respawn > 0) return false;
   const b = shipHitBox(view.px, view.py);
   for (let i = 0; i < view.ebActive.length; i++) {
     if (view.ebActive[i] === 0) continue;
@@ -84,6 +88,7 @@ export class Effects {
   clear() {
     this.bursts = [];
     this.popups = [];
+    this.rings = [];  // the edges of clearings of enemy bullets, spreading out
   }
 
   add(events, view) {
@@ -94,9 +99,19 @@ export class Effects {
         const x = e.x + ENEMY_WIDTH / 2;
         const y = e.y + ENEMY_HEIGHT / 2;
         this.bursts.push({ x, y, colour: PATTERN_COLOURS[e.pattern] ?? UNKNOWN_PATTERN_COLOUR, tick: view.tick, seed });
-        if (e.kind === 'destroyed') this.popups.push({ x, y, points: SCORE_PER_KILL, tick: view.tick });
+        if (e.kind === 'destroyed') {
+          this.popups.push({ x, y, points: SCORE_PER_KILL * view.multiplier, tick: view.tick });
+        }
       } else if (e.kind === 'playerHit') {
-        this.bursts.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, colour: PLAYER_COLOUR, tick: view.tick, seed });
+        const x = e.x + SHIP_WIDTH / 2;
+        const y = e.y + SHIP_HEIGHT / 2;
+        this.bursts.push({ x, y, colour: palette.HIT_SPARK, tick: view.tick, seed });
+        this.bursts.push({ x, y, colour: palette.HIT_SPARK, tick: view.tick, seed: hash32(seed) });
+        if (view.respawn > 0) this.rings.push({ x, y, radius: DEATH_CLEAR_RADIUS, tick: view.tick });
+      } else if (e.kind === 'bomb') {
+        this.rings.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, radius: BOMB_RING_RADIUS, tick: view.tick });
+      } else if (e.kind === 'respawned') {
+        this.rings.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, radius: RESPAWN_CLEAR_RADIUS, tick: view.tick });
       }
     }
   }
@@ -105,10 +120,21 @@ export class Effects {
   forget(tick) {
     this.bursts = this.bursts.filter((b) => b.tick <= tick && tick - b.tick < BURST_FRAMES);
     this.popups = this.popups.filter((p) => p.tick <= tick && tick - p.tick < POPUP_FRAMES);
+    this.rings = this.rings.filter((g) => g.tick <= tick && tick - g.tick < RING_FRAMES);
   }
 
   drawUnder(c, view) {
     this.forget(view.tick);
+    for (const g of this.rings) {
+      const t = (view.tick - g.tick + 1) / RING_FRAMES;
+      c.globalAlpha = 0.86 * (1 - t);
+      c.strokeStyle = palette.SHIELD;
+      c.lineWidth = 1;
+      c.beginPath();
+      c.arc(g.x, g.y, g.radius * Math.sqrt(t), 0, 2 * Math.PI);
+      c.stroke();
+    }
+    c.globalAlpha = 1;
     if (this.bursts.length === 0) return;
     aroundHitBox(c, view, () => {
       for (const b of this.bursts) {
@@ -124,10 +150,11 @@ export class Effects {
           c.fillRect(b.x + Math.round(Math.cos(angle) * speed * flown) - 1,
             b.y + Math.round(Math.sin(angle) * speed * flown) - 1, size, size);
         }
-        if (age < 5) {
-          c.globalAlpha = (160 - 30 * age) / 255;
+        if (age < 5) {  // the first moment: a white flash the size of an enemy
+          c.globalAlpha = (200 - 35 * age) / 255;
           c.fillStyle = '#ffffff';
-          c.fillRect(b.x - 6 + age, b.y - 6 + age, 12 - 2 * age, 12 - 2 * age);
+          c.fillRect(b.x - ENEMY_WIDTH / 2 + 2 * age, b.y - ENEMY_HEIGHT / 2 + age,
+            ENEMY_WIDTH - 4 * age, ENEMY_HEIGHT - 2 * age);
         }
       }
       c.globalAlpha = 1;

@@ -3,7 +3,8 @@ import { makeWasi } from './wasi.js';
 
 // Word offsets of the flat view (web/wasm/web_view.h).
 const HEADER = ['tick', 'px', 'py', 'weapon', 'cooldown', 'lives', 'score', 'difficulty',
-  'invincible', 'wave', 'over', 'scriptFinished'];
+  'invincible', 'wave', 'over', 'scriptFinished', 'respawn', 'bombs', 'multiplier', 'rewinds',
+  'hitTick'];
 export const ENEMY_SLOTS = 24;
 export const BULLET_SLOTS = 128;
 const ENEMY_WORDS = 9;
@@ -13,7 +14,8 @@ const BULLETS_AT = SPAWN_PATTERN_AT + ENEMY_SLOTS;
 const VIEW_WORDS = BULLETS_AT + 6 * BULLET_SLOTS;
 
 export const EVENT_KINDS = ['spawned', 'spawnRefused', 'destroyed', 'rammed', 'escaped',
-  'playerHit', 'volley', 'waveStarted', 'difficultyChanged', 'gameOver'];
+  'playerHit', 'volley', 'waveStarted', 'difficultyChanged', 'gameOver', 'bomb', 'respawned',
+  'extend', 'chainBroken'];
 
 export class Engine {
   // source: the module's address (the page), or its bytes (tests under Node).

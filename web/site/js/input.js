@@ -1,8 +1,11 @@
 // The keyboard, read as the game's input mask once per frame. A key pressed
 // and released between two frames still counts for the next one.
+import { KEY_DOWN, KEY_FIRE, KEY_LEFT, KEY_RIGHT, KEY_UP } from './rules.js';
+
 export const INPUT = {
-  left: 1, up: 2, right: 4, down: 8, fire: 16, slow: 32,
-  weaponSpread: 64, weaponWeave: 128, weaponTwin: 256, weaponNext: 512,
+  left: KEY_LEFT, up: KEY_UP, right: KEY_RIGHT, down: KEY_DOWN, fire: KEY_FIRE,
+  slow: 32,  // this and the rest are the game's own bits
+  weaponSpread: 64, weaponWeave: 128, weaponTwin: 256, weaponNext: 512, bomb: 1024,
 };
 
 const BINDINGS = {
@@ -16,6 +19,7 @@ const BINDINGS = {
   Digit2: INPUT.weaponWeave, Numpad2: INPUT.weaponWeave,
   Digit3: INPUT.weaponTwin, Numpad3: INPUT.weaponTwin,
   Tab: INPUT.weaponNext,
+  KeyX: INPUT.bomb,
 };
 
 // steering() says whether the keys fly the ship just now; when they don't,

@@ -73,16 +73,25 @@ const app = {
   scored: false,    // this game's score has been judged for the table
   place: 0,         // where the last game entered the table, 0 if not
   rewound: 0,       // frames gone back by rewinding since the page loaded
+  overAt: 0,        // performance.now() when the last game ended
+  // The screens speak of touch on a touch screen, or once the field is touched.
+  touched: window.matchMedia?.('(pointer: coarse)').matches ?? false,
 };
+const OVER_TOUCH_DELAY_MS = 1000;  // before a touch may leave the game-over screen
 
-// A game played by a person counts for the table once it is over or left.
+// A game played by a person counts for the table once it is over or left: one
+// left before its end is marked so ("left"), and a rewound one never enters.
 function recordScore() {
   const v = app.view;
   if (!v || app.scored || app.bot || app.replay || v.tick === 0 || v.score <= 0) return;
   app.scored = true;
+  if (v.rewinds > 0) {
+    showNotice('rewound: not for the table');
+    return;
+  }
   app.place = scores.add({
     score: v.score, wave: v.wave, ticks: v.tick, seed: String(app.seed), date: utcNow(),
-    recording: app.engine.recording(),
+    left: !v.over, recording: app.engine.recording(),
   });
   leaderboard.offer({ score: v.score, wave: v.wave, recording: app.engine.recording() });
 }
@@ -154,11 +163,19 @@ const pads = new Gamepads();
 const touch = new Touch(canvas, HUD_HEIGHT, () => {
   sound.start();
   document.getElementById('touch').hidden = false;
-  if (app.screen === 'title' || app.screen === 'over') start(false);
+  // A touch leaves the game-over screen only after a moment, so that the
+  // finger still on the glass as the game ends does not skip it.
+  app.touched = true;
+  if (app.screen === 'title' || (app.screen === 'over' && performance.now() - app.overAt >= OVER_TOUCH_DELAY_MS)) {
+    start(false);
+  }
 });
-for (const [id, bit] of [['spread', INPUT.weaponSpread], ['weave', INPUT.weaponWeave], ['twin', INPUT.weaponTwin]]) {
+if (app.touched) document.getElementById('touch').hidden = false;
+for (const [id, bit] of [['spread', INPUT.weaponSpread], ['weave', INPUT.weaponWeave],
+  ['twin', INPUT.weaponTwin], ['bomb', INPUT.bomb]]) {
   document.getElementById(id).addEventListener('click', () => { touch.tapped |= bit; });
 }
+document.getElementById('pause').addEventListener('click', () => command('KeyP'));
 
 // A controller's buttons that steer the page: Start, Back, and A on the title.
 function padCommands(pressed) {
@@ -232,7 +249,12 @@ function command(code) {
       else return false;
       return true;
     case 'Escape':
-      if (app.screen === 'playing' || app.screen === 'paused' || app.screen === 'over') {
+      // Esc during a game only pauses it; a second Esc leaves for the title.
+      if (app.screen === 'playing') {
+        app.screen = 'paused';
+        return true;
+      }
+      if (app.screen === 'paused' || app.screen === 'over') {
         recordScore();
         app.replay = null;
         timeline.hide();
@@ -267,6 +289,7 @@ function playFrame() {
   sound.playFor(events);
   if (app.view.over) {
     app.screen = 'over';
+    app.overAt = performance.now();
     recordScore();
   }
 }
@@ -300,23 +323,26 @@ function paint() {
     renderer.overlay([
       { text: 'BRUMVIK', big: true },
       { text: app.title },
-      { text: `Enter or Space: play   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
-      { text: 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' },
-      { text: 'Shift slow  P pause  R restart  Esc title  M mute  - + volume' },
+      ...(app.touched ? [{ text: 'Tap to play' },
+        { text: 'Drag anywhere to fly; fire is automatic. Buttons below: weapon, bomb, pause' }]
+        : [{ text: `Enter or Space: play   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
+          { text: 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' }]),
+      ...(app.touched ? [] : [{ text: 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' }]),
       { text: app.fixedSeed === null ? 'a new seed every game' : `seed ${app.fixedSeed}` },
     ], TITLE_TOP);
     renderer.table(scoreRows(0), TABLE_TOP);
   } else if (app.screen === 'paused') {
-    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' }]);
+    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' },
+      { text: 'Esc again: quit to the title' }]);
   } else if (app.screen === 'over') {
     const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
-      { text: ended, big: true, colour: app.replay ? undefined : '#ff6b6b' },
+      { text: ended, big: true, colour: app.replay ? undefined : WARNING },
       { text: `final score ${view.score}${app.place ? `  -  high score #${app.place}` : ''}`,
         colour: app.place ? PLAYER_COLOUR : undefined },
       { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
-      { text: 'Enter or R: play again      Esc: title' },
+      { text: app.touched ? 'Tap to play again' : 'Enter or R: play again      Esc: title' },
     ], TITLE_TOP);
     renderer.table(scoreRows(app.place), TABLE_TOP);
   }
@@ -329,7 +355,7 @@ function scoreRows(highlight) {
   if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
   return [{ text: 'HIGH SCORES', colour: palette.HUD_TEXT }, ...scores.entries.map((e, i) => ({
     text: `${String(i + 1).padStart(2)}  ${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
-      + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}`,
+      + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}${e.left ? '  left' : ''}`,
     colour: i + 1 === highlight ? PLAYER_COLOUR : undefined,
   }))];
 }

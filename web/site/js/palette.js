@@ -20,5 +20,6 @@ export const HUD_RULE = '#2a3050';
 export const HUD_TEXT = '#e8ecf5';
 export const HUD_DIM = '#8c96ab';
 export const WARNING = '#ff6b6b';
+export const HIT_SPARK = '#ff6a00';  // sparks of a hit on the ship, unlike the ship's own green
 export const PATTERNS = ['#80bfff', '#8090ff', '#9d80ff', '#cc80ff', '#fb80ff', '#ff80d5', '#3594f2', '#354ef2', '#6135f2', '#a735f2', '#ec35f2', '#f235b3', '#256eb8', '#2538b8', '#4725b8', '#7d25b8', '#b325b8'];
 export const UNKNOWN_PATTERN = '#ffffff';

@@ -133,9 +133,10 @@ export class Renderer {
       this.sky(extras.skyFrame ?? view.tick, fieldBackground(view), view.px);
       this.effects.drawUnder(this.ctx, view);
       this.enemies(view);
+      this.entryMarkers(view);
       this.playerBullets(view);
       this.enemyBullets(view);
-      if (!view.over) {
+      if (!view.over && view.respawn === 0) {  // away for a moment after a lost life
         this.ship(view);
         this.shield(view);
         if (extras.slow) this.hitBox(view);
@@ -226,7 +227,7 @@ export class Renderer {
     c.lineWidth = 2;
     c.beginPath();
     c.arc(view.px + SHIP_WIDTH / 2, view.py + SHIP_HEIGHT / 2, SHIELD_RADIUS,
-      start, start + (2 * Math.PI * view.invincible) / INVINCIBLE_TICKS);
+      start, start + (2 * Math.PI * Math.min(view.invincible, INVINCIBLE_TICKS)) / INVINCIBLE_TICKS);
     c.stroke();
   }
 
@@ -239,7 +240,30 @@ export class Renderer {
     c.fillRect(box.x, box.y + box.h - 1, box.w, 1);
     c.fillRect(box.x, box.y, 1, box.h);
     c.fillRect(box.x + box.w - 1, box.y, 1, box.h);
+    // The centre in a colour of its own on a dark ground: the white cockpit cannot hide it.
+    c.fillStyle = palette.BACKGROUND;
+    c.fillRect(box.x + Math.floor(box.w / 2) - 2, box.y + Math.floor(box.h / 2) - 2, 5, 5);
+    c.fillStyle = palette.HIT_SPARK;
     c.fillRect(box.x + Math.floor(box.w / 2) - 1, box.y + Math.floor(box.h / 2) - 1, 3, 3);
+  }
+
+  // A marker on the edge for an enemy out of sight that is coming in: from
+  // below, or above the top while it may already fire.
+  entryMarkers(view) {
+    const c = this.ctx;
+    c.fillStyle = palette.WARNING;
+    for (const e of view.enemies) {
+      if (e.active === 0) continue;
+      const below = e.y >= FIELD_HEIGHT;
+      if (!below && !(e.y + ENEMY_HEIGHT <= 0 && e.movePattern > 0)) continue;
+      const x = Math.min(Math.max(e.x + ENEMY_WIDTH / 2, 8), FIELD_WIDTH - 8);
+      c.beginPath();
+      const [tip, base] = below ? [FIELD_HEIGHT - 12, FIELD_HEIGHT - 2] : [12, 2];
+      c.moveTo(x, tip);
+      c.lineTo(x + 7, base);
+      c.lineTo(x - 7, base);
+      c.fill();
+    }
   }
 
   strip(colour = HUD_BAR) {

@@ -11,6 +11,7 @@ export const PLAYER_MAX_Y = 570;  // the ship's y is held to 0..570
 export const MAX_BULLETS = 128;  // bullet slots per side; GetRenderData array length
 export const MAX_ENEMIES = 24;  // largest n_enemies the library processes
 export const INVINCIBLE_TICKS = 60;  // invulnerability after a hit, in MovePlayerAndShoot calls
+export const MAX_INVINCIBLE_TICKS = 3600;  // the longest BrumvikSetInvincible sets (60 s)
 export const SCORE_PER_ENEMY = 100;  // points for each enemy a player bullet destroys
 
 // Input mask for MovePlayerAndShoot (any combination)
@@ -46,6 +47,7 @@ export const MOVE_PATTERN_COUNT = 17;
 export const AI_NONE = 0;
 export const AI_PROFILE_COUNT = 7;
 export const SHOT_PATTERN_COUNT = 8;
+export const DIFFICULTY_NO_TUNNELLING = 13;  // the highest at which no bullet steps over the ship
 
 // What the last tick did
 export const GONE_DESTROYED = 1;  // a player bullet hit it (score + 100)

@@ -4,7 +4,7 @@
 // Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
 // With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 // In a browser, import playAll() and call it with the same arguments.
-import { Brumvik, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS } from 'brumvik';
+import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, ENEMY_FIELDS, VERSION } from 'brumvik';
 
 const SPAWN_EVERY = 25;
 const PLAYER_SPEED = 5;
@@ -30,7 +30,8 @@ function scriptNext(s: { value: number }): number {
 
 function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): string {
   const world = brumvik.createWorld();
-  world.lives = 1000000;
+  const host = brumvik.createHost();
+  host.lives = 1000000;
   const script = { value: (Math.imul(seed >>> 0, 2654435761) + 1) >>> 0 };
   let seen = FNV_OFFSET;
   world.seedRandom(seed);
@@ -41,20 +42,21 @@ function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): strin
       const aiType = scriptNext(script) % 9;
       const shotPattern = scriptNext(script) % 8;
       const x = 40 + (scriptNext(script) % 720);
-      world.spawnEnemy({ aiType, movePattern, x, y: -20, shotPattern });
+      world.orderSpawnEnemy(host, { aiType, movePattern, x, y: -20, shotPattern });
     }
     const keys = (scriptNext(script) % 32) | Keys.fire;
     const weapon = Math.floor(t / 300) % 3;
-    world.movePlayerAndShoot(keys, PLAYER_SPEED, weapon);
-    world.update(1 + (Math.floor(t / 500) % 5), weapon);
-    const render = world.renderData();
+    world.movePlayerAndShoot(host, keys, PLAYER_SPEED, weapon);
+    world.updateGameObjects(host, 1 + (Math.floor(t / 500) % 5), weapon);
+    const render = world.getRenderData();
     if (!hash) continue;
-    seen = fnvInts(seen, world.enemies.subarray(0, MAX_ENEMIES * ENEMY_FIELDS));
-    seen = fnvInts(seen, [world.score, world.lives]);
+    seen = fnvInts(seen, host.enemies.subarray(0, MAX_ENEMIES * ENEMY_FIELDS));
+    seen = fnvInts(seen, [host.score, host.lives]);
     seen = fnvInts(fnvInts(fnvInts(seen, render.ebActive), render.ebX), render.ebY);
   }
   const saved = fnvBytes(FNV_OFFSET, world.save());
   world.dispose();
+  host.dispose();
   const hex = (h: bigint) => h.toString(16).padStart(16, '0');
   return `${seed} ${hex(seen)} ${hex(saved)}`;
 }
@@ -62,16 +64,17 @@ function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): strin
 // Every kill the score counts is one the tick events report.
 function checkEvents(brumvik: Brumvik): number {
   const world = brumvik.createWorld();
+  const host = brumvik.createHost();
   world.seedRandom(5);
   world.initGameSession();
   let destroyed = 0;
   for (let t = 0; t < 1500; t++) {
-    if (t % 30 === 0) world.spawnEnemy({ aiType: 0, movePattern: 1, x: 100 + (t % 600), y: 20, shotPattern: 0 });
-    const before = world.score;
-    world.movePlayerAndShoot(Keys.fire | ((t * 7) % 16), 5, 2);
-    world.update(0, 2);
-    const kills = world.tickEvents().gone.filter((g) => g.cause === Gone.destroyed).length;
-    if (world.score - before !== 100 * kills) throw new Error(`tick events disagree with the score at tick ${t}`);
+    if (t % 30 === 0) world.orderSpawnEnemy(host, { aiType: 0, movePattern: 1, x: 100 + (t % 600), y: 20, shotPattern: 0 });
+    const before = host.score;
+    world.movePlayerAndShoot(host, Keys.fire | ((t * 7) % 16), 5, 2);
+    world.updateGameObjects(host, 0, 2);
+    const kills = world.getTickEvents().gone.filter((g) => g.cause === Gone.destroyed).length;
+    if (host.score - before !== 100 * kills) throw new Error(`tick events disagree with the score at tick ${t}`);
     destroyed += kills;
   }
   // A copy through a save hashes alike and differs in no value; a step apart, it does.
@@ -86,29 +89,151 @@ function checkEvents(brumvik: Brumvik): number {
   }
   copy.dispose();
   world.dispose();
+  host.dispose();
   return destroyed;
+}
+
+// Spawning by field name places what the positional call places; the
+// built-in world saves, loads and reports as a world does; the plain code
+// can be chosen and left.
+function checkNewCalls(brumvik: Brumvik): void {
+  const world = brumvik.createWorld();
+  const [byName, byOrder] = [brumvik.createHost(), brumvik.createHost()];
+  if (world.spawnEnemy(byName, { x: 400, y: -30, movePattern: 3, aiType: 5, shotPattern: 1 }) !== 0) {
+    throw new Error('spawning by field name took another slot');
+  }
+  world.orderSpawnEnemy(byOrder, { aiType: 5, movePattern: 3, x: 400, y: -30, shotPattern: 1 });
+  if (byName.enemies.join() !== byOrder.enemies.join()) throw new Error('spawning by field name placed another enemy');
+  if (world.spawnEnemy(byName, {}) !== 1 || byName.enemy(1).movePattern !== 0) throw new Error('an empty spec is not all zero');
+  world.seedRandom(3);
+  brumvik.classic.load(world.save());
+  if (brumvik.classic.hash() !== world.hash()) throw new Error('the built-in world loaded another state');
+  if (brumvik.classic.getTickEvents().shipHitBy !== -1) throw new Error('a load did not report a quiet tick');
+  let refused = false;
+  try { brumvik.classic.load(new Uint8Array(16)); } catch { refused = true; }
+  if (!refused) throw new Error('the built-in world loaded 16 zero bytes');
+  if (brumvik.versionString() !== VERSION) throw new Error(`the module is ${brumvik.versionString()}, not ${VERSION}`);
+  const [major, minor, patch] = VERSION.split('.').map(Number);
+  if (brumvik.version() !== major * 10000 + minor * 100 + patch) throw new Error('the version number disagrees');
+  const paths = brumvik.codePaths;
+  brumvik.keepPlainCode(true);
+  if (brumvik.codePaths !== 0) throw new Error('the plain code was not chosen');
+  brumvik.keepPlainCode(false);
+  if (brumvik.codePaths !== paths) throw new Error('the best code did not come back');
+  world.dispose();
+  byName.dispose();
+  byOrder.dispose();
+}
+
+// The 1.0 interface (the world keeping its host's values, spawnEnemy, update,
+// renderData, ClassicGame) still plays the same game as the host-owned one.
+function checkOldNames(brumvik: Brumvik): void {
+  const world = brumvik.createWorld();
+  const host = brumvik.createHost();
+  const old: ClassicGame = brumvik.classic;
+  world.seedRandom(9);
+  world.initGameSession();
+  old.seedRandom(9);
+  old.initGameSession();
+  for (let t = 0; t < 600; t++) {
+    if (t % 40 === 0) {
+      const spawn = { aiType: t % 8, movePattern: Math.floor(t / 40) % 17, x: 60 + (t % 600), y: -20, shotPattern: 3 };
+      world.orderSpawnEnemy(host, spawn);
+      old.spawnEnemy(spawn);
+    }
+    world.movePlayerAndShoot(host, Keys.fire | ((t * 7) % 16), 5, 0);
+    old.movePlayerAndShoot(Keys.fire | ((t * 7) % 16), 5, 0);
+    world.updateGameObjects(host, 2, 0);
+    old.update(2, 0);
+    if (old.renderData().ebX.join() !== world.getRenderData().ebX.join()) {
+      throw new Error(`the 1.0 interface drew another game at tick ${t}`);
+    }
+  }
+  if (world.hash() !== old.hash() || host.score !== old.score || host.score === 0) {
+    throw new Error('the 1.0 interface played another game');
+  }
+  world.dispose();
+  host.dispose();
 }
 
 export async function playAll(first: number, seeds: number, ticks: number, wasm?: URL | string): Promise<string[]> {
   const brumvik = await Brumvik.load(wasm);
   if (checkEvents(brumvik) === 0) throw new Error('no enemy was destroyed in the events check');
+  checkOldNames(brumvik);
+  checkNewCalls(brumvik);
   const lines = [];
   for (let seed = first; seed < first + seeds; seed++) lines.push(play(brumvik, seed, ticks));
   return lines;
+}
+
+// The same game as play() without hashing, through raw calls into the module
+// the package loaded: what the package's own cost is measured against.
+interface RawExports {
+  memory: WebAssembly.Memory;
+  malloc(size: number): number;
+  free(at: number): void;
+  BrumvikCreateWorld(): number;
+  BrumvikDestroyWorld(w: number): void;
+  BrumvikSeedRandom(w: number, seed: bigint): void;
+  BrumvikInitGameSession(w: number): void;
+  BrumvikOrderSpawnEnemy(w: number, e: number, n: number, ai: number, mp: number, x: number, y: number, sp: number): void;
+  BrumvikMovePlayerAndShoot(w: number, keys: number, px: number, py: number, speed: number, cd: number, weapon: number): void;
+  BrumvikUpdateGameObjects(w: number, e: number, n: number, d: number, px: number, py: number, score: number, lives: number, weapon: number): void;
+  BrumvikGetRenderData(w: number, inv: number, a: number, b: number, c: number, d: number, e: number, f: number): void;
+}
+
+function playRaw(brumvik: Brumvik, seed: number, ticks: number): void {
+  const raw = (brumvik as unknown as { wasm: RawExports }).wasm;
+  const slots = 128;
+  const block = raw.malloc(4 * (8 + MAX_ENEMIES * ENEMY_FIELDS + 6 * slots));
+  const [px, py, cooldown, score, lives, invincible] = [0, 4, 8, 12, 16, 20].map((o) => block + o);
+  const enemies = block + 32;
+  const render = [0, 1, 2, 3, 4, 5].map((i) => enemies + 4 * MAX_ENEMIES * ENEMY_FIELDS + i * 4 * slots);
+  new Uint8Array(raw.memory.buffer, block, 4 * (8 + MAX_ENEMIES * ENEMY_FIELDS + 6 * slots)).fill(0);
+  const host = new Int32Array(raw.memory.buffer, block, 8);
+  host[0] = 380;
+  host[1] = 500;
+  host[4] = 1000000;
+  const w = raw.BrumvikCreateWorld();
+  const script = { value: (Math.imul(seed >>> 0, 2654435761) + 1) >>> 0 };
+  raw.BrumvikSeedRandom(w, BigInt(seed));
+  raw.BrumvikInitGameSession(w);
+  for (let t = 0; t < ticks; t++) {
+    if (t % SPAWN_EVERY === 0) {
+      const movePattern = scriptNext(script) % 17;
+      const aiType = scriptNext(script) % 9;
+      const shotPattern = scriptNext(script) % 8;
+      const x = 40 + (scriptNext(script) % 720);
+      raw.BrumvikOrderSpawnEnemy(w, enemies, MAX_ENEMIES, aiType, movePattern, x, -20, shotPattern);
+    }
+    const keys = (scriptNext(script) % 32) | Keys.fire;
+    const weapon = Math.floor(t / 300) % 3;
+    raw.BrumvikMovePlayerAndShoot(w, keys, px, py, PLAYER_SPEED, cooldown, weapon);
+    raw.BrumvikUpdateGameObjects(w, enemies, MAX_ENEMIES, 1 + (Math.floor(t / 500) % 5), host[0], host[1],
+      score, lives, weapon);
+    raw.BrumvikGetRenderData(w, invincible, render[0], render[1], render[2], render[3], render[4], render[5]);
+  }
+  raw.BrumvikDestroyWorld(w);
+  raw.free(block);
 }
 
 declare const process: { argv: string[] } | undefined;
 if (typeof process !== 'undefined' && process.argv[1]?.endsWith('main.js')) {
   const [first = 1, seeds = 20, ticks = 3000] = process.argv.slice(2, 5).map(Number);
   if (process.argv[5] === 'bench') {
+    // The package and raw calls, rounds interleaved; the fastest round of each.
     const brumvik = await Brumvik.load();
-    let best = Infinity;
-    for (let round = 0; round < 5; round++) {
+    let best = Infinity, bestRaw = Infinity;
+    const time = (run: () => void) => {
       const start = performance.now();
-      for (let seed = first; seed < first + seeds; seed++) play(brumvik, seed, ticks, false);
-      best = Math.min(best, ((performance.now() - start) * 1e6) / (seeds * ticks));
+      run();
+      return ((performance.now() - start) * 1e6) / (seeds * ticks);
+    };
+    for (let round = 0; round < 5; round++) {
+      best = Math.min(best, time(() => { for (let s = first; s < first + seeds; s++) play(brumvik, s, ticks, false); }));
+      bestRaw = Math.min(bestRaw, time(() => { for (let s = first; s < first + seeds; s++) playRaw(brumvik, s, ticks); }));
     }
-    console.log(`ns_per_tick ${best.toFixed(1)}`);
+    console.log(`ns_per_tick ${best.toFixed(1)} raw ${bestRaw.toFixed(1)} ratio ${(best / bestRaw).toFixed(3)}`);
   } else {
     for (const line of await playAll(first, seeds, ticks)) console.log(line);
   }

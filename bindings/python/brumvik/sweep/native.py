@@ -3,13 +3,12 @@ sweeps), over ctypes.
 
 The library is found from $BRUMVIK_SWEEP_LIBRARY, else where it is installed
 or built beside the libbrumvik that brumvik.find_library() names, else by
-soname."""
+soname (brumvik.library.find_companion)."""
 
 import ctypes
 import os
-from pathlib import Path
 
-from ..library import find_library
+from ..library import find_companion
 
 ENVIRONMENT_VARIABLE = "BRUMVIK_SWEEP_LIBRARY"
 SONAME = "libbrumvik_sweep.so.1"
@@ -38,17 +37,7 @@ class ScriptError(ValueError):
 
 
 def find_sweep_library():
-    from_env = os.environ.get(ENVIRONMENT_VARIABLE)
-    if from_env:
-        return from_env
-    core = Path(find_library())
-    if core.parent != Path("."):
-        for candidate in (core.parent / "brumvik" / SONAME,  # installed
-                          core.parent / SONAME,
-                          core.parent.parent / "game" / "sweep" / SONAME):  # a build tree
-            if candidate.is_file():
-                return str(candidate)
-    return SONAME
+    return os.environ.get(ENVIRONMENT_VARIABLE) or find_companion(SONAME, "game/sweep")
 
 
 _dll = None

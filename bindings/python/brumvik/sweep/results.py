@@ -15,6 +15,7 @@ import io
 import json
 import os
 import shutil
+import tempfile
 from pathlib import Path
 
 FORMAT = "brumvik-sweep-results"
@@ -33,12 +34,18 @@ class ResultsError(ValueError):
 def _write_whole(path, data):
     """Writes data (str) to path through a temporary file, so that path
     holds either nothing or all of it."""
-    tmp = path.with_name(path.name + ".tmp")
-    with open(tmp, "w", newline="") as f:
-        f.write(data)
-        f.flush()
-        os.fsync(f.fileno())
-    os.replace(tmp, path)
+    # Created exclusively under a fresh name: never written through a link.
+    with tempfile.NamedTemporaryFile("w", dir=path.parent, prefix=path.name + ".",
+                                     suffix=".tmp", delete=False, newline="") as f:
+        try:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        except BaseException:
+            os.unlink(f.name)
+            raise
+    os.chmod(f.name, 0o644)
+    os.replace(f.name, path)
 
 
 def _csv_text(columns, rows):

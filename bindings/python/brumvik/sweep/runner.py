@@ -9,6 +9,10 @@ class SchedulerError(RuntimeError):
     """No cluster to run on: the scheduler could not be reached or started."""
 
 
+class WorkerError(OSError):
+    """A worker that cannot run the sweep's tasks (it lacks the package)."""
+
+
 def run_serial(batches):
     from .play import play_batch
     for batch in batches:
@@ -53,7 +57,12 @@ class Cluster:
         futures = self.client.map(play_batch, batches, pure=False)
         try:
             for future in as_completed(futures):
-                yield future.result()
+                try:
+                    yield future.result()
+                except ImportError as error:  # the task could not even be unpickled there
+                    raise WorkerError(f"a worker cannot import {error.name or 'the brumvik package'}"
+                                      f" ({error}); install brumvik where the workers run, or "
+                                      "pass --serial") from None
         finally:
             for future in futures:
                 future.cancel()

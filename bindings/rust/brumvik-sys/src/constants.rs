@@ -12,6 +12,7 @@ pub const BRUMVIK_PLAYER_MAX_Y: i32 = 570;  // the ship's y is held to 0..570
 pub const BRUMVIK_MAX_BULLETS: usize = 128;  // bullet slots per side; GetRenderData array length
 pub const BRUMVIK_MAX_ENEMIES: usize = 24;  // largest n_enemies the library processes
 pub const BRUMVIK_INVINCIBLE_TICKS: i32 = 60;  // invulnerability after a hit, in MovePlayerAndShoot calls
+pub const BRUMVIK_MAX_INVINCIBLE_TICKS: i32 = 3600;  // the longest BrumvikSetInvincible sets (60 s)
 pub const BRUMVIK_SCORE_PER_ENEMY: i32 = 100;  // points for each enemy a player bullet destroys
 
 // Input mask for MovePlayerAndShoot (any combination)
@@ -47,6 +48,7 @@ pub const BRUMVIK_MOVE_PATTERN_COUNT: i32 = 17;
 pub const BRUMVIK_AI_NONE: i32 = 0;
 pub const BRUMVIK_AI_PROFILE_COUNT: i32 = 7;
 pub const BRUMVIK_SHOT_PATTERN_COUNT: i32 = 8;
+pub const BRUMVIK_DIFFICULTY_NO_TUNNELLING: i32 = 13;  // the highest at which no bullet steps over the ship
 
 // What the last tick did
 pub const BRUMVIK_GONE_DESTROYED: i32 = 1;  // a player bullet hit it (score + 100)

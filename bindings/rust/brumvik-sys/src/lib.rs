@@ -47,6 +47,10 @@ pub struct BrumvikTickEvents {
     pub ship_hit_x: i32,
     pub ship_hit_y: i32,
     pub enemy_bullets_fired: i32,
+    /// Freed by BrumvikClearEnemyBullets since the tick began.
+    pub enemy_bullets_cleared: i32,
+    /// Set by BrumvikSetInvincible since the tick began; -1 if it was not called.
+    pub invincible_set: i32,
 }
 
 impl BrumvikTickEvents {
@@ -54,6 +58,17 @@ impl BrumvikTickEvents {
     pub fn gone(&self) -> &[BrumvikEnemyGone] {
         &self.gone[..(self.gone_count.clamp(0, BRUMVIK_MAX_ENEMIES as i32) as usize)]
     }
+}
+
+/// An enemy to spawn, its fields named; zero is every field's default.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq, Hash)]
+pub struct BrumvikEnemySpec {
+    pub x: i32,
+    pub y: i32,
+    pub move_pattern: i32,
+    pub ai_type: i32,
+    pub shot_pattern: i32,
 }
 
 /// The opaque world; only pointers to it cross the boundary.
@@ -103,4 +118,15 @@ extern "C" {
                             text: *mut c_char, text_size: usize, differing: *mut i32) -> i32;
     pub fn BrumvikHashWorld(world: *const BrumvikWorld) -> u64;
     pub fn BrumvikHashClassicWorld() -> u64;
+    pub fn BrumvikSpawnEnemy(world: *mut BrumvikWorld, enemies: *mut Enemy, n_enemies: i32,
+                             spec: *const BrumvikEnemySpec) -> i32;
+    pub fn BrumvikSpawnClassicEnemy(enemies: *mut Enemy, n_enemies: i32,
+                                    spec: *const BrumvikEnemySpec) -> i32;
+    pub fn BrumvikGetClassicTickEvents(events: *mut BrumvikTickEvents);
+    pub fn BrumvikSaveClassicWorld(buffer: *mut c_void, size: usize) -> i32;
+    pub fn BrumvikLoadClassicWorld(buffer: *const c_void, size: usize) -> i32;
+    pub fn BrumvikGetCodePaths() -> i32;
+    pub fn BrumvikVersion() -> i32;
+    pub fn BrumvikVersionString() -> *const c_char;
+    pub fn BrumvikKeepPlainCode(plain: i32);
 }

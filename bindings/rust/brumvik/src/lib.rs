@@ -3,7 +3,7 @@
 //! The host owns the enemy array, the ship, score and lives; a [`World`] owns
 //! both sides' bullets, the enemy tick counters, the invulnerability counter
 //! and the random generator. One frame is [`World::move_player_and_shoot`] then
-//! [`World::update`], and [`World::render_data`] before drawing.
+//! [`World::update_game_objects`], and [`World::get_render_data`] before drawing.
 //!
 //! ```
 //! use brumvik::{Enemy, RenderData, World, KEY_FIRE, WEAPON_SPREAD};
@@ -12,13 +12,13 @@
 //! world.seed_random(42);
 //! world.init_game_session();
 //! let mut enemies = [Enemy::default(); brumvik::MAX_ENEMIES];
-//! world.spawn_enemy(&mut enemies, 0, 3, 400, -30, 1);
+//! world.order_spawn_enemy(&mut enemies, 0, 3, 400, -30, 1);
 //! let (mut px, mut py, mut cooldown, mut score, mut lives) = (380, 500, 0, 0, 3);
 //! let mut render = RenderData::default();
 //! for _ in 0..600 {
 //!     world.move_player_and_shoot(KEY_FIRE, &mut px, &mut py, 5, &mut cooldown, WEAPON_SPREAD);
-//!     world.update(&mut enemies, 0, px, py, &mut score, &mut lives, WEAPON_SPREAD);
-//!     world.render_data(&mut render);
+//!     world.update_game_objects(&mut enemies, 0, px, py, &mut score, &mut lives, WEAPON_SPREAD);
+//!     world.get_render_data(&mut render);
 //! }
 //! let saved = world.save();
 //! let mut copy = World::new();
@@ -35,7 +35,8 @@ use std::fmt;
 use std::ptr::NonNull;
 
 use brumvik_sys as sys;
-pub use sys::{BrumvikEnemyGone as EnemyGone, BrumvikTickEvents as TickEvents, Enemy};
+pub use sys::{BrumvikEnemyGone as EnemyGone, BrumvikEnemySpec as EnemySpec,
+              BrumvikTickEvents as TickEvents, Enemy};
 
 pub const FIELD_WIDTH: i32 = sys::BRUMVIK_FIELD_WIDTH;
 pub const FIELD_HEIGHT: i32 = sys::BRUMVIK_FIELD_HEIGHT;
@@ -56,6 +57,11 @@ pub const GONE_ESCAPED: i32 = sys::BRUMVIK_GONE_ESCAPED;
 pub const SHIP_UNHURT: i32 = sys::BRUMVIK_SHIP_UNHURT;
 pub const SHIP_HIT_BY_BULLET: i32 = sys::BRUMVIK_SHIP_HIT_BY_BULLET;
 pub const SHIP_HIT_BY_ENEMY: i32 = sys::BRUMVIK_SHIP_HIT_BY_ENEMY;
+
+pub const CODE_AVX2: i32 = sys::BRUMVIK_CODE_AVX2;
+pub const CODE_CRC_FOLD_16: i32 = sys::BRUMVIK_CODE_CRC_FOLD_16;
+pub const CODE_CRC_FOLD_32: i32 = sys::BRUMVIK_CODE_CRC_FOLD_32;
+pub const CODE_CRC_FOLD_64: i32 = sys::BRUMVIK_CODE_CRC_FOLD_64;
 
 /// The library's version, the same as the C header's and every binding's.
 pub const VERSION: &str = env!("CARGO_PKG_VERSION");
@@ -98,6 +104,34 @@ impl Default for RenderData {
         RenderData { invincible: 0, pb_kind: zero, pb_x: zero, pb_y: zero, eb_active: zero,
                      eb_x: zero, eb_y: zero }
     }
+}
+
+/// A slot the library returned, or none for -1.
+fn slot(returned: i32) -> Option<usize> {
+    usize::try_from(returned).ok()
+}
+
+/// The loaded library's version as one number, `MAJOR * 10000 + MINOR * 100 +
+/// PATCH` (1.1.0 is 10100).
+pub fn version() -> i32 {
+    unsafe { sys::BrumvikVersion() }
+}
+
+/// The loaded library's version as text, `"MAJOR.MINOR.PATCH"`.
+pub fn version_string() -> &'static str {
+    // SAFETY: the library returns a static NUL-terminated ASCII string.
+    unsafe { CStr::from_ptr(sys::BrumvikVersionString()) }.to_str().unwrap_or("")
+}
+
+/// The paths the library runs now: `CODE_*` bits, 0 for the plain code.
+pub fn code_paths() -> i32 {
+    unsafe { sys::BrumvikGetCodePaths() }
+}
+
+/// `true`: the plain code from now on (every path gives the same bits);
+/// `false`: the processor's best again.
+pub fn keep_plain_code(plain: bool) {
+    unsafe { sys::BrumvikKeepPlainCode(plain as i32) }
 }
 
 /// The library processes at most 24 records, whatever the slice's length.
@@ -143,14 +177,32 @@ impl World {
     }
 
     /// Places an enemy in the lowest free slot of `enemies` (nothing if all are
-    /// taken). Unlike the C call, `move_pattern` comes before `ai_type`, as in the record.
-    pub fn spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32, x: i32,
-                       y: i32, shot_pattern: i32) {
+    /// taken). As in the C call, `ai_type` comes before `move_pattern`.
+    pub fn order_spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32,
+                             x: i32, y: i32, shot_pattern: i32) {
         unsafe {
             sys::BrumvikOrderSpawnEnemy(self.raw.as_ptr(), enemies.as_mut_ptr(),
                                         enemy_count(enemies), ai_type, move_pattern, x, y,
                                         shot_pattern)
         }
+    }
+
+    /// Places the enemy `spec` names (every field it leaves at zero is zero)
+    /// in the lowest free slot of `enemies` and returns that slot, or `None`
+    /// when every slot is taken. `BrumvikSpawnEnemy` in C; `spawn_enemy`
+    /// stays 1.0's positional call until 2.0.
+    pub fn spawn(&mut self, enemies: &mut [Enemy], spec: &EnemySpec) -> Option<usize> {
+        slot(unsafe {
+            sys::BrumvikSpawnEnemy(self.raw.as_ptr(), enemies.as_mut_ptr(), enemy_count(enemies),
+                                   spec)
+        })
+    }
+
+    /// The 1.0 name of [`World::order_spawn_enemy`].
+    #[deprecated(since = "1.1.0", note = "renamed order_spawn_enemy, as the C call")]
+    pub fn spawn_enemy(&mut self, enemies: &mut [Enemy], ai_type: i32, move_pattern: i32, x: i32,
+                       y: i32, shot_pattern: i32) {
+        self.order_spawn_enemy(enemies, ai_type, move_pattern, x, y, shot_pattern)
     }
 
     /// One tick of the player: move, clamp, count down, fire a volley.
@@ -164,8 +216,8 @@ impl World {
 
     /// One tick of the world: bullets, hits, every enemy's turn.
     #[allow(clippy::too_many_arguments)]
-    pub fn update(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32, py: i32,
-                  score: &mut i32, lives: &mut i32, shot_type: i32) {
+    pub fn update_game_objects(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32,
+                               py: i32, score: &mut i32, lives: &mut i32, shot_type: i32) {
         unsafe {
             sys::BrumvikUpdateGameObjects(self.raw.as_ptr(), enemies.as_mut_ptr(),
                                           enemy_count(enemies), difficulty, px, py, score, lives,
@@ -173,8 +225,16 @@ impl World {
         }
     }
 
+    /// The 1.0 name of [`World::update_game_objects`].
+    #[deprecated(since = "1.1.0", note = "renamed update_game_objects, as the C call")]
+    #[allow(clippy::too_many_arguments)]
+    pub fn update(&mut self, enemies: &mut [Enemy], difficulty: i32, px: i32, py: i32,
+                  score: &mut i32, lives: &mut i32, shot_type: i32) {
+        self.update_game_objects(enemies, difficulty, px, py, score, lives, shot_type)
+    }
+
     /// Copies what the host draws into `out`.
-    pub fn render_data(&self, out: &mut RenderData) {
+    pub fn get_render_data(&self, out: &mut RenderData) {
         unsafe {
             sys::BrumvikGetRenderData(self.raw.as_ptr(), &mut out.invincible,
                                       out.pb_kind.as_mut_ptr(), out.pb_x.as_mut_ptr(),
@@ -183,11 +243,23 @@ impl World {
         }
     }
 
-    /// What the last [`World::update`] did: enemies gone and why, the hit on the ship.
-    pub fn tick_events(&self) -> TickEvents {
+    /// The 1.0 name of [`World::get_render_data`].
+    #[deprecated(since = "1.1.0", note = "renamed get_render_data, as the C call")]
+    pub fn render_data(&self, out: &mut RenderData) {
+        self.get_render_data(out)
+    }
+
+    /// What the last [`World::update_game_objects`] did: enemies gone and why, the hit on the ship.
+    pub fn get_tick_events(&self) -> TickEvents {
         let mut events = TickEvents::default();
         unsafe { sys::BrumvikGetTickEvents(self.raw.as_ptr(), &mut events) };
         events
+    }
+
+    /// The 1.0 name of [`World::get_tick_events`].
+    #[deprecated(since = "1.1.0", note = "renamed get_tick_events, as the C call")]
+    pub fn tick_events(&self) -> TickEvents {
+        self.get_tick_events()
     }
 
     /// A 64-bit hash of everything the world holds, the same on every platform:
@@ -308,6 +380,36 @@ pub mod classic {
     /// The built-in world's hash, as [`World::hash`].
     pub fn hash() -> u64 {
         locked(|| unsafe { sys::BrumvikHashClassicWorld() })
+    }
+
+    /// As [`World::spawn`], on the built-in world.
+    pub fn spawn(enemies: &mut [Enemy], spec: &EnemySpec) -> Option<usize> {
+        let n = enemy_count(enemies);
+        slot(locked(|| unsafe { sys::BrumvikSpawnClassicEnemy(enemies.as_mut_ptr(), n, spec) }))
+    }
+
+    /// As [`World::get_tick_events`], on the built-in world.
+    pub fn get_tick_events() -> TickEvents {
+        let mut events = TickEvents::default();
+        locked(|| unsafe { sys::BrumvikGetClassicTickEvents(&mut events) });
+        events
+    }
+
+    /// As [`World::save`], on the built-in world.
+    pub fn save() -> Vec<u8> {
+        let mut buffer = vec![0; World::save_size()];
+        let status = locked(|| unsafe {
+            sys::BrumvikSaveClassicWorld(buffer.as_mut_ptr().cast(), buffer.len())
+        });
+        check(status).expect("a buffer of the save size is always accepted");
+        buffer
+    }
+
+    /// As [`World::load`], on the built-in world: saves of either kind load.
+    pub fn load(buffer: &[u8]) -> Result<(), Error> {
+        check(locked(|| unsafe {
+            sys::BrumvikLoadClassicWorld(buffer.as_ptr().cast(), buffer.len())
+        }))
     }
 
     pub fn get_render_data(out: &mut RenderData) {

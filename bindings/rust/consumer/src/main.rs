@@ -41,13 +41,13 @@ fn play(seed: u64, ticks: i32, hash: bool) -> (u64, u64) {
             let ai = (script_next(&mut script) % 9) as i32;
             let shot = (script_next(&mut script) % 8) as i32;
             let x = 40 + (script_next(&mut script) % 720) as i32;
-            world.spawn_enemy(&mut enemies, ai, pattern, x, -20, shot);
+            world.order_spawn_enemy(&mut enemies, ai, pattern, x, -20, shot);
         }
         let keys = (script_next(&mut script) % 32) as i32 | KEY_FIRE;
         let weapon = (t / 300) % 3;
         world.move_player_and_shoot(keys, &mut px, &mut py, PLAYER_SPEED, &mut cooldown, weapon);
-        world.update(&mut enemies, 1 + (t / 500) % 5, px, py, &mut score, &mut lives, weapon);
-        world.render_data(&mut render);
+        world.update_game_objects(&mut enemies, 1 + (t / 500) % 5, px, py, &mut score, &mut lives, weapon);
+        world.get_render_data(&mut render);
         if !hash {
             continue;
         }

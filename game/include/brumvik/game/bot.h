@@ -36,7 +36,7 @@ private:
     struct Point {
         double x, y;
     };
-    void gather_within_reach(const View &view, const std::vector<Mover> &near_enemies);
+    void gather_within_reach(const View &view);
     double plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
                      double beat) const;
 
@@ -45,10 +45,16 @@ private:
     std::array<Enemy, kEnemySlots> prev_enemies_{};
     std::vector<Mover> bullets_, enemies_;
     int target_ = -1;
+    size_t last_plan_ = 0;  // the plan taken last, costed first
+    bool ship_inside_ = true;  // the ship within the field it is held to
     // Positions ahead that some plan can reach; frame t's are [from[t - 1], from[t]).
     std::vector<Point> bullets_at_, enemies_at_;
     std::array<size_t, kFramesAhead + 1> bullets_from_{},
         enemies_from_{};  // enemy slot being lined up, kept while it stays a target
+    // The frames with anything within reach, in order; the others add nothing.
+    std::array<int, kFramesAhead> busy_frames_{};
+    int n_busy_frames_ = 0;
+    std::vector<Mover> near_enemies_;  // kept between decisions for its storage
 };
 
 }  // namespace brumvik::game

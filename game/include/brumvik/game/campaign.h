@@ -3,7 +3,9 @@
 #ifndef BRUMVIK_GAME_CAMPAIGN_H
 #define BRUMVIK_GAME_CAMPAIGN_H
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "brumvik/game/script.h"
 
@@ -17,6 +19,14 @@ std::string_view default_campaign_text();
 
 // The campaign, parsed (it always parses; a test makes sure).
 const Script &default_campaign();
+
+// The built-in campaign whose text has this hash (Script::hash): the current
+// one or an earlier edition, so that recordings made with an earlier one
+// still play; nullptr if there is none.
+const Script *builtin_campaign(uint64_t hash);
+
+// The hashes of every built-in edition, the current one first.
+std::vector<uint64_t> builtin_campaign_hashes();
 
 }  // namespace brumvik::game
 

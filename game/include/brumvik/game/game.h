@@ -10,8 +10,22 @@
 // in one process, each on one thread at a time.
 //
 // Seeding: the world's random source is seeded with the game's seed before the
-// first frame, so the same script, seed, start difficulty and inputs give the
-// same game on every build.
+// first frame, and the script's variations are drawn from the game's own
+// generator started from it, so the same script, seed, start difficulty, rules
+// and inputs give the same game on every build.
+//
+// Rules: the first rules (kFirstRules, what every recording before format 3
+// was played under) lose a life with the library's 60 ticks of invulnerability
+// and nothing else. The current rules add fair deaths and scoring:
+// - a lost life clears the enemy bullets within kDeathClearRadius of the ship,
+//   which is away for kRespawnFrames, then back at the start with a shield:
+//   invulnerable kRespawnFrames + kShieldFrames in all, its bomb restocked;
+// - a bomb (kInputBomb, kBombsPerLife a life) clears every enemy bullet and
+//   shields the ship for at least kBombShieldFrames;
+// - kills within kChainFrames of the last one make a chain; every
+//   kKillsPerMultiplier kills of it raise the multiplier by one, up to
+//   kMostMultiplier: a kill scores 100 times it; a lost life breaks the chain;
+// - a life is won at each score of kExtendScores, then every kExtendEvery.
 #ifndef BRUMVIK_GAME_GAME_H
 #define BRUMVIK_GAME_GAME_H
 
@@ -30,12 +44,27 @@ namespace brumvik::game {
 inline constexpr int kEnemySlots = BRUMVIK_MAX_ENEMIES;
 inline constexpr int kBulletSlots = BRUMVIK_MAX_BULLETS;
 inline constexpr int kMovePatterns = BRUMVIK_MOVE_PATTERN_COUNT;
-inline constexpr int kWeapons = 3;
+inline constexpr int kWeapons = BRUMVIK_WEAPON_COUNT;
 inline constexpr int32_t kStartLives = 3;
 inline constexpr int32_t kStartX = 380;  // player start, bottom centre
 inline constexpr int32_t kStartY = 500;
 inline constexpr int32_t kPlayerSpeed = 6;  // pixels per held direction and frame
 inline constexpr int32_t kSlowSpeed = 3;    // with kInputSlow held
+
+inline constexpr int32_t kFirstRules = 1;
+inline constexpr int32_t kCurrentRules = 2;
+inline constexpr int32_t kDeathClearRadius = 160;  // px around the ship a lost life clears
+inline constexpr int32_t kRespawnFrames = 45;
+inline constexpr int32_t kShieldFrames = 150;        // after the ship is back
+inline constexpr int32_t kRespawnClearRadius = 120;  // px around the start cleared on return
+inline constexpr int32_t kBombsPerLife = 1;
+inline constexpr int32_t kBombShieldFrames = 60;
+inline constexpr int32_t kChainFrames = 90;
+inline constexpr int32_t kKillsPerMultiplier = 5;
+inline constexpr int32_t kMostMultiplier = 8;
+inline constexpr int32_t kKillScore = 100;  // the library's, per kill
+inline constexpr int32_t kExtendScores[] = {20000, 60000, 120000};
+inline constexpr int32_t kExtendEvery = 100000;  // after the last of kExtendScores
 
 // Input of one frame. The low five bits are the library's own mask; the rest
 // are the game's. Weapon bits select that weapon on the frame they are held
@@ -52,8 +81,9 @@ enum Input : uint32_t {
     kInputWeaponWeave = 128,
     kInputWeaponTwin = 256,
     kInputWeaponNext = 512,
+    kInputBomb = 1024,  // on the frame it is first pressed (current rules)
 };
-inline constexpr uint32_t kInputMask = 1023;  // every meaningful bit; others are ignored
+inline constexpr uint32_t kInputMask = 2047;  // every meaningful bit; others are ignored
 
 // The start difficulties the tools, recordings and environments accept: 0
 // (the rules' own start) to this.
@@ -66,6 +96,7 @@ struct GameConfig {
     // Frames between the state hashes kept for the recording (checkpoints());
     // 0 keeps none. None are kept without keep_inputs either.
     int32_t checkpoint_interval = 60;
+    int32_t rules = kCurrentRules;  // kFirstRules or kCurrentRules (see above)
 };
 
 // Something that happened during one frame, for effects and sounds.
@@ -83,6 +114,10 @@ struct Event {
         WaveStarted,   // the script began a wave (slot = wave number)
         DifficultyChanged,  // (slot = new difficulty)
         GameOver,
+        Bomb,         // the player set off a bomb (x, y = ship; slot = bullets cleared)
+        Respawned,    // the ship is back at the start after a lost life (slot = bullets cleared)
+        Extend,       // a life won (slot = the score it was won at)
+        ChainBroken,  // the chain ended (slot = its length)
     };
     Kind kind;
     int32_t slot = -1;
@@ -124,7 +159,15 @@ struct View {
     int32_t score = 0;
     int32_t difficulty = 0;
     int32_t invincible = 0;  // frames of invulnerability left; draw the ship blinking
+    int64_t hit_tick = -1;   // the tick at which the last life was lost (-1: none yet)
     int32_t wave = 0;        // waves begun so far (0 before the first)
+    // The current rules' own (all 0 under the first rules):
+    int32_t respawn = 0;      // frames until the ship is back; draw no ship while > 0
+    int32_t bombs = 0;        // left this life
+    int32_t chain = 0;        // kills in the running chain
+    int32_t chain_left = 0;   // frames in which a kill goes on with it
+    int32_t multiplier = 1;   // what a kill is worth, in hundreds
+    int32_t next_extend = 0;  // the score that wins the next life
     std::string wave_name;
     bool over = false;
     bool script_finished = false;
@@ -143,6 +186,8 @@ struct GameSnapshot {
     int64_t tick = 0;
     int32_t px = 0, py = 0, weapon = 0, cooldown = 0, lives = 0, score = 0, difficulty = 0;
     int32_t wave = 0;
+    int32_t respawn = 0, bombs = 0, chain = 0, chain_left = 0, multiplier = 1, next_extend = 0;
+    int64_t hit_tick = -1;
     std::string wave_name;
     bool over = false, script_finished = false;
     uint32_t previous_input = 0;
@@ -192,6 +237,12 @@ public:
     // inputs and the checkpoints up to there (as many as are given).
     bool restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
                  const std::vector<uint64_t> &checkpoints);
+    // A player's rewind: restore(to) that the game remembers in rewinds(),
+    // which a recording carries and a score table checks; steps back with no
+    // frame played between them make one rewind. False as restore.
+    bool rewind(const GameSnapshot &to);
+    // The frame from which each rewind so far went back, oldest first.
+    const std::vector<int64_t> &rewinds() const { return rewinds_; }
 
     // A 64-bit hash of everything that decides how the game goes on: the
     // world's (BrumvikHashWorld) folded with the enemies, the ship, cooldown,
@@ -222,6 +273,10 @@ private:
     void set_difficulty(int32_t difficulty);
     void refresh_bullets();
     void start();
+    uint32_t before_move(uint32_t input);
+    void lose_life();
+    void score_kill();
+    void after_tick();
 
     std::unique_ptr<Impl> impl_;
     GameConfig config_;
@@ -230,6 +285,8 @@ private:
     std::vector<Event> events_;
     std::vector<uint32_t> inputs_;
     std::vector<uint64_t> checkpoints_;
+    std::vector<int64_t> rewinds_;
+    int64_t rewound_to_ = -1;  // where the last rewind went back to
 };
 
 }  // namespace brumvik::game

@@ -2,12 +2,15 @@
 //
 // A recording is a text file:
 //
-//   brumvik-recording 2
+//   brumvik-recording 3
 //   seed 12345
 //   difficulty 0
 //   script "my script.txt" 9f3c2a1b0d4e5f60   (name, FNV-1a 64 of its text in hex)
 //   frames 5000
 //   interrupted "SIGINT"                      (only when the run was cut short)
+//   rules 2                                   (the game's rules, GameConfig::rules)
+//   rewinds 2 1830 2410                       (only after a rewind: how many, and the
+//                                              frame each went back from)
 //   inputs
 //   16*120 20*8 17 0*3 ...
 //   checkpoints 60                            (optional: frames between state hashes)
@@ -23,10 +26,12 @@
 // breaks. Lines starting with '#' are comments. Playing the masks in order on a
 // Game made from the same script, seed and difficulty gives the same game.
 //
-// Version 1 (still read) has no quoting, no `interrupted` line and no
-// checkpoints; its script name is one word. The checkpoints let a replay
-// check itself (check_replay in verify.h): a recording written before the
-// first checkpoint, or with checkpoint_interval 0, has none.
+// A recording without a `rules` line, as every one before version 3, was
+// played under kFirstRules. Version 2 (still read) has no `rules`, no
+// `rewinds` and no bomb bit in its inputs. Version 1 (still read) has no quoting, no `interrupted`
+// line and no checkpoints; its script name is one word. The checkpoints let a replay check itself
+// (check_replay in verify.h): a recording written before the first checkpoint, or with
+// checkpoint_interval 0, has none.
 #ifndef BRUMVIK_GAME_RECORDING_H
 #define BRUMVIK_GAME_RECORDING_H
 
@@ -56,10 +61,17 @@ struct Recording {
     // frames, for replays to check themselves; none in version 1.
     int32_t checkpoint_interval = 0;
     std::vector<uint64_t> checkpoints;
+    int32_t rules =
+        kCurrentRules;  // the game's rules (GameConfig::rules); kFirstRules before version 3
+    std::vector<int64_t> rewinds;  // the frame from which each rewind went back (Game::rewinds)
 
     // The recording of a game played so far.
     static Recording of(const Game &game);
-    GameConfig config() const { return GameConfig{seed, start_difficulty}; }
+    GameConfig config() const {
+        GameConfig c{seed, start_difficulty};
+        c.rules = rules;
+        return c;
+    }
 };
 
 // Written in the current format version.

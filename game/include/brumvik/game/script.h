@@ -15,13 +15,29 @@
 //                              The followers arrive in the background: the next
 //                              command runs at once. A spawn onto a full enemy
 //                              array places nothing.
+//                              Variations the game's seed chooses (none by default):
+//                              jx=J jy=J move the whole formation by up to J px
+//                              (J from 0 to 400) in x / y; jt=J lets each follower
+//                              arrive up to J ticks earlier or later (never before
+//                              the first); shuffle=1 deals the formation's
+//                              positions to its enemies in a shuffled order
 //   wait T                     the next command runs T ticks later (T >= 0)
 //   wait clear [T]             the next command runs when no enemy is left on the
 //                              field and no follower is pending, or after T ticks
 //   difficulty N               sets the difficulty to N
 //   difficulty +N | -N         raises or lowers it by N
+//   difficulty +N max=M        raises it by N, but never above M (one already
+//                              above M stays where it is)
 //   repeat N | repeat forever  runs the lines up to the matching `end` N times
-//   end                        closes the innermost `repeat`
+//   mix                        the waves up to the matching `end` (each from its
+//                              `wave` line to the next) run once each, in an order
+//                              the game's seed shuffles anew every time; lines
+//                              before the first `wave` run first
+//   end                        closes the innermost `repeat` or `mix`
+//
+// The variations draw from the game's own generator (splitmix64 started from
+// the seed), never the library's random source, so the same seed varies the
+// same way on every replay; a script that asks for none draws nothing.
 //
 // Numbers are whole decimal numbers that fit in 32 bits. A `repeat forever`
 // must contain a `wait T` with T >= 1 that every round reaches (not only
@@ -29,7 +45,9 @@
 #ifndef BRUMVIK_GAME_SCRIPT_H
 #define BRUMVIK_GAME_SCRIPT_H
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,14 +66,17 @@ struct ScriptError {
 
 // One command of a parsed script; the interpreter in Game runs these.
 struct ScriptCommand {
-    enum class Op { Wave, Spawn, Wait, WaitClear, SetDifficulty, AddDifficulty, Repeat, End };
+    enum class Op { Wave, Spawn, Wait, WaitClear, SetDifficulty, AddDifficulty, Repeat, Mix, End };
     Op op = Op::Wait;
     int line = 0;
     std::string text;  // wave name
     int32_t move = 0, ai = 0, shot = 0, x = 0, y = 0;
     int32_t count = 1, every = 0, dx = 0, dy = 0;
-    int32_t value = 0;     // wait ticks (WaitClear: limit, -1 = none), difficulty, repeat count
-    int32_t partner = -1;  // Repeat: index of its End; End: index of its Repeat
+    int32_t jx = 0, jy = 0, jt = 0, shuffle = 0;  // Spawn: variations (see above)
+    int32_t value = 0;  // wait ticks (WaitClear: limit, -1 = none), difficulty, repeat count
+    std::optional<int32_t> most;  // AddDifficulty: the highest it raises to
+    int32_t partner = -1;         // Repeat, Mix: index of its End; End: index of its Repeat or Mix
+    std::vector<int32_t> sections;           // Mix: index of each direct `wave` within
     static constexpr int32_t kForever = -1;  // Repeat value for `repeat forever`
 };
 
@@ -70,12 +91,14 @@ public:
     const std::string &name() const { return name_; }
     const std::string &title() const { return title_; }  // from `name`, else empty
     uint64_t hash() const { return hash_; }              // FNV-1a 64 of the text: its identity
+    bool varies() const { return varies_; }              // it uses a variation or a `mix`
     const std::vector<ScriptCommand> &commands() const { return commands_; }
 
 private:
     std::string name_;
     std::string title_;
     uint64_t hash_ = 0;
+    bool varies_ = false;
     std::vector<ScriptCommand> commands_;
 };
 
@@ -94,8 +117,17 @@ struct ScriptProgress {
         size_t repeat;      // index of the Repeat command
         int64_t remaining;  // rounds still to run after this one, or -1 forever
     };
+    static constexpr int32_t kMostMixedWaves = 64;  // waves one `mix` may hold
+    struct Mixing {
+        size_t mix;            // index of the Mix command
+        int64_t entered = -1;  // index of the `wave` of the running section
+        int32_t left = 0;      // sections still to run: order[0..left)
+        std::array<int32_t, kMostMixedWaves> order{};
+    };
     size_t pc = 0;
     std::vector<Loop> loops;
+    std::vector<Mixing> mixes;        // the open `mix` blocks, innermost last
+    uint64_t variation = 0;           // the variations' generator (SplitMix64 state)
     std::vector<Follower> followers;  // in the order they fall due
     int64_t last_tick = 0;            // the tick of the last run
     int64_t wait_until = 0;           // a plain wait holds the script until this tick

@@ -15,8 +15,9 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-SWEEP = [sys.executable, str(HERE.parent / "bin" / "brumvik-sweep")]
-sys.path.insert(0, str(HERE.parent))
+PYTHON_DIR = HERE.parents[1]  # bindings/python
+SWEEP = [sys.executable, str(PYTHON_DIR / "bin" / "brumvik-sweep")]
+sys.path.insert(0, str(PYTHON_DIR))
 
 try:
     import distributed  # noqa: F401
@@ -218,7 +219,7 @@ class ReportTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.dir = Path(cls.tmp.name)
-        for name, difficulties in (("a", "0,6"), ("b", "0,6,9")):
+        for name, difficulties in (("a", "0,20"), ("b", "0,20,30")):
             sweep("run", "--out", cls.dir / name, "--difficulty", difficulties, "--seeds", 4,
                   "--ticks", 6000, "--serial", "--quiet")
 
@@ -279,7 +280,7 @@ class ReportTest(unittest.TestCase):
         text = page.read_text()
         self.assertEqual(text.count('src="data:image/png;base64,'), 6)
         self.assertEqual(text.count("brumvik-sweep run --out"), 2, "both commands")
-        self.assertIn("<td>9</td><td>4</td>", text, "the row of difficulty 9: 4 games")
+        self.assertIn("<td>30</td><td>4</td>", text, "the row of difficulty 30: 4 games")
         for stem in ("survival", "scores", "lives-by-wave", "lives-by-wave-name", "lives-by-cause",
                      "compare"):
             self.assertTrue((page.parent / f"{stem}.png").stat().st_size > 1000)
