@@ -282,6 +282,9 @@ class AsynchronousMode(unittest.TestCase):
         _, _, _, _, info = envs.recv()
         self.assertEqual(sorted(info["env_id"]), [0, 1])
         self.assertEqual(list(info["ticks"]), [4, 4])
+        envs.send([9, 9], [0, 1])
+        envs.async_reset(seed=0)  # waits for the steps in flight, then starts again
+        self.assertEqual(list(envs.recv()[4]["env_id"]), [0, 1])
         envs.close()
 
 

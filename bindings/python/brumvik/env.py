@@ -752,7 +752,11 @@ class BrumvikVectorEnv(_VectorBase):
 
     def async_reset(self, seed=None):
         """Starts new games everywhere; the following recv() calls return
-        them batch_size at a time (as EnvPool's async_reset does)."""
+        them batch_size at a time (as EnvPool's async_reset does). Steps
+        still in flight are waited for and their results dropped."""
+        if self._batch.some_in_flight:
+            self._batch.receive_some(self._batch.some_in_flight)
+        self._ready.clear()
         self.reset(seed=seed)
         self._ready.extend(range(self.num_envs))
 
