@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # ./workflow.sh PRESET: installs the Debian packages the CMake workflow PRESET
 # needs that are missing (as root, or through sudo), then runs
 # `cmake --workflow --preset PRESET`. Once the packages are there this is

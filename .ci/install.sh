@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Installs the Debian packages that .ci/packages/*.txt list (one a line, #
 # comments allowed), skipping those already present. With arguments, only the
 # lists named (`install.sh build game` reads build.txt and game.txt).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Instructions of the bot pilot's decision and of the whole simulated tick
 # (bot, game and library), counted by callgrind over the first TICKS ticks of
 # a seeded campaign game. Pass another brumvik-sim to compare two builds.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Instructions per tick of the idle, typical and worst scenarios, library and
 # reference path, counted by callgrind over a fixed number of ticks. Unlike times,
 # the counts repeat exactly from run to run on the same build.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Agent steps per second through brumvik.env's vector environment, from
 Python: random actions, frame-skip 4, sticky actions 0.25 (the defaults).
 

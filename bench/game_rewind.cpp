@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The rewind ring's cost to the game: a frame of the reference game alone,
 // and with the snapshot the ring keeps after it, over the same recorded
 // stretch of bot play; and one step back.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The library's correctly rounded sin, cos and atan2 beside the platform's
 // (glibc here), per call, over the arguments the game forms and over random
 // ones. Each timed pass runs through 4096 arguments.

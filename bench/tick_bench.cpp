@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Time per call of the world tick and its parts, for the library and for the
 // plain reference path it must agree with. Each scenario runs on both; the ratio of
 // the two "Worst" lines is the speed-up of the costliest tick.

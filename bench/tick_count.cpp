@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Runs a fixed number of ticks of one scenario, for counting instructions
 // under callgrind: only measured_tick is collected (--toggle-collect), so the
 // count covers UpdateGameObjects and nothing of the host around it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Worlds: what saving and restoring one costs, and how ticks per second scale
 // with one world per thread.
 #include <benchmark/benchmark.h>

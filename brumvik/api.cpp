@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Every exported function, in the order of brumvik.h: the checks of the
 // host's arguments (NULL pointers, n_enemies) are made here, once, and the
 // classic entry points are bound to the built-in world.

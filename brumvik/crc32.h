@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // CRC-32 (IEEE 802.3, reflected), as zlib computes it: the checksum of saves.
 #ifndef BRUMVIK_CRC32_H
 #define BRUMVIK_CRC32_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Enemy bullets: their flight, and their hits on the ship.
 #include "enemy_bullets.h"
 

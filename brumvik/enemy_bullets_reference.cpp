@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Enemy bullets, plainly: each bullet steps (wobbling if it is wavy), leaves
 // the field, or hits the vulnerable ship.
 #include "enemy_bullets.h"

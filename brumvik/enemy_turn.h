@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // One enemy's turn, its steps in order: evasion or its movement pattern,
 // contact with the ship, fire, moving, and leaving the field. Written once
 // for the tick and its plain reference; `Evasion` tells whether the enemy

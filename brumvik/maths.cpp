@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Correctly rounded sine, cosine and arc tangent (see maths.h).
 //
 // Fast stage: the argument is reduced to r = x - j pi/1024 (|r| <= pi/2048),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The library's own sine, cosine and arc tangent: correctly rounded (the
 // exact result rounded to nearest) for every double, computed with double
 // and integer arithmetic only, so that every compiler and platform gives the

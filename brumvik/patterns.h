@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Scripted enemy movement: patterns 0 to 16.
 #ifndef BRUMVIK_PATTERNS_H
 #define BRUMVIK_PATTERNS_H

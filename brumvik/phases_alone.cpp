@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Phases of the fast tick run on their own, outside a tick, for tests and
 // benchmarks: built into brumvik_testing only. Each does what the tick
 // does in that phase.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The player's ship: movement within the field, cooldown, invulnerability and
 // the volleys of the three weapons.
 #ifndef BRUMVIK_PLAYER_H

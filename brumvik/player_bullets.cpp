@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Player bullets: their flight, and their hits on enemies.
 #include "player_bullets.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Player bullets: their flight, and their hits on enemies.
 #ifndef BRUMVIK_PLAYER_BULLETS_H
 #define BRUMVIK_PLAYER_BULLETS_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Player bullets, plainly: each bullet flies, then each hits the first enemy
 // whose box holds it.
 #include "events.h"

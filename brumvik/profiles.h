@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The evasion profiles' preferences: each profile's pull on a candidate's
 // rating, the last part of it. Written once, for one candidate (P = double,
 // the plain reference) and for packs of candidates side by side (the tick).

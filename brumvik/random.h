@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The random source: xoshiro256**, seeded by splitmix64 or, until a host
 // seeds it, from the operating system on first use.
 #ifndef BRUMVIK_RANDOM_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The plain reference tick: every phase loop by loop as its rule reads, on the
 // same world as the fast tick, with which it agrees bit for bit. Built into
 // brumvik_testing for tests, benchmarks and fuzzers; never installed or exported.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The numbers of the game's rules, each once, beside the rule it belongs to.
 // Every phase, fast or plain, takes them from here.
 #ifndef BRUMVIK_RULES_H

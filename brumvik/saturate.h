@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // int32 arithmetic on host-supplied values that stops at the int32 limits
 // instead of overflowing. Inside the range it is plain int32 arithmetic.
 #ifndef BRUMVIK_SATURATE_H

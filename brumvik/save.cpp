@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Saving a world into host bytes and restoring it: a fixed little-endian
 // layout, so a save made on one machine loads on any other.
 #include <cmath>

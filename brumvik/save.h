@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Saving a world into host bytes and restoring it (the layout is in brumvik.h).
 #ifndef BRUMVIK_SAVE_H
 #define BRUMVIK_SAVE_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Comparing two saves value by value, for reports of machines that disagree.
 #include <cinttypes>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Where each value lies in a saved world (format 1, little-endian), and the
 // moves of single values in and out of it, shared by saving, loading and
 // comparing saves.

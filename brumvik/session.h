@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Starting a game, placing enemies and copying out what the host draws.
 #ifndef BRUMVIK_SESSION_H
 #define BRUMVIK_SESSION_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // One bit per bullet slot, for walking only the slots in use: an array that
 // is mostly free, or used in no pattern a branch predictor could learn, costs
 // a few instructions per slot to scan this way and nothing to skip.

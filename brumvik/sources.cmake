@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The library's source files, relative to this folder: the one list that the
 # native build (CMakeLists.txt here) and the web build (web/CMakeLists.txt) read.
 set(BRUMVIK_SOURCES

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The records the library keeps and the one struct that holds a whole world.
 #ifndef BRUMVIK_STATE_H
 #define BRUMVIK_STATE_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Numbers side by side in vector registers: the one vocabulary of the fast
 // paths. Kernels use these types and operations and nothing of the
 // processor's own; every instruction they stand for is named here.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Installation under the GNUInstallDirs locations: the header (with the
 # generated version header), both libraries, a CMake package, a pkg-config
 # file, the Python binding with the native libraries it loads, the programs

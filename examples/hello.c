@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* A tiny host: spawns a few enemies, fires for a while and prints what happened. */
 #include <stdio.h>
 

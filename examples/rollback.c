@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* Rollback with worlds: save a frame, run ahead on predicted input, then
    restore and re-simulate with the corrected input. The re-simulated game must
    equal, bit for bit, a game that had the corrected input all along. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Plays whatever call sequence the input spells out against the six classic
 // entry points, with any int32 values, null pointers and host edits of the
 // enemy records between calls, and checks after every call what must always

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Feeds BrumvikLoadWorld buffers of every kind: raw bytes, and real saves with
 // fuzzed bytes written into them and the checksum made right again, so that
 // the checks behind the checksum are reached. A refused buffer must leave the

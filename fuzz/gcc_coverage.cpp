@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Edge coverage for libFuzzer from a GCC build: GCC's trace-pc instrumentation
 // calls this at every basic block, which counts the block (its return address,
 // hashed) in a table libFuzzer reads as its 8-bit counters. Built without

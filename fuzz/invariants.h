@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // How the fuzzers report a broken invariant: a message naming the condition,
 // then abort, which libFuzzer turns into a crash report with the input.
 #ifndef BRUMVIK_FUZZ_INVARIANTS_H

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # A long fuzzing run: both targets in both builds (clang, and GCC with its AVX2
 # clones), on JOBS cores for SECONDS each, the workers of one target sharing
 # one corpus so that each build starts from what the other found. Prints the

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Writes the seed corpora of the fuzzers into fuzz/corpus/calls and
 fuzz/corpus/load.
 

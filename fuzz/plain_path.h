@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The plain loop-by-loop reference path, driven exactly as the library is,
 // for the fuzzers' differential mode: a world of the same type whose ticks run
 // brumvik::reference::update_game_objects. The other calls have no separate

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The rules a call must follow, written out here a second time from their
 // statement and checked against what the call did: a wrong number in the
 // library (points, reloads, offsets, lines, speeds) breaks one of these even

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* brumvik: game logic of a 2D shoot-'em-up behind a plain C interface.
 
    USAGE

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Flight of both sides' bullets and their hits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* The public header as a C program sees it: the Enemy layout, and one call
    of every exported function with its result checked. Built as C99 and C11. */
 #include <stddef.h>

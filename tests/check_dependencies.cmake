@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Fails unless the shared library needs nothing beyond the C library and its
 # maths: no C++ runtime, so a C host loads no libstdc++ (nor its load-time
 # allocation) with it. A sanitized build needs its sanitizers' runtimes too.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Fails unless the shared library's dynamic symbol table holds exactly the
 # functions that the committed ABI list (SYMBOLS, Debian's symbols file: each
 # function with the release that added it) and the export map name, and the

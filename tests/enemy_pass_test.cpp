@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The enemies' turns: tick counters, contact, integration, culling, and the
 // order of a tick's phases.
 #include <gtest/gtest.h>

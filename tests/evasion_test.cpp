@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Threat sensing and the evasion step.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What a tick reports it did: enemies destroyed, rammed and escaped, the hit
 // on the ship and the enemy bullets fired, against the state it left; and the
 // host's own actions (cleared bullets, a set shield) beside them.

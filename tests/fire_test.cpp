@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Enemy fire: the shot timer, the reload and each shot pattern.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The library's promises where the game's rules are silent: NULL pointers,
 // n_enemies above 24 and int32 overflow from host values.
 #include <gtest/gtest.h>

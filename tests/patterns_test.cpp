@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Enemy movement patterns, grouped by family.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The player's ship: movement, clamping, cooldown, invulnerability, volleys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The random source: xoshiro256** seeded by splitmix64, its two draws, and
 // who draws from it.
 #include <gtest/gtest.h>

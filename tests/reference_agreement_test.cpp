@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The library's fast tick against its plain loop-by-loop reference path, on
 // worlds of the same type: seeded games with every behaviour in play must
 // agree exactly in everything a host can observe, after every call, and in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Starting a game, placing enemies and the render copy.
 #include <gtest/gtest.h>
 

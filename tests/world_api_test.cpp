@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Worlds: independent games, the classic entry points' equivalent, and
 // worlds placed in host memory.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Builds the web page into build/web-wasm/site: the library and the reference
 # game compiled to WebAssembly with clang and Debian's wasi-libc and libc++.
 # --print-site prints that folder and builds nothing.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Builds the web page (the library and the reference game in WebAssembly) and
 # serves it on 127.0.0.1. Usage: web/serve.sh [PORT]   (default 8765)
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The README's test command, exactly as written there.
 set -euo pipefail
 every_test=$(grep -m1 '# every test$' README.md | sed 's/ *# every test$//')

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The library and every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the asan preset); -fno-sanitize-recover=all turns any report into a failing test.
 set -euo pipefail

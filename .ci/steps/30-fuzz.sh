@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # A bounded libFuzzer run over every call of the C interface and over loading
 # saves, starting from the committed seed corpus, in two builds: clang's, and
 # GCC's, which has the library's AVX2 clones (clang's fuzzing engine, GCC's

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # One seeded game, one hash, everywhere: tests/robustness/determinism.c (which
 # folds everything a host sees and every double of the saved state after
 # every tick) must print the hash recorded in it on every compiler,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Many worlds on several threads, under ThreadSanitizer: any report fails.
 set -euo pipefail
 cmake --preset tsan -DBRUMVIK_BUILD_HOSTS=OFF >/dev/null

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The benchmarks build and run once, briefly, so that they cannot rot; the
 # instruction counter runs a few ticks under callgrind. Nothing here judges
 # speed: the figures are only printed.

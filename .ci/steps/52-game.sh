@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The README's main job, exactly as written there: build, play the default
 # campaign with the bot, print the summary, draw the field. Then check that a
 # whole game was played and that the picture is a valid SVG.

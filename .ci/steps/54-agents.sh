@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The agents' benchmark script runs once, briefly, on the optimised build so
 # that it cannot rot; its figures are printed, never judged.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The rollback check over whole seeded games: every frame is also played again
 # from a snapshot taken before it, and both results must hash the same. The
 # default campaign at two start difficulties, and a crowded script that keeps

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Installs a release build into a temporary prefix and uses it from outside, as
 # another project would: find_package (C, C++, shared and static), pkg-config
 # (shared and static), the installed Python binding; checks the installed

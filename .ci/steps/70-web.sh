@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The web page: builds the library and the reference game to WebAssembly,
 # checks that they play the same games as the native build, and plays the page
 # in Chromium through Playwright (screenshots in web/tests/artifacts).

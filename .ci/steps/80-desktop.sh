@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The desktop game: the README's line builds it and it starts and plays (the
 # bot, headless, two seconds); without SDL2 the build skips it and says why.
 # Its frame checks (desktop.play) run with every test in 10-test.sh.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Each language binding is packed the way its ecosystem installs things, used
 # by an outside consumer project, and must play the lockstep harness's seeded
 # 3000-tick games exactly as the C library does (same hashes of what the host

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // brumvik for C#: the game logic of a 2D shoot-'em-up, through P/Invoke to the
 // native libbrumvik (libbrumvik.so, brumvik.dll, libbrumvik.dylib).
 //

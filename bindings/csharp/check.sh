@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Builds Brumvik.dll with Mono, installs it with the native library into a
 # prefix as a host project would ship them, builds the outside consumer
 # against the installed assembly and plays the lockstep games with it.

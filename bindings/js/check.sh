@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Packs the npm package, installs the packed file into a copy of the outside
 # consumer project, compiles it with tsc in strict mode, checks that wrong use
 # is a compile error, and plays the lockstep games under Node (and, with

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Builds the npm package: the TypeScript compiled to an ES module with its
 # declarations, and the library's WebAssembly module from the web build
 # (web/build.sh). Writes brumvik-VERSION.tgz into OUT_DIR.

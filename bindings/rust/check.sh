@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Packs the brumvik-sys and brumvik crates, installs them into an outside
 # project as a local (vendored) crate source, as an offline machine would, and
 # plays the lockstep games with it. Prints the consumer's lines.

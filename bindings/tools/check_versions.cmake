@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Every binding and package states the library's one version (the CMake
 # project's): cmake -DVERSION=x.y.z -DROOT=dir -P this
 set(files

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Builds the C lockstep harness against a built libbrumvik.a and prints its
 # lines: the reference every binding's consumer must reproduce.
 # Usage: lockstep_reference.sh BUILD_DIR OUT_DIR [first_seed seeds ticks]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* brumvik_env: batches of reference games for learning agents, in plain C.
 
    A batch holds N environments, each one game of the reference game (the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The C interface: batches, their checks, and the steps on the thread pool.
 #include <algorithm>
 #include <atomic>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // One environment: a reference game and the agent protocol around it.
 #ifndef BRUMVIK_ENV_ENVIRONMENT_H
 #define BRUMVIK_ENV_ENVIRONMENT_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The feature vector: the ship, every enemy slot and the nearest enemy bullets.
 #include <algorithm>
 

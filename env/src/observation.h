@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What an agent sees of a game: the feature vector and the pixel frame.
 #ifndef BRUMVIK_ENV_OBSERVATION_H
 #define BRUMVIK_ENV_OBSERVATION_H

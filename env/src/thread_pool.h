@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // A fixed set of threads, each woken to run the job started last, told its
 // index (0 to size() - 1), so that a job can give each thread work of its
 // own. Jobs share out their own work and say when it is done; a thread woken

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* Counts every heap allocation while batches step, reset, send and receive:
    after BrumvikEnvCreate none may be made, through many automatic resets,
    on one thread and on several, for features and stacked pixels. */

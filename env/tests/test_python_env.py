@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """brumvik.env against the built libbrumvik_env: the Gymnasium API, arrays the
 library writes in place, seeds, states, recordings and refused arguments."""
 

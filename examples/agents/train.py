@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Trains a policy for the reference game with PPO (PyTorch, CPU) on the
 feature observations of brumvik.env, then compares it with a random and a
 do-nothing policy over the same seeds.

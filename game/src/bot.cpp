@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The bot pilot. It sees what a player sees: positions on the screen, frame
 // after frame. Motion is guessed from two frames in a row; a bullet seen for
 // the first time is taken to be aimed at the ship.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // One frame of the reference game: player, world, script, in that order.
 #include "brumvik/game/game.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Recordings as text: a few header lines, then run-length coded input masks.
 #include "brumvik/game/recording.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Reads wave scripts: one command per line, checked as it is read so that a
 // bad script is refused with its file, line and what was expected.
 #include "brumvik/game/script.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Runs a parsed wave script against a game, one frame at a time.
 #ifndef BRUMVIK_GAME_SCRIPT_RUNNER_H
 #define BRUMVIK_GAME_SCRIPT_RUNNER_H

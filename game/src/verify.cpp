@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 #include "brumvik/game/verify.h"
 
 #include <algorithm>

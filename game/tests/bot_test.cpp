@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The bot's decisions, pinned: whole games on a fixed copy of the campaign
 // (the shipped one may change) under the first rules, and on the shipped
 // campaign under the current rules, must keep their every

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Options that brumvik-sim and brumvik-play share, with the same ranges and
 // the same messages: whole numbers within a stated range, seeds, the start
 // difficulty, --version, and output files checked before a game starts.

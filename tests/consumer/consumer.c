@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* An outside program: built against an installed brumvik only, it plays one
    volley into one enemy through the classic entry points and one through a
    world, and fails unless the library answers with the exact results. */

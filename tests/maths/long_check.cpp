@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Checks the library's sine, cosine and arc tangent against GNU MPFR over
 // many arguments: brumvik_maths_check COUNT SEED prints the counts and
 // exits 1 on any difference. long_check.sh runs many in parallel.

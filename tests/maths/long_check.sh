@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # The long check of sin, cos and atan2 against GNU MPFR: at least 10^8
 # arguments over the whole double range and the game's argument forms, in
 # parallel parts of distinct seeds. Passes only with no difference at all.

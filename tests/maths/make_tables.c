@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* Prints brumvik/maths_tables.h: the constants of the library's sine, cosine
    and arc tangent, computed with GNU MPFR at 4096 bits.
      cc make_tables.c -lmpfr -lgmp && ./a.out > ../../brumvik/maths_tables.h

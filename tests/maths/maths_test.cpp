@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The library's sine, cosine and arc tangent against GNU MPFR's correctly
 // rounded results: the only pass is no difference at all.
 #include <gtest/gtest.h>

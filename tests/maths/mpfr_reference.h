@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // GNU MPFR as the reference for the library's sine, cosine and arc tangent,
 // and the arguments checked against it.
 #pragma once

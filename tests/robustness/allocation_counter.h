@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* Counts every heap allocation of the process: include in one file of a test
    program. allocations and releases count blocks handed out and given back;
    start_counting() returns 0 where this build cannot count.

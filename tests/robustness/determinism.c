@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* A fixed, seeded game of 12000 ticks played through the public C interface.
    After every call it folds everything a host can observe (the render copy,
    the enemy array, score, lives, player position and cooldown) into one

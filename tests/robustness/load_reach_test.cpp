@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Saves whose checksum is right but whose values no running world can reach:
 // a loaded world would overflow int32 in its next tick, so the load must be
 // refused with the world left as it was. (Found by brumvik_fuzz_load.)

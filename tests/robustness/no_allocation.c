@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* Counts every heap allocation of the process and fails if the library makes
    one where it must not: while it is loaded, and in every classic call and
    every call on a world in host memory, with both bullet arrays full. A

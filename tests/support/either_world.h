@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* The same host calls on a world or, given NULL, on the classic entry points'
    built-in one, so one test game can check both paths. C99 and C++. */
 #ifndef BRUMVIK_TESTS_EITHER_WORLD_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // An independent xoshiro256** seeded by splitmix64, written from the published
 // algorithms, to check the library's random source against.
 #ifndef BRUMVIK_TESTS_REFERENCE_RANDOM_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Crafting saved worlds by hand for tests and fuzzers: the documented layout's
 // offsets, little-endian field writes, and a CRC-32 written independently of
 // the library's, to seal an edited save so that only the edited field is wrong.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Host scripts shared by the benchmarks and the agreement test. Each runs the
 // same game on either path: the library's tick through its C boundary, or the
 // plain reference tick on a world of the same type, so both see identical calls.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // A seeded game on a world (or, given NULL, the classic entry points) with
 // every behaviour in play: all movement patterns, evasion profiles, shot
 // patterns and weapons, and enough fire to fill both bullet arrays at times.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Small helpers for tests that work on a world of their own.
 #ifndef BRUMVIK_TESTS_TEST_WORLD_H
 #define BRUMVIK_TESTS_TEST_WORLD_H

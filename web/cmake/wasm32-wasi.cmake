@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Clang for WebAssembly with Debian's wasi-libc and libc++ (packages wasi-libc,
 # libc++-14-dev-wasm32, libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32, lld).
 set(CMAKE_SYSTEM_NAME WASI)

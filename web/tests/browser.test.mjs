@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The page in a real Chromium: a seeded game played from the keyboard is drawn
 // as the game says, runs at 60 frames per second, and ends with the same score
 // as brumvik-sim replaying the same inputs; the bot button plays by itself.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The WebAssembly build plays the same games as the native one: the library
 // on scripted games with every pattern, and whole games of the reference game
 // flown by the bot, against brumvik-sim.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Where the tests find what the build made; each may be set from outside.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';

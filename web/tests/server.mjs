@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // A static file server for the built page, on 127.0.0.1 and a free port.
 import fs from 'node:fs';
 import http from 'node:http';

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* Plays the same scripted games on the library, natively or as WebAssembly,
    and prints one hash per seed: equal output means the two builds play the
    same game. Usage: lockstep [first_seed] [seeds] [ticks] [bench]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Runs a WASI command module under Node: node run_wasi.mjs FILE [ARGS...];
 // its exit status is the program's.
 import fs from 'node:fs';

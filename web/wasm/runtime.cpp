@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What the WebAssembly runtime lacks. Debian's libc++ for wasm has no
 // exception support, so a throw ends the program, as it would uncaught.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The page's window into the reference game: a few C functions exported from
 // the WebAssembly module. The page owns one game at a time; after every frame
 // the view is copied into a flat block of int32 that JavaScript reads in place

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The flat copy of the game's view that the page reads from wasm memory: int32
 // fields only, in this order, so JavaScript can index it with an Int32Array.
 #ifndef BRUMVIK_WEB_VIEW_H

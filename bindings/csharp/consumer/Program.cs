@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Plays the lockstep harness's scripted games (web/tools/lockstep.c) through
 // the installed Brumvik.dll and prints, per seed, the hash of what the host
 // sees and of the saved world: the same lines as the C program. Then checks

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Plays the lockstep games in Chromium through the installed package (an
 // import map, no bundler) and prints the page's lines.
 // Usage: node browser.mjs first seeds ticks

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // brumvik for JavaScript and TypeScript: the game logic of a 2D shoot-'em-up,
 // compiled from the library's own sources to WebAssembly.
 //

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Python binding of libbrumvik, the game logic of a 2D shoot-'em-up, over
 ctypes (standard library only).
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Environments for learning agents with the Gymnasium API, over libbrumvik_env.
 
     from brumvik.env import BrumvikVectorEnv

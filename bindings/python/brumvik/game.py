@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Typed wrappers of the six entry points, for the built-in world
 (ClassicWorld) and for worlds of their own (World).
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Finding libbrumvik and declaring every exported function's prototype.
 
 Every foreign function gets its argtypes and restype, so a call with a wrong

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """The records shared with the library, and the host memory its calls fill."""
 
 import ctypes

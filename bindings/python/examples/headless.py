@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """A headless host: a scripted wave of enemies against a ship that follows the
 nearest one and keeps firing. Plays a few hundred ticks and prints the score.
 

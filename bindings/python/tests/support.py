@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Loads the library under test: $BRUMVIK_LIBRARY (CTest passes the built one)."""
 
 import ctypes

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """What a careless host may do is refused, or made safe: copies of worlds,
 render buffers of the wrong shape, integers ctypes would wrap."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Finding the library, the constants against the header, the example host."""
 
 import os

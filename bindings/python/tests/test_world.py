@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """World objects: independence, seeding through uint64, save and load."""
 
 import threading

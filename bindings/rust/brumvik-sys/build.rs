@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 //! Finds the static libbrumvik.a: BRUMVIK_LIB_DIR if set, else pkg-config's
 //! libdir for brumvik. Links it and the maths library, nothing else.
 use std::env;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 /* brumvik_sweep: whole games of the reference game played by the bot pilot,
  * for balance sweeps from any language (plain C, no allocation by the caller
  * beyond the records). Scripts are parsed once and shared by any number of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Whole bot games behind a plain C interface, for balance sweeps.
 #include "brumvik_sweep.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The sweeps' C entry: what took each life, and refusals.
 #include <gtest/gtest.h>
 

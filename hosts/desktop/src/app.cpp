@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The App: the window's loop, input, the game's frames, drawing and the files of
 // automation; its screens and menus, high scores and rewind are in app_*.cpp.
 #include "app.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The running program: screens, the game and whoever plays it, the fixed
 // 60 Hz timestep, drawing and the files written for automation.
 #ifndef BRUMVIK_PLAY_APP_H

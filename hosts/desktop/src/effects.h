@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What makes a hit felt: bursts of sparks where enemies die, score popups,
 // and a red flash with a short shake when the ship is hit. All cosmetic and
 // worked out from the game alone (its events and its tick), so a recording

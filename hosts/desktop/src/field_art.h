@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Drawing the play field: stars, the ship, the enemies and both sides'
 // bullets, in field pixels (the caller's viewport is the 800 x 600 field).
 #ifndef BRUMVIK_PLAY_FIELD_ART_H

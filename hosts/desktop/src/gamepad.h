@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Game controllers through SDL's game-controller API: the left stick or the
 // d-pad move, A or the right trigger fire, X, the left shoulder or the left
 // trigger fly slowly, B or the right shoulder switch weapons, Start pauses

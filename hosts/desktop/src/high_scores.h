@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The ten best games of each wave script, kept between runs in the user's
 // data folder ($XDG_DATA_HOME/brumvik, else ~/.local/share/brumvik): a JSON
 // table, and beside it each game's recording, so any of them can be watched

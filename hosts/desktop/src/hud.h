@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The heads-up display: a strip above the field with the score, lives,
 // difficulty, weapon and wave, laid out as on the web page.
 #ifndef BRUMVIK_PLAY_HUD_H

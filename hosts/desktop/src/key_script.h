@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Scripted key presses for automated runs: a text file of lines
 //
 //   FRAME KEY down|up|tap      # e.g. "0 Space tap", "10 Left down"

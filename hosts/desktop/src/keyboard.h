@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The keyboard as the game sees it: which keys are down, turned into one
 // frame's input mask.
 #ifndef BRUMVIK_PLAY_KEYBOARD_H

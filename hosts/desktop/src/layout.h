@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Where things sit in a frame: the HUD's strip across the top, and the play
 // field below it, never covered by the HUD.
 #ifndef BRUMVIK_PLAY_LAYOUT_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // brumvik-play: the reference game in a window, played with the keyboard, by
 // the bot pilot, or from a recording.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Command-line options of brumvik-play.
 #ifndef BRUMVIK_PLAY_OPTIONS_H
 #define BRUMVIK_PLAY_OPTIONS_H

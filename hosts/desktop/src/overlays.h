@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The screens around a game: title, pause and game over, as lines of text on
 // a dimmed field.
 #ifndef BRUMVIK_PLAY_OVERLAYS_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The game's colours, the same as the web page's and brumvik-sim's pictures.
 // Every object class has a fill colour of its own, so a frame can be read
 // back pixel by pixel; no enemy wears the ship's or a bullet's colour.

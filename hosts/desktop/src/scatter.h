@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // A 32-bit integer hash with good avalanche, for the cosmetic scatter of
 // stars and sparks; the web page uses the same one (hash32 in render.js).
 #ifndef BRUMVIK_PLAY_SCATTER_H

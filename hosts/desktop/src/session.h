@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What a run of brumvik-play plays: the script, the seed and start
 // difficulty, and the recording to play back, from the options.
 #ifndef BRUMVIK_PLAY_SESSION_H

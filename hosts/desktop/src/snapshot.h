@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Saving a frame for automation: the picture as PNG and the game behind it
 // as JSON, so that a checker can compare the two.
 #ifndef BRUMVIK_PLAY_SNAPSHOT_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The game's sound effects, synthesised at start (no sample files), mixed
 // without clipping and played on SDL's audio device.
 #ifndef BRUMVIK_PLAY_SOUND_H

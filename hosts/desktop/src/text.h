@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Text drawn from a TrueType font through SDL2_ttf.
 #ifndef BRUMVIK_PLAY_TEXT_H
 #define BRUMVIK_PLAY_TEXT_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Reads a frame saved by brumvik-play (--screenshot) together with the game
 // state of that frame (--state-json) and checks that the picture shows the
 // game: the ship where the game has it (and nowhere else), enemies in their

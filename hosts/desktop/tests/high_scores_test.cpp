@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The high-score table keeps the ten best games of each script, best first,
 // with their recordings, across a reload; a broken file is set aside.
 #include <gtest/gtest.h>

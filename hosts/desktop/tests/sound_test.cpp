@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The mixer keeps every sample within its ceiling however many effects
 // sound at once, scales by the volume, and is silent when muted; each event
 // starts the effects it stands for.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Headless runs of brumvik-play whose saved frames are checked against the
 game's own state, played by the bot and from scripted key presses, and a
 keyboard game's recording played back here and by brumvik-sim."""

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Many seeded games at once, summarised by difficulty as they finish.
 #ifndef BRUMVIK_SIM_BATCH_H
 #define BRUMVIK_SIM_BATCH_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // brumvik-sim: plays the reference game from the command line.
 #include <CLI/CLI.hpp>
 #include <cerrno>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // A progress line on standard error, shown only on a terminal and only once a
 // run has taken more than a second.
 #ifndef BRUMVIK_SIM_PROGRESS_H

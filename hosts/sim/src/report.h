@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What the simulator writes: trace lines, summaries and pictures.
 #ifndef BRUMVIK_SIM_REPORT_H
 #define BRUMVIK_SIM_REPORT_H

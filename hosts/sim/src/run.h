@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // One game of the simulator, and what it reports.
 #ifndef BRUMVIK_SIM_RUN_H
 #define BRUMVIK_SIM_RUN_H

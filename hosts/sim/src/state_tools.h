@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // brumvik-sim's state tools: comparing saves, the rollback check, and replays
 // that check themselves.
 #ifndef BRUMVIK_SIM_STATE_TOOLS_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 #include "report.h"
 
 #include "brumvik/game/view_json.h"

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """brumvik-sim's recordings survive odd file names, signals and failing outputs."""
 import json
 import os

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """brumvik-sim as a user runs it: summaries, pictures, recordings, batches."""
 import json
 import os

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """brumvik-sim's state tools: --diff of two saves, --synctest, replays that check themselves."""
 import os
 import re

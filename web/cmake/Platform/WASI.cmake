@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # WebAssembly System Interface: static programs only, ".wasm" files.
 set(WASI 1)
 set(CMAKE_EXECUTABLE_SUFFIX ".wasm")

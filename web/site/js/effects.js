@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // What makes a hit felt, as in the desktop game: bursts of sparks where
 // enemies die, score popups, a red flash and a short shake when the ship is
 // hit. Cosmetic and worked out from the game alone (its events and tick);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The game in WebAssembly: loading the module and reading its view.
 import { makeWasi } from './wasi.js';
 

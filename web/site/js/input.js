@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The keyboard, read as the game's input mask once per frame. A key pressed
 // and released between two frames still counts for the next one.
 import { KEY_DOWN, KEY_FIRE, KEY_LEFT, KEY_RIGHT, KEY_UP } from './rules.js';

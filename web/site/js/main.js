@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The page: title, play, pause and game-over screens around the game, run at
 // a fixed 60 frames per second whatever the display's refresh rate.
 import { Engine } from './engine.js';

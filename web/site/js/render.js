@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Drawing the HUD's strip and the field below it on an 800 x 632 canvas; the
 // field is drawn in the game's own coordinates, moved down by the strip.
 import { Effects, fieldBackground, shakeOffset, shieldHoldingOff } from './effects.js';

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The ten best games, kept in the browser's local storage with each game's
 // recording, so any of them can be watched again (as brumvik-play keeps them
 // in the user's data folder).

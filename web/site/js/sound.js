@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The game's sound effects, as in the desktop game: synthesised into buffers
 // when the first key is pressed (browsers start audio only then), mixed
 // through a limiter, with a volume and a mute kept in local storage.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Going back in the game: Backspace held plays time backwards (up to ten
 // seconds, from the snapshots the module keeps), and the replay view's slider
 // starts the recording being watched at any frame.

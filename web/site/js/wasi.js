@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The little of WASI (preview 1) that the game's C++ runtime asks for: text
 // written to stdout/stderr goes to the console, the clock and the random
 // source come from the browser, and there are no files or arguments.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Must NOT compile: the package's types refuse wrong use before it runs.
 import { Brumvik, Weapon } from 'brumvik';
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """python3 -m brumvik.sweep: the brumvik-sweep command. A real file with a
 main guard: Dask's worker processes import it again."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """brumvik-sweep: balance sweeps of the reference game, and their reports.
 
     brumvik-sweep run --out DIR [--script FILE|default ...] [--difficulty 0,3,6]

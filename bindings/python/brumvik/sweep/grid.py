@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """The grid of a sweep: wave scripts x start difficulties x seeds x pilot,
 in one fixed order, cut into batches of games (the tasks)."""
 

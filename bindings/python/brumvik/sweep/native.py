@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Whole bot games through libbrumvik_sweep (the game library's C entry for
 sweeps), over ctypes.
 

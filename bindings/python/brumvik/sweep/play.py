@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """A task of a sweep: one batch of games played in this process."""
 
 from .native import Script

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Progress of a long sweep on a terminal: games done of all, rate, time left.
 Silent when standard error is not a terminal."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """The report of a sweep: one self-contained HTML page (its figures inlined)
 and the same figures as PNG files beside it.
 

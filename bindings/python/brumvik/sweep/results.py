@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """A sweep's results directory.
 
     sweep.json   format and version, the grid, the exact command, timing

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """Running a sweep's batches: serially in this process, or on a Dask cluster
 (a local one by default, or the scheduler at an address)."""
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 # Parallel efficiency of brumvik-sweep: the same grid on 1, 2, 4, 6 (or the
 # given numbers of) workers, with the seconds, ticks per second and the
 # efficiency against one worker, and a check that every run wrote the same

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: the brumvik authors
 """brumvik-sweep as a designer runs it: a grid on a local cluster equals the
 same grid played serially, an interrupted sweep resumes, bad input is refused
 with nothing half-written, and the report's figures hold the data."""

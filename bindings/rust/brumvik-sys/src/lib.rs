@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 //! Raw declarations of every function `brumvik.h` exports, and its records and
 //! constants. Use the `brumvik` crate for a safe interface.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 //! Safe Rust interface to libbrumvik, the game logic of a 2D shoot-'em-up.
 //!
 //! The host owns the enemy array, the ship, score and lives; a [`World`] owns

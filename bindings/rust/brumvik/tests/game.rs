@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 //! The safe interface plays exactly the game the raw C calls play.
 use brumvik::{classic, Enemy, RenderData, TickEvents, World, GONE_DESTROYED, KEY_FIRE, MAX_ENEMIES};
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 //! Plays the lockstep harness's scripted games (web/tools/lockstep.c) through
 //! the brumvik crate and prints, per seed, the hash of what the host sees and
 //! the hash of the saved world: the same lines as the C program.

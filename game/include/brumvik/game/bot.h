@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The bot pilot: a deterministic player that sees only what is drawn.
 //
 // Each frame it reads the View (its own ship, the enemies, both sides' bullets,

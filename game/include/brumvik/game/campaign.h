@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The default campaign, built into the library (the same text as
 // game/campaigns/default.txt, which the build embeds).
 #ifndef BRUMVIK_GAME_CAMPAIGN_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The reference game: everything a host keeps around the brumvik library.
 //
 // A Game owns its own BrumvikWorld, the 24-slot Enemy array, the player's

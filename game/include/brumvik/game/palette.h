@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // The colours every front end draws enemies in, so that a pattern looks the
 // same in the simulator's pictures, on the desktop and in the browser.
 #ifndef BRUMVIK_GAME_PALETTE_H

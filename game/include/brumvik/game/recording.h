@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Recorded games: everything needed to play a game again, frame by frame.
 //
 // A recording is a text file:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Wave scripts: when, where and which enemies appear, and how hard they shoot.
 //
 // A script is plain text, one command per line; '#' starts a comment that

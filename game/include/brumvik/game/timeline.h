@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Going back in a game: the rewind ring of the last seconds played, and
 // keyframes that start a replay at any frame.
 #ifndef BRUMVIK_GAME_TIMELINE_H

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: the brumvik authors
 // Replays that check themselves, and the rollback check of a game.
 //
 // check_replay plays a recording and compares the game's state hash with
