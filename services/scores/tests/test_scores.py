@@ -58,6 +58,7 @@ class ScoresTest(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory()
         cls.dir = pathlib.Path(cls.folder.name)
         cls.databases = harness.Databases(cls.dir)
+        cls.addClassCleanup(cls.databases.drop)  # also when the rest of the set-up fails
         cls.best = harness.BEST_GAME.read_bytes()
         cls.best_summary = harness.replay_summary(harness.BEST_GAME)
         cls.bot, _ = harness.bot_game(cls.dir, 1, ticks=7200)
@@ -66,7 +67,6 @@ class ScoresTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.databases.drop()
         cls.folder.cleanup()
 
     def server(self, *options, **kw):
