@@ -10,16 +10,10 @@
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/game.h"
+#include "script_of.h"
 
 namespace brumvik::game {
 namespace {
-
-Script script_of(std::string_view text) {
-    Script script;
-    ScriptError error;
-    EXPECT_TRUE(Script::parse(text, "test.txt", &script, &error)) << error.describe();
-    return script;
-}
 
 int active_count(const View &v) {
     return static_cast<int>(std::count_if(v.enemies.begin(), v.enemies.end(),

@@ -10,16 +10,10 @@
 
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/game.h"
+#include "script_of.h"
 
 namespace brumvik::game {
 namespace {
-
-Script script_of(std::string_view text) {
-    Script script;
-    ScriptError error;
-    EXPECT_TRUE(Script::parse(text, "test.txt", &script, &error)) << error.describe();
-    return script;
-}
 
 GameConfig under(int32_t rules, uint64_t seed = 1) {
     GameConfig config{seed, 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brumvik/game/script.h"
+#include "script_of.h"
 #include "script_runner.h"
 
 namespace brumvik::game {
@@ -22,13 +23,6 @@ struct FullField final : ScriptHost {
     bool field_full() const override { return true; }
     int64_t calls = 0, refused = 0;
 };
-
-Script script_of(const std::string &text) {
-    Script script;
-    ScriptError error;
-    EXPECT_TRUE(Script::parse(text, "t.txt", &script, &error)) << error.describe();
-    return script;
-}
 
 // However many a spawn line places, a frame's work is bounded by the free
 // slots and the follower queue: the refusals beyond are counted, not tried
