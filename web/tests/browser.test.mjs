@@ -9,12 +9,12 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { chromium } from 'playwright-core';
 
 import {
   ENEMY_BULLET_COLOUR, HIT_BOX_COLOUR, PATTERN_COLOURS, PLAIN_BULLET_COLOUR, PLAYER_COLOUR,
 } from '../site/js/render.js';
-import { artifacts, chromiumPath, mustExist, repo, simSummary, site } from './paths.mjs';
+import { artifacts, mustExist, repo, simSummary, site } from './paths.mjs';
+import { openPage } from './chromium.mjs';
 import { serve } from './server.mjs';
 
 const SEED = '20261222';
@@ -38,26 +38,12 @@ const problems = [];  // page errors, console errors and requests beyond the pag
 before(async () => {
   mustExist(path.join(site, 'index.html'), 'the built page');
   server = await serve(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brumvik-chromium-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  ({ context, page } = await openPage({
+    profile: fs.mkdtempSync(path.join(os.tmpdir(), 'brumvik-chromium-')),
     viewport: { width: 900, height: 760 },
-  });
-  await context.route('**/*', (route) => {
-    const url = new URL(route.request().url());
-    if (url.origin === new URL(server.url).origin) return route.continue();
-    problems.push(`request beyond the page: ${url.href}`);
-    return route.abort();
-  });
-  page = context.pages()[0] ?? (await context.newPage());
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  fs.mkdirSync(artifacts, { recursive: true });
+    origins: [new URL(server.url).origin],
+    problems,
+  }));
 });
 
 after(async () => {

@@ -12,9 +12,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { chromium } from 'playwright-core';
 
-import { artifacts, chromiumPath, mustExist, repo, simSummary, site } from './paths.mjs';
+import { artifacts, mustExist, repo, simSummary, site } from './paths.mjs';
+import { openPage } from './chromium.mjs';
 import { serve } from './server.mjs';
 
 const SEED = '31';
@@ -61,25 +61,12 @@ before(async () => {
   mustExist(path.join(site, 'index.html'), 'the built page');
   pageServer = await serve(site);
   await startService(new URL(pageServer.url).origin);
-  context = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(folder, 'profile-')), {
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  ({ context, page } = await openPage({
+    profile: fs.mkdtempSync(path.join(folder, 'profile-')),
     viewport: { width: 900, height: 1000 },
-  });
-  await context.route('**/*', (route) => {
-    const url = new URL(route.request().url());
-    if (url.origin === new URL(pageServer.url).origin || url.origin === serviceUrl) return route.continue();
-    problems.push(`request beyond the page and its server: ${url.href}`);
-    return route.abort();
-  });
-  page = context.pages()[0] ?? (await context.newPage());
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  fs.mkdirSync(artifacts, { recursive: true });
+    origins: [new URL(pageServer.url).origin, serviceUrl],
+    problems,
+  }));
 });
 
 after(async () => {
