@@ -377,6 +377,31 @@ test('a touch drag flies the ship, firing all the while', async () => {
   assert.ok(shown, 'the weapon buttons are shown once the field is touched');
 });
 
+test('a kill holds the game a few frames, the clock running on, and its recording replays the same', async () => {
+  for (const hitStop of ['on', 'off']) {
+    await openTitle(`?seed=${SEED}${hitStop === 'off' ? '&hitstop=off' : ''}`);
+    await page.click('#watch');
+    // The bot's first kills come within a few seconds; the hold, just after.
+    await page.waitForFunction(() => window.brumvik.view().score > 0, null, { timeout: 30000 });
+    await page.waitForTimeout(300);
+    const s = await page.evaluate(() => {
+      const b = window.brumvik;
+      return { clock: b.clock, held: b.held, hitStop: b.hitStop, tick: b.view().tick, score: b.view().score,
+        recording: b.recording() };
+    });
+    assert.equal(s.hitStop, hitStop === 'on');
+    if (hitStop === 'on') assert.ok(s.held >= 2, `a kill holds two frames at least (${s.held})`);
+    else assert.equal(s.held, 0);
+    assert.equal(s.tick, s.clock - s.held, 'every tick of the clock a game tick, but for those held');
+    // Recordings are per tick: the same game, hit-stops or not.
+    const file = path.join(artifacts, `web-hit-stop-${hitStop}.rec`);
+    fs.writeFileSync(file, s.recording);
+    const native = simSummary(['--replay', file]);
+    assert.deepEqual({ ticks: native.ticks, score: native.score }, { ticks: s.tick, score: s.score });
+  }
+  assert.deepEqual(problems, []);
+});
+
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
   await openTitle('');
   await page.click('#watch');

@@ -127,9 +127,10 @@ export class Renderer {
     }
   }
 
-  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame }.
+  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame, held }
+  // (held: frames of a hit-stop so far, through which the shake goes on).
   field(view, extras = {}) {
-    const shake = shakeOffset(view);
+    const shake = shakeOffset(view, extras.held ?? 0);
     this.strip();
     this.inField(shake, () => {
       this.sky(extras.skyFrame ?? view.tick, fieldBackground(view), view.px);
