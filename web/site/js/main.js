@@ -26,6 +26,7 @@ const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
 const sound = new Sound();
 const scores = new HighScores();
+const hitStop = new HitStop();
 const VOLUME_STEP = 10;
 const NOTICE_FRAMES = 90;
 
@@ -147,6 +148,8 @@ const timeline = new TimelineSlider(document.getElementById('timeline'), documen
     if (!app.replay || !app.engine) return;
     app.replay.next = app.engine.seekReplay(frame);
     app.view = app.engine.view();
+    app.blendable = false;
+    hitStop.clear();
     renderer.effects.clear();
     timeline.set(app.replay.next);
     if (app.screen === 'over') app.screen = 'playing';
@@ -165,11 +168,11 @@ function rewindFrame() {
     app.rewound += 1;
   }
   hitStop.clear();
+  app.blendable = false;
   showNotice('REWIND');
 }
 
 const pads = new Gamepads();
-const hitStop = new HitStop();
 const touch = new Touch(canvas, HUD_HEIGHT, () => {
   sound.start();
   document.getElementById('touch').hidden = false;
