@@ -81,8 +81,7 @@ void add_options(CLI::App &cli, Options &o, Numbers &n) {
     cli.add_option("--hit-stop", n.hit_stop,
                    "Hold the game a few frames on a kill or a hit, on or off (default: on, "
                    "but off with --unpaced)")
-        ->check(CLI::IsMember({"on", "off"}))
-        ->type_name("on|off");
+        ->check(CLI::IsMember({"on", "off"}));
     tool::add_whole(cli, "--refresh-rate", &n.refresh_rate, 30, 1000,
                     "Frames a second to draw where vsync does not pace them, between the "
                     "game's 60 ticks above 60 (default: the display's rate, else 60)");
