@@ -56,7 +56,8 @@ function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): strin
     seen = fnvInts(seen, [host.score, host.lives]);
     seen = fnvInts(fnvInts(fnvInts(seen, render.ebActive), render.ebX), render.ebY);
   }
-  const saved = fnvBytes(FNV_OFFSET, world.save());
+  // Timed, the game is its ticks alone, as playRaw() plays it: no save.
+  const saved = hash ? fnvBytes(FNV_OFFSET, world.save()) : 0n;
   world.dispose();
   host.dispose();
   const hex = (h: bigint) => h.toString(16).padStart(16, '0');
