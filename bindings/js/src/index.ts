@@ -634,9 +634,10 @@ export class World extends Game {
   }
 
   protected tick(h: Host, difficulty: number, shotType: number): void {
-    const words = h.block.words;
-    this.wasm.BrumvikUpdateGameObjects(this.w, h.enemiesPtr, MAX_ENEMIES,
-      int32('difficulty', difficulty), words[PX], words[PY], h.scorePtr, h.livesPtr, int32('shotType', shotType));
+    // Checked in the order the arguments are read, so that misuse meets the same error first.
+    const w = this.w, d = int32('difficulty', difficulty), words = h.block.words;
+    this.wasm.BrumvikUpdateGameObjects(w, h.enemiesPtr, MAX_ENEMIES, d, words[PX], words[PY], h.scorePtr,
+      h.livesPtr, int32('shotType', shotType));
   }
 
   protected fillRender(at: Ptr): void {
@@ -724,9 +725,9 @@ export class ClassicWorld extends Game {
   }
 
   protected tick(h: Host, difficulty: number, shotType: number): void {
-    const words = h.block.words;
-    this.wasm.UpdateGameObjects(h.enemiesPtr, MAX_ENEMIES, int32('difficulty', difficulty),
-      words[PX], words[PY], h.scorePtr, h.livesPtr, int32('shotType', shotType));
+    const d = int32('difficulty', difficulty), words = h.block.words;
+    this.wasm.UpdateGameObjects(h.enemiesPtr, MAX_ENEMIES, d, words[PX], words[PY], h.scorePtr, h.livesPtr,
+      int32('shotType', shotType));
   }
 
   protected fillRender(at: Ptr): void {
