@@ -88,9 +88,10 @@ done
 # The consumer project's bench mode (bindings/js/consumer) plays the lockstep
 # games through the package's World and through raw calls, rounds interleaved,
 # and prints the fastest round of each; here the medians of ROUNDS such runs.
+# The package takes the module from beside the web build's site folder.
 if [[ -d $out/wasm-ON ]] && command -v npm >/dev/null &&
    cmake --build "$out/wasm-ON" --target brumvik_library_module -j3 >/dev/null 2>&1 &&
-   BRUMVIK_WEB_BUILD_DIR="$out/wasm-ON" bindings/js/check.sh "$out/js" 1 1 30 >/dev/null 2>&1; then
+   mkdir -p "$out/wasm-ON/site" && BRUMVIK_WEB_BUILD_DIR="$out/wasm-ON" bindings/js/check.sh "$out/js" 1 1 30 >/dev/null 2>&1; then
   for r in $(seq "$rounds"); do
     (cd "$out/js/consumer" && node dist/main.js 1 20 3000 bench 2>/dev/null) >>"$out/package.txt"
   done
