@@ -253,7 +253,7 @@ void App::collect_effects() {
 void App::draw_frame() {
     SDL_SetRenderTarget(renderer_, field_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kHudBar.r, kHudBar.g, kHudBar.b, 255);
+    SDL_SetRenderDrawColor(renderer_, palette().hud_bar.r, palette().hud_bar.g, palette().hud_bar.b, 255);
     SDL_RenderClear(renderer_);
     const game::View *view = game_ && screen_ != Screen::Title ? &game_->view() : nullptr;
     SDL_Point shake = view ? effects_.shake(*view) : SDL_Point{0, 0};
@@ -268,14 +268,14 @@ void App::draw_frame() {
         effects_.draw_over(renderer_, text_, *view);
         if (screen_ == Screen::Playing && shield_holding_off(*view)) {  // beside the ship
             const bool left = view->px > BRUMVIK_FIELD_WIDTH - 120;
-            text_.draw(renderer_, "MOVE!", TextSize::Small, kWarning,
+            text_.draw(renderer_, "MOVE!", TextSize::Small, palette().warning,
                        left ? view->px - 6 : view->px + kShipWidth + 6, view->py + 2,
                        left ? Align::Right : Align::Left);
         }
         if (view->next_extend > 0) {  // the current rules: the chain and the bomb, low left
             std::string line = "CHAIN x" + std::to_string(view->multiplier) +
                                (view->bombs > 0 ? "   BOMB READY (X)" : "   NO BOMB");
-            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? kHudText : kHudDim,
+            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? palette().hud_text : palette().hud_dim,
                        8, BRUMVIK_FIELD_HEIGHT - 18);
         }
     }
@@ -289,7 +289,7 @@ void App::draw_frame() {
         if (frame_ < notice_until_) extras.notice = notice_;
         hud_right_ = draw_hud(renderer_, text_, *view, extras);
     } else if (frame_ < notice_until_) {  // the title's strip shows only a notice
-        text_.draw(renderer_, notice_, TextSize::Hud, kHudText, kHudRight, hud_text_top(text_),
+        text_.draw(renderer_, notice_, TextSize::Hud, palette().hud_text, kHudRight, hud_text_top(text_),
                    Align::Right);
     }
 }

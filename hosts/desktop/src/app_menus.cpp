@@ -100,7 +100,7 @@ void App::draw_screen_text() {
             const bool chosen = static_cast<int>(i) == pause_choice_;
             lines.push_back(
                 {std::string(chosen ? "> " : "  ") + kPauseMenu[i].label + (chosen ? " <" : "  "),
-                 false, chosen ? std::optional<Rgb>(kShip) : std::nullopt});
+                 false, chosen ? std::optional<Rgb>(palette().ship) : std::nullopt});
         }
         lines.push_back({"Up/Down choose, Enter/Space/A select, Esc/P/Start play on"});
         draw_overlay(renderer_, text_, lines);
@@ -109,13 +109,13 @@ void App::draw_screen_text() {
                                : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
                                                                 : "GAME OVER";
         std::optional<Rgb> colour;
-        if (ending_ == Ending::Defeated) colour = kWarning;
+        if (ending_ == Ending::Defeated) colour = palette().warning;
         std::string place =
             last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
         draw_overlay(renderer_, text_,
                      {{headline, true, colour},
                       {"final score " + std::to_string(view.score) + place, false,
-                       last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
+                       last_place_ > 0 ? std::optional<Rgb>(palette().ship) : std::nullopt},
                       {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
                        " played, weapon " + weapon_name(view.weapon)},
                       {"seed " + std::to_string(session_.config.seed)},
@@ -130,7 +130,7 @@ void App::draw_screen_text() {
 // The leaderboard's last answer, between the screen's lines and its table.
 void App::draw_leaderboard_status() {
     if (!leaderboard_.enabled()) return;
-    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, kShip, BRUMVIK_FIELD_WIDTH / 2,
+    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, palette().ship, BRUMVIK_FIELD_WIDTH / 2,
                kTableTop - kStatusAboveTable, Align::Centre);
 }
 

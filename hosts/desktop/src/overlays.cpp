@@ -18,7 +18,7 @@ constexpr int kTableRowPitch = 19;
 
 void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines, int top_line) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kVeilAlpha);
+    SDL_SetRenderDrawColor(r, palette().background.r, palette().background.g, palette().background.b, kVeilAlpha);
     SDL_Rect veil{0, 0, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
     SDL_RenderFillRect(r, &veil);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -29,7 +29,7 @@ void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines, i
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line &line = lines[i];
         TextSize size = line.big ? TextSize::Title : TextSize::Line;
-        Rgb colour = line.colour.value_or(line.big ? kShip : kHudText);
+        Rgb colour = line.colour.value_or(line.big ? palette().ship : palette().hud_text);
         int middle = top + static_cast<int>(i) * kLinePitch + (line.big ? 0 : kSmallLineDrop);
         text.draw(r, line.text, size, colour, BRUMVIK_FIELD_WIDTH / 2,
                   middle - text.height(size) / 2, Align::Centre);
@@ -47,16 +47,16 @@ std::string score_row(int place, const ScoreEntry &e) {
 void draw_score_table(SDL_Renderer *r, Text &text, const std::vector<ScoreEntry> &entries, int top,
                       int highlight) {
     if (entries.empty()) {
-        text.draw(r, "no high scores yet", TextSize::Small, kHudDim, BRUMVIK_FIELD_WIDTH / 2, top,
+        text.draw(r, "no high scores yet", TextSize::Small, palette().hud_dim, BRUMVIK_FIELD_WIDTH / 2, top,
                   Align::Centre);
         return;
     }
-    text.draw(r, "HIGH SCORES", TextSize::Hud, kHudText, BRUMVIK_FIELD_WIDTH / 2, top,
+    text.draw(r, "HIGH SCORES", TextSize::Hud, palette().hud_text, BRUMVIK_FIELD_WIDTH / 2, top,
               Align::Centre);
     for (size_t i = 0; i < entries.size(); ++i) {
         int place = static_cast<int>(i) + 1;
         text.draw(r, score_row(place, entries[i]), TextSize::Small,
-                  place == highlight ? kShip : kHudDim, BRUMVIK_FIELD_WIDTH / 2,
+                  place == highlight ? palette().ship : palette().hud_dim, BRUMVIK_FIELD_WIDTH / 2,
                   top + kTableFirstRow + static_cast<int>(i) * kTableRowPitch, Align::Centre);
     }
 }
