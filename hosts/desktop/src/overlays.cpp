@@ -10,13 +10,13 @@ namespace brumvik::play {
 
 namespace {
 constexpr uint8_t kVeilAlpha = 184;  // 0.72 of the background over the field
-constexpr int kLinePitch = 34;
 constexpr int kSmallLineDrop = 8;   // small lines sit a little lower than big ones
 constexpr int kTableFirstRow = 26;  // below the table's heading
 constexpr int kTableRowPitch = 19;
 }  // namespace
 
-void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines, int top_line) {
+void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines, int top_line,
+                  int pitch) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, palette().background.r, palette().background.g, palette().background.b, kVeilAlpha);
     SDL_Rect veil{0, 0, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
@@ -25,12 +25,12 @@ void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines, i
 
     int top = top_line >= 0
                   ? top_line
-                  : BRUMVIK_FIELD_HEIGHT / 2 - static_cast<int>(lines.size()) * kLinePitch / 2;
+                  : BRUMVIK_FIELD_HEIGHT / 2 - static_cast<int>(lines.size()) * pitch / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line &line = lines[i];
         TextSize size = line.big ? TextSize::Title : TextSize::Line;
         Rgb colour = line.colour.value_or(line.big ? palette().ship : palette().hud_text);
-        int middle = top + static_cast<int>(i) * kLinePitch + (line.big ? 0 : kSmallLineDrop);
+        int middle = top + static_cast<int>(i) * pitch + (line.big ? 0 : kSmallLineDrop);
         text.draw(r, line.text, size, colour, BRUMVIK_FIELD_WIDTH / 2,
                   middle - text.height(size) / 2, Align::Centre);
     }

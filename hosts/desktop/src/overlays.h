@@ -27,8 +27,9 @@ struct Line {
 };
 
 // Dims the field (the renderer's viewport) and writes the lines centred on
-// it, or from `top` down.
-void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines, int top = -1);
+// it, or from `top` down, `pitch` pixels apart.
+void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines, int top = -1,
+                  int pitch = 34);
 
 // The high-score table from `top` down; `highlight` is a place (1-10) to mark.
 void draw_score_table(SDL_Renderer *renderer, Text &text, const std::vector<ScoreEntry> &entries,

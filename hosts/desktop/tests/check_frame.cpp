@@ -5,8 +5,8 @@
 // game: the ship where the game has it (and nowhere else), enemies in their
 // pattern's colour, both sides' bullets, the hit box while the ship flies
 // slowly, and the HUD's score as the game holds it, compared with a
-// reference rendering of the expected digits. The field lies below the HUD's
-// strip, shifted by the state's shake.
+// reference rendering of the expected digits, all in the palette the state
+// names. The field lies below the HUD's strip, shifted by the state's shake.
 //
 //   brumvik-play-check FRAME.png STATE.json [--font F] [--expect KEY=VALUE]...
 //                      [--bullet-kinds 1,2,3]
@@ -107,9 +107,9 @@ void check_ship(const Image &img, const json &st) {
     }
     if (drawn) {
         Point s = ship_sample(px, py);
-        check(field_at(img, s) == palette().ship, "ship's colour " + hex(palette().ship) + " at (" +
-                                             std::to_string(s.x) + ", " + std::to_string(s.y) +
-                                             "): " + hex(field_at(img, s)));
+        check(field_at(img, s) == palette().ship,
+              "ship's colour " + hex(palette().ship) + " at (" + std::to_string(s.x) + ", " +
+                  std::to_string(s.y) + "): " + hex(field_at(img, s)));
         check(inside >= kShipMinPixels, "ship drawn in its box at (" + std::to_string(px) + ", " +
                                             std::to_string(py) + "): " + std::to_string(inside) +
                                             " pixels");
@@ -148,7 +148,9 @@ void check_objects(const Image &img, const json &list, const std::string &name, 
 double text_match(const Image &img, SDL_Surface *glyphs, int x0, int y0) {
     SDL_Surface *ref =
         SDL_CreateRGBSurfaceWithFormat(0, glyphs->w, glyphs->h, 24, SDL_PIXELFORMAT_RGB24);
-    SDL_FillRect(ref, nullptr, SDL_MapRGB(ref->format, palette().hud_bar.r, palette().hud_bar.g, palette().hud_bar.b));
+    SDL_FillRect(
+        ref, nullptr,
+        SDL_MapRGB(ref->format, palette().hud_bar.r, palette().hud_bar.g, palette().hud_bar.b));
     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(glyphs, nullptr, ref, nullptr);
     Image r{ref};
@@ -227,6 +229,12 @@ int main(int argc, char **argv) {
 
     check(img.w() == kFrameWidth && img.h() == kFrameHeight,
           "frame is " + std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight));
+    // Drawn in the palette the player chose.
+    const bool colour_blind =
+        st.contains("settings") && st["settings"]["palette"] == "colour-blind";
+    use_palette(colour_blind ? brumvik::game::kColourBlindPalette
+                             : brumvik::game::kStandardPalette);
+    std::printf("palette %s\n", colour_blind ? "colour-blind" : "standard");
     if (st.contains("shake"))
         field_origin = {st["shake"][0].get<int>(), kFieldTop + st["shake"][1].get<int>()};
     for (const std::string &e : expects) {
