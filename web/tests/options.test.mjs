@@ -150,13 +150,14 @@ test('the pause opens the options by mouse, and a game controller works them', a
     navigator.getGamepads = () => [window.testPad];
   });
   await openTitle(padPage);
-  await padPage.keyboard.press('KeyO');
   const tap = async (button) => {
     await padPage.evaluate((b) => window.pressPad(b, true), button);
     await padPage.waitForTimeout(60);
     await padPage.evaluate((b) => window.pressPad(b, false), button);
     await padPage.waitForTimeout(60);
   };
+  await tap(3);  // Y
+  assert.equal(await padPage.evaluate(() => window.brumvik.screen), 'options');
   await tap(13);  // d-pad down: from the volume to the colours
   await tap(0);   // A
   assert.equal(await padPage.evaluate(() => window.brumvik.settings.palette), 'standard');

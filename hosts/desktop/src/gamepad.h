@@ -4,8 +4,9 @@
 // d-pad move, A or the right trigger fire, X, the left shoulder or the left
 // trigger fly slowly, B or the right shoulder switch weapons, Y sets off the
 // bomb, Start pauses (and starts a game), Back goes to the title. In the
-// menus the d-pad chooses, A selects, B steps back, and Y on the title opens
-// the options screen. The layout is fixed: only keys are rebound.
+// menus the d-pad chooses, A selects, B steps back, and Y on the title and in
+// the pause menu opens the options screen. The layout is fixed: only keys
+// are rebound.
 #ifndef BRUMVIK_PLAY_GAMEPAD_H
 #define BRUMVIK_PLAY_GAMEPAD_H
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// The options screen, opened from the title (O, the pad's Y) and from the
-// pause menu: a page of settings, and a page of key bindings. New toggles go
-// into kSettingsMenu, before KEYS.
+// The options screen, opened from the title and the pause menu (O, the
+// pad's Y, the pause menu's OPTIONS): a page of settings, and a page of key
+// bindings. New toggles go into kSettingsMenu, before KEYS.
 #ifndef BRUMVIK_PLAY_SETTINGS_MENU_H
 #define BRUMVIK_PLAY_SETTINGS_MENU_H
 

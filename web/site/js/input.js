@@ -79,8 +79,9 @@ export class Keyboard {
 // Game controllers through the Gamepad API ("standard" mapping), as on the
 // desktop: left stick or d-pad move, A or the right trigger fire, X, the left
 // shoulder or the left trigger fly slowly, B or the right shoulder switch
-// weapons, Start pauses (and starts a game), Back goes to the title.
-const PAD = { a: 0, b: 1, x: 2, leftShoulder: 4, rightShoulder: 5, leftTrigger: 6, rightTrigger: 7,
+// weapons, Start pauses (and starts a game), Back goes to the title, Y opens
+// the options from the title and the pause.
+const PAD = { a: 0, b: 1, x: 2, y: 3, leftShoulder: 4, rightShoulder: 5, leftTrigger: 6, rightTrigger: 7,
   back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
 const PAD_BITS = [
   [PAD.up, INPUT.up], [PAD.down, INPUT.down], [PAD.left, INPUT.left], [PAD.right, INPUT.right],

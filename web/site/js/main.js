@@ -224,6 +224,8 @@ function padCommands(pressed) {
       else command('KeyP');
     } else if (button === 'back') {
       command('Escape');
+    } else if (button === 'y' && (app.screen === 'title' || app.screen === 'paused')) {
+      openOptions();
     } else if (button === 'a' && app.screen === 'title') {
       start(false);
     }
