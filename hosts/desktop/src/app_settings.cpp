@@ -89,6 +89,11 @@ void App::change_setting(SettingsChoice choice, int step) {
 
 void App::on_keys_page_command(Command command) {
     SettingsMenu &m = settings_menu_;
+    if (m.waiting) {  // a pad's button while a key is awaited: no key this time
+        m.waiting = false;
+        show_notice("KEY UNCHANGED");
+        return;
+    }
     switch (command) {
         case Command::Up: m.row = (m.row + kKeysRows - 1) % kKeysRows; break;
         case Command::Down: m.row = (m.row + 1) % kKeysRows; break;

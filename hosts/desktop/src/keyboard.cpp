@@ -90,8 +90,9 @@ bool KeyBindings::bindable(SDL_Scancode key) {
         case SDL_SCANCODE_KP_PLUS: return false;
         default: break;
     }
+    // Saved by name: only a key whose name leads back to it.
     const char *name = SDL_GetScancodeName(key);
-    return name != nullptr && name[0] != '\0';
+    return name != nullptr && name[0] != '\0' && SDL_GetScancodeFromName(name) == key;
 }
 
 bool KeyBindings::bind(Action action, int slot, SDL_Scancode key) {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: the brumvik authors
 #include "settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <sstream>
@@ -89,9 +90,18 @@ Settings parse_settings(const std::string &text, std::vector<std::string> *probl
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words_in(line.substr(0, line.find('#')));
         std::vector<std::string> words;
-        for (std::string w; words_in >> w;) words.push_back(w);
+        {
+            std::istringstream words_in(line);
+            for (std::string w; words_in >> w;) words.push_back(w);
+        }
+        if (!words.empty() && words[0][0] == '#') continue;  // a comment
+        // A comment may follow a value, never a key's name: "#" is one.
+        if (!words.empty() && words[0] != "key") {
+            auto comment = std::find_if(words.begin(), words.end(),
+                                        [](const std::string &w) { return w[0] == '#'; });
+            words.erase(comment, words.end());
+        }
         if (number == 1) {
             // A later format may add lines; it keeps these.
             if (words.size() != 2 || words[0] != kHeader || !whole(words[1], 1, 1 << 20)) {

@@ -44,6 +44,14 @@ TEST(Settings, SavedSettingsReadBackTheSameThroughTheFile) {
     EXPECT_EQ(load_settings(path, &problems), changed());
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_NE(settings_text(changed()).find("key slow 2 Keypad 0\n"), std::string::npos);
+    // Every key that can be bound reads back as itself, "#" among them.
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
+        const auto key = static_cast<SDL_Scancode>(k);
+        Settings one;
+        if (!one.keys.bind(Action::Fire, 1, key)) continue;
+        EXPECT_EQ(parse_settings(settings_text(one), &problems), one) << SDL_GetScancodeName(key);
+    }
+    EXPECT_TRUE(problems.empty()) << problems.front();
     fs::remove_all(dir);
 }
 

@@ -121,6 +121,7 @@ export class OptionsScreen {
 
   await(action, slot, button) {
     this.waiting = { action, slot, button };
+    this.refresh();
     button.textContent = 'press a key';
     this.say('Press the new key (Esc: keep the old one)');
   }
@@ -148,6 +149,11 @@ export class OptionsScreen {
   // Enter and Space press the focused button, as the browser does.
   command(code) {
     if (!this.open) return false;
+    if (this.waiting) {  // a controller's button while a key is awaited: no key this time
+      this.waiting = null;
+      this.say('Key unchanged');
+      this.refresh();
+    }
     const buttons = this.buttons();
     const at = buttons.indexOf(document.activeElement);
     const move = (by) => buttons[(Math.max(at, 0) + by + buttons.length) % buttons.length].focus();
