@@ -106,6 +106,10 @@ void App::handle_events() {
             case SDL_QUIT: running_ = false; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: on_key(event.key); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    on_click(event.button.x, event.button.y);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN: {

@@ -64,6 +64,7 @@ private:
     void on_keys_page_command(Command command);
     void store_settings();  // applies the settings and writes them to their file
     void draw_settings();
+    void on_click(int window_x, int window_y);  // the menus' entries, with the mouse
     SDL_Point field_shake(const game::View &view) const;  // none when shake is off
     void step();
     uint32_t next_input();

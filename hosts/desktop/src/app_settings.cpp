@@ -17,6 +17,10 @@ constexpr int kKeysPagePitch = 27;  // the key page's rows, closer than the othe
 constexpr int kKeysPageTop = 40;
 constexpr int kLabelWidth = 16;  // characters: the menus' text is monospaced
 constexpr int kKeyWidth = 14;
+constexpr int kMarkWidth = 2;                                // "> " before the chosen row
+constexpr size_t kMainPageLines = kSettingsMenu.size() + 3;  // the title and two lines of help
+constexpr size_t kKeysPageLines = kKeysRows + 2;             // the title and a line of help
+constexpr size_t kPauseLines = kPauseMenu.size() + 2;
 
 std::string padded(std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
@@ -152,6 +156,45 @@ void App::store_settings() {
         std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
 }
 
+void App::on_click(int window_x, int window_y) {
+    // The window's point in the frame, as present() scales the frame into it.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &w, &h);
+    const double scale =
+        std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
+    if (scale <= 0) return;
+    const int x = static_cast<int>((window_x - (w - kFrameWidth * scale) / 2) / scale);
+    const int y = static_cast<int>((window_y - (h - kFrameHeight * scale) / 2) / scale) - kFieldTop;
+    SettingsMenu &m = settings_menu_;
+    if (screen_ == Screen::Paused) {
+        const int line = overlay_line_at(y, kPauseLines);
+        if (line < 1 || line > static_cast<int>(kPauseMenu.size())) return;
+        pause_choice_ = line - 1;
+        choose_in_pause_menu();
+    } else if (screen_ == Screen::Options && !m.keys_page) {
+        const int line = overlay_line_at(y, kMainPageLines);
+        if (line < 1 || line > static_cast<int>(kSettingsMenu.size())) return;
+        m.row = line - 1;
+        // The volume goes down left of the middle and up right of it.
+        if (kSettingsMenu[static_cast<size_t>(m.row)].choice == SettingsChoice::Volume)
+            change_setting(SettingsChoice::Volume, x < BRUMVIK_FIELD_WIDTH / 2 ? -1 : 1);
+        else on_settings_command(Command::Start);
+    } else if (screen_ == Screen::Options) {
+        const int line = overlay_line_at(y, kKeysPageLines, kKeysPageTop, kKeysPagePitch);
+        if (line < 1 || line > kKeysRows) return;
+        m.waiting = false;
+        m.row = line - 1;
+        // The row's text is centred: its second key's column starts after the mark, the label and
+        // the first key.
+        const int row_chars = 2 * kMarkWidth + kLabelWidth + kKeysPerAction * kKeyWidth;
+        const int char_w = text_.width("M", TextSize::Line);
+        const int second = BRUMVIK_FIELD_WIDTH / 2 - row_chars * char_w / 2 +
+                           (kMarkWidth + kLabelWidth + kKeyWidth) * char_w;
+        m.slot = x >= second ? 1 : 0;
+        on_keys_page_command(Command::Start);
+    }
+}
+
 void App::draw_settings() {
     const SettingsMenu &m = settings_menu_;
     if (!m.keys_page) {
@@ -174,7 +217,7 @@ void App::draw_settings() {
                 menu_line(padded(kSettingsMenu[i].label, kLabelWidth) + padded(value, kKeyWidth),
                           static_cast<int>(i) == m.row));
         }
-        lines.push_back({"Up/Down choose   Left/Right or Enter change   Esc back"});
+        lines.push_back({"Up/Down choose   Left/Right, Enter or a click change   Esc back"});
         lines.push_back({"pad: d-pad, A change, B back (its buttons stay as they are)"});
         draw_overlay(renderer_, text_, lines);
         return;
@@ -197,8 +240,9 @@ void App::draw_settings() {
         }
         lines.push_back(menu_line(text, chosen));
     }
-    lines.push_back({m.waiting ? "Press the new key (Esc: keep the old one)"
-                               : "Enter: new key   Left/Right: first or second key   Esc back"});
+    lines.push_back({m.waiting
+                         ? "Press the new key (Esc: keep the old one)"
+                         : "Enter or a click: new key   Left/Right: first or second   Esc back"});
     draw_overlay(renderer_, text_, lines, kKeysPageTop, kKeysPagePitch);
 }
 

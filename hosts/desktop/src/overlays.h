@@ -31,6 +31,9 @@ struct Line {
 void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines, int top = -1,
                   int pitch = 34);
 
+// The line of such an overlay under field row y, or -1 (as the mouse finds it).
+int overlay_line_at(int y, size_t lines, int top = -1, int pitch = 34);
+
 // The high-score table from `top` down; `highlight` is a place (1-10) to mark.
 void draw_score_table(SDL_Renderer *renderer, Text &text, const std::vector<ScoreEntry> &entries,
                       int top, int highlight);

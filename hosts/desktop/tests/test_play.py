@@ -374,6 +374,16 @@ class OptionsScreen(unittest.TestCase):
         pad = load("options-pad.json")
         self.assertEqual((pad["screen"], pad["settings"]["palette"]), ("title", "colour-blind"))
 
+    def test_the_options_screen_works_with_the_mouse(self):
+        home = out("options-mouse-home")
+        shutil.rmtree(home, ignore_errors=True)
+        play("--frames", "16", "--key-script", os.path.join(ARGS.data, "options_mouse.keys"),
+             "--state-json", out("options-mouse.json"), data_home=home)
+        state = load("options-mouse.json")
+        self.assertEqual(state["screen"], "title")
+        self.assertEqual((state["settings"]["palette"], state["settings"]["volume"], state["settings"]["keys"]["fire"]),
+                         ("colour-blind", 90, ["Space", "K"]))
+
     def test_a_bad_settings_file_gives_the_defaults_with_a_message(self):
         home = out("bad-settings-home")
         shutil.rmtree(home, ignore_errors=True)
