@@ -34,7 +34,7 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       key_script_(key_script),
       settings_path_(settings_path(default_data_dir())),
       screen_(Screen::Title),
-      audio_(options_.volume_percent.value_or(80)),
+      audio_(options_.volume_percent.value_or(Settings{}.volume_percent)),
       scores_(default_data_dir()),
       leaderboard_(options_.scores_server) {
     std::vector<std::string> problems;
