@@ -123,6 +123,13 @@ test('the options screen by keyboard changes volume, colours, shake and keys, ke
   await openTitle();
   const broken = await page.evaluate(() => window.brumvik.settings);
   assert.deepEqual([broken.palette, broken.shake, broken.keys.fire], ['standard', true, ['Space', 'KeyZ']]);
+  // A table stored before an action existed: that action has its default keys.
+  await page.evaluate(() => localStorage.setItem('brumvik-settings', JSON.stringify({ format: 1, keys: {
+    ...Object.fromEntries(Object.entries(window.brumvik.settings.keys).filter(([name]) => name !== 'restart')),
+    fire: ['KeyJ', null] } })));
+  await openTitle();
+  assert.deepEqual(await page.evaluate(() => [window.brumvik.settings.keys.fire, window.brumvik.settings.keys.restart]),
+    [['KeyJ', null], ['KeyR', null]]);
   await page.evaluate(() => localStorage.setItem('brumvik-settings', '{not json'));
   await openTitle();
   assert.equal(await page.evaluate(() => window.brumvik.settings.palette), 'standard');

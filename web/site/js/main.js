@@ -482,7 +482,7 @@ window.brumvik = {
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown
   get settings() {
-    return { palette: settings.palette, shake: settings.shake, keys: settings.keys, volume: sound.volume };
+    return { palette: settings.palette, shake: settings.shake, keys: structuredClone(settings.keys), volume: sound.volume };
   },
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {

@@ -41,13 +41,14 @@ export function copyKeys(keys) {
   return Object.fromEntries(ACTIONS.map(([name]) => [name, [...keys[name]]]));
 }
 
-// A key table as stored, or null if it is not a sound one.
+// A key table as stored, or null if it is not a sound one. An action it
+// lacks (one added since it was stored) has its default keys.
 export function validKeys(keys) {
   if (keys === null || typeof keys !== 'object' || Array.isArray(keys)) return null;
   const seen = new Set();
   const table = {};
   for (const [name] of ACTIONS) {
-    const slots = keys[name];
+    const slots = Object.hasOwn(keys, name) ? keys[name] : DEFAULT_KEYS[name];
     if (!Array.isArray(slots) || slots.length !== KEYS_PER_ACTION) return null;
     for (const code of slots) {
       if (code === null) continue;
