@@ -98,8 +98,8 @@ void App::draw_screen_text() {
                      {{"BRUMVIK", true},
                       {title.empty() ? session_.script.name() : title},
                       {std::string(settings_.keys == KeyBindings{} ? "Enter or Space" : "Enter") +
-                       ": play   O: options   Esc: quit" +
-                       std::string(best.empty() ? "" : "   1-0: watch a high score")},
+                       ": play  O: options  Esc: quit" +
+                       std::string(best.empty() ? "" : "  1-0: watch a high score")},
                       {settings_.keys == KeyBindings{}
                            ? "Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"
                            : "Your own keys: see OPTIONS, KEYS   Arrows/pad move"},

@@ -376,7 +376,7 @@ function paint() {
       { text: app.title },
       ...(app.touched ? [{ text: 'Tap to play' },
         { text: 'Drag anywhere to fly; fire is automatic. Buttons below: weapon, bomb, pause' }]
-        : [{ text: `${ownKeys ? 'Enter' : 'Enter or Space'}: play   O: options   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
+        : [{ text: `${ownKeys ? 'Enter' : 'Enter or Space'}: play  O: options  B: watch the bot${scores.entries.length ? '  1-0: high scores' : ''}` },
           { text: ownKeys ? 'Your own keys: see Options   arrows/pad/touch move' : 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' }]),
       ...(app.touched ? [] : [{ text: ownKeys ? 'Esc pause  M mute  - + volume' : 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' }]),
       { text: app.fixedSeed === null ? 'a new seed every game' : `seed ${app.fixedSeed}` },
