@@ -59,8 +59,9 @@ function difficultyFromAddress() {
   return 0;
 }
 
-// ?hitstop=off: no hit-stops (they are on otherwise).
-const hitStopOn = new URLSearchParams(location.search).get('hitstop') !== 'off';
+// ?hitstop=on or off chooses for this visit, whatever the options say.
+const HIT_STOP_CHOSEN = new URLSearchParams(location.search).get('hitstop');
+const hitStopOn = () => (HIT_STOP_CHOSEN === 'on' || HIT_STOP_CHOSEN === 'off' ? HIT_STOP_CHOSEN === 'on' : settings.hitStop);
 
 const app = {
   engine: null,
@@ -331,7 +332,7 @@ function command(code) {
 function tickClock() {
   app.clock += 1;
   app.blendable = false;
-  if (hitStopOn && hitStop.hold()) {
+  if (hitStopOn() && hitStop.hold()) {
     app.held += 1;
     return;
   }
@@ -508,7 +509,7 @@ window.brumvik = {
   get frames() { return app.frames; },
   get clock() { return app.clock; },
   get held() { return app.held; },
-  get hitStop() { return hitStopOn; },
+  get hitStop() { return hitStopOn(); },
   get paints() { return app.paints; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
@@ -518,7 +519,10 @@ window.brumvik = {
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown
   get settings() {
-    return { palette: settings.palette, shake: settings.shake, keys: structuredClone(settings.keys), volume: sound.volume };
+    return {
+      palette: settings.palette, shake: settings.shake, hitStop: settings.hitStop, keys: structuredClone(settings.keys),
+      volume: sound.volume,
+    };
   },
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {
