@@ -127,17 +127,22 @@ function watchRecording(text, name) {
   start(false, true);
 }
 
-function replayFromAddress() {
-  const text = new URLSearchParams(location.search).get('replay');
-  if (text === null) return;
-  const url = new URL(text, location.href);
+// ?replay=PATH: { name, body }, fetched while the engine loads; null without
+// one, or where it cannot be had (the notice says why).
+function recordingFromAddress() {
+  const name = new URLSearchParams(location.search).get('replay');
+  if (name === null) return Promise.resolve(null);
+  const url = new URL(name, location.href);
   if (url.origin !== location.origin) {
-    console.warn(`ignoring replay=${text}: only this site's own files are watched`);
-    return;
+    console.warn(`ignoring replay=${name}: only this site's own files are watched`);
+    return Promise.resolve(null);
   }
-  fetch(url)
+  return fetch(url)
     .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`status ${response.status}`))))
-    .then((body) => watchRecording(body, text), (error) => showNotice(`cannot watch ${text}: ${error.message}`));
+    .then((body) => ({ name, body }), (error) => {
+      showNotice(`cannot watch ${name}: ${error.message}`);
+      return null;
+    });
 }
 
 function showNotice(text) {
@@ -535,14 +540,16 @@ window.brumvik = {
   INPUT,
 };
 
-Engine.load(new URL('../brumvik.wasm', import.meta.url))
-  .then((engine) => {
+// A linked recording starts in the same task as the title: no key, button or
+// touch can start a game in between that the recording would then replace.
+Promise.all([Engine.load(new URL('../brumvik.wasm', import.meta.url)), recordingFromAddress()])
+  .then(([engine, linked]) => {
     app.engine = engine;
     app.title = engine.campaignTitle();
     app.screen = 'title';
     canvas.focus();
-    replayFromAddress();
     leaderboard.refresh(engine.recording());
+    if (linked) watchRecording(linked.body, linked.name);
   })
   .catch((error) => {
     app.screen = 'failed';
