@@ -141,6 +141,7 @@ struct BrumvikEnvBatch {
     struct alignas(64) Share {
         std::atomic<uint64_t> cursor{0};
         uint32_t ran_runs = 0;  // runs put on the next list (by its own thread)
+        uint32_t listed = 0;    // runs on the job's list
     };
     size_t run_length = 1, n_runs = 1, n_shares = 1;
     std::unique_ptr<Share[]> shares;
@@ -219,17 +220,29 @@ struct BrumvikEnvBatch {
         }
     }
     // Runs the job set up in job_*: for a synchronous call this thread and
-    // all but one of the pool's; otherwise every thread of the pool.
+    // at most all but one of the pool's; otherwise the pool's threads.
     void start(bool synchronous) {
-        const size_t helpers = static_cast<size_t>(pool->size()) - (synchronous ? 1 : 0);
+        const size_t most = static_cast<size_t>(pool->size()) - (synchronous ? 1 : 0);
+        // As many of the pool's threads as ran anything in the last job, and
+        // one more: where the machine gives the batch fewer cores than it has
+        // threads, threads woken too late to find work cost a wake-up each and
+        // take runs from threads that are running; the one more lets the
+        // number grow back a thread a job.
+        size_t busy = 0;
+        for (size_t w = 0; w + 1 < n_shares; ++w) busy += shares[w].ran_runs > 0;
+        const size_t helpers = std::min(most, busy + 1);
         parity ^= 1;
         done.envs.store(0, std::memory_order_relaxed);
-        // Each list is what its thread ran in the last job.
+        // Each list is what its thread ran in the last job. Every count is
+        // cleared before any list is open: a thread late from the last job
+        // may claim from the first list opened and count its run at once.
         for (size_t w = 0; w < n_shares; ++w) {
-            const uint64_t length = shares[w].ran_runs;
+            shares[w].listed = shares[w].ran_runs;
             shares[w].ran_runs = 0;
-            shares[w].cursor.store(parity << 63 | length << 32, std::memory_order_release);
         }
+        for (size_t w = 0; w < n_shares; ++w)
+            shares[w].cursor.store(parity << 63 | uint64_t{shares[w].listed} << 32,
+                                   std::memory_order_release);
         // A thread woken for an earlier job may still join in: a synchronous
         // call too waits until every environment is done.
         if (helpers > 0) pool->start(&BrumvikEnvBatch::run, this, static_cast<int>(helpers));
