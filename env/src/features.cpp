@@ -24,9 +24,13 @@ float held(float value) { return value < -kBound ? -kBound : (kBound < value ? k
 float ratio(int64_t value, float scale) { return held(static_cast<float>(value) / scale); }
 
 template <size_t N> int count_nonzero(const std::array<int32_t, N> &values) {
-    int n = 0;
-    for (int32_t v : values) n += v != 0;
-    return n;
+    static_assert(N % 8 == 0);
+    uint32_t zero[8] = {};  // eight counts, that the loop may keep in vector lanes
+    for (size_t i = 0; i < N; i += 8)
+        for (size_t j = 0; j < 8; ++j) zero[j] += values[i + j] == 0;
+    uint32_t zeros = 0;
+    for (uint32_t z : zero) zeros += z;
+    return static_cast<int>(N - zeros);
 }
 
 void write_ship(const game::View &v, int64_t max_ticks, int enemy_bullets, float *out) {
@@ -73,13 +77,14 @@ struct Near {
 };
 
 // Every bullet in flight with its squared distance from the ship's centre, in
-// slot order; returns how many. Most slots are free, so four are tested at once.
+// slot order; returns how many. Most slots are free, so eight are tested at once.
 int bullets_in_flight(const game::View &v, int64_t cx, int64_t cy, Near *near) {
     int n = 0;
-    for (size_t i = 0; i < game::kBulletSlots; i += 4) {
-        if ((v.eb_active[i] | v.eb_active[i + 1] | v.eb_active[i + 2] | v.eb_active[i + 3]) == 0)
-            continue;
-        for (size_t j = i; j < i + 4; ++j) {
+    for (size_t i = 0; i < game::kBulletSlots; i += 8) {
+        int32_t any = 0;
+        for (size_t j = i; j < i + 8; ++j) any |= v.eb_active[j];
+        if (any == 0) continue;
+        for (size_t j = i; j < i + 8; ++j) {
             if (v.eb_active[j] == 0) continue;
             int64_t dx = v.eb_x[j] - cx, dy = v.eb_y[j] - cy;
             near[n++] = Near{dx * dx + dy * dy, static_cast<int32_t>(j)};
@@ -91,7 +96,7 @@ int bullets_in_flight(const game::View &v, int64_t cx, int64_t cy, Near *near) {
 // Nearest first; equal distances by slot, so the order never depends on the sort.
 // Returns the bullets in flight.
 int write_nearest_bullets(const game::View &v, const game::EnemyBullets &previous, float *out) {
-    static_assert(game::kBulletSlots % 4 == 0);
+    static_assert(game::kBulletSlots % 8 == 0);
     Near near[game::kBulletSlots];
     const int64_t cx = int64_t{v.px} + kShipCentreX, cy = int64_t{v.py} + kShipCentreY;
     const int n = bullets_in_flight(v, cx, cy, near);
