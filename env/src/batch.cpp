@@ -223,14 +223,15 @@ struct BrumvikEnvBatch {
     // at most all but one of the pool's; otherwise the pool's threads.
     void start(bool synchronous) {
         const size_t most = static_cast<size_t>(pool->size()) - (synchronous ? 1 : 0);
-        // As many of the pool's threads as ran anything in the last job, and
-        // one more: where the machine gives the batch fewer cores than it has
-        // threads, threads woken too late to find work cost a wake-up each and
-        // take runs from threads that are running; the one more lets the
-        // number grow back a thread a job.
+        // Pool threads to wake: as many as threads ran anything in the last
+        // job, the caller included, and one more where the caller leaves its
+        // part to the pool. Where the machine gives the batch fewer cores than
+        // it has threads, a thread woken too late to find work costs a wake-up
+        // and takes runs from threads that are running; the one more than ran
+        // in the pool lets the number grow back a thread a job.
         size_t busy = 0;
-        for (size_t w = 0; w + 1 < n_shares; ++w) busy += shares[w].ran_runs > 0;
-        const size_t helpers = std::min(most, busy + 1);
+        for (size_t w = 0; w < n_shares; ++w) busy += shares[w].ran_runs > 0;
+        const size_t helpers = std::min(most, busy + (synchronous ? 0 : 1));
         parity ^= 1;
         done.envs.store(0, std::memory_order_relaxed);
         // Each list is what its thread ran in the last job. Every count is
