@@ -155,7 +155,6 @@ struct BrumvikEnvBatch {
     std::mutex done_mutex;
     std::condition_variable all_done;
 
-    static constexpr uint64_t kParityBit = uint64_t{1} << 63;
     uint32_t *run_list(size_t share, uint64_t of_parity) {
         return run_lists.data() + (share * 2 + of_parity) * n_runs;
     }
