@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "brumvik/game/bot.h"
+#include "brumvik/game/drag.h"
 #include "brumvik/game/game.h"
 #include "brumvik/game/timeline.h"
 #include "effects.h"
@@ -56,6 +57,9 @@ private:
     void quit_to_title();
     void step();
     uint32_t next_input();
+    void play_frame();
+    void on_mouse(const SDL_Event &event);
+    bool field_point(int window_x, int window_y, double *x, double *y) const;
     void collect_effects();
     bool rewind_frame();  // while Backspace is held: one frame back
     void skip_to_replay_start();
@@ -64,7 +68,7 @@ private:
     void save_recording();
     void record_score();
     void drop_unsound_scores();  // entries whose recordings do not reach them
-    void watch(size_t place);  // plays the recording of a high score back
+    void watch(size_t place);    // plays the recording of a high score back
     void stop_watching();
     void draw_frame();
     void show_notice(std::string text);
@@ -92,6 +96,7 @@ private:
     Ending ending_ = Ending::Defeated;
     bool recorded_ = false;  // this game's recording is written
     Keyboard keyboard_;
+    game::Drag drag_;  // the mouse's (or a finger's) drag flying the ship
     Gamepads pads_;
     Effects effects_;
     uint32_t last_input_ = 0;  // the input of the last frame played
