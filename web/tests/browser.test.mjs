@@ -497,3 +497,76 @@ test('on a phone the page fits the screen upright and sideways, and a drag flies
     await phone.close();
   }
 });
+
+// The view as it stands after the next frame played: the ship, and how many
+// frames it took (1, or 2 when one paint caught up two).
+function afterAFrame(p) {
+  return p.evaluate(() => new Promise((resolve) => {
+    const from = window.brumvik.frames;
+    const wait = () => {
+      if (window.brumvik.frames === from) return requestAnimationFrame(wait);
+      const v = window.brumvik.view();
+      return resolve({ px: v.px, py: v.py, frames: window.brumvik.frames - from });
+    };
+    wait();
+  }));
+}
+
+test('on a phone the ship follows a drag 1:1 from the next frame, the finger kept where it rests', async (t) => {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const phone = await context.newPage();
+    await phone.setViewportSize({ width, height });
+    const cdp = await context.newCDPSession(phone);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await phone.goto(`${server.url}?seed=${SEED}`);
+    await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+    const box = await phone.locator('#field').boundingBox();
+    // Field pixels per page pixel, across and down.
+    const scale = await phone.evaluate(() => {
+      const c = document.getElementById('field');
+      const r = c.getBoundingClientRect();
+      return { x: c.width / r.width, y: c.height / r.height };
+    });
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y }] });
+    await touch('touchStart', box.width / 2, box.height * 0.8);
+    await touch('touchEnd', 0, 0);
+    await phone.waitForFunction(() => window.brumvik.screen === 'playing');
+
+    // The thumb goes down near the bottom, well below the ship.
+    const finger = { x: box.width * 0.6, y: box.height * 0.96 };
+    await touch('touchStart', finger.x, finger.y);
+    const start = await afterAFrame(phone);
+    const offset = { x: finger.x * scale.x - start.px, y: finger.y * scale.y - start.py };
+    assert.ok(offset.y > 40, `the finger rests below the ship (${offset.y.toFixed(1)} field px)`);
+    let ship = start;
+    for (const [dx, dy] of [[-20, -15], [35, 5], [-17.5, 12], [0, -40], [22, 22]]) {
+      finger.x += dx;
+      finger.y += dy;
+      await touch('touchMove', finger.x, finger.y);
+      const moved = await afterAFrame(phone);
+      const where = `${width} x ${height}, a drag of ${dx}, ${dy} page px after ${moved.frames} frame(s)`;
+      assert.ok(Math.abs(moved.px - ship.px - dx * scale.x) <= 1, `${where}: the ship moved ${moved.px - ship.px} across`);
+      assert.ok(Math.abs(moved.py - ship.py - dy * scale.y) <= 1, `${where}: the ship moved ${moved.py - ship.py} down`);
+      assert.ok(Math.abs(finger.x * scale.x - moved.px - offset.x) <= 1
+        && Math.abs(finger.y * scale.y - moved.py - offset.y) <= 1, `${where}: the finger's offset is kept`);
+      ship = moved;
+    }
+    await touch('touchEnd', 0, 0);
+    // The steered game so far plays again the same in brumvik-sim.
+    const end = await phone.evaluate(() => {
+      const v = window.brumvik.view();
+      return { recording: window.brumvik.recording(), ticks: v.tick, score: v.score, px: v.px, py: v.py };
+    });
+    await phone.close();
+    t.diagnostic(`${width} x ${height}: ${scale.x.toFixed(3)} field px a page px, finger ${offset.x.toFixed(1)}, `
+      + `${offset.y.toFixed(1)} from the ship`);
+    assert.match(end.recording, /^steering$/m, 'the targets are recorded');
+    const file = path.join(artifacts, `web-steered-${width}x${height}.rec`);
+    fs.writeFileSync(file, end.recording);
+    const native = simSummary(['--replay', file]);
+    assert.deepEqual({ ticks: native.ticks, score: native.score },
+      { ticks: end.ticks, score: end.score });
+  }
+  assert.deepEqual(problems, []);
+});

@@ -278,10 +278,15 @@ function playFrame() {
     app.screen = 'over';
     return;
   }
-  const input = app.replay ? app.replay.inputs[app.replay.next++]
-    : app.bot ? app.engine.botInput()
-      : keyboard.take() | pads.mask | touch.take(app.view.px, app.view.py);
-  if (!app.engine.step(input)) return;
+  let input;
+  if (app.replay) {
+    input = app.replay.inputs[app.replay.next++];
+    if (!app.engine.stepReplay()) return;
+  } else {
+    input = app.bot ? app.engine.botInput() : keyboard.take() | pads.mask | touch.take();
+    if (!app.bot) touch.steer(app.engine);
+    if (!app.engine.step(input)) return;
+  }
   app.frames += 1;
   app.input = input;
   app.view = app.engine.view();
@@ -364,6 +369,7 @@ function scoreRows(highlight) {
 
 function loop(now) {
   updateQuiet();
+  if (app.screen !== 'playing') touch.clear();  // a drag ends with play (a pause, the end)
   if (app.engine) padCommands(pads.poll());
   if (app.screen === 'playing') {
     app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
