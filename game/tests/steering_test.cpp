@@ -4,6 +4,9 @@
 // targets, and recordings of steered games play again exactly.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
 #include "brumvik/game/drag.h"
@@ -164,6 +167,29 @@ TEST(SteeredRecording, ARewindDropsTheTargetsOfTheFramesUndone) {
     Game again(default_campaign(), parsed.config());
     for (size_t frame = 0; frame < parsed.inputs.size(); ++frame) play_frame(again, parsed, frame);
     EXPECT_EQ(again.state_hash(), game.state_hash());
+}
+
+// A minute of the bot's choices flown by a finger (steered_by_bot, seed 7):
+// the pinned steered game every front end and the leaderboard replay.
+TEST(SteeredRecording, ThePinnedSteeredGameStillPlaysToItsScore) {
+    std::ifstream in(BRUMVIK_STEERED_GAME_FILE, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(parse_recording(text.str(), "steered-game.rec", &r, &error)) << error;
+    EXPECT_EQ(check_replay(default_campaign(), r).result, ReplayCheck::Result::Verified);
+    Game game(default_campaign(), r.config());
+    Bot bot;
+    while (!game.over() && game.view().tick < 3600) {
+        Steer to;
+        const uint32_t input = steered_by_bot(bot, game, &to);
+        if (game.view().tick % 50 < 40) game.step(input, to);
+        else game.step(input);
+    }
+    EXPECT_EQ(format_recording(Recording::of(game)), text.str()) << "the pilot plays as it did";
+    EXPECT_EQ(game.view().score, 14000);
+    EXPECT_EQ(game.view().lives, 2);
 }
 
 }  // namespace

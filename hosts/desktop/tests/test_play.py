@@ -173,6 +173,17 @@ class MouseDrag(unittest.TestCase):
         sim = json.loads(result.stdout)
         self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (live["tick"], live["score"], live["lives"]))
 
+    def test_the_pinned_steered_game_replays_here_to_its_score_in_the_sim(self):
+        game = os.path.join(ARGS.data, "..", "..", "..", "game", "tests", "data", "steered-game.rec")
+        play("--replay", game, "--frames", "3700", "--state-json", out("steered.json"))
+        here = load("steered.json")
+        self.assertEqual((here["tick"], here["score"], here["lives"]), (3600, 14000, 2))
+        if ARGS.sim:
+            result = subprocess.run([ARGS.sim, "--replay", game, "--summary", "json"],
+                                    capture_output=True, text=True, timeout=60)
+            sim = json.loads(result.stdout)
+            self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (here["tick"], here["score"], here["lives"]))
+
 
 class Rewind(unittest.TestCase):
     def test_a_rewound_game_records_the_timeline_played_and_replays_to_its_end(self):
