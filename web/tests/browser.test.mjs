@@ -567,6 +567,13 @@ test('on a phone the ship follows a drag 1:1 from the next frame, the finger kep
     const native = simSummary(['--replay', file]);
     assert.deepEqual({ ticks: native.ticks, score: native.score },
       { ticks: end.ticks, score: end.score });
+    // And watched on the page, the ship goes where the finger took it.
+    await openTitle('');
+    await page.setInputFiles('#open', file);
+    await page.waitForFunction(() => window.brumvik.watching && window.brumvik.screen === 'over', null, { timeout: 20000 });
+    const watched = await page.evaluate(() => window.brumvik.view());
+    assert.deepEqual({ ticks: watched.tick, score: watched.score, px: watched.px, py: watched.py },
+      { ticks: end.ticks, score: end.score, px: end.px, py: end.py });
   }
   assert.deepEqual(problems, []);
 });
