@@ -76,8 +76,6 @@ Steer held_to_field(Steer target) {
                  std::clamp(target.y, 0, BRUMVIK_PLAYER_MAX_Y)};
 }
 
-namespace {}  // namespace
-
 const char *event_name(Event::Kind kind) {
     switch (kind) {
         case Event::Kind::Spawned: return "spawned";

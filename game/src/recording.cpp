@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// Recordings as text: a few header lines, then run-length coded input masks.
+// Recordings as text: a few header lines, then run-length coded input masks
+// and steering targets.
 #include "brumvik/game/recording.h"
 
 #include <algorithm>
