@@ -117,6 +117,7 @@ export class Touch {
   constructor(canvas, fieldTop, onTap) {
     this.active = false;
     this.finger = null;  // field pixels
+    this.id = null;      // the steering finger's Touch.identifier
     this.presses = 0;    // touches begun, so that each starts a drag of its own
     this.steered = -1;   // the press the game was last told of
     this.tapped = 0;
@@ -124,20 +125,28 @@ export class Touch {
       const r = canvas.getBoundingClientRect();
       return { x: ((t.clientX - r.left) * canvas.width) / r.width, y: ((t.clientY - r.top) * canvas.height) / r.height - fieldTop };
     };
+    // The finger that steers is the last one down; when it lifts, another
+    // still down takes over with a drag of its own.
+    const follow = (t) => {
+      this.id = t.identifier;
+      this.finger = toField(t);
+      this.presses += 1;
+    };
     canvas.addEventListener('touchstart', (event) => {
       event.preventDefault();
       this.active = true;
-      this.finger = toField(event.changedTouches[0]);
-      this.presses += 1;
+      follow(event.changedTouches[0]);
       onTap();
     }, { passive: false });
     canvas.addEventListener('touchmove', (event) => {
       event.preventDefault();
-      this.finger = toField(event.changedTouches[0]);
+      const t = [...event.changedTouches].find((c) => c.identifier === this.id);
+      if (t) this.finger = toField(t);
     }, { passive: false });
     const end = (event) => {
       event.preventDefault();
       if (event.touches.length === 0) this.active = false;
+      else if (![...event.touches].some((c) => c.identifier === this.id)) follow(event.touches[0]);
     };
     canvas.addEventListener('touchend', end, { passive: false });
     canvas.addEventListener('touchcancel', end, { passive: false });
