@@ -292,7 +292,8 @@ test("the trained agent's best game plays in the page as in brumvik-sim, from a 
   await page.route('**/agent-best.rec', (route) => route.fulfill({ body: text, contentType: 'text/plain' }));
   for (const open of ['link', 'file']) {
     if (open === 'link') {
-      await openTitle('?replay=agent-best.rec');
+      // The title shows only until the file arrives, too briefly to wait for.
+      await page.goto(`${server.url}?replay=agent-best.rec`);
     } else {
       await openTitle('');
       await page.setInputFiles('#open', file);
@@ -575,5 +576,46 @@ test('on a phone the ship follows a drag 1:1 from the next frame, the finger kep
     assert.deepEqual({ ticks: watched.tick, score: watched.score, px: watched.px, py: watched.py },
       { ticks: end.ticks, score: end.score, px: end.px, py: end.py });
   }
+  assert.deepEqual(problems, []);
+});
+
+test('the last finger down steers, and the one still down takes over when it lifts', async () => {
+  const phone = await context.newPage();
+  await phone.setViewportSize({ width: 390, height: 844 });
+  const cdp = await context.newCDPSession(phone);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
+  await phone.goto(`${server.url}?seed=${SEED}`);
+  await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  const box = await phone.locator('#field').boundingBox();
+  const scale = await phone.evaluate(() => {
+    const c = document.getElementById('field');
+    return c.width / c.getBoundingClientRect().width;
+  });
+  // Each call gives fingers (id, x, y in the field's box): those down for touchStart and
+  // touchMove, those lifted for touchEnd (none: all).
+  const touch = (type, ...fingers) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: fingers.map(([id, x, y]) => ({ id, x: box.x + x, y: box.y + y })),
+  });
+  await touch('touchStart', [0, 195, 250]);
+  await touch('touchEnd');
+  await phone.waitForFunction(() => window.brumvik.screen === 'playing');
+  await touch('touchStart', [1, 200, 280]);
+  let ship = await afterAFrame(phone);
+  const steps = [
+    [() => touch('touchMove', [1, 180, 280]), -20],
+    [() => touch('touchStart', [1, 180, 280], [2, 300, 240]), 0],  // a second finger: its own drag
+    [() => touch('touchMove', [1, 180, 280], [2, 312, 240]), 12],
+    [() => touch('touchMove', [1, 150, 280], [2, 312, 240]), 0],  // the first no longer steers
+    [() => touch('touchEnd', [2, 312, 240]), 0],  // the second lifts: the first takes over
+    [() => touch('touchMove', [1, 140, 280]), -10],
+  ];
+  for (const [act, dx] of steps) {
+    await act();
+    const moved = await afterAFrame(phone);
+    assert.ok(Math.abs(moved.px - ship.px - dx * scale) <= 1, `moved ${moved.px - ship.px}, expected ${dx * scale}`);
+    ship = moved;
+  }
+  await touch('touchEnd');
+  await phone.close();
   assert.deepEqual(problems, []);
 });
