@@ -81,51 +81,83 @@ int32_t clamp_y(int32_t y) { return y < 0 ? 0 : (y > BRUMVIK_PLAYER_MAX_Y ? BRUM
 
 }  // namespace
 
+struct Bot::End {
+    double off_target, off_home, edge;
+};
+
+namespace {
+
+// Whether a bullet or enemy is too far to come near the ship within the
+// look-ahead, whatever the ship does.
+bool far_from(double x, double y, double vx, double vy, const View &view) {
+    double reach = (std::abs(vx) + std::abs(vy) + kPlayerSpeed) * kLookAhead + 2 * kCloseCall;
+    return std::abs(x - (view.px + 20)) > reach || std::abs(y - (view.py + 10)) > reach;
+}
+
+// What a plan costs: its danger and unease, then how far it ends from where
+// the ship wants to be.
+double cost_of(double danger, double unease, double off_target, double off_home, double edge) {
+    return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
+}
+
+}  // namespace
+
 void Bot::observe(const View &view) {
     bool consecutive = previous_tick_ >= 0 && view.tick == previous_tick_ + 1;
     double speed = 8.0 + 0.5 * view.difficulty;  // enemy bullets, as the HUD's difficulty tells
     double aim_x = view.px + kMuzzleOffset, aim_y = view.py + 10;
     bullets_.clear();
-    for (size_t i = 0; i < view.eb_active.size(); ++i) {
-        if (view.eb_active[i] == 0) continue;
-        Mover m{double(view.eb_x[i]), double(view.eb_y[i]), 0, 0};
-        double dx = m.x - prev_eb_x_[i], dy = m.y - prev_eb_y_[i];
-        if (consecutive && prev_eb_active_[i] != 0 && std::abs(dx) < kLargestStep &&
-            std::abs(dy) < kLargestStep) {
-            m.vx = dx;
-            m.vy = dy;
-        } else {
-            double d = std::hypot(aim_x - m.x, aim_y - m.y);
-            if (d > 0) {
-                m.vx = (aim_x - m.x) / d * speed;
-                m.vy = (aim_y - m.y) / d * speed;
+    std::array<uint64_t, kSlotWords> seen{};
+    static_assert(kBulletSlots % 4 == 0, "slots are looked at four at a time");
+    for (size_t first = 0; first < kBulletSlots; first += 4) {
+        // Most slots are free.
+        if ((view.eb_active[first] | view.eb_active[first + 1] | view.eb_active[first + 2] |
+             view.eb_active[first + 3]) == 0)
+            continue;
+        for (size_t i = first; i < first + 4; ++i) {
+            if (view.eb_active[i] == 0) continue;
+            const uint64_t bit = uint64_t{1} << (i % 64);
+            Mover m{double(view.eb_x[i]), double(view.eb_y[i]), 0, 0};
+            double dx = m.x - prev_eb_x_[i], dy = m.y - prev_eb_y_[i];
+            if (consecutive && (prev_eb_seen_[i / 64] & bit) != 0 && std::abs(dx) < kLargestStep &&
+                std::abs(dy) < kLargestStep) {
+                m.vx = dx;
+                m.vy = dy;
+            } else {
+                double d = std::hypot(aim_x - m.x, aim_y - m.y);
+                if (d > 0) {
+                    m.vx = (aim_x - m.x) / d * speed;
+                    m.vy = (aim_y - m.y) / d * speed;
+                }
             }
+            seen[i / 64] |= bit;
+            prev_eb_x_[i] = view.eb_x[i];
+            prev_eb_y_[i] = view.eb_y[i];
+            if (!far_from(m.x, m.y, m.vx, m.vy, view)) bullets_.push_back(m);
         }
-        bullets_.push_back(m);
     }
+    prev_eb_seen_ = seen;
     enemies_.clear();
+    near_enemies_.clear();
     for (size_t i = 0; i < view.enemies.size(); ++i) {
         const Enemy &e = view.enemies[i];
-        if (e.active == 0) continue;
-        Mover m{double(e.x), double(e.y), 0, 0};
-        const Enemy &was = prev_enemies_[i];
-        double dx = m.x - was.x, dy = m.y - was.y;
-        if (consecutive && was.active != 0 && std::abs(dx) < kLargestStep &&
-            std::abs(dy) < kLargestStep) {
-            m.vx = dx;
-            m.vy = dy;
+        Enemy &was = prev_enemies_[i];
+        if (e.active != 0) {
+            Mover m{double(e.x), double(e.y), 0, 0};
+            double dx = m.x - was.x, dy = m.y - was.y;
+            if (consecutive && was.active != 0 && std::abs(dx) < kLargestStep &&
+                std::abs(dy) < kLargestStep) {
+                m.vx = dx;
+                m.vy = dy;
+            }
+            enemies_.push_back(m);
+            if (!far_from(m.x, m.y, m.vx, m.vy, view)) near_enemies_.push_back(m);
         }
-        enemies_.push_back(m);
+        was.active = e.active;
+        was.x = e.x;
+        was.y = e.y;
     }
     previous_tick_ = view.tick;
-    prev_eb_active_ = view.eb_active;
-    prev_eb_x_ = view.eb_x;
-    prev_eb_y_ = view.eb_y;
-    for (size_t i = 0; i < view.enemies.size(); ++i) {
-        prev_enemies_[i].active = view.enemies[i].active;
-        prev_enemies_[i].x = view.enemies[i].x;
-        prev_enemies_[i].y = view.enemies[i].y;
-    }
 }
 
 int Bot::choose_target(const View &view) const {
@@ -156,35 +188,58 @@ int Bot::choose_target(const View &view) const {
 // plan's reach adds nothing to any plan's cost, so leaving it out changes no
 // decision, and the pairs kept are visited in the same order as before.
 void Bot::gather_within_reach(const View &view) {
-    bullets_at_.clear();
-    enemies_at_.clear();
-    n_busy_frames_ = 0;
+    // Every plan's ship at frame t: standing at the start, or within t moves
+    // of it. The boxes grow with t, each holding the one before.
+    struct Box {
+        double left, right, top, bottom;
+    };
+    std::array<Box, kLookAhead + 1> reach_of{};
     int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
     for (int t = 1; t <= kLookAhead; ++t) {
-        // Every plan's ship at frame t: standing at the start, or within t moves of it.
         int32_t reach = kPlayerSpeed * t;
-        double left = std::min(view.px, clamp_x(x0 - reach)),
-               right = std::max(view.px, clamp_x(x0 + reach));
-        double top = std::min(view.py, clamp_y(y0 - reach)),
-               bottom = std::max(view.py, clamp_y(y0 + reach));
-        for (const Mover &b : bullets_) {
-            double bx = b.x + b.vx * t, by = b.y + b.vy * t;
-            if (bx > left + kBulletReachLeft && bx < right + kBulletReachRight &&
-                by > top + kBulletReachTop && by < bottom + kBulletReachBottom)
-                bullets_at_.push_back({bx, by});
-        }
-        for (const Mover &e : near_enemies_) {
-            double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
-            if (ex > left + kEnemyReachLeft && ex < right + kEnemyReachRight &&
-                ey > top + kEnemyReachTop && ey < bottom + kEnemyReachBottom)
-                enemies_at_.push_back({ex, ey});
-        }
-        bullets_from_[static_cast<size_t>(t)] = bullets_at_.size();
-        enemies_from_[static_cast<size_t>(t)] = enemies_at_.size();
-        if (bullets_from_[static_cast<size_t>(t)] > bullets_from_[static_cast<size_t>(t - 1)] ||
-            enemies_from_[static_cast<size_t>(t)] > enemies_from_[static_cast<size_t>(t - 1)])
-            busy_frames_[static_cast<size_t>(n_busy_frames_++)] = t;
+        reach_of[static_cast<size_t>(t)] = {
+            double(std::min(view.px, clamp_x(x0 - reach))), double(std::max(view.px, clamp_x(x0 + reach))),
+            double(std::min(view.py, clamp_y(y0 - reach))), double(std::max(view.py, clamp_y(y0 + reach)))};
     }
+    const Box &widest = reach_of[kLookAhead];
+    n_bullets_at_.fill(0);
+    n_enemies_at_.fill(0);
+    // A position at frame t moves one way only as t grows, so a bullet whose
+    // first and last positions ahead both lie beyond one side of the widest
+    // box is out of reach at every frame.
+    for (const Mover &b : bullets_) {
+        double x1 = b.x + b.vx * 1, xn = b.x + b.vx * kLookAhead;
+        double y1 = b.y + b.vy * 1, yn = b.y + b.vy * kLookAhead;
+        if (std::max(x1, xn) <= widest.left + kBulletReachLeft ||
+            std::min(x1, xn) >= widest.right + kBulletReachRight ||
+            std::max(y1, yn) <= widest.top + kBulletReachTop ||
+            std::min(y1, yn) >= widest.bottom + kBulletReachBottom)
+            continue;
+        for (int t = 1; t <= kLookAhead; ++t) {
+            const Box &box = reach_of[static_cast<size_t>(t)];
+            double bx = b.x + b.vx * t, by = b.y + b.vy * t;
+            if (bx > box.left + kBulletReachLeft && bx < box.right + kBulletReachRight &&
+                by > box.top + kBulletReachTop && by < box.bottom + kBulletReachBottom) {
+                int &n = n_bullets_at_[static_cast<size_t>(t)];
+                bullets_at_[static_cast<size_t>(t) * kBulletSlots + static_cast<size_t>(n++)] = {bx, by};
+            }
+        }
+    }
+    for (const Mover &e : near_enemies_) {
+        for (int t = 1; t <= kLookAhead; ++t) {
+            const Box &box = reach_of[static_cast<size_t>(t)];
+            double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
+            if (ex > box.left + kEnemyReachLeft && ex < box.right + kEnemyReachRight &&
+                ey > box.top + kEnemyReachTop && ey < box.bottom + kEnemyReachBottom) {
+                int &n = n_enemies_at_[static_cast<size_t>(t)];
+                enemies_at_[static_cast<size_t>(t) * kEnemySlots + static_cast<size_t>(n++)] = {ex, ey};
+            }
+        }
+    }
+    n_busy_frames_ = 0;
+    for (int t = 1; t <= kLookAhead; ++t)
+        if (n_bullets_at_[static_cast<size_t>(t)] > 0 || n_enemies_at_[static_cast<size_t>(t)] > 0)
+            busy_frames_[static_cast<size_t>(n_busy_frames_++)] = t;
 }
 
 // The ship at frame t of a plan from wherever it starts: held to the field
@@ -199,61 +254,58 @@ void Bot::gather_within_reach(const View &view) {
     }
 }
 
+// The ship at frame t of a plan: held to the field after each step, which for
+// a start within it is where the steps so far take it, held to the field.
+static void ship_at(const Plan &plan, const View &view, bool inside, int t, int32_t &x,
+                    int32_t &y) {
+    int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
+    if (!inside) return ship_step_by_step(plan, step, view, t, x, y);
+    int32_t steps = std::min(t, plan.frames);
+    x = clamp_x(view.px + plan.dx * step * steps);
+    y = clamp_y(view.py + plan.dy * step * steps);
+}
+
 // What a plan risks (bullets and enemies it runs into, close calls) and how
 // far it ends from where the ship wants to be; no less than `beat` once it is
 // clear that it cannot cost less.
-double Bot::plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
-                      double beat) const {
-    int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
-    // The ship at frame t: held to the field after each step, which for a
-    // start within it is where the steps so far take it, held to the field.
-    const bool inside = ship_inside_;
-    auto ship_at = [&](int t, int32_t &x, int32_t &y) {
-        if (!inside) return ship_step_by_step(plan, step, view, t, x, y);
-        int32_t steps = std::min(t, plan.frames);
-        x = clamp_x(view.px + plan.dx * step * steps);
-        y = clamp_y(view.py + plan.dy * step * steps);
-    };
-    int32_t end_x, end_y;
-    ship_at(kLookAhead, end_x, end_y);
-    double edge = (end_x < 20 ? 20 - end_x : 0) +
-                  (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
-    double off_target = std::abs(end_x - want_x), off_home = 0.5 * std::abs(end_y - want_y);
-    auto cost_of = [&](double danger, double unease) {
-        return danger * 10000 + unease * 2 + off_target + off_home + edge * 3;
-    };
+double Bot::plan_cost(const Plan &plan, const View &view, const End &end, double beat) const {
     // Every term only grows as frames are added: once the cost so far reaches
     // `beat`, the rest cannot bring it below.
-    double danger = 0, unease = 0, cost = cost_of(danger, unease);
+    double danger = 0, unease = 0;
+    double cost = cost_of(danger, unease, end.off_target, end.off_home, end.edge);
     // Frames with nothing within reach leave the cost as it is.
     for (int busy = 0; busy < n_busy_frames_ && cost < beat; ++busy) {
         const int frame = busy_frames_[static_cast<size_t>(busy)];
         const size_t t = static_cast<size_t>(frame);
         int32_t x, y;
-        ship_at(frame, x, y);
+        ship_at(plan, view, ship_inside_, frame, x, y);
         bool shielded = view.invincible - frame > 0;
         double weight = kLookAhead + 1 - frame;
         double margin = kHitMargin + kMarginGrowth * frame;
-        for (size_t i = bullets_from_[t - 1]; i < bullets_from_[t]; ++i) {
-            double bx = bullets_at_[i].x, by = bullets_at_[i].y;
+        const Point *bullet = &bullets_at_[t * kBulletSlots];
+        for (int i = 0; i < n_bullets_at_[t]; ++i) {
+            double bx = bullet[i].x, by = bullet[i].y;
+            double ux = bx - (x + 20), uy = by - (y + 10);
+            // The hit box with its margin lies within the close-call square.
+            if (!(std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall)) continue;
             if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
                 by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
                 danger += weight;
-            double ux = bx - (x + 20), uy = by - (y + 10);
-            if (std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall) {
-                double d = std::sqrt(ux * ux + uy * uy);
-                if (d < kCloseCall) unease += (kCloseCall - d) / frame;
+            double d = std::sqrt(ux * ux + uy * uy);
+            if (d < kCloseCall) unease += (kCloseCall - d) / frame;
+        }
+        if (!shielded) {
+            const Point *enemy = &enemies_at_[t * kEnemySlots];
+            for (int i = 0; i < n_enemies_at_[t]; ++i) {
+                double ex = enemy[i].x, ey = enemy[i].y;
+                if (ex >= x + kContactLeft - kContactMargin &&
+                    ex <= x + kContactRight + kContactMargin &&
+                    ey >= y - kContactReach - kContactMargin &&
+                    ey <= y + kContactReach + kContactMargin)
+                    danger += weight;
             }
         }
-        for (size_t i = enemies_from_[t - 1]; i < enemies_from_[t]; ++i) {
-            double ex = enemies_at_[i].x, ey = enemies_at_[i].y;
-            if (!shielded && ex >= x + kContactLeft - kContactMargin &&
-                ex <= x + kContactRight + kContactMargin &&
-                ey >= y - kContactReach - kContactMargin &&
-                ey <= y + kContactReach + kContactMargin)
-                danger += weight;
-        }
-        cost = cost_of(danger, unease);
+        cost = cost_of(danger, unease, end.off_target, end.off_home, end.edge);
     }
     return cost;
 }
@@ -275,31 +327,41 @@ uint32_t Bot::decide(const View &view) {
     for (const Mover &e : enemies_)
         if (e.y > 300 && e.y < view.py) want_y = kLowHomeY;
 
-    // Only what can come near the ship within the look-ahead matters.
-    auto far_away = [&](const Mover &m) {
-        double reach =
-            (std::abs(m.vx) + std::abs(m.vy) + kPlayerSpeed) * kLookAhead + 2 * kCloseCall;
-        return std::abs(m.x - (view.px + 20)) > reach || std::abs(m.y - (view.py + 10)) > reach;
-    };
-    bullets_.erase(std::remove_if(bullets_.begin(), bullets_.end(), far_away), bullets_.end());
-    near_enemies_ = enemies_;
-    near_enemies_.erase(std::remove_if(near_enemies_.begin(), near_enemies_.end(), far_away),
-                        near_enemies_.end());
+    // Only what can come near the ship within the look-ahead matters: observe
+    // kept no other.
     gather_within_reach(view);
     ship_inside_ = view.px == clamp_x(view.px) && view.py == clamp_y(view.py);
 
-    // The plan taken last is costed first, and bounds the others: most are
-    // given up early. The bound lies just above its cost, so that a plan
-    // costing the same is still costed exactly, and the first plan in order
-    // of those costing least is taken, as if each were costed in full.
+    // Each plan's cost before any frame ahead is counted: how far it ends
+    // from where the ship wants to be. Every frame only adds to it.
     static const std::vector<Plan> plans = all_plans();
+    constexpr size_t kPlans = 1 + 2 * 2 * 8;
+    std::array<End, kPlans> ends;
+    std::array<double, kPlans> least;
+    for (size_t i = 0; i < kPlans; ++i) {
+        int32_t end_x, end_y;
+        ship_at(plans[i], view, ship_inside_, kLookAhead, end_x, end_y);
+        double edge = (end_x < 20 ? 20 - end_x : 0) +
+                      (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
+        ends[i] = {double(std::abs(end_x - want_x)), 0.5 * std::abs(end_y - want_y), edge};
+        least[i] = cost_of(0, 0, ends[i].off_target, ends[i].off_home, ends[i].edge);
+    }
+
+    // The plan taken last is costed first, and bounds the others: most are
+    // given up early, or before their first frame. The bound lies just above
+    // its cost, so that a plan costing the same is still costed exactly, and
+    // the first plan in order of those costing least is taken, as if each
+    // were costed in full.
     constexpr double kNone = std::numeric_limits<double>::infinity();
-    const double bound =
-        std::nextafter(plan_cost(plans[last_plan_], view, want_x, want_y, kNone), kNone);
+    const double last_cost = plan_cost(plans[last_plan_], view, ends[last_plan_], kNone);
+    const double bound = std::nextafter(last_cost, kNone);
     double best_cost = kNone;
     size_t best_plan = 0;
-    for (size_t i = 0; i < plans.size(); ++i) {
-        double cost = plan_cost(plans[i], view, want_x, want_y, std::min(best_cost, bound));
+    for (size_t i = 0; i < kPlans; ++i) {
+        const double beat = std::min(best_cost, bound);
+        double cost = least[i];
+        if (i == last_plan_) cost = last_cost;
+        else if (cost < beat) cost = plan_cost(plans[i], view, ends[i], beat);
         if (cost < best_cost) {
             best_cost = cost;
             best_plan = i;
