@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace brumvik::game {
@@ -15,7 +16,8 @@ namespace brumvik::game {
 struct Bot::Plan {
     int dx, dy;  // direction per frame: -1, 0, 1
     bool slow;
-    int frames;  // frames it moves before standing still
+    int frames;              // frames it moves before standing still
+    int32_t step_x, step_y;  // pixels a frame while it moves
 };
 
 namespace {
@@ -54,16 +56,67 @@ constexpr double kEnemyReachBottom = kContactReach + kContactMargin + 1;
 
 using Plan = Bot::Plan;
 
-std::vector<Plan> all_plans() {
-    std::vector<Plan> plans;
-    plans.push_back({0, 0, false, 0});
+// Standing still, then each of eight directions at full and at slow speed,
+// held for the whole look-ahead, then the same for a short move.
+constexpr size_t kPlans = 1 + 2 * 2 * 8;
+constexpr std::array<Plan, kPlans> all_plans() {
+    std::array<Plan, kPlans> plans{};
+    size_t n = 0;
+    plans[n++] = {0, 0, false, 0, 0, 0};
     for (int frames : {kLookAhead, kShortMove})
         for (bool slow : {false, true})
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx != 0 || dy != 0) plans.push_back({dx, dy, slow, frames});
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int32_t step = slow ? kSlowSpeed : kPlayerSpeed;
+                    if (dx != 0 || dy != 0) plans[n++] = {dx, dy, slow, frames, dx * step, dy * step};
+                }
     return plans;
 }
+constexpr std::array<Plan, kPlans> kAllPlans = all_plans();
+
+// Where the plans end, along either axis, from the start: the offsets and
+// each plan's.
+constexpr std::array<int32_t, 9> kEndOffsets = {
+    -kPlayerSpeed * kLookAhead, -kSlowSpeed * kLookAhead, -kPlayerSpeed * kShortMove,
+    -kSlowSpeed * kShortMove,   0,                        kSlowSpeed * kShortMove,
+    kPlayerSpeed * kShortMove,  kSlowSpeed * kLookAhead,  kPlayerSpeed * kLookAhead};
+constexpr size_t offset_index(int32_t offset) {
+    size_t k = 0;
+    while (kEndOffsets[k] != offset) ++k;
+    return k;
+}
+constexpr std::array<size_t, kPlans> end_offsets(bool along_x) {
+    std::array<size_t, kPlans> index{};
+    for (size_t i = 0; i < kPlans; ++i) {
+        const Plan &plan = kAllPlans[i];
+        index[i] = offset_index((along_x ? plan.step_x : plan.step_y) * plan.frames);
+    }
+    return index;
+}
+constexpr std::array<size_t, kPlans> kEndOffsetX = end_offsets(true), kEndOffsetY = end_offsets(false);
+
+// The next double above a finite one not below zero.
+double just_above(double cost) {
+    uint64_t bits;
+    std::memcpy(&bits, &cost, sizeof bits);
+    ++bits;
+    std::memcpy(&cost, &bits, sizeof bits);
+    return cost;
+}
+
+// Per frame ahead: what running into something costs, and the caution
+// around the hit boxes.
+constexpr std::array<double, kLookAhead + 1> weights() {
+    std::array<double, kLookAhead + 1> w{};
+    for (int t = 1; t <= kLookAhead; ++t) w[static_cast<size_t>(t)] = kLookAhead + 1 - t;
+    return w;
+}
+constexpr std::array<double, kLookAhead + 1> margins() {
+    std::array<double, kLookAhead + 1> m{};
+    for (int t = 1; t <= kLookAhead; ++t) m[static_cast<size_t>(t)] = kHitMargin + kMarginGrowth * t;
+    return m;
+}
+constexpr std::array<double, kLookAhead + 1> kWeight = weights(), kMargin = margins();
 
 uint32_t input_of(const Plan &plan) {
     uint32_t input = 0;
@@ -76,8 +129,8 @@ uint32_t input_of(const Plan &plan) {
     return input;
 }
 
-int32_t clamp_x(int32_t x) { return x < 0 ? 0 : (x > BRUMVIK_PLAYER_MAX_X ? BRUMVIK_PLAYER_MAX_X : x); }
-int32_t clamp_y(int32_t y) { return y < 0 ? 0 : (y > BRUMVIK_PLAYER_MAX_Y ? BRUMVIK_PLAYER_MAX_Y : y); }
+int32_t clamp_x(int32_t x) { return std::min(std::max(x, 0), int32_t{BRUMVIK_PLAYER_MAX_X}); }
+int32_t clamp_y(int32_t y) { return std::min(std::max(y, 0), int32_t{BRUMVIK_PLAYER_MAX_Y}); }
 
 }  // namespace
 
@@ -193,7 +246,7 @@ void Bot::gather_within_reach(const View &view) {
     struct Box {
         double left, right, top, bottom;
     };
-    std::array<Box, kLookAhead + 1> reach_of{};
+    std::array<Box, kLookAhead + 1> reach_of;
     int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
     for (int t = 1; t <= kLookAhead; ++t) {
         int32_t reach = kPlayerSpeed * t;
@@ -258,11 +311,10 @@ void Bot::gather_within_reach(const View &view) {
 // a start within it is where the steps so far take it, held to the field.
 static void ship_at(const Plan &plan, const View &view, bool inside, int t, int32_t &x,
                     int32_t &y) {
-    int32_t step = plan.slow ? kSlowSpeed : kPlayerSpeed;
-    if (!inside) return ship_step_by_step(plan, step, view, t, x, y);
+    if (!inside) return ship_step_by_step(plan, plan.slow ? kSlowSpeed : kPlayerSpeed, view, t, x, y);
     int32_t steps = std::min(t, plan.frames);
-    x = clamp_x(view.px + plan.dx * step * steps);
-    y = clamp_y(view.py + plan.dy * step * steps);
+    x = clamp_x(view.px + plan.step_x * steps);
+    y = clamp_y(view.py + plan.step_y * steps);
 }
 
 // What a plan risks (bullets and enemies it runs into, close calls) and how
@@ -280,8 +332,7 @@ double Bot::plan_cost(const Plan &plan, const View &view, const End &end, double
         int32_t x, y;
         ship_at(plan, view, ship_inside_, frame, x, y);
         bool shielded = view.invincible - frame > 0;
-        double weight = kLookAhead + 1 - frame;
-        double margin = kHitMargin + kMarginGrowth * frame;
+        double weight = kWeight[t], margin = kMargin[t];
         const Point *bullet = &bullets_at_[t * kBulletSlots];
         for (int i = 0; i < n_bullets_at_[t]; ++i) {
             double bx = bullet[i].x, by = bullet[i].y;
@@ -334,35 +385,48 @@ uint32_t Bot::decide(const View &view) {
 
     // Each plan's cost before any frame ahead is counted: how far it ends
     // from where the ship wants to be. Every frame only adds to it.
-    static const std::vector<Plan> plans = all_plans();
-    constexpr size_t kPlans = 1 + 2 * 2 * 8;
-    std::array<End, kPlans> ends;
+    const std::array<Plan, kPlans> &plans = kAllPlans;
     std::array<double, kPlans> least;
-    for (size_t i = 0; i < kPlans; ++i) {
+    auto end_of = [&](size_t i) {
         int32_t end_x, end_y;
         ship_at(plans[i], view, ship_inside_, kLookAhead, end_x, end_y);
-        double edge = (end_x < 20 ? 20 - end_x : 0) +
-                      (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
-        ends[i] = {double(std::abs(end_x - want_x)), 0.5 * std::abs(end_y - want_y), edge};
-        least[i] = cost_of(0, 0, ends[i].off_target, ends[i].off_home, ends[i].edge);
+        int32_t edge = (end_x < 20 ? 20 - end_x : 0) +
+                       (end_x > BRUMVIK_PLAYER_MAX_X - 20 ? end_x - (BRUMVIK_PLAYER_MAX_X - 20) : 0);
+        return End{double(std::abs(end_x - want_x)), 0.5 * std::abs(end_y - want_y), double(edge)};
+    };
+    if (ship_inside_) {
+        // A plan ends at one of a few offsets along each axis, and the terms
+        // are whole or half pixels, so that their sum is exact in any order.
+        std::array<double, kEndOffsets.size()> along_x, along_y;
+        for (size_t k = 0; k < kEndOffsets.size(); ++k) {
+            const int32_t end_x = clamp_x(view.px + kEndOffsets[k]);
+            const int32_t end_y = clamp_y(view.py + kEndOffsets[k]);
+            const int32_t edge = std::max(20 - end_x, 0) + std::max(end_x - (BRUMVIK_PLAYER_MAX_X - 20), 0);
+            along_x[k] = std::abs(end_x - want_x) + 3 * edge;
+            along_y[k] = 0.5 * std::abs(end_y - want_y);
+        }
+        for (size_t i = 0; i < kPlans; ++i)
+            least[i] = along_x[kEndOffsetX[i]] + along_y[kEndOffsetY[i]];
+    } else {
+        for (size_t i = 0; i < kPlans; ++i) {
+            const End end = end_of(i);
+            least[i] = cost_of(0, 0, end.off_target, end.off_home, end.edge);
+        }
     }
 
     // The plan taken last is costed first, and bounds the others: most are
-    // given up early, or before their first frame. The bound lies just above
-    // its cost, so that a plan costing the same is still costed exactly, and
-    // the first plan in order of those costing least is taken, as if each
-    // were costed in full.
+    // given up early, or before their first frame. The first plan in order
+    // of those costing least is taken, as if each were costed in full: one
+    // later in order must cost less than the best so far, one earlier no more.
     constexpr double kNone = std::numeric_limits<double>::infinity();
-    const double last_cost = plan_cost(plans[last_plan_], view, ends[last_plan_], kNone);
-    const double bound = std::nextafter(last_cost, kNone);
-    double best_cost = kNone;
-    size_t best_plan = 0;
+    double best_cost = plan_cost(plans[last_plan_], view, end_of(last_plan_), kNone);
+    size_t best_plan = last_plan_;
     for (size_t i = 0; i < kPlans; ++i) {
-        const double beat = std::min(best_cost, bound);
-        double cost = least[i];
-        if (i == last_plan_) cost = last_cost;
-        else if (cost < beat) cost = plan_cost(plans[i], view, ends[i], beat);
-        if (cost < best_cost) {
+        if (least[i] > best_cost || i == best_plan) continue;
+        const double beat = i < best_plan ? just_above(best_cost) : best_cost;
+        if (least[i] >= beat) continue;
+        const double cost = plan_cost(plans[i], view, end_of(i), beat);
+        if (cost < beat) {
             best_cost = cost;
             best_plan = i;
         }
