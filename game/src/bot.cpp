@@ -242,21 +242,26 @@ int Bot::choose_target(const View &view) const {
 // decision, and the pairs kept are visited in the same order as before.
 void Bot::gather_within_reach(const View &view) {
     // Every plan's ship at frame t: standing at the start, or within t moves
-    // of it. The boxes grow with t, each holding the one before.
-    struct Box {
-        double left, right, top, bottom;
-    };
-    std::array<Box, kLookAhead + 1> reach_of;
-    int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
-    for (int t = 1; t <= kLookAhead; ++t) {
-        int32_t reach = kPlayerSpeed * t;
-        reach_of[static_cast<size_t>(t)] = {
-            double(std::min(view.px, clamp_x(x0 - reach))), double(std::max(view.px, clamp_x(x0 + reach))),
-            double(std::min(view.py, clamp_y(y0 - reach))), double(std::max(view.py, clamp_y(y0 + reach)))};
+    // of it. The boxes grow with t, each holding the one before; they depend
+    // on the start alone.
+    if (!reach_known_ || view.px != reach_x_ || view.py != reach_y_) {
+        reach_known_ = true;
+        reach_x_ = view.px;
+        reach_y_ = view.py;
+        int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
+        for (int t = 1; t <= kLookAhead; ++t) {
+            int32_t reach = kPlayerSpeed * t;
+            reach_[static_cast<size_t>(t)] = {double(std::min(view.px, clamp_x(x0 - reach))),
+                                              double(std::max(view.px, clamp_x(x0 + reach))),
+                                              double(std::min(view.py, clamp_y(y0 - reach))),
+                                              double(std::max(view.py, clamp_y(y0 + reach)))};
+        }
     }
-    const Box &widest = reach_of[kLookAhead];
+    const Box &widest = reach_[kLookAhead];
     n_bullets_at_.fill(0);
     n_enemies_at_.fill(0);
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    nearby_.fill({kNever, -kNever, kNever, -kNever});
     // A position at frame t moves one way only as t grows, so a bullet whose
     // first and last positions ahead both lie beyond one side of the widest
     // box is out of reach at every frame.
@@ -269,23 +274,37 @@ void Bot::gather_within_reach(const View &view) {
             std::min(y1, yn) >= widest.bottom + kBulletReachBottom)
             continue;
         for (int t = 1; t <= kLookAhead; ++t) {
-            const Box &box = reach_of[static_cast<size_t>(t)];
+            const Box &box = reach_[static_cast<size_t>(t)];
             double bx = b.x + b.vx * t, by = b.y + b.vy * t;
             if (bx > box.left + kBulletReachLeft && bx < box.right + kBulletReachRight &&
                 by > box.top + kBulletReachTop && by < box.bottom + kBulletReachBottom) {
                 int &n = n_bullets_at_[static_cast<size_t>(t)];
                 bullets_at_[static_cast<size_t>(t) * kBulletSlots + static_cast<size_t>(n++)] = {bx, by};
+                // Where the ship's position puts this bullet within the
+                // close-call square, with a pixel to spare.
+                Box &near = nearby_[static_cast<size_t>(t)];
+                near.left = std::min(near.left, bx - (20 + kCloseCall) - 1);
+                near.right = std::max(near.right, bx + (kCloseCall - 20) + 1);
+                near.top = std::min(near.top, by - (10 + kCloseCall) - 1);
+                near.bottom = std::max(near.bottom, by + (kCloseCall - 10) + 1);
             }
         }
     }
     for (const Mover &e : near_enemies_) {
         for (int t = 1; t <= kLookAhead; ++t) {
-            const Box &box = reach_of[static_cast<size_t>(t)];
+            const Box &box = reach_[static_cast<size_t>(t)];
             double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
             if (ex > box.left + kEnemyReachLeft && ex < box.right + kEnemyReachRight &&
                 ey > box.top + kEnemyReachTop && ey < box.bottom + kEnemyReachBottom) {
                 int &n = n_enemies_at_[static_cast<size_t>(t)];
                 enemies_at_[static_cast<size_t>(t) * kEnemySlots + static_cast<size_t>(n++)] = {ex, ey};
+                // Where the ship's position puts this enemy within reach of
+                // its contact box, with a pixel to spare.
+                Box &near = nearby_[static_cast<size_t>(t)];
+                near.left = std::min(near.left, ex - (kContactRight + kContactMargin) - 1);
+                near.right = std::max(near.right, ex - (kContactLeft - kContactMargin) + 1);
+                near.top = std::min(near.top, ey - (kContactReach + kContactMargin) - 1);
+                near.bottom = std::max(near.bottom, ey + (kContactReach + kContactMargin) + 1);
             }
         }
     }
@@ -309,7 +328,7 @@ void Bot::gather_within_reach(const View &view) {
 
 // The ship at frame t of a plan: held to the field after each step, which for
 // a start within it is where the steps so far take it, held to the field.
-static void ship_at(const Plan &plan, const View &view, bool inside, int t, int32_t &x,
+inline void ship_at(const Plan &plan, const View &view, bool inside, int t, int32_t &x,
                     int32_t &y) {
     if (!inside) return ship_step_by_step(plan, plan.slow ? kSlowSpeed : kPlayerSpeed, view, t, x, y);
     int32_t steps = std::min(t, plan.frames);
@@ -331,6 +350,9 @@ double Bot::plan_cost(const Plan &plan, const View &view, const End &end, double
         const size_t t = static_cast<size_t>(frame);
         int32_t x, y;
         ship_at(plan, view, ship_inside_, frame, x, y);
+        // Nothing this frame comes near enough to count.
+        const Box &near = nearby_[t];
+        if (!(x > near.left && x < near.right && y > near.top && y < near.bottom)) continue;
         bool shielded = view.invincible - frame > 0;
         double weight = kWeight[t], margin = kMargin[t];
         const Point *bullet = &bullets_at_[t * kBulletSlots];

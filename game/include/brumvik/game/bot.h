@@ -38,6 +38,9 @@ private:
         double x, y;
     };
     struct End;  // where a plan leaves the ship after the look-ahead
+    struct Box {
+        double left, right, top, bottom;
+    };
     void observe(const View &view);
     int choose_target(const View &view) const;
     void gather_within_reach(const View &view);
@@ -61,6 +64,13 @@ private:
     std::vector<Point> bullets_at_ = std::vector<Point>(size_t{kFramesAhead + 1} * kBulletSlots);
     std::vector<Point> enemies_at_ = std::vector<Point>(size_t{kFramesAhead + 1} * kEnemySlots);
     std::array<int, kFramesAhead + 1> n_bullets_at_{}, n_enemies_at_{};
+    // Per frame ahead, the ship's positions (open box) that some of them can
+    // count for: anywhere else the frame adds nothing.
+    std::array<Box, kFramesAhead + 1> nearby_{};
+    // Per frame ahead, where some plan's ship can be, from the start (x, y).
+    std::array<Box, kFramesAhead + 1> reach_{};
+    bool reach_known_ = false;
+    int32_t reach_x_ = 0, reach_y_ = 0;
     // The frames with anything within reach, in order; the others add nothing.
     std::array<int, kFramesAhead> busy_frames_{};
     int n_busy_frames_ = 0;
