@@ -138,6 +138,15 @@ struct Bot::End {
     double off_target, off_home, edge;
 };
 
+// Something's positions at every frame ahead, and how far each lies within
+// the boxes given (above 0 inside: a difference of two doubles has the sign
+// of their order, and is 0 only where they are equal); written so that the
+// compiler can do several frames at once.
+struct Bot::Ahead {
+    std::array<double, kLookAhead> x, y, inside;
+    void place(double x0, double y0, double vx, double vy, const Boxes &boxes);
+};
+
 namespace {
 
 // Whether a bullet or enemy is too far to come near the ship within the
@@ -147,6 +156,13 @@ bool far_from(double x, double y, double vx, double vy, const View &view) {
     return std::abs(x - (view.px + 20)) > reach || std::abs(y - (view.py + 10)) > reach;
 }
 
+constexpr std::array<double, kLookAhead> frames_ahead() {
+    std::array<double, kLookAhead> t{};
+    for (size_t k = 0; k < t.size(); ++k) t[k] = static_cast<double>(k + 1);
+    return t;
+}
+constexpr std::array<double, kLookAhead> kFrameNumbers = frames_ahead();
+
 // What a plan costs: its danger and unease, then how far it ends from where
 // the ship wants to be.
 double cost_of(double danger, double unease, double off_target, double off_home, double edge) {
@@ -154,6 +170,16 @@ double cost_of(double danger, double unease, double off_target, double off_home,
 }
 
 }  // namespace
+
+void Bot::Ahead::place(double x0, double y0, double vx, double vy, const Boxes &boxes) {
+    for (size_t k = 0; k < size_t{kLookAhead}; ++k) {
+        const double xk = x0 + vx * kFrameNumbers[k], yk = y0 + vy * kFrameNumbers[k];
+        x[k] = xk;
+        y[k] = yk;
+        inside[k] = std::min(std::min(xk - boxes.left[k], boxes.right[k] - xk),
+                             std::min(yk - boxes.top[k], boxes.bottom[k] - yk));
+    }
+}
 
 void Bot::observe(const View &view) {
     bool consecutive = previous_tick_ >= 0 && view.tick == previous_tick_ + 1;
@@ -249,63 +275,67 @@ void Bot::gather_within_reach(const View &view) {
         reach_x_ = view.px;
         reach_y_ = view.py;
         int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
-        for (int t = 1; t <= kLookAhead; ++t) {
-            int32_t reach = kPlayerSpeed * t;
-            reach_[static_cast<size_t>(t)] = {double(std::min(view.px, clamp_x(x0 - reach))),
-                                              double(std::max(view.px, clamp_x(x0 + reach))),
-                                              double(std::min(view.py, clamp_y(y0 - reach))),
-                                              double(std::max(view.py, clamp_y(y0 + reach)))};
+        for (size_t k = 0; k < size_t{kLookAhead}; ++k) {
+            int32_t reach = kPlayerSpeed * static_cast<int32_t>(k + 1);
+            double left = std::min(view.px, clamp_x(x0 - reach)), right = std::max(view.px, clamp_x(x0 + reach));
+            double top = std::min(view.py, clamp_y(y0 - reach)), bottom = std::max(view.py, clamp_y(y0 + reach));
+            bullet_reach_.left[k] = left + kBulletReachLeft;
+            bullet_reach_.right[k] = right + kBulletReachRight;
+            bullet_reach_.top[k] = top + kBulletReachTop;
+            bullet_reach_.bottom[k] = bottom + kBulletReachBottom;
+            enemy_reach_.left[k] = left + kEnemyReachLeft;
+            enemy_reach_.right[k] = right + kEnemyReachRight;
+            enemy_reach_.top[k] = top + kEnemyReachTop;
+            enemy_reach_.bottom[k] = bottom + kEnemyReachBottom;
         }
     }
-    const Box &widest = reach_[kLookAhead];
     n_bullets_at_.fill(0);
     n_enemies_at_.fill(0);
     constexpr double kNever = std::numeric_limits<double>::infinity();
     nearby_.fill({kNever, -kNever, kNever, -kNever});
-    // A position at frame t moves one way only as t grows, so a bullet whose
-    // first and last positions ahead both lie beyond one side of the widest
-    // box is out of reach at every frame.
+    constexpr size_t kLast = kLookAhead - 1;
     for (const Mover &b : bullets_) {
+        // A position moves one way only as t grows, so a bullet whose first
+        // and last positions ahead both lie beyond one side of the widest box
+        // is out of reach at every frame.
         double x1 = b.x + b.vx * 1, xn = b.x + b.vx * kLookAhead;
         double y1 = b.y + b.vy * 1, yn = b.y + b.vy * kLookAhead;
-        if (std::max(x1, xn) <= widest.left + kBulletReachLeft ||
-            std::min(x1, xn) >= widest.right + kBulletReachRight ||
-            std::max(y1, yn) <= widest.top + kBulletReachTop ||
-            std::min(y1, yn) >= widest.bottom + kBulletReachBottom)
+        if (std::max(x1, xn) <= bullet_reach_.left[kLast] ||
+            std::min(x1, xn) >= bullet_reach_.right[kLast] ||
+            std::max(y1, yn) <= bullet_reach_.top[kLast] ||
+            std::min(y1, yn) >= bullet_reach_.bottom[kLast])
             continue;
-        for (int t = 1; t <= kLookAhead; ++t) {
-            const Box &box = reach_[static_cast<size_t>(t)];
-            double bx = b.x + b.vx * t, by = b.y + b.vy * t;
-            if (bx > box.left + kBulletReachLeft && bx < box.right + kBulletReachRight &&
-                by > box.top + kBulletReachTop && by < box.bottom + kBulletReachBottom) {
-                int &n = n_bullets_at_[static_cast<size_t>(t)];
-                bullets_at_[static_cast<size_t>(t) * kBulletSlots + static_cast<size_t>(n++)] = {bx, by};
-                // Where the ship's position puts this bullet within the
-                // close-call square, with a pixel to spare.
-                Box &near = nearby_[static_cast<size_t>(t)];
-                near.left = std::min(near.left, bx - (20 + kCloseCall) - 1);
-                near.right = std::max(near.right, bx + (kCloseCall - 20) + 1);
-                near.top = std::min(near.top, by - (10 + kCloseCall) - 1);
-                near.bottom = std::max(near.bottom, by + (kCloseCall - 10) + 1);
-            }
+        Ahead ahead;
+        ahead.place(b.x, b.y, b.vx, b.vy, bullet_reach_);
+        for (size_t k = 0; k < size_t{kLookAhead}; ++k) {
+            if (!(ahead.inside[k] > 0)) continue;
+            const double bx = ahead.x[k], by = ahead.y[k];
+            int &n = n_bullets_at_[k + 1];
+            bullets_at_[(k + 1) * kBulletSlots + static_cast<size_t>(n++)] = {bx, by};
+            // Where the ship's position puts this bullet within the
+            // close-call square, with a pixel to spare.
+            Box &near = nearby_[k + 1];
+            near.left = std::min(near.left, bx - (20 + kCloseCall) - 1);
+            near.right = std::max(near.right, bx + (kCloseCall - 20) + 1);
+            near.top = std::min(near.top, by - (10 + kCloseCall) - 1);
+            near.bottom = std::max(near.bottom, by + (kCloseCall - 10) + 1);
         }
     }
     for (const Mover &e : near_enemies_) {
-        for (int t = 1; t <= kLookAhead; ++t) {
-            const Box &box = reach_[static_cast<size_t>(t)];
-            double ex = e.x + e.vx * t, ey = e.y + e.vy * t;
-            if (ex > box.left + kEnemyReachLeft && ex < box.right + kEnemyReachRight &&
-                ey > box.top + kEnemyReachTop && ey < box.bottom + kEnemyReachBottom) {
-                int &n = n_enemies_at_[static_cast<size_t>(t)];
-                enemies_at_[static_cast<size_t>(t) * kEnemySlots + static_cast<size_t>(n++)] = {ex, ey};
-                // Where the ship's position puts this enemy within reach of
-                // its contact box, with a pixel to spare.
-                Box &near = nearby_[static_cast<size_t>(t)];
-                near.left = std::min(near.left, ex - (kContactRight + kContactMargin) - 1);
-                near.right = std::max(near.right, ex - (kContactLeft - kContactMargin) + 1);
-                near.top = std::min(near.top, ey - (kContactReach + kContactMargin) - 1);
-                near.bottom = std::max(near.bottom, ey + (kContactReach + kContactMargin) + 1);
-            }
+        Ahead ahead;
+        ahead.place(e.x, e.y, e.vx, e.vy, enemy_reach_);
+        for (size_t k = 0; k < size_t{kLookAhead}; ++k) {
+            if (!(ahead.inside[k] > 0)) continue;
+            const double ex = ahead.x[k], ey = ahead.y[k];
+            int &n = n_enemies_at_[k + 1];
+            enemies_at_[(k + 1) * kEnemySlots + static_cast<size_t>(n++)] = {ex, ey};
+            // Where the ship's position puts this enemy within reach of
+            // its contact box, with a pixel to spare.
+            Box &near = nearby_[k + 1];
+            near.left = std::min(near.left, ex - (kContactRight + kContactMargin) - 1);
+            near.right = std::max(near.right, ex - (kContactLeft - kContactMargin) + 1);
+            near.top = std::min(near.top, ey - (kContactReach + kContactMargin) - 1);
+            near.bottom = std::max(near.bottom, ey + (kContactReach + kContactMargin) + 1);
         }
     }
     n_busy_frames_ = 0;

@@ -67,8 +67,13 @@ private:
     // Per frame ahead, the ship's positions (open box) that some of them can
     // count for: anywhere else the frame adds nothing.
     std::array<Box, kFramesAhead + 1> nearby_{};
-    // Per frame ahead, where some plan's ship can be, from the start (x, y).
-    std::array<Box, kFramesAhead + 1> reach_{};
+    // Per frame ahead (from the first), how far from the start (x, y) some
+    // plan's ship can be, widened by what a bullet or an enemy can reach.
+    struct Boxes {
+        std::array<double, kFramesAhead> left, right, top, bottom;
+    };
+    struct Ahead;
+    Boxes bullet_reach_{}, enemy_reach_{};
     bool reach_known_ = false;
     int32_t reach_x_ = 0, reach_y_ = 0;
     // The frames with anything within reach, in order; the others add nothing.
