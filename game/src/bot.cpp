@@ -187,13 +187,14 @@ void Bot::observe(const View &view) {
     double aim_x = view.px + kMuzzleOffset, aim_y = view.py + 10;
     bullets_.clear();
     std::array<uint64_t, kSlotWords> seen{};
-    static_assert(kBulletSlots % 4 == 0, "slots are looked at four at a time");
-    for (size_t first = 0; first < kBulletSlots; first += 4) {
+    constexpr size_t kGroup = 8;
+    static_assert(kBulletSlots % kGroup == 0, "slots are looked at eight at a time");
+    for (size_t first = 0; first < kBulletSlots; first += kGroup) {
         // Most slots are free.
-        if ((view.eb_active[first] | view.eb_active[first + 1] | view.eb_active[first + 2] |
-             view.eb_active[first + 3]) == 0)
-            continue;
-        for (size_t i = first; i < first + 4; ++i) {
+        int32_t any = 0;
+        for (size_t i = first; i < first + kGroup; ++i) any |= view.eb_active[i];
+        if (any == 0) continue;
+        for (size_t i = first; i < first + kGroup; ++i) {
             if (view.eb_active[i] == 0) continue;
             const uint64_t bit = uint64_t{1} << (i % 64);
             Mover m{double(view.eb_x[i]), double(view.eb_y[i]), 0, 0};
