@@ -390,12 +390,14 @@ double Bot::plan_cost(const Plan &plan, const View &view, const End &end, double
         for (int i = 0; i < n_bullets_at_[t]; ++i) {
             double bx = bullet[i].x, by = bullet[i].y;
             double ux = bx - (x + 20), uy = by - (y + 10);
-            // The hit box with its margin lies within the close-call square.
-            if (!(std::abs(ux) < kCloseCall && std::abs(uy) < kCloseCall)) continue;
+            // The distance is below the close call only where its square
+            // is, and the hit box with its margin lies well within.
+            double square = ux * ux + uy * uy;
+            if (!(square < kCloseCall * kCloseCall)) continue;
             if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
                 by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
                 danger += weight;
-            double d = std::sqrt(ux * ux + uy * uy);
+            double d = std::sqrt(square);
             if (d < kCloseCall) unease += (kCloseCall - d) / frame;
         }
         if (!shielded) {
