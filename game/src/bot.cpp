@@ -383,7 +383,7 @@ double Bot::plan_cost(const Plan &plan, const View &view, const End &end, double
         ship_at(plan, view, ship_inside_, frame, x, y);
         // Nothing this frame comes near enough to count.
         const Box &near = nearby_[t];
-        if (!(x > near.left && x < near.right && y > near.top && y < near.bottom)) continue;
+        if (!((x > near.left) & (x < near.right) & (y > near.top) & (y < near.bottom))) continue;
         bool shielded = view.invincible - frame > 0;
         double weight = kWeight[t], margin = kMargin[t];
         const Point *bullet = &bullets_at_[t * kBulletSlots];
@@ -394,8 +394,9 @@ double Bot::plan_cost(const Plan &plan, const View &view, const End &end, double
             // is, and the hit box with its margin lies well within.
             double square = ux * ux + uy * uy;
             if (!(square < kCloseCall * kCloseCall)) continue;
-            if (!shielded && bx > x + kBulletLeft - margin && bx <= x + kBulletRight + margin &&
-                by > y + kBulletTop - margin && by <= y + kBulletBottom + margin)
+            // One test for the four sides: hits are rare and hard to foretell.
+            if (!shielded & (bx > x + kBulletLeft - margin) & (bx <= x + kBulletRight + margin) &
+                (by > y + kBulletTop - margin) & (by <= y + kBulletBottom + margin))
                 danger += weight;
             double d = std::sqrt(square);
             if (d < kCloseCall) unease += (kCloseCall - d) / frame;
