@@ -477,8 +477,12 @@ uint32_t Bot::decide(const View &view) {
     constexpr double kNone = std::numeric_limits<double>::infinity();
     double best_cost = plan_cost(plans[last_plan_], view, end_of(last_plan_), kNone);
     size_t best_plan = last_plan_;
-    for (size_t i = 0; i < kPlans; ++i) {
-        if (least[i] > best_cost || i == best_plan) continue;
+    static_assert(kPlans <= 64, "a bit a plan");
+    uint64_t open = 0;  // the plans that might still cost no more
+    for (size_t i = 0; i < kPlans; ++i) open |= uint64_t{least[i] <= best_cost} << i;
+    open &= ~(uint64_t{1} << best_plan);
+    for (; open != 0; open &= open - 1) {
+        const size_t i = static_cast<size_t>(__builtin_ctzll(open));
         const double beat = i < best_plan ? just_above(best_cost) : best_cost;
         if (least[i] >= beat) continue;
         const double cost = plan_cost(plans[i], view, end_of(i), beat);
