@@ -275,11 +275,17 @@ void Bot::gather_within_reach(const View &view) {
         reach_known_ = true;
         reach_x_ = view.px;
         reach_y_ = view.py;
-        int32_t x0 = clamp_x(view.px), y0 = clamp_y(view.py);
+        // In whole pixels, exact as doubles; written so that the compiler can
+        // do several frames at once.
+        const double px = view.px, py = view.py;
+        const double x0 = clamp_x(view.px), y0 = clamp_y(view.py);
+        constexpr double kMaxX = BRUMVIK_PLAYER_MAX_X, kMaxY = BRUMVIK_PLAYER_MAX_Y;
         for (size_t k = 0; k < size_t{kLookAhead}; ++k) {
-            int32_t reach = kPlayerSpeed * static_cast<int32_t>(k + 1);
-            double left = std::min(view.px, clamp_x(x0 - reach)), right = std::max(view.px, clamp_x(x0 + reach));
-            double top = std::min(view.py, clamp_y(y0 - reach)), bottom = std::max(view.py, clamp_y(y0 + reach));
+            const double reach = kPlayerSpeed * kFrameNumbers[k];
+            const double left = std::min(px, std::min(std::max(x0 - reach, 0.0), kMaxX));
+            const double right = std::max(px, std::min(std::max(x0 + reach, 0.0), kMaxX));
+            const double top = std::min(py, std::min(std::max(y0 - reach, 0.0), kMaxY));
+            const double bottom = std::max(py, std::min(std::max(y0 + reach, 0.0), kMaxY));
             bullet_reach_.left[k] = left + kBulletReachLeft;
             bullet_reach_.right[k] = right + kBulletReachRight;
             bullet_reach_.top[k] = top + kBulletReachTop;
