@@ -24,10 +24,12 @@ struct Options {
     std::string state_path;             // JSON of the game at the last frame
     std::string key_script_path;        // scripted key presses
     bool unpaced = false;               // step frames without waiting for the clock
+    std::optional<bool> hit_stop;       // none: on, but off with --unpaced
+    std::optional<int> refresh_rate;    // frames a second where vsync does not pace them
     std::string font_path;
     int scale_percent = 100;  // initial window size
     bool fullscreen = false;
-    int volume_percent = 80;           // of the sound effects; M mutes
+    std::optional<int> volume_percent;  // of the sound effects for this run; none: the saved one
     std::string scores_server;         // a brumvik-scores server's address; empty: none
     std::string player = "anonymous";  // the name games are submitted under
 };

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
 // The page: title, play, pause and game-over screens around the game, run at
-// a fixed 60 frames per second whatever the display's refresh rate.
+// a fixed 60 ticks per second whatever the display's refresh rate (pacing.js),
+// with hit-stops.
 import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
-import * as palette from './palette.js';
-import { HUD_HEIGHT, PLAYER_COLOUR, Renderer, WARNING, WEAPON_NAMES, timeText } from './render.js';
+import { colours, usePalette } from './colours.js';
+import { OptionsScreen } from './options.js';
+import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
+import { ACTIONS, DEFAULT_KEYS, Settings, sameKeys } from './settings.js';
 import { Sound } from './sound.js';
 import { HighScores, utcNow } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
 import { Leaderboard, configuredServer } from './leaderboard.js';
+import { FramePacer, HitStop, blended } from './pacing.js';
 
-const FRAME_MS = 1000 / 60;
-const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
 const MAX_SEED = (1n << 64n) - 1n;
 
 const canvas = document.getElementById('field');
@@ -26,6 +28,9 @@ const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
 const sound = new Sound();
 const scores = new HighScores();
+const settings = new Settings();
+usePalette(settings.palette);
+const hitStop = new HitStop();
 const VOLUME_STEP = 10;
 const NOTICE_FRAMES = 90;
 
@@ -54,18 +59,25 @@ function difficultyFromAddress() {
   return 0;
 }
 
+// ?hitstop=off: no hit-stops (they are on otherwise).
+const hitStopOn = new URLSearchParams(location.search).get('hitstop') !== 'off';
+
 const app = {
   engine: null,
-  screen: 'loading',  // loading, title, playing, paused, over, failed
+  screen: 'loading',  // loading, title, playing, paused, options, over, failed
+  optionsFrom: 'title',  // the screen the options screen goes back to
   bot: false,
   fixedSeed: seedFromAddress(),
   difficulty: difficultyFromAddress(),
   seed: null,
   view: null,
   title: '',
-  lag: 0,
-  last: 0,
   frames: 0,  // frames played since the page loaded
+  clock: 0,   // ticks of the clock while this game was played, held ones too
+  held: 0,    // ... held by hit-stops
+  previous: null,  // the view before the last tick, to draw between the two
+  events: [],      // of the last tick
+  blendable: false,  // the last tick of the clock played a tick after `previous`
   paints: 0,  // frames painted, for the HUD's blinking
   input: 0,   // the input of the last frame played
   shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
@@ -135,12 +147,39 @@ function showNotice(text) {
 function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
+keyboard.use(settings.keys, ACTIONS);
+const options = new OptionsScreen(document, {
+  settings,
+  sound,
+  onChange: () => {
+    usePalette(settings.palette);
+    keyboard.use(settings.keys, ACTIONS);
+    settings.save();
+  },
+  onClose: () => {
+    app.screen = app.optionsFrom;
+    canvas.focus();
+  },
+});
+
+// From the title or the pause (a game playing pauses first).
+function openOptions() {
+  if (!app.engine || app.screen === 'options') return;
+  if (app.screen === 'playing' && !app.bot) app.screen = 'paused';
+  if (app.screen !== 'title' && app.screen !== 'paused') return;
+  app.optionsFrom = app.screen;
+  app.screen = 'options';
+  options.show();
+}
+document.getElementById('options-open').addEventListener('click', openOptions);
 const rewindKey = new RewindKey(window, () => app.screen === 'playing' && !app.bot);
 const timeline = new TimelineSlider(document.getElementById('timeline'), document.getElementById('timeline-frame'),
   (frame) => {
     if (!app.replay || !app.engine) return;
     app.replay.next = app.engine.seekReplay(frame);
     app.view = app.engine.view();
+    app.blendable = false;
+    hitStop.clear();
     renderer.effects.clear();
     timeline.set(app.replay.next);
     if (app.screen === 'over') app.screen = 'playing';
@@ -158,6 +197,8 @@ function rewindFrame() {
     renderer.effects.clear();
     app.rewound += 1;
   }
+  hitStop.clear();
+  app.blendable = false;
   showNotice('REWIND');
 }
 
@@ -182,11 +223,20 @@ document.getElementById('pause').addEventListener('click', () => command('KeyP')
 // A controller's buttons that steer the page: Start, Back, and A on the title.
 function padCommands(pressed) {
   for (const button of pressed) {
+    if (app.screen === 'options') {
+      const code = { up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight' }[button];
+      if (code) options.command(code);
+      else if (button === 'a') options.press();
+      else if (button === 'b' || button === 'back' || button === 'start') options.command('Escape');
+      continue;
+    }
     if (button === 'start') {
       if (app.screen === 'title' || app.screen === 'over') start(false);
       else command('KeyP');
     } else if (button === 'back') {
       command('Escape');
+    } else if (button === 'y' && (app.screen === 'title' || app.screen === 'paused')) {
+      openOptions();
     } else if (button === 'a' && app.screen === 'title') {
       start(false);
     }
@@ -210,10 +260,13 @@ function start(bot, replay = false) {
   }
   app.view = app.engine.view();
   app.input = 0;
+  app.clock = 0;
+  app.held = 0;
+  app.blendable = false;
+  hitStop.clear();
   renderer.effects.clear();
   sound.playFor(app.engine.events());  // the first wave begins with the game
   app.screen = 'playing';
-  app.lag = 0;
   keyboard.clear();
   touch.clear();
   seedLabel.textContent = `seed ${app.seed}`;
@@ -223,7 +276,12 @@ function start(bot, replay = false) {
 
 // Keys that steer the page rather than the ship; true when one was used.
 function command(code) {
+  if (app.screen === 'options') return options.command(code);
   switch (code) {
+    case 'KeyO':
+      if (app.screen !== 'title' && app.screen !== 'paused') return false;
+      openOptions();
+      return true;
     case 'KeyM':
       sound.toggleMute();
       showNotice(sound.muted ? 'SOUND OFF' : 'SOUND ON');
@@ -247,7 +305,7 @@ function command(code) {
     case 'KeyP':
     case 'Pause':
       if (app.screen === 'playing') app.screen = 'paused';
-      else if (app.screen === 'paused') { app.screen = 'playing'; app.lag = 0; }
+      else if (app.screen === 'paused') app.screen = 'playing';
       else return false;
       return true;
     case 'Escape':
@@ -269,6 +327,17 @@ function command(code) {
   }
 }
 
+// A tick of the clock plays a frame of the game, or holds it for a hit-stop.
+function tickClock() {
+  app.clock += 1;
+  app.blendable = false;
+  if (hitStopOn && hitStop.hold()) {
+    app.held += 1;
+    return;
+  }
+  playFrame();
+}
+
 function playFrame() {
   if (rewindKey.held && !app.bot) {
     rewindFrame();
@@ -281,12 +350,17 @@ function playFrame() {
   const input = app.replay ? app.replay.inputs[app.replay.next++]
     : app.bot ? app.engine.botInput()
       : keyboard.take() | pads.mask | touch.take(app.view.px, app.view.py);
+  const previous = app.view;
   if (!app.engine.step(input)) return;
   app.frames += 1;
   app.input = input;
+  app.previous = previous;
   app.view = app.engine.view();
+  app.blendable = true;
   if (app.replay) timeline.set(app.view.tick);
   const events = app.engine.events();
+  app.events = events;
+  hitStop.afterTick(events, app.view);
   renderer.addEvents(events, app.view);
   sound.playFor(events);
   if (app.view.over) {
@@ -296,7 +370,8 @@ function playFrame() {
   }
 }
 
-function paint() {
+// between: a frame between the last two ticks, that far from the previous one.
+function paint(between = null) {
   const view = app.view;
   if (app.screen === 'loading') {
     renderer.background(0);
@@ -305,12 +380,16 @@ function paint() {
   }
   if (app.screen === 'failed') {
     renderer.background(0);
-    renderer.overlay([{ text: 'The game could not start.', colour: WARNING }, { text: app.failure }]);
+    renderer.overlay([{ text: 'The game could not start.', colour: colours().WARNING }, { text: app.failure }]);
     return;
   }
   app.paints += 1;
-  if (view && app.screen !== 'title') {
-    app.shake = renderer.field(view, {
+  const fieldShown = app.screen === 'options' ? app.optionsFrom !== 'title' : app.screen !== 'title';
+  if (view && fieldShown) {
+    const shown = between !== null && app.blendable ? blended(app.previous, view, app.events, between) : view;
+    app.shake = renderer.field(shown, {
+      shake: settings.shake,
+      held: hitStop.held,
       slow: (app.input & INPUT.slow) !== 0,
       mode: app.bot ? 'BOT' : '',
       frame: app.paints,
@@ -321,27 +400,30 @@ function paint() {
     app.shake = { x: 0, y: 0 };
   }
 
-  if (app.screen === 'title') {
+  const ownKeys = !sameKeys(settings.keys, DEFAULT_KEYS);
+  if (app.screen === 'options') {
+    renderer.overlay([]);  // the options themselves are the page's, over the field
+  } else if (app.screen === 'title') {
     renderer.overlay([
       { text: 'BRUMVIK', big: true },
       { text: app.title },
       ...(app.touched ? [{ text: 'Tap to play' },
         { text: 'Drag anywhere to fly; fire is automatic. Buttons below: weapon, bomb, pause' }]
-        : [{ text: `Enter or Space: play   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
-          { text: 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' }]),
-      ...(app.touched ? [] : [{ text: 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' }]),
+        : [{ text: `${ownKeys ? 'Enter' : 'Enter or Space'}: play  O: options  B: watch the bot${scores.entries.length ? '  1-0: high scores' : ''}` },
+          { text: ownKeys ? 'Your own keys: see Options   arrows/pad/touch move' : 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' }]),
+      ...(app.touched ? [] : [{ text: ownKeys ? 'Esc pause  M mute  - + volume' : 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' }]),
       { text: app.fixedSeed === null ? 'a new seed every game' : `seed ${app.fixedSeed}` },
     ], TITLE_TOP);
     renderer.table(scoreRows(0), TABLE_TOP);
   } else if (app.screen === 'paused') {
-    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' },
+    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart, O: options' },
       { text: 'Esc again: quit to the title' }]);
   } else if (app.screen === 'over') {
     const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
-      { text: ended, big: true, colour: app.replay ? undefined : WARNING },
+      { text: ended, big: true, colour: app.replay ? undefined : colours().WARNING },
       { text: `final score ${view.score}${app.place ? `  -  high score #${app.place}` : ''}`,
-        colour: app.place ? PLAYER_COLOUR : undefined },
+        colour: app.place ? colours().SHIP : undefined },
       { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
       { text: app.touched ? 'Tap to play again' : 'Enter or R: play again      Esc: title' },
@@ -355,28 +437,27 @@ const TABLE_TOP = 340;
 
 function scoreRows(highlight) {
   if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
-  return [{ text: 'HIGH SCORES', colour: palette.HUD_TEXT }, ...scores.entries.map((e, i) => ({
+  return [{ text: 'HIGH SCORES', colour: colours().HUD_TEXT }, ...scores.entries.map((e, i) => ({
     text: `${String(i + 1).padStart(2)}  ${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
       + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}${e.left ? '  left' : ''}`,
-    colour: i + 1 === highlight ? PLAYER_COLOUR : undefined,
+    colour: i + 1 === highlight ? colours().SHIP : undefined,
   }))];
 }
+
+let pacer = null;
 
 function loop(now) {
   updateQuiet();
   if (app.engine) padCommands(pads.poll());
+  const frame = pacer.advance(now);
   if (app.screen === 'playing') {
-    app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
-    let frames = 0;
-    while (app.lag >= FRAME_MS && app.screen === 'playing') {
-      playFrame();
-      app.lag -= FRAME_MS;
-      frames += 1;
-    }
-    if (frames >= MAX_FRAMES_PER_PAINT) app.lag = 0;
+    for (let i = 0; i < frame.ticks && app.screen === 'playing'; i++) tickClock();
+  } else {
+    app.blendable = false;
   }
-  app.last = now;
-  paint();
+  const between = frame.blend && app.blendable;
+  // A game's frame is painted when there is something new to show.
+  if (app.screen !== 'playing' || frame.ticks > 0 || between) paint(between ? frame.fraction : null);
   requestAnimationFrame(loop);
 }
 
@@ -388,7 +469,7 @@ window.addEventListener('pointerdown', () => sound.start(), { capture: true });
 window.addEventListener('keydown', (event) => {
   if (app.screen !== 'title' || event.repeat) return;
   const digit = /^Digit(\d)$/.exec(event.code);
-  if (event.code === 'Space') start(false);
+  if (keyboard.actionOf(event.code) === 'fire') start(false);
   else if (event.code === 'KeyB') start(true);
   else if (digit) watch((Number(digit[1]) + 9) % 10);
 });
@@ -425,6 +506,10 @@ window.brumvik = {
   get bot() { return app.bot; },
   get seed() { return app.seed === null ? null : String(app.seed); },
   get frames() { return app.frames; },
+  get clock() { return app.clock; },
+  get held() { return app.held; },
+  get hitStop() { return hitStopOn; },
+  get paints() { return app.paints; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
   get sounds() { return sound.started; },
@@ -432,6 +517,9 @@ window.brumvik = {
   get watching() { return app.replay !== null; },
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown
+  get settings() {
+    return { palette: settings.palette, shake: settings.shake, keys: structuredClone(settings.keys), volume: sound.volume };
+  },
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {
     timeline.input.value = String(frame);
@@ -459,6 +547,6 @@ Engine.load(new URL('../brumvik.wasm', import.meta.url))
   });
 
 requestAnimationFrame((now) => {
-  app.last = now;
+  pacer = new FramePacer(now);
   loop(now);
 });
