@@ -18,6 +18,10 @@ constexpr int kStatusAboveTable = 28;  // the leaderboard's last answer, above t
 }  // namespace
 
 void App::on_command(Command command, bool confirms) {
+    if (screen_ == Screen::Options) {
+        on_settings_command(command);
+        return;
+    }
     switch (command) {
         case Command::Back:
             if (screen_ == Screen::Title) {
@@ -44,6 +48,12 @@ void App::on_command(Command command, bool confirms) {
                 pause_choice_ = (pause_choice_ + (command == Command::Up ? n - 1 : 1)) % n;
             }
             break;
+        case Command::Options:
+            if (screen_ == Screen::Title || screen_ == Screen::Paused) open_settings();
+            break;
+        case Command::Left:
+        case Command::Right:
+        case Command::Cancel:
         case Command::None: break;
     }
 }
@@ -63,6 +73,7 @@ void App::choose_in_pause_menu() {
     switch (kPauseMenu[static_cast<size_t>(pause_choice_)].choice) {
         case PauseChoice::Resume: toggle_pause(); break;
         case PauseChoice::Restart: start_game(); break;
+        case PauseChoice::Options: open_settings(); break;
         case PauseChoice::QuitToTitle: quit_to_title(); break;
     }
 }
@@ -74,6 +85,10 @@ void App::quit_to_title() {
 }
 
 void App::draw_screen_text() {
+    if (screen_ == Screen::Options) {
+        draw_settings();
+        return;
+    }
     if (screen_ == Screen::Title) {
         const std::string &title = session_.script.title();
         std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
@@ -82,10 +97,15 @@ void App::draw_screen_text() {
         draw_overlay(renderer_, text_,
                      {{"BRUMVIK", true},
                       {title.empty() ? session_.script.name() : title},
-                      {"Enter or Space: play      Esc: quit" +
-                       std::string(best.empty() ? "" : "      1-0: watch a high score")},
-                      {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                      {"X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"},
+                      {std::string(settings_.keys == KeyBindings{} ? "Enter or Space" : "Enter") +
+                       ": play  O: options  Esc: quit" +
+                       std::string(best.empty() ? "" : "  1-0: watch a high score")},
+                      {settings_.keys == KeyBindings{}
+                           ? "Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"
+                           : "Your own keys: see OPTIONS, KEYS   Arrows/pad move"},
+                      {settings_.keys == KeyBindings{}
+                           ? "X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"
+                           : "Esc pause menu  M mute  - + volume"},
                       {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
                      kTitleTop);
         if (leaderboard_.enabled()) draw_leaderboard(renderer_, text_, leaderboard_, kTableTop);
@@ -100,7 +120,7 @@ void App::draw_screen_text() {
             const bool chosen = static_cast<int>(i) == pause_choice_;
             lines.push_back(
                 {std::string(chosen ? "> " : "  ") + kPauseMenu[i].label + (chosen ? " <" : "  "),
-                 false, chosen ? std::optional<Rgb>(kShip) : std::nullopt});
+                 false, chosen ? std::optional<Rgb>(palette().ship) : std::nullopt});
         }
         lines.push_back({"Up/Down choose, Enter/Space/A select, Esc/P/Start play on"});
         draw_overlay(renderer_, text_, lines);
@@ -109,13 +129,13 @@ void App::draw_screen_text() {
                                : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
                                                                 : "GAME OVER";
         std::optional<Rgb> colour;
-        if (ending_ == Ending::Defeated) colour = kWarning;
+        if (ending_ == Ending::Defeated) colour = palette().warning;
         std::string place =
             last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
         draw_overlay(renderer_, text_,
                      {{headline, true, colour},
                       {"final score " + std::to_string(view.score) + place, false,
-                       last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
+                       last_place_ > 0 ? std::optional<Rgb>(palette().ship) : std::nullopt},
                       {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
                        " played, weapon " + weapon_name(view.weapon)},
                       {"seed " + std::to_string(session_.config.seed)},
@@ -130,8 +150,8 @@ void App::draw_screen_text() {
 // The leaderboard's last answer, between the screen's lines and its table.
 void App::draw_leaderboard_status() {
     if (!leaderboard_.enabled()) return;
-    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, kShip, BRUMVIK_FIELD_WIDTH / 2,
-               kTableTop - kStatusAboveTable, Align::Centre);
+    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, palette().ship,
+               BRUMVIK_FIELD_WIDTH / 2, kTableTop - kStatusAboveTable, Align::Centre);
 }
 
 }  // namespace brumvik::play

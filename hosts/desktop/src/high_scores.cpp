@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "atomic_file.h"
 #include "bounded_read.h"
 
 namespace brumvik::play {
@@ -261,37 +262,8 @@ bool HighScores::save(std::string *error) const {
              {"script_hash", hash},
              {"recording", e.recording}});
     }
-    // Written to a new file beside, created exclusively (never through a link
-    // planted there), then renamed over: a crash never leaves half a table.
-    fs::path file = fs::path(dir_) / kTableFile;
-    std::string part = (fs::path(dir_) / (std::string(kTableFile) + ".XXXXXX")).string();
-    const int fd = ::mkstemp(part.data());
-    if (fd < 0) {
-        *error = "cannot write " + part + ": " + std::strerror(errno);
-        return false;
-    }
     const std::string text = json{{"format", 1}, {"entries", list}}.dump(1) + "\n";
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || written != text.size()) {
-        ::unlink(part.c_str());
-        *error = "cannot write " + part;
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        ::unlink(part.c_str());
-        *error = "cannot write " + file.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return replace_file((fs::path(dir_) / kTableFile).string(), text, error);
 }
 
 }  // namespace brumvik::play

@@ -27,7 +27,7 @@ struct Options {
     std::string font_path;
     int scale_percent = 100;  // initial window size
     bool fullscreen = false;
-    int volume_percent = 80;           // of the sound effects; M mutes
+    std::optional<int> volume_percent;  // of the sound effects for this run; none: the saved one
     std::string scores_server;         // a brumvik-scores server's address; empty: none
     std::string player = "anonymous";  // the name games are submitted under
 };
