@@ -1,28 +1,33 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
 // The running program: screens, the game and whoever plays it, the fixed
-// 60 Hz timestep, drawing and the files written for automation.
+// 60 Hz timestep paced to the display, hit-stop, drawing and the files
+// written for automation.
 #ifndef BRUMVIK_PLAY_APP_H
 #define BRUMVIK_PLAY_APP_H
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
 
 #include "brumvik/game/bot.h"
+#include "brumvik/game/drag.h"
 #include "brumvik/game/game.h"
 #include "brumvik/game/timeline.h"
 #include "effects.h"
 #include "field_art.h"
 #include "gamepad.h"
+#include "hit_stop.h"
 #include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
 #include "leaderboard.h"
 #include "options.h"
 #include "overlays.h"
+#include "pacing.h"
 #include "pause_menu.h"
 #include "session.h"
 #include "settings.h"
@@ -31,8 +36,6 @@
 #include "text.h"
 
 namespace brumvik::play {
-
-inline constexpr int64_t kFramesPerSecond = 60;
 
 class App {
 public:
@@ -63,11 +66,16 @@ private:
     void change_setting(SettingsChoice choice, int step);
     void on_keys_page_command(Command command);
     void store_settings();  // applies the settings and writes them to their file
+    void use_hit_stop();    // the run's hit-stop: the setting's, or the command line's
     void draw_settings();
     void on_click(int window_x, int window_y);  // the menus' entries, with the mouse
     SDL_Point field_shake(const game::View &view) const;  // none when shake is off
+    void tick_clock();  // one tick of the 60 Hz clock: a step, or a frame held
     void step();
     uint32_t next_input();
+    void play_frame();
+    void on_mouse(const SDL_Event &event);
+    bool field_point(int window_x, int window_y, double *x, double *y) const;
     void collect_effects();
     bool rewind_frame();  // while Backspace is held: one frame back
     void skip_to_replay_start();
@@ -76,9 +84,10 @@ private:
     void save_recording();
     void record_score();
     void drop_unsound_scores();  // entries whose recordings do not reach them
-    void watch(size_t place);  // plays the recording of a high score back
+    void watch(size_t place);    // plays the recording of a high score back
     void stop_watching();
-    void draw_frame();
+    // `between`: a frame between the last two ticks, that far from the previous one.
+    void draw_frame(std::optional<double> between = std::nullopt);
     void show_notice(std::string text);
     void update_quiet();
     void draw_screen_text();
@@ -86,6 +95,9 @@ private:
     bool slow_shown() const;
     bool showing_game() const;  // a game's field is drawn, under a menu or not
     void present();
+    void wait_until(uint64_t count) const;  // on the performance counter
+    void note_present_interval();           // finds a vsync that does not wait
+    uint64_t display_frame_counts() const;  // one frame of the display, in counts
     bool write_automation_files();
     const char *screen_name() const;
 
@@ -96,7 +108,7 @@ private:
     Text &text_;
     const KeyScript *key_script_;
     std::string settings_path_;  // beside the high scores
-    Settings settings_;          // as saved; --volume may override the sound's for the run
+    Settings settings_;  // as saved; --volume and --hit-stop may override them for the run
 
     Screen screen_;
     int pause_choice_ = 0;  // the pause menu's highlighted entry
@@ -109,11 +121,29 @@ private:
     Ending ending_ = Ending::Defeated;
     bool recorded_ = false;  // this game's recording is written
     Keyboard keyboard_;
+    game::Drag drag_;  // the mouse's (or a finger's) drag flying the ship
     Gamepads pads_;
     Effects effects_;
     uint32_t last_input_ = 0;  // the input of the last frame played
+    HitStop hit_stop_;
+    bool hit_stop_on_ = true;  // in this run
+    game::View previous_view_;  // the view before the last tick, to draw between the two
+    bool blendable_ = false;    // the last clock tick played a game tick after previous_view_
     game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame
-    int64_t frame_ = 0;        // fixed steps run so far
+    int64_t frame_ = 0;        // ticks of the 60 Hz clock so far, held ones too
+    int64_t script_frame_ = 0;  // ... but for frames held: what key scripts count
+    int64_t held_frames_ = 0;   // frames held by hit-stops
+    // Pacing: the clock, whether vsync paces the presents, what was presented.
+    uint64_t counts_per_second_ = 1;
+    uint64_t run_started_ = 0;
+    bool vsync_ = false;
+    int display_hz_ = 60;
+    uint64_t last_present_ = 0;
+    int quick_presents_ = 0;     // presents in a row too quick for any display
+    int64_t presented_ = 0;      // frames presented
+    int64_t repeated_ = 0;       // ... showing what the frame before showed
+    int64_t last_drawn_frame_ = -1;
+    double last_drawn_between_ = -1.0;
     int64_t sky_frame_ = 0;    // stands still while paused
     bool running_ = true;
     bool hidden_ = false;  // the window is minimised or hidden

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// The options screen: volume, palette, shake and key bindings, each change
+// The options screen: volume, palette, shake, hit-stop and key bindings, each change
 // applied at once and saved beside the high scores.
 #include <algorithm>
 #include <cstdio>
@@ -44,8 +44,15 @@ void App::open_settings() {
     screen_ = Screen::Options;
 }
 
+// The saved setting, unless the command line chose for this run: --hit-stop,
+// or --unpaced (one frame one tick), which has them off.
+void App::use_hit_stop() {
+    hit_stop_on_ = options_.hit_stop.value_or(!options_.unpaced && settings_.hit_stop);
+    hit_stop_.clear();  // a hold under way ends with the change
+}
+
 SDL_Point App::field_shake(const game::View &view) const {
-    return settings_.shake ? effects_.shake(view) : SDL_Point{0, 0};
+    return settings_.shake ? effects_.shake(view, hit_stop_.held()) : SDL_Point{0, 0};
 }
 
 void App::on_settings_command(Command command) {
@@ -85,6 +92,10 @@ void App::change_setting(SettingsChoice choice, int step) {
         }
         case SettingsChoice::Palette: settings_.colour_blind = !settings_.colour_blind; break;
         case SettingsChoice::Shake: settings_.shake = !settings_.shake; break;
+        case SettingsChoice::HitStop:
+            settings_.hit_stop = !settings_.hit_stop;
+            use_hit_stop();
+            break;
         case SettingsChoice::Keys:
         case SettingsChoice::Back: return;
     }
@@ -157,14 +168,10 @@ void App::store_settings() {
 }
 
 void App::on_click(int window_x, int window_y) {
-    // The window's point in the frame, as present() scales the frame into it.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &w, &h);
-    const double scale =
-        std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
-    if (scale <= 0) return;
-    const int x = static_cast<int>((window_x - (w - kFrameWidth * scale) / 2) / scale);
-    const int y = static_cast<int>((window_y - (h - kFrameHeight * scale) / 2) / scale) - kFieldTop;
+    double field_x = 0, field_y = 0;
+    if (!field_point(window_x, window_y, &field_x, &field_y)) return;
+    const int x = static_cast<int>(field_x);
+    const int y = static_cast<int>(field_y);
     SettingsMenu &m = settings_menu_;
     if (screen_ == Screen::Paused) {
         const int line = overlay_line_at(y, kPauseLines);
@@ -210,6 +217,7 @@ void App::draw_settings() {
                     value = settings_.colour_blind ? "colour-blind" : "standard";
                     break;
                 case SettingsChoice::Shake: value = settings_.shake ? "on" : "off"; break;
+                case SettingsChoice::HitStop: value = settings_.hit_stop ? "on" : "off"; break;
                 case SettingsChoice::Keys:
                 case SettingsChoice::Back: break;
             }

@@ -151,6 +151,40 @@ class SavedFrame(unittest.TestCase):
                           live["wave"], live["wave_name"]))
 
 
+class MouseDrag(unittest.TestCase):
+    def test_a_mouse_drag_flies_the_ship_1_to_1_and_its_recording_plays_back_here_and_in_the_sim(self):
+        play("--seed", str(SEED), "--frames", "120", "--key-script", os.path.join(ARGS.data, "mouse_drag.keys"),
+             "--record", out("drag.rec"), "--state-json", out("drag.json"))
+        live = load("drag.json")
+        # Dragged 100 px left and 40 up, then 30 back right: the ship went as far.
+        self.assertEqual((live["px"], live["py"]), (380 - 100 + 30, 500 - 40))
+        with open(out("drag.rec")) as f:
+            self.assertIn("\nsteering\n", f.read())
+        play("--replay", out("drag.rec"), "--frames", "120", "--state-json", out("drag-replay.json"))
+        replayed = load("drag-replay.json")
+        for key in ("tick", "px", "py", "score", "lives", "enemies", "player_bullets", "enemy_bullets"):
+            self.assertEqual(live[key], replayed[key], key)
+        if not ARGS.sim:
+            return
+        result = subprocess.run([ARGS.sim, "--replay", out("drag.rec"), "--summary", "json"],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("replay verified", result.stderr)
+        sim = json.loads(result.stdout)
+        self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (live["tick"], live["score"], live["lives"]))
+
+    def test_the_pinned_steered_game_replays_here_to_its_score_in_the_sim(self):
+        game = os.path.join(ARGS.data, "..", "..", "..", "game", "tests", "data", "steered-game.rec")
+        play("--replay", game, "--frames", "3700", "--state-json", out("steered.json"))
+        here = load("steered.json")
+        self.assertEqual((here["tick"], here["score"], here["lives"]), (3600, 14000, 2))
+        if ARGS.sim:
+            result = subprocess.run([ARGS.sim, "--replay", game, "--summary", "json"],
+                                    capture_output=True, text=True, timeout=60)
+            sim = json.loads(result.stdout)
+            self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (here["tick"], here["score"], here["lives"]))
+
+
 class Rewind(unittest.TestCase):
     def test_a_rewound_game_records_the_timeline_played_and_replays_to_its_end(self):
         play("--seed", str(SEED), "--frames", "480", "--key-script", os.path.join(ARGS.data, "rewind.keys"),
@@ -234,6 +268,81 @@ class Screens(unittest.TestCase):
             self.assertIn("frames 30\n", f.read())
 
 
+class Pacing(unittest.TestCase):
+    """Paced runs on SDL's dummy display, which has no vsync and no refresh
+    rate: the game paces itself, at 60 frames a second or at --refresh-rate."""
+    KEYS = ("tick", "px", "py", "score", "lives", "weapon", "wave", "enemies", "player_bullets",
+            "enemy_bullets")
+
+    def paced(self, stem, *extra):
+        play("--bot", "--seed", str(SEED), "--frames", "150", *extra, "--state-json", out(stem + ".json"),
+             paced=True)
+        return load(stem + ".json")
+
+    def test_sixty_ticks_a_second_each_drawn_once_or_between_ticks_on_a_faster_display(self):
+        at60 = self.paced("paced60")
+        # The last frame is saved, not presented; a late wake may run two ticks in one frame.
+        self.assertLessEqual(at60["presented_frames"], at60["frame"])
+        self.assertGreaterEqual(at60["presented_frames"], at60["frame"] - 10)
+        self.assertEqual(at60["repeated_frames"], 0)
+        at144 = self.paced("paced144", "--refresh-rate", "144")
+        self.assertGreater(at144["presented_frames"], 1.5 * at144["frame"])
+        self.assertEqual(at144["repeated_frames"], 0)
+        # Paced or not, drawn between ticks or not: the same game.
+        for state in (at60, at144):
+            self.assertTrue(state["hit_stop"])
+            self.assertEqual(state["tick"], state["frame"] - state["held_frames"])
+        play("--bot", "--seed", str(SEED), "--frames", str(at60["tick"]), "--state-json", out("unpaced.json"))
+        unpaced = load("unpaced.json")
+        for key in self.KEYS:
+            self.assertEqual(at60[key], unpaced[key], key)
+            self.assertEqual(at144[key], unpaced[key], key)
+
+
+class HitStop(unittest.TestCase):
+    KEYS = Pacing.KEYS
+
+    def test_kills_hold_the_game_and_its_recording_holds_again_where_it_held(self):
+        keys = os.path.join(ARGS.data, "keyboard_game.keys")
+        play("--seed", str(SEED), "--frames", "200", "--hit-stop", "on", "--key-script", keys,
+             "--record", out("held.rec"), "--state-json", out("held.json"))
+        held = load("held.json")
+        self.assertGreater(held["destroyed"], 0)
+        self.assertGreaterEqual(held["held_frames"], 2)  # a kill holds two frames at least
+        self.assertEqual(held["tick"], held["frame"] - held["held_frames"])
+        # Key scripts count the frames not held: their keys reach the same
+        # ticks, so the game is the one played without hit-stops.
+        self.assertEqual(held["script_frame"], held["tick"])
+        play("--seed", str(SEED), "--frames", str(held["tick"]), "--key-script", keys,
+             "--state-json", out("not-held.json"))
+        not_held = load("not-held.json")
+        self.assertEqual(not_held["held_frames"], 0)
+        for key in self.KEYS:
+            self.assertEqual(held[key], not_held[key], key)
+        # The recording is per tick: played back, it holds where the game held.
+        play("--replay", out("held.rec"), "--frames", "200", "--hit-stop", "on",
+             "--state-json", out("held-replay.json"))
+        replayed = load("held-replay.json")
+        for key in (*self.KEYS, "held_frames"):
+            self.assertEqual(held[key], replayed[key], key)
+        if ARGS.sim:
+            result = subprocess.run([ARGS.sim, "--replay", out("held.rec"), "--summary", "json"],
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            sim = json.loads(result.stdout)
+            self.assertEqual((sim["ticks"], sim["score"]), (held["tick"], held["score"]))
+
+    def test_unpaced_runs_hold_only_when_asked(self):
+        play("--bot", "--seed", str(SEED), "--frames", "300", "--state-json", out("bot-unheld.json"))
+        play("--bot", "--seed", str(SEED), "--frames", "300", "--hit-stop", "on",
+             "--state-json", out("bot-held.json"))
+        unheld, held = load("bot-unheld.json"), load("bot-held.json")
+        self.assertEqual((unheld["hit_stop"], unheld["held_frames"], unheld["tick"]), (False, 0, 300))
+        self.assertTrue(held["hit_stop"])
+        self.assertGreater(held["held_frames"], 0)
+        self.assertEqual(held["tick"], 300 - held["held_frames"])
+
+
 class HighScores(unittest.TestCase):
     def test_a_high_score_outlives_the_program_and_its_recording_plays_back(self):
         home = out("scores-home")
@@ -312,14 +421,14 @@ class OptionsScreen(unittest.TestCase):
     def settings_file(self, home):
         return os.path.join(home, "brumvik", "settings.txt")
 
-    def test_options_change_the_volume_palette_shake_and_keys_and_are_kept(self):
+    def test_options_change_the_volume_palette_shake_hit_stop_and_keys_and_are_kept(self):
         home = out("options-home")
         shutil.rmtree(home, ignore_errors=True)
-        play("--seed", str(SEED), "--frames", "34", "--key-script", os.path.join(ARGS.data, "options.keys"),
+        play("--seed", str(SEED), "--frames", "38", "--key-script", os.path.join(ARGS.data, "options.keys"),
              "--state-json", out("options-keys.json"), data_home=home)
         on_keys = load("options-keys.json")
         self.assertEqual((on_keys["screen"], on_keys["options_row"]), ("playing", -1))
-        play("--seed", str(SEED), "--frames", "25", "--key-script", os.path.join(ARGS.data, "options.keys"),
+        play("--seed", str(SEED), "--frames", "29", "--key-script", os.path.join(ARGS.data, "options.keys"),
              "--screenshot", out("options.png"), "--state-json", out("options-open.json"), data_home=home)
         shutil.rmtree(home)
         play("--seed", str(SEED), "--frames", "120", "--key-script", os.path.join(ARGS.data, "options.keys"),
@@ -327,8 +436,8 @@ class OptionsScreen(unittest.TestCase):
         state = load("options-play.json")
         self.assertEqual(state["settings"]["keys"]["fire"], ["J", "Z"])
         self.assertEqual(state["settings"]["keys"]["spread"], ["1", "Keypad 1"])
-        self.assertEqual((state["settings"]["volume"], state["settings"]["palette"], state["settings"]["shake"]),
-                         (90, "colour-blind", False))
+        self.assertEqual({k: state["settings"][k] for k in ("volume", "palette", "shake", "hit_stop")},
+                         {"volume": 90, "palette": "colour-blind", "shake": False, "hit_stop": False})
         self.assertEqual(state["sound"]["volume"], 90)
         # J fired: the game was played with the new key.
         self.assertEqual(state["screen"], "playing")
@@ -342,15 +451,20 @@ class OptionsScreen(unittest.TestCase):
             saved = f.read()
         self.assertTrue(saved.startswith("brumvik-settings 1\n"), saved)
         self.assertIn("key fire 1 J\n", saved)
-        # A new run reads the file: Space no longer fires; --volume wins for the run only.
+        self.assertIn("hit-stop off\n", saved)
+        # A new run reads the file: Space no longer fires; --volume and --hit-stop win for the run only.
         keys = out("space.keys")
         with open(keys, "w") as f:
             f.write("0 Return tap\n2 Space down\n")
-        play("--seed", str(SEED), "--frames", "60", "--volume", "40", "--key-script", keys,
+        play("--seed", str(SEED), "--frames", "60", "--volume", "40", "--hit-stop", "on", "--key-script", keys,
              "--state-json", out("options-again.json"), data_home=home)
         again = load("options-again.json")
         self.assertEqual((again["screen"], sum(again["volleys"])), ("playing", 0))
         self.assertEqual((again["sound"]["volume"], again["settings"]["volume"]), (40, 90))
+        self.assertEqual((again["hit_stop"], again["settings"]["hit_stop"]), (True, False))
+        # A paced run, which has hit-stops unless told otherwise, takes the saved setting.
+        play("--frames", "2", "--state-json", out("options-unheld.json"), paced=True, data_home=home)
+        self.assertFalse(load("options-unheld.json")["hit_stop"])
 
     def test_the_options_screen_opens_from_the_pause_menu_and_on_a_game_controller(self):
         home = out("options-pause-home")

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
 // The page: title, play, pause and game-over screens around the game, run at
-// a fixed 60 frames per second whatever the display's refresh rate.
+// a fixed 60 ticks per second whatever the display's refresh rate (pacing.js),
+// with hit-stops.
 import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
 import { colours, usePalette } from './colours.js';
@@ -12,9 +13,8 @@ import { Sound } from './sound.js';
 import { HighScores, utcNow } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
 import { Leaderboard, configuredServer } from './leaderboard.js';
+import { FramePacer, HitStop, blended } from './pacing.js';
 
-const FRAME_MS = 1000 / 60;
-const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
 const MAX_SEED = (1n << 64n) - 1n;
 
 const canvas = document.getElementById('field');
@@ -30,6 +30,7 @@ const sound = new Sound();
 const scores = new HighScores();
 const settings = new Settings();
 usePalette(settings.palette);
+const hitStop = new HitStop();
 const VOLUME_STEP = 10;
 const NOTICE_FRAMES = 90;
 
@@ -58,6 +59,10 @@ function difficultyFromAddress() {
   return 0;
 }
 
+// ?hitstop=on or off chooses for this visit, whatever the options say.
+const HIT_STOP_CHOSEN = new URLSearchParams(location.search).get('hitstop');
+const hitStopOn = () => (HIT_STOP_CHOSEN === 'on' || HIT_STOP_CHOSEN === 'off' ? HIT_STOP_CHOSEN === 'on' : settings.hitStop);
+
 const app = {
   engine: null,
   screen: 'loading',  // loading, title, playing, paused, options, over, failed
@@ -68,9 +73,12 @@ const app = {
   seed: null,
   view: null,
   title: '',
-  lag: 0,
-  last: 0,
   frames: 0,  // frames played since the page loaded
+  clock: 0,   // ticks of the clock while this game was played, held ones too
+  held: 0,    // ... held by hit-stops
+  previous: null,  // the view before the last tick, to draw between the two
+  events: [],      // of the last tick
+  blendable: false,  // the last tick of the clock played a tick after `previous`
   paints: 0,  // frames painted, for the HUD's blinking
   input: 0,   // the input of the last frame played
   shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
@@ -119,17 +127,22 @@ function watchRecording(text, name) {
   start(false, true);
 }
 
-function replayFromAddress() {
-  const text = new URLSearchParams(location.search).get('replay');
-  if (text === null) return;
-  const url = new URL(text, location.href);
+// ?replay=PATH: { name, body }, fetched while the engine loads; null without
+// one, or where it cannot be had (the notice says why).
+function recordingFromAddress() {
+  const name = new URLSearchParams(location.search).get('replay');
+  if (name === null) return Promise.resolve(null);
+  const url = new URL(name, location.href);
   if (url.origin !== location.origin) {
-    console.warn(`ignoring replay=${text}: only this site's own files are watched`);
-    return;
+    console.warn(`ignoring replay=${name}: only this site's own files are watched`);
+    return Promise.resolve(null);
   }
-  fetch(url)
+  return fetch(url)
     .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`status ${response.status}`))))
-    .then((body) => watchRecording(body, text), (error) => showNotice(`cannot watch ${text}: ${error.message}`));
+    .then((body) => ({ name, body }), (error) => {
+      showNotice(`cannot watch ${name}: ${error.message}`);
+      return null;
+    });
 }
 
 function showNotice(text) {
@@ -171,6 +184,8 @@ const timeline = new TimelineSlider(document.getElementById('timeline'), documen
     if (!app.replay || !app.engine) return;
     app.replay.next = app.engine.seekReplay(frame);
     app.view = app.engine.view();
+    app.blendable = false;
+    hitStop.clear();
     renderer.effects.clear();
     timeline.set(app.replay.next);
     if (app.screen === 'over') app.screen = 'playing';
@@ -188,6 +203,8 @@ function rewindFrame() {
     renderer.effects.clear();
     app.rewound += 1;
   }
+  hitStop.clear();
+  app.blendable = false;
   showNotice('REWIND');
 }
 
@@ -249,10 +266,13 @@ function start(bot, replay = false) {
   }
   app.view = app.engine.view();
   app.input = 0;
+  app.clock = 0;
+  app.held = 0;
+  app.blendable = false;
+  hitStop.clear();
   renderer.effects.clear();
   sound.playFor(app.engine.events());  // the first wave begins with the game
   app.screen = 'playing';
-  app.lag = 0;
   keyboard.clear();
   touch.clear();
   seedLabel.textContent = `seed ${app.seed}`;
@@ -291,7 +311,7 @@ function command(code) {
     case 'KeyP':
     case 'Pause':
       if (app.screen === 'playing') app.screen = 'paused';
-      else if (app.screen === 'paused') { app.screen = 'playing'; app.lag = 0; }
+      else if (app.screen === 'paused') app.screen = 'playing';
       else return false;
       return true;
     case 'Escape':
@@ -313,6 +333,17 @@ function command(code) {
   }
 }
 
+// A tick of the clock plays a frame of the game, or holds it for a hit-stop.
+function tickClock() {
+  app.clock += 1;
+  app.blendable = false;
+  if (hitStopOn() && hitStop.hold()) {
+    app.held += 1;
+    return;
+  }
+  playFrame();
+}
+
 function playFrame() {
   if (rewindKey.held && !app.bot) {
     rewindFrame();
@@ -322,15 +353,25 @@ function playFrame() {
     app.screen = 'over';
     return;
   }
-  const input = app.replay ? app.replay.inputs[app.replay.next++]
-    : app.bot ? app.engine.botInput()
-      : keyboard.take() | pads.mask | touch.take(app.view.px, app.view.py);
-  if (!app.engine.step(input)) return;
+  let input;
+  const previous = app.view;
+  if (app.replay) {
+    input = app.replay.inputs[app.replay.next++];
+    if (!app.engine.stepReplay()) return;
+  } else {
+    input = app.bot ? app.engine.botInput() : keyboard.take() | pads.mask | touch.take();
+    if (!app.bot) touch.steer(app.engine);
+    if (!app.engine.step(input)) return;
+  }
   app.frames += 1;
   app.input = input;
+  app.previous = previous;
   app.view = app.engine.view();
+  app.blendable = true;
   if (app.replay) timeline.set(app.view.tick);
   const events = app.engine.events();
+  app.events = events;
+  hitStop.afterTick(events, app.view);
   renderer.addEvents(events, app.view);
   sound.playFor(events);
   if (app.view.over) {
@@ -340,7 +381,8 @@ function playFrame() {
   }
 }
 
-function paint() {
+// between: a frame between the last two ticks, that far from the previous one.
+function paint(between = null) {
   const view = app.view;
   if (app.screen === 'loading') {
     renderer.background(0);
@@ -355,8 +397,10 @@ function paint() {
   app.paints += 1;
   const fieldShown = app.screen === 'options' ? app.optionsFrom !== 'title' : app.screen !== 'title';
   if (view && fieldShown) {
-    app.shake = renderer.field(view, {
+    const shown = between !== null && app.blendable ? blended(app.previous, view, app.events, between) : view;
+    app.shake = renderer.field(shown, {
       shake: settings.shake,
+      held: hitStop.held,
       slow: (app.input & INPUT.slow) !== 0,
       mode: app.bot ? 'BOT' : '',
       frame: app.paints,
@@ -411,21 +455,21 @@ function scoreRows(highlight) {
   }))];
 }
 
+let pacer = null;
+
 function loop(now) {
   updateQuiet();
+  if (app.screen !== 'playing') touch.clear();  // a drag ends with play (a pause, the end)
   if (app.engine) padCommands(pads.poll());
+  const frame = pacer.advance(now);
   if (app.screen === 'playing') {
-    app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
-    let frames = 0;
-    while (app.lag >= FRAME_MS && app.screen === 'playing') {
-      playFrame();
-      app.lag -= FRAME_MS;
-      frames += 1;
-    }
-    if (frames >= MAX_FRAMES_PER_PAINT) app.lag = 0;
+    for (let i = 0; i < frame.ticks && app.screen === 'playing'; i++) tickClock();
+  } else {
+    app.blendable = false;
   }
-  app.last = now;
-  paint();
+  const between = frame.blend && app.blendable;
+  // A game's frame is painted when there is something new to show.
+  if (app.screen !== 'playing' || frame.ticks > 0 || between) paint(between ? frame.fraction : null);
   requestAnimationFrame(loop);
 }
 
@@ -474,6 +518,10 @@ window.brumvik = {
   get bot() { return app.bot; },
   get seed() { return app.seed === null ? null : String(app.seed); },
   get frames() { return app.frames; },
+  get clock() { return app.clock; },
+  get held() { return app.held; },
+  get hitStop() { return hitStopOn(); },
+  get paints() { return app.paints; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
   get sounds() { return sound.started; },
@@ -482,7 +530,10 @@ window.brumvik = {
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown
   get settings() {
-    return { palette: settings.palette, shake: settings.shake, keys: structuredClone(settings.keys), volume: sound.volume };
+    return {
+      palette: settings.palette, shake: settings.shake, hitStop: settings.hitStop, keys: structuredClone(settings.keys),
+      volume: sound.volume,
+    };
   },
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {
@@ -495,14 +546,16 @@ window.brumvik = {
   INPUT,
 };
 
-Engine.load(new URL('../brumvik.wasm', import.meta.url))
-  .then((engine) => {
+// A linked recording starts in the same task as the title: no key, button or
+// touch can start a game in between that the recording would then replace.
+Promise.all([Engine.load(new URL('../brumvik.wasm', import.meta.url)), recordingFromAddress()])
+  .then(([engine, linked]) => {
     app.engine = engine;
     app.title = engine.campaignTitle();
     app.screen = 'title';
     canvas.focus();
-    replayFromAddress();
     leaderboard.refresh(engine.recording());
+    if (linked) watchRecording(linked.body, linked.name);
   })
   .catch((error) => {
     app.screen = 'failed';
@@ -511,6 +564,6 @@ Engine.load(new URL('../brumvik.wasm', import.meta.url))
   });
 
 requestAnimationFrame((now) => {
-  app.last = now;
+  pacer = new FramePacer(now);
   loop(now);
 });
