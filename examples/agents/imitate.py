@@ -6,10 +6,11 @@ demonstrations, then DAgger (the learner plays, the bot labels every state
 it reaches), PyTorch on CPU, on the feature observations of brumvik.env.
 
     BRUMVIK_ENV_LIBRARY=build/release/env/libbrumvik_env.so \\
-        /usr/bin/python3 examples/agents/imitate.py --minutes 45 --out imitation-run
+        /usr/bin/python3 examples/agents/imitate.py --minutes 50 --out imitation-run
 
-writes into --out: policy.pt, curve.json and learning_curve.png (the
-learner's mean score per DAgger round against labelled samples),
+writes into --out: policy.pt, curve.json and learning_curve.png (per DAgger
+round, how often the learner moves as the bot on its own states and the mean
+score of its own games that ended, against states labelled),
 evaluation.json (mean score of the learned policy, the bot, a PPO policy if
 --ppo names one, random and do-nothing play, one game on each of the same
 seeds) and best_game.txt, the recording of the learned policy's best

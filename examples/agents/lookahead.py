@@ -51,7 +51,7 @@ def candidates():
 
 PLANS, PLAN_MOVES = candidates()
 N_PLANS = len(PLANS)  # 33
-PLAN_VALUES = 7  # per candidate, see plan_values
+PLAN_VALUES = 7  # per candidate: danger (log, linear), near misses (log, linear), aim, height, side
 GLOBAL_VALUES = 6
 INPUTS = N_PLANS * PLAN_VALUES + GLOBAL_VALUES
 
