@@ -415,16 +415,24 @@ void App::draw_frame(std::optional<double> between) {
         shown = blended(previous_view_, *view, game_->events(), *between);
         view = &shown;
     }
-    SDL_Point shake = view ? field_shake(*view) : SDL_Point{0, 0};
+    // The game stands during the last life's second; its explosion plays on.
+    game::View dying_view;
+    const game::View *effects_view = view;
+    if (view != nullptr && dying_ > 0) {
+        dying_view = *view;
+        dying_view.tick += kDyingFrames - dying_;
+        effects_view = &dying_view;
+    }
+    SDL_Point shake = view ? field_shake(*effects_view) : SDL_Point{0, 0};
     SDL_Rect field{shake.x, kFieldTop + shake.y, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
     SDL_RenderSetViewport(renderer_, &field);
     if (view == nullptr) {
         draw_stars(renderer_, sky_frame_);
     } else {
         draw_stars(renderer_, sky_frame_, field_background(*view), view->px);
-        effects_.draw_under(renderer_, *view);
+        effects_.draw_under(renderer_, *effects_view);
         draw_field(renderer_, *view, sky_frame_, slow_shown());
-        effects_.draw_over(renderer_, text_, *view);
+        effects_.draw_over(renderer_, text_, *effects_view);
         if (screen_ == Screen::Playing && shield_holding_off(*view)) {  // beside the ship
             const bool left = view->px > BRUMVIK_FIELD_WIDTH - 120;
             text_.draw(renderer_, "MOVE!", TextSize::Small, palette().warning,

@@ -255,6 +255,23 @@ class Screens(unittest.TestCase):
         self.assertEqual((restarted["screen"], restarted["tick"], restarted["lives"], restarted["score"]),
                          ("playing", 10, 3, 0))
 
+    def test_the_last_lifes_explosion_plays_on_while_the_game_stands(self):
+        try:
+            from PIL import Image
+        except ImportError:
+            self.skipTest("python3-pil is not installed")
+        pixels = []
+        for frames in (1806, 1820):
+            state = self.run_keys("last_life.keys", frames, f"dying{frames}", "--hit-stop", "on")
+            self.assertEqual((state["screen"], state["lives"]), ("playing", 0))
+            pixels.append(Image.open(out(f"dying{frames}.png")).convert("RGB").load())
+        # Around the ship's last place the sparks fly on, though the tick stands.
+        cx, cy = state["px"] + 15, state["field_top"] + state["py"] + 8
+        changed = sum(1 for x in range(cx - 40, cx + 40) for y in range(cy - 40, cy + 40)
+                      if sum(abs(a - b) for a, b in zip(pixels[0][x, y], pixels[1][x, y])) > 150
+                      and max(*pixels[0][x, y], *pixels[1][x, y]) > 120)
+        self.assertGreater(changed, 40)
+
     def test_escape_goes_to_the_title_then_quits_and_keeps_the_recording(self):
         # The paced loop at the real frame rate plays the same game.
         if os.path.exists(out("never.json")):
