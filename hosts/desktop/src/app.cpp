@@ -101,6 +101,11 @@ void App::handle_events() {
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN: {
                 Command command = pads_.on_event(event);
+                if (screen_ == Screen::Naming) {
+                    if (event.type == SDL_CONTROLLERBUTTONDOWN)
+                        on_name_button(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+                    break;
+                }
                 // Start also starts a game from the title or the game-over screen;
                 // A (fire) only from the title.
                 bool confirms = false;
@@ -138,6 +143,10 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         return;
     }
     keyboard_.press(code);
+    if (screen_ == Screen::Naming) {  // letters are a name, not commands
+        on_name_key(key);
+        return;
+    }
     if (key.repeat != 0) return;
     // On the title, 1 to 9 and 0 play the recording of that high score.
     if (screen_ == Screen::Title && code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
@@ -146,7 +155,7 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     }
     // U on the title or game-over screen submits the game just finished.
     if (code == SDL_SCANCODE_U && (screen_ == Screen::Title || screen_ == Screen::Over)) {
-        leaderboard_.submit(options_.player);
+        leaderboard_.submit(player());
         return;
     }
     switch (code) {
@@ -191,6 +200,7 @@ void App::start_game() {
     recorded_ = false;
     scored_ = false;
     last_place_ = 0;
+    naming_.reset();
     effects_.clear();
     last_input_ = 0;
     keyboard_.forget_taps();
@@ -228,7 +238,7 @@ void App::step() {
         return;
     }
     if (dying_ > 0) {  // a second of the last life's explosion before the game-over screen
-        if (--dying_ == 0) screen_ = Screen::Over;
+        if (--dying_ == 0) screen_ = screen_after_game();
         return;
     }
     if (rewind_frame()) return;
@@ -239,9 +249,9 @@ void App::step() {
     if (game_->over()) {
         const game::View &v = game_->view();
         ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
-        if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
-        else screen_ = Screen::Over;
         end_game();
+        if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
+        else screen_ = screen_after_game();
     }
 }
 
@@ -319,6 +329,7 @@ const char *App::screen_name() const {
         case Screen::Title: return "title";
         case Screen::Playing: return "playing";
         case Screen::Paused: return "paused";
+        case Screen::Naming: return "name";
         case Screen::Over: return "over";
     }
     return "";
@@ -344,6 +355,11 @@ bool App::write_automation_files() {
         state.volume_percent = audio_.volume_percent();
         state.high_scores = scores_.of_script(session_.script.hash());
         state.high_score_place = last_place_;
+        if (naming_) {
+            state.name_entry = naming_->name();
+            state.name_cursor = naming_->cursor();
+        }
+        state.last_name = scores_.last_name();
         state.watching = watching_;
         SDL_Window *window = SDL_RenderGetWindow(renderer_);
         SDL_GetWindowSize(window, &state.window_w, &state.window_h);

@@ -21,6 +21,7 @@
 #include "key_script.h"
 #include "keyboard.h"
 #include "leaderboard.h"
+#include "name_entry.h"
 #include "options.h"
 #include "overlays.h"
 #include "pause_menu.h"
@@ -44,12 +45,18 @@ public:
     int run();
 
 private:
-    enum class Screen { Title, Playing, Paused, Over };
+    enum class Screen { Title, Playing, Paused, Naming, Over };
     enum class Ending { Defeated, Cleared, ReplayEnded };
 
     void handle_events();
     void on_key(const SDL_KeyboardEvent &key);
     void on_command(Command command, bool confirms);
+    void on_name_key(const SDL_KeyboardEvent &key);
+    void on_name_button(SDL_GameControllerButton button);
+    void keep_name();  // the name entered goes into the table
+    Screen screen_after_game() const;
+    std::string player() const;  // the name a game is submitted under
+    void draw_name_entry();
     void toggle_fullscreen();
     void toggle_pause();
     void choose_in_pause_menu();
@@ -64,7 +71,7 @@ private:
     void save_recording();
     void record_score();
     void drop_unsound_scores();  // entries whose recordings do not reach them
-    void watch(size_t place);  // plays the recording of a high score back
+    void watch(size_t place);    // plays the recording of a high score back
     void stop_watching();
     void draw_frame();
     void show_notice(std::string text);
@@ -105,6 +112,10 @@ private:
     Leaderboard leaderboard_;  // a server's board, with --scores
     bool scored_ = false;      // this game's score has been judged for the table
     int last_place_ = 0;       // where the last game entered the table (1-10), 0 if not
+    // While the last game's table entry is being named: the name so far,
+    // and the entry's recording, which tells it from every other.
+    std::optional<NameEntry> naming_;
+    std::string naming_recording_;
     // While a high score's recording plays: what the session was before.
     bool watching_ = false;
     std::optional<game::Recording> own_replay_;
