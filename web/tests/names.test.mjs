@@ -86,7 +86,9 @@ test('a table score is named from the keyboard, then by touch on a phone with th
   assert.equal(naming.screen, 'name');
   assert.ok(naming.score > 0);
   assert.deepEqual(naming.naming, { name: 'AAA', cursor: 0 }, 'AAA before any name was entered');
-  await page.clock.runFor(100);
+  await page.keyboard.press('Space');  // fire pressed just after the end is no letter
+  await page.clock.runFor(600);
+  assert.deepEqual((await state(page)).naming, { name: 'AAA', cursor: 0 });
   await page.locator('#field').screenshot({ path: path.join(artifacts, 'web-name-entry.png') });
   // K typed; up twice on the second slot; right; M typed (the cursor is on OK); Enter.
   for (const key of ['k', 'ArrowUp', 'ArrowUp', 'ArrowRight', 'm']) await page.keyboard.press(key);
@@ -117,7 +119,7 @@ test('a table score is named from the keyboard, then by touch on a phone with th
   assert.equal(await phone.isVisible('#name-ok'), true);
   for (const [width, height] of [[844, 390], [390, 844]]) {
     await phone.setViewportSize({ width, height });
-    await phone.clock.runFor(100);
+    await phone.clock.runFor(300);
     assert.deepEqual(await outside(phone), [], `${width} x ${height}`);
     await phone.screenshot({ path: path.join(artifacts, `web-name-entry-${width}x${height}.png`) });
   }

@@ -141,6 +141,7 @@ test('with no name typed in the field, a game is submitted under the name entere
   await p.keyboard.down('Space');
   await until(() => window.brumvik.screen === 'name', 'the name entry');
   await p.keyboard.up('Space');
+  await p.clock.runFor(600);  // the name entry takes keys after a moment
   assert.equal(await p.locator('#submit').isHidden(), true, 'offered once it is named');
   for (const key of ['j', 'o', 'y', 'Enter']) await p.keyboard.press(key);
   const over = await p.evaluate(() => window.brumvik.view());

@@ -238,7 +238,7 @@ void App::step() {
         return;
     }
     if (dying_ > 0) {  // a second of the last life's explosion before the game-over screen
-        if (--dying_ == 0) screen_ = screen_after_game();
+        if (--dying_ == 0) show_after_game();
         return;
     }
     if (rewind_frame()) return;
@@ -251,7 +251,7 @@ void App::step() {
         ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
         end_game();
         if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
-        else screen_ = screen_after_game();
+        else show_after_game();
     }
 }
 

@@ -53,8 +53,8 @@ private:
     void on_command(Command command, bool confirms);
     void on_name_key(const SDL_KeyboardEvent &key);
     void on_name_button(SDL_GameControllerButton button);
-    void keep_name();  // the name entered goes into the table
-    Screen screen_after_game() const;
+    void keep_name();            // the name entered goes into the table
+    void show_after_game();      // the name entry, or the game-over screen
     std::string player() const;  // the name a game is submitted under
     void draw_name_entry();
     void toggle_fullscreen();
@@ -116,6 +116,7 @@ private:
     // and the entry's recording, which tells it from every other.
     std::optional<NameEntry> naming_;
     std::string naming_recording_;
+    int64_t naming_from_ = 0;  // the frame from which the name entry takes input
     // While a high score's recording plays: what the session was before.
     bool watching_ = false;
     std::optional<game::Recording> own_replay_;

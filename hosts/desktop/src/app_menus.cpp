@@ -77,7 +77,7 @@ void App::on_command(Command command, bool confirms) {
 void App::on_name_key(const SDL_KeyboardEvent &event) {
     const SDL_Keysym &key = event.keysym;
     const bool arrow = key.scancode == SDL_SCANCODE_UP || key.scancode == SDL_SCANCODE_DOWN;
-    if (!naming_ || (event.repeat != 0 && !arrow)) return;
+    if (!naming_ || frame_ < naming_from_ || (event.repeat != 0 && !arrow)) return;
     switch (key.scancode) {
         case SDL_SCANCODE_UP: naming_->up(); break;
         case SDL_SCANCODE_DOWN: naming_->down(); break;
@@ -99,7 +99,7 @@ void App::on_name_key(const SDL_KeyboardEvent &event) {
 // The pad on the name entry: the d-pad chooses, A steps on (and on OK keeps
 // the name), B steps back, Start keeps it.
 void App::on_name_button(SDL_GameControllerButton button) {
-    if (!naming_) return;
+    if (!naming_ || frame_ < naming_from_) return;
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: naming_->up(); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: naming_->down(); break;

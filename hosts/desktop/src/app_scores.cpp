@@ -98,7 +98,13 @@ void App::record_score() {
     offer();
 }
 
-App::Screen App::screen_after_game() const { return naming_ ? Screen::Naming : Screen::Over; }
+// Fire still pressed as the game ended is no letter: the name entry takes
+// input only after a moment.
+void App::show_after_game() {
+    constexpr int64_t kNamingDeafFrames = 30;
+    screen_ = naming_ ? Screen::Naming : Screen::Over;
+    naming_from_ = frame_ + kNamingDeafFrames;
+}
 
 void App::keep_name() {
     if (!naming_) return;

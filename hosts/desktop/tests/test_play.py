@@ -321,7 +321,7 @@ class HighScores(unittest.TestCase):
         # closes before another is entered; the pad changes it (see the script).
         offered = game("pad_name.keys", 45, "pad-naming")
         self.assertEqual(offered["name_entry"], {"name": "KIM", "cursor": 0})
-        padded = game("pad_name.keys", 80, "pad-named")
+        padded = game("pad_name.keys", 90, "pad-named")
         self.assertEqual([e["name"] for e in padded["high_scores"]], ["KIM", "KIM", "MHN"])
         with open(table) as f:
             saved = json.load(f)

@@ -74,13 +74,14 @@ const app = {
   replay: null,     // while a high score is watched: { inputs, next }
   scored: false,    // this game's score has been judged for the table
   place: 0,         // where the last game entered the table, 0 if not
-  naming: null,     // while the last game's table entry is named: { entry, kept, game }
+  naming: null,     // while the last game's table entry is named: { entry, kept, game, from }
   rewound: 0,       // frames gone back by rewinding since the page loaded
   overAt: 0,        // performance.now() when the last game ended
   // The screens speak of touch on a touch screen, or once the field is touched.
   touched: window.matchMedia?.('(pointer: coarse)').matches ?? false,
 };
 const OVER_TOUCH_DELAY_MS = 1000;  // before a touch may leave the game-over screen
+const NAMING_DEAF_MS = 500;  // fire still pressed as a game ends is no letter
 
 // A game played by a person counts for the table once it is over or left: one
 // left before its end is marked so ("left"), and a rewound one never enters.
@@ -101,7 +102,7 @@ function recordScore() {
   app.place = scores.add(kept);
   const game = { score: v.score, wave: v.wave, recording: kept.recording };
   if (app.place > 0 && v.over) {
-    app.naming = { entry: new NameEntry(scores.lastName), kept, game };
+    app.naming = { entry: new NameEntry(scores.lastName), kept, game, from: performance.now() + NAMING_DEAF_MS };
     showNaming(true);
   } else {
     leaderboard.offer(game);
@@ -125,6 +126,7 @@ function keepName() {
 function nameInput(what, character) {
   const entry = app.naming?.entry;
   if (!entry || app.screen !== 'name') return false;
+  if (performance.now() < app.naming.from) return true;
   if (what === 'type') entry.type(character);
   else entry[what]();
   if (entry.done) keepName();
