@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// A table score is named on the page: from the keyboard, then by touch on a
-// phone, where the name entry lies inside the screen upright and sideways.
+// A table score is named on the page: from the keyboard, by touch on a phone
+// (where the name entry lies inside the screen upright and sideways) and on a
+// game controller.
 // The page's clock is Playwright's, run ahead, so that the games (which the
 // campaign's opening makes last about 40 seconds) end in a moment.
 import assert from 'node:assert/strict';
@@ -138,5 +139,40 @@ test('a table score is named from the keyboard, then by touch on a phone with th
   assert.deepEqual(done.highScores.map((e) => e.name).sort(), ['KCM', 'ZOE']);
   assert.equal(done.lastName, 'ZOE');
   await phone.close();
+  assert.deepEqual(problems, []);
+});
+
+test('a table score is named on a game controller', async () => {
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    const pad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
+    window.pressPad = (i, down) => { buttons[i] = { pressed: down, value: down ? 1 : 0 }; };
+    navigator.getGamepads = () => [pad];
+  });
+  await page.goto(`${server.url}?seed=${SEED}`);
+  await runUntil(page, (s) => s.screen === 'title', 10000);
+  const hold = (button, down) => page.evaluate(([b, d]) => window.pressPad(b, d), [button, down]);
+  const press = async (button) => {
+    await hold(button, true);
+    await page.clock.runFor(50);
+    await hold(button, false);
+    await page.clock.runFor(50);
+  };
+  const PAD = { a: 0, b: 1, start: 9, up: 12, down: 13, left: 14, right: 15 };
+  await press(PAD.start);
+  await hold(PAD.a, true);  // fire until the game is over
+  const offered = await runUntil(page, (s) => s.screen !== 'playing');
+  await hold(PAD.a, false);
+  assert.deepEqual(offered.naming, { name: 'ZOE', cursor: 0 }, 'the last name entered, from the test before');
+  await page.clock.runFor(600);
+  // Up on Z gives the first symbol; right; down on O; A on; B back; up; Start keeps it.
+  for (const button of ['up', 'right', 'down', 'a', 'b', 'up']) await press(PAD[button]);
+  assert.deepEqual((await state(page)).naming, { name: '.OE', cursor: 1 });
+  await press(PAD.start);
+  const named = await state(page);
+  assert.equal(named.screen, 'over');
+  assert.equal(named.lastName, '.OE');
+  await page.close();
   assert.deepEqual(problems, []);
 });
