@@ -55,7 +55,9 @@ export class Leaderboard {
     this.entries = [];
     if (!server) return;
     this.section.hidden = false;
-    this.player.value = window.localStorage.getItem(`${KEY}-player`) ?? '';
+    // Earlier pages kept 'anonymous' when the field was left blank: that was no choice.
+    const kept = window.localStorage.getItem(`${KEY}-player`) ?? '';
+    this.player.value = kept === 'anonymous' ? '' : kept;
     this.player.placeholder = 'your name (blank: the high-score name)';
     this.submitButton.addEventListener('click', () => this.submit());
     // Typing a name is not playing: keep its keys from the game's shortcuts.
