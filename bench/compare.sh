@@ -5,11 +5,12 @@
 # The comparisons behind bench/README.md's table, side by side in one run:
 # the library built by GCC, clang and GCC with musl (each on the processor's
 # fast code and on the plain code, rounds interleaved: bench/paths_bench.c),
-# and for WebAssembly with and without SIMD128 (under Node),
-# then the simulator's bot and replay (ticks per second, medians of ROUNDS
-# runs, and instructions per tick by callgrind), and the instructions of an
-# agent step (bench/env_step_count.c). Prints each figure and its
-# ratio. Times move with the machine's load, which is printed first.
+# and for WebAssembly with and without SIMD128 (under Node), the npm package
+# over raw calls into the same module, then the simulator's bot and replay
+# (ticks per second, medians of ROUNDS runs, and instructions per tick by
+# callgrind), and the instructions of an agent step (bench/env_step_count.c).
+# Prints each figure and its ratio. Times move with the machine's load, which
+# is printed first.
 #
 #   bench/compare.sh [RELEASE_BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -82,6 +83,22 @@ for b in "${wasm[@]}"; do
   printf '%s tick: %.2f x GCC'"'"'s plain code, %.2f x clang'"'"'s\n' "$b" \
     "$(echo "$t / $gcc_plain" | bc -l)" "$(echo "$t / $clang_plain" | bc -l)"
 done
+
+# ---- The npm package over raw calls into the same module (under Node) ---------
+# The consumer project's bench mode (bindings/js/consumer) plays the lockstep
+# games through the package's World and through raw calls, rounds interleaved,
+# and prints the fastest round of each; here the medians of ROUNDS such runs.
+# The package takes the module from beside the web build's site folder.
+if [[ -d $out/wasm-ON ]] && command -v npm >/dev/null &&
+   cmake --build "$out/wasm-ON" --target brumvik_library_module -j3 >/dev/null 2>&1 &&
+   mkdir -p "$out/wasm-ON/site" && BRUMVIK_WEB_BUILD_DIR="$out/wasm-ON" bindings/js/check.sh "$out/js" 1 1 30 >/dev/null 2>&1; then
+  for r in $(seq "$rounds"); do
+    (cd "$out/js/consumer" && node dist/main.js 1 20 3000 bench 2>/dev/null) >>"$out/package.txt"
+  done
+  column() { cut -d' ' -f"$1" "$out/package.txt" | med; }  # ns_per_tick P raw R ratio P/R
+  printf '\n%-22s %12s %12s %9s\n' 'lockstep tick, Node' 'package ns' 'raw ns' 'ratio'
+  printf '%-22s %12.1f %12.1f %9.3f\n' 'npm package / raw' "$(column 2)" "$(column 4)" "$(column 6)"
+fi
 
 # ---- The simulator: the bot's game and its replay --------------------------
 "$sim" --seed 1 --record "$out/rec.txt" >/dev/null

@@ -17,7 +17,7 @@
 namespace brumvik {
 
 double compute_wobble(int32_t wave) {
-    const volatile double angle = kWobbleFrequency * wave;  // never folded at compile time
+    const volatile double angle = kWobbleFrequency * exact_double(wave);  // never folded at compile time
     return maths::sin(angle);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 int32_t compute_wave(WaveId id, int32_t phase) {
     const Wave &w = kWaves[id];
-    const volatile double angle = w.frequency * phase;  // never folded at compile time
+    const volatile double angle = w.frequency * exact_double(phase);  // never folded at compile time
     return trunc_to_int32(w.amplitude * (w.sine ? maths::sin(angle) : maths::cos(angle)));
 }
 

@@ -18,7 +18,7 @@
 namespace brumvik {
 
 int32_t compute_weave_step(int32_t y) {
-    const volatile double angle = kWeaveFrequency * y;  // never folded at compile time
+    const volatile double angle = kWeaveFrequency * exact_double(y);  // never folded at compile time
     return trunc_to_int32(kWeaveAmplitude * maths::cos(angle));
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "wide.h"
@@ -52,6 +53,22 @@ inline int32_t trunc_to_int32(double v) {
     int32_t r;
     if (truncate_by_processor(v, r) && r != kInt32Min) return r;
     return trunc_to_int32_slowly(v);
+}
+
+// v as a double, which every int32 is exactly. x86's conversion instruction
+// keeps the rest of its register and so waits for that register's last
+// writer, which compilers do not always clear first: an angle's conversion
+// then waits for the sine computed before it. The bits of 2^52 + 2^31 + v,
+// less 2^52 + 2^31, are the same double without that wait.
+inline double exact_double(int32_t v) {
+#if BRUMVIK_SSE2
+    const uint64_t bits = uint64_t{0x4330000080000000} ^ static_cast<uint32_t>(v);
+    double biased;
+    std::memcpy(&biased, &bits, sizeof biased);
+    return biased - 0x1.000008p52;
+#else
+    return v;
+#endif
 }
 
 }  // namespace brumvik

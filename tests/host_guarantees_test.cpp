@@ -238,6 +238,19 @@ TEST(Saturation, DoubleToInt32TruncatesAndStopsAtTheLimits) {
     }
 }
 
+TEST(Saturation, Int32ToDoubleGivesTheConversionsBits) {
+    auto same_bits = [](int32_t v) {
+        const double got = brumvik::exact_double(v), want = static_cast<double>(v);
+        return std::memcmp(&got, &want, sizeof got) == 0;  // +0, never -0
+    };
+    for (int32_t v : {INT32_MIN, INT32_MIN + 1, -65536, -1, 0, 1, 65535, INT32_MAX - 1, INT32_MAX}) {
+        EXPECT_TRUE(same_bits(v)) << v;
+    }
+    for (int64_t v = INT32_MIN; v <= INT32_MAX; v += 65521) {  // a prime stride across the range
+        ASSERT_TRUE(same_bits(static_cast<int32_t>(v))) << v;
+    }
+}
+
 TEST(Saturation, PlayerMovement) {
     struct Case {
         int32_t keys, px, py, speed, want_x, want_y;

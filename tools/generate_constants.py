@@ -44,8 +44,15 @@ def header_constants(text):
 
 
 def palette_colours(text):
-    """[(name, [(r, g, b), ...], comment)] in file order."""
-    colours = []
+    """[(name, [(r, g, b), ...], comment)] of the first palette, in file order."""
+    return palettes(text)[0][1]
+
+
+def palettes(text):
+    """[(palette, colours)]: the first palette ("standard") and every one a
+    "palette NAME" line starts, each with every colour of the first, those it
+    does not name taken from the first."""
+    found = [("standard", [])]
     for line in text.splitlines():
         if line.startswith("#"):
             continue
@@ -53,10 +60,37 @@ def palette_colours(text):
         words = line.split()
         if not words:
             continue
+        if words[0] == "palette":
+            found.append((words[1], []))
+            continue
         name, values = words[0], words[1:]
         rgb = [tuple(int(v[i:i + 2], 16) for i in (1, 3, 5)) for v in values]
-        colours.append((name, rgb, comment.strip()))
-    return colours
+        found[-1][1].append((name, rgb, comment.strip()))
+    first = found[0][1]
+    result = [found[0]]
+    for palette, named in found[1:]:
+        given = {name: (rgb, comment) for name, rgb, comment in named}
+        for name, rgb, _ in named:
+            shape = next((len(r) for n, r, _ in first if n == name), None)
+            if shape != len(rgb):
+                raise SystemExit(f"palette {palette}: {name} is not a colour of the first palette "
+                                 f"with {len(rgb)} values")
+        result.append((palette, [(name, *given.get(name, (rgb, comment))) for name, rgb, comment in first]))
+    for palette, colours in result:
+        check_objects_apart(palette, dict((name, rgb) for name, rgb, _ in colours))
+    return result
+
+
+# A frame is read back by colour: no enemy may wear the colour of the ship,
+# of a bullet or of another pattern.
+OWN_COLOURS = ("ship", "plain_bullet", "weave_left_bullet", "weave_right_bullet", "enemy_bullet")
+
+
+def check_objects_apart(palette, colours):
+    patterns = colours["patterns"]
+    others = [colours[name][0] for name in OWN_COLOURS]
+    if len(set(patterns)) != len(patterns) or set(patterns) & set(others):
+        raise SystemExit(f"palette {palette}: a pattern's colour is another's, the ship's or a bullet's")
 
 
 def lines_of(comment_mark, source, body):
@@ -114,11 +148,14 @@ def camel(name):
     return "".join(w.capitalize() for w in name.split("_"))
 
 
-def cpp_colours(colours):
+def cpp_colours(all_palettes):
+    colours = all_palettes[0][1]
     body = ["// The game's colours, one per class of object (game/palette.txt).",
             "// clang-format off", "#ifndef BRUMVIK_GAME_COLOURS_H", "#define BRUMVIK_GAME_COLOURS_H", "",
             "#include <array>", "#include <cstdint>", "", "namespace brumvik::game {", "",
-            "struct Colour {", "    uint8_t r, g, b;", "};", "", "namespace colours {", ""]
+            "struct Colour {", "    uint8_t r, g, b;",
+            "    constexpr bool operator==(const Colour &o) const { return r == o.r && g == o.g && b == o.b; }",
+            "    constexpr bool operator!=(const Colour &o) const { return !(*this == o); }", "};", "", "namespace colours {", ""]
     for name, rgb, comment in colours:
         values = ", ".join("{0x%02x, 0x%02x, 0x%02x}" % c for c in rgb)
         if len(rgb) == 1:
@@ -128,22 +165,45 @@ def cpp_colours(colours):
         if comment:
             body.append(f"// {comment}")
         body.append(code)
-    body += ["", "}  // namespace colours", "}  // namespace brumvik::game", "", "#endif"]
+    body += ["", "}  // namespace colours", ""]
+    body += ["// Every colour of one palette, by name.", "struct Palette {"]
+    for name, rgb, _ in colours:
+        kind = "Colour" if len(rgb) == 1 else f"std::array<Colour, {len(rgb)}>"
+        body.append(f"    {kind} {name};")
+    body += ["};", ""]
+    for palette, of_palette in all_palettes:
+        values = []
+        for name, rgb, _ in of_palette:
+            parts = ", ".join("{0x%02x, 0x%02x, 0x%02x}" % c for c in rgb)
+            values.append(f"    {parts}," if len(rgb) == 1 else f"    {{{{{parts}}}}},")
+        body += [f"inline constexpr Palette k{camel(palette.replace('-', '_'))}Palette{{"] + values + ["};"]
+    body += ["", "}  // namespace brumvik::game", "", "#endif"]
     return lines_of("//", "game/palette.txt", body)
 
 
-def js_colours(colours):
+def js_colours(all_palettes):
+    colours = all_palettes[0][1]
     body = ["// The game's colours, one per class of object (game/palette.txt)."]
     for name, rgb, comment in colours:
         value = (f"'{hex_of(rgb[0])}'" if len(rgb) == 1 else
                  "[" + ", ".join(f"'{hex_of(c)}'" for c in rgb) + "]")
         body.append(with_comment(f"export const {name.upper()} = {value};", "//", comment))
+    body += ["", "// Every palette by its name, each with every colour under the names above."]
+    body.append("export const PALETTES = {")
+    for palette, of_palette in all_palettes:
+        body.append(f"  '{palette}': {{")
+        for name, rgb, _ in of_palette:
+            value = (f"'{hex_of(rgb[0])}'" if len(rgb) == 1 else
+                     "[" + ", ".join(f"'{hex_of(c)}'" for c in rgb) + "]")
+            body.append(f"    {name.upper()}: {value},")
+        body.append("  },")
+    body.append("};")
     return lines_of("//", "game/palette.txt", body)
 
 
 def outputs():
     sections = header_constants(HEADER.read_text())
-    colours = palette_colours(PALETTE.read_text())
+    colours = palettes(PALETTE.read_text())
     return {
         "bindings/python/brumvik/constants.py": python(sections),
         "bindings/rust/brumvik-sys/src/constants.rs": rust(sections),

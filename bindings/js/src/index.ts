@@ -329,10 +329,13 @@ function deprecated(old: string, now: string): void {
   console.warn(`brumvik: ${old} is deprecated since 1.1.0 and goes in 2.0; use ${now}`);
 }
 
+const NO_WORDS = new Int32Array(0);
+
 /** Views of a block of module memory, made again only when the memory has grown. */
 class Block {
   private readonly module: Brumvik;
-  private views: { buffer: ArrayBuffer; words: Int32Array } | null = null;
+  // The block's words, or NO_WORDS until they are first read and once freed.
+  private view: Int32Array = NO_WORDS;
   at: Ptr;
   readonly bytes: number;
 
@@ -344,16 +347,18 @@ class Block {
     new Uint8Array(module.wasm.memory.buffer, this.at, bytes).fill(0);
   }
 
-  // Views are made again only when the module's memory has grown, which
-  // detaches its old buffer and so empties every view of it.
+  // The view is made again only when the module's memory has grown, which
+  // detaches its old buffer and so empties every view of it. Kept this short,
+  // the check is inlined into every call that reads the block.
   get words(): Int32Array {
-    if (this.views !== null && this.views.words.length !== 0) return this.views.words;
-    const buffer = this.module.wasm.memory.buffer;
+    const view = this.view;
+    return view.length !== 0 ? view : this.remade();
+  }
+
+  private remade(): Int32Array {
     if (this.at === 0) throw new Error('brumvik: this object has been disposed');
-    if (this.views === null || this.views.buffer !== buffer) {
-      this.views = { buffer, words: new Int32Array(buffer, this.at, Math.floor(this.bytes / 4)) };
-    }
-    return this.views.words;
+    this.view = new Int32Array(this.module.wasm.memory.buffer, this.at, Math.floor(this.bytes / 4));
+    return this.view;
   }
 
   ptr(word: number): Ptr {
@@ -364,7 +369,7 @@ class Block {
   free(): void {
     if (this.at !== 0) this.module.wasm.free(this.at);
     this.at = 0;
-    this.views = null;
+    this.view = NO_WORDS;
   }
 }
 
@@ -424,16 +429,15 @@ export class Host {
 /** The calls every world answers, whichever world they reach. */
 abstract class Game {
   protected readonly module: Brumvik;
+  protected readonly wasm: Exports;
   protected readonly output: Block;
-  // Where GetRenderData writes: the invulnerability counter, then the six arrays.
-  private readonly renderPointers: Ptr[];
   private ownHost: Host | null = null;
   private render: { words: Int32Array; data: RenderData } | null = null;
 
   protected constructor(module: Brumvik, extraBytes: number) {
     this.module = module;
+    this.wasm = module.wasm;
     this.output = new Block(module, OUTPUT_BYTES + extraBytes, 'the render data');
-    this.renderPointers = [0, 1, 2, 3, 4, 5, 6].map((i) => this.output.ptr(i === 0 ? 0 : 1 + (i - 1) * MAX_BULLETS));
   }
 
   abstract seedRandom(seed: number | bigint): void;
@@ -441,7 +445,8 @@ abstract class Game {
   protected abstract spawn(host: Host, s: EnemySpawn): void;
   protected abstract move(host: Host, keys: number, speed: number, shotType: number): void;
   protected abstract tick(host: Host, difficulty: number, shotType: number): void;
-  protected abstract fillRender(pointers: Ptr[]): void;
+  // GetRenderData into the invulnerability counter at `at`, the six arrays after it.
+  protected abstract fillRender(at: Ptr): void;
   protected abstract spawnSpec(host: Host, spec: Ptr): number;
   protected abstract fillEvents(at: Ptr): void;
   protected abstract saveInto(buffer: Ptr, size: number): number;
@@ -473,17 +478,17 @@ abstract class Game {
   /** Copies what the host draws into the render views and returns them (the same
    *  object each time, until the module's memory grows). */
   getRenderData(): RenderData {
-    this.fillRender(this.renderPointers);
+    this.fillRender(this.output.at);
     const words = this.output.words;
-    if (this.render === null || this.render.words !== words) {
-      const view = (i: number) => words.subarray(1 + i * MAX_BULLETS, 1 + (i + 1) * MAX_BULLETS);
-      this.render = {
-        words,
-        data: { invincible: 0, pbKind: view(0), pbX: view(1), pbY: view(2), ebActive: view(3), ebX: view(4), ebY: view(5) },
-      };
+    const render = this.render;
+    if (render !== null && render.words === words) {
+      render.data.invincible = words[0];
+      return render.data;
     }
-    this.render.data.invincible = words[0];
-    return this.render.data;
+    const view = (i: number) => words.subarray(1 + i * MAX_BULLETS, 1 + (i + 1) * MAX_BULLETS);
+    const data = { invincible: words[0], pbKind: view(0), pbX: view(1), pbY: view(2), ebActive: view(3), ebX: view(4), ebY: view(5) };
+    this.render = { words, data };
+    return data;
   }
 
   // The 1.0 interface, where each world kept its host's values itself.
@@ -611,75 +616,78 @@ export class World extends Game {
   }
 
   seedRandom(seed: number | bigint): void {
-    this.module.wasm.BrumvikSeedRandom(this.w, uint64('seed', seed));
+    this.wasm.BrumvikSeedRandom(this.w, uint64('seed', seed));
   }
 
   initGameSession(): void {
-    this.module.wasm.BrumvikInitGameSession(this.w);
+    this.wasm.BrumvikInitGameSession(this.w);
   }
 
   protected spawn(h: Host, s: EnemySpawn): void {
-    this.module.wasm.BrumvikOrderSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
+    this.wasm.BrumvikOrderSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
       int32('movePattern', s.movePattern), int32('x', s.x), int32('y', s.y), int32('shotPattern', s.shotPattern));
   }
 
   protected move(h: Host, keys: number, speed: number, shotType: number): void {
-    this.module.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), h.pxPtr, h.pyPtr,
+    this.wasm.BrumvikMovePlayerAndShoot(this.w, int32('keys', keys), h.pxPtr, h.pyPtr,
       int32('speed', speed), h.cooldownPtr, int32('shotType', shotType));
   }
 
   protected tick(h: Host, difficulty: number, shotType: number): void {
-    this.module.wasm.BrumvikUpdateGameObjects(this.w, h.enemiesPtr, MAX_ENEMIES,
-      int32('difficulty', difficulty), h.px, h.py, h.scorePtr, h.livesPtr, int32('shotType', shotType));
+    // Checked in the order the arguments are read, so that misuse meets the same error first.
+    const w = this.w, d = int32('difficulty', difficulty), words = h.block.words;
+    this.wasm.BrumvikUpdateGameObjects(w, h.enemiesPtr, MAX_ENEMIES, d, words[PX], words[PY], h.scorePtr,
+      h.livesPtr, int32('shotType', shotType));
   }
 
-  protected fillRender(p: Ptr[]): void {
-    this.module.wasm.BrumvikGetRenderData(this.w, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+  protected fillRender(at: Ptr): void {
+    const a = at + 4, n = 4 * MAX_BULLETS;
+    this.wasm.BrumvikGetRenderData(this.w, at, a, a + n, a + 2 * n, a + 3 * n, a + 4 * n, a + 5 * n);
   }
 
   /** A 64-bit hash of everything the world holds, the same on every platform. */
   hash(): bigint {
-    return BigInt.asUintN(64, this.module.wasm.BrumvikHashWorld(this.w));
+    return BigInt.asUintN(64, this.wasm.BrumvikHashWorld(this.w));
   }
 
   /** Frees the enemy bullets within `radius` px of (x, y), every one if radius
    *  is negative; returns how many it freed. */
   clearEnemyBullets(x: number, y: number, radius: number): number {
-    return this.module.wasm.BrumvikClearEnemyBullets(this.w, int32('x', x), int32('y', y), int32('radius', radius));
+    return this.wasm.BrumvikClearEnemyBullets(this.w, int32('x', x), int32('y', y), int32('radius', radius));
   }
 
   /** Sets the invulnerability counter, held to 0..MAX_INVINCIBLE_TICKS. */
   setInvincible(ticks: number): void {
-    this.module.wasm.BrumvikSetInvincible(this.w, int32('ticks', ticks));
+    this.wasm.BrumvikSetInvincible(this.w, int32('ticks', ticks));
   }
 
   /** What clearEnemyBullets and setInvincible did since the last tick began. */
   getHostActions(): HostActions {
     const at = this.output.ptr(SPEC_AT / 4); // the spec's words are free between spawns
-    this.module.wasm.BrumvikGetHostActions(this.w, at);
+    this.wasm.BrumvikGetHostActions(this.w, at);
     const words = this.output.words;
     return { enemyBulletsCleared: words[SPEC_AT / 4], invincibleSet: words[SPEC_AT / 4 + 1] };
   }
 
   protected spawnSpec(h: Host, spec: Ptr): number {
-    return this.module.wasm.BrumvikSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, spec);
+    return this.wasm.BrumvikSpawnEnemy(this.w, h.enemiesPtr, MAX_ENEMIES, spec);
   }
 
   protected fillEvents(at: Ptr): void {
-    this.module.wasm.BrumvikGetTickEvents(this.w, at);
+    this.wasm.BrumvikGetTickEvents(this.w, at);
   }
 
   protected saveInto(buffer: Ptr, size: number): number {
-    return this.module.wasm.BrumvikSaveWorld(this.w, buffer, size);
+    return this.wasm.BrumvikSaveWorld(this.w, buffer, size);
   }
 
   protected loadFrom(buffer: Ptr, size: number): number {
-    return this.module.wasm.BrumvikLoadWorld(this.w, buffer, size);
+    return this.wasm.BrumvikLoadWorld(this.w, buffer, size);
   }
 
   /** Frees the world and what it keeps for its host; any later call throws. */
   dispose(): void {
-    if (this.handle !== 0) this.module.wasm.BrumvikDestroyWorld(this.handle);
+    if (this.handle !== 0) this.wasm.BrumvikDestroyWorld(this.handle);
     this.handle = 0;
     this.output.free();
     this.freeLegacyHost();
@@ -694,51 +702,53 @@ export class ClassicWorld extends Game {
   }
 
   seedRandom(seed: number | bigint): void {
-    this.module.wasm.SeedRandom(uint64('seed', seed));
+    this.wasm.SeedRandom(uint64('seed', seed));
   }
 
   initGameSession(): void {
-    this.module.wasm.InitGameSession();
+    this.wasm.InitGameSession();
   }
 
   /** The built-in world's hash, as World.hash(). */
   hash(): bigint {
-    return BigInt.asUintN(64, this.module.wasm.BrumvikHashClassicWorld());
+    return BigInt.asUintN(64, this.wasm.BrumvikHashClassicWorld());
   }
 
   protected spawn(h: Host, s: EnemySpawn): void {
-    this.module.wasm.OrderSpawnEnemy(h.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
+    this.wasm.OrderSpawnEnemy(h.enemiesPtr, MAX_ENEMIES, int32('aiType', s.aiType),
       int32('movePattern', s.movePattern), int32('x', s.x), int32('y', s.y), int32('shotPattern', s.shotPattern));
   }
 
   protected move(h: Host, keys: number, speed: number, shotType: number): void {
-    this.module.wasm.MovePlayerAndShoot(int32('keys', keys), h.pxPtr, h.pyPtr, int32('speed', speed),
+    this.wasm.MovePlayerAndShoot(int32('keys', keys), h.pxPtr, h.pyPtr, int32('speed', speed),
       h.cooldownPtr, int32('shotType', shotType));
   }
 
   protected tick(h: Host, difficulty: number, shotType: number): void {
-    this.module.wasm.UpdateGameObjects(h.enemiesPtr, MAX_ENEMIES, int32('difficulty', difficulty),
-      h.px, h.py, h.scorePtr, h.livesPtr, int32('shotType', shotType));
+    const d = int32('difficulty', difficulty), words = h.block.words;
+    this.wasm.UpdateGameObjects(h.enemiesPtr, MAX_ENEMIES, d, words[PX], words[PY], h.scorePtr, h.livesPtr,
+      int32('shotType', shotType));
   }
 
-  protected fillRender(p: Ptr[]): void {
-    this.module.wasm.GetRenderData(p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+  protected fillRender(at: Ptr): void {
+    const a = at + 4, n = 4 * MAX_BULLETS;
+    this.wasm.GetRenderData(at, a, a + n, a + 2 * n, a + 3 * n, a + 4 * n, a + 5 * n);
   }
 
   protected spawnSpec(h: Host, spec: Ptr): number {
-    return this.module.wasm.BrumvikSpawnClassicEnemy(h.enemiesPtr, MAX_ENEMIES, spec);
+    return this.wasm.BrumvikSpawnClassicEnemy(h.enemiesPtr, MAX_ENEMIES, spec);
   }
 
   protected fillEvents(at: Ptr): void {
-    this.module.wasm.BrumvikGetClassicTickEvents(at);
+    this.wasm.BrumvikGetClassicTickEvents(at);
   }
 
   protected saveInto(buffer: Ptr, size: number): number {
-    return this.module.wasm.BrumvikSaveClassicWorld(buffer, size);
+    return this.wasm.BrumvikSaveClassicWorld(buffer, size);
   }
 
   protected loadFrom(buffer: Ptr, size: number): number {
-    return this.module.wasm.BrumvikLoadClassicWorld(buffer, size);
+    return this.wasm.BrumvikLoadClassicWorld(buffer, size);
   }
 }
 

@@ -19,7 +19,6 @@ namespace {
 // After a stall (a dragged window, a breakpoint) the game does not race to
 // catch up: at most this many frames run before the clock is reset.
 constexpr int64_t kMaxCatchUpFrames = 5;
-constexpr int kVolumeStep = 10;        // percent per press of - or +
 constexpr int64_t kNoticeFrames = 90;  // a notice stays this long on the HUD
 constexpr int kDyingFrames = 60;       // the last life's explosion, before game over
 
@@ -33,10 +32,20 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       field_(field),
       text_(text),
       key_script_(key_script),
+      settings_path_(settings_path(default_data_dir())),
       screen_(Screen::Title),
-      audio_(options_.volume_percent),
+      audio_(options_.volume_percent.value_or(Settings{}.volume_percent)),
       scores_(default_data_dir()),
       leaderboard_(options_.scores_server) {
+    std::vector<std::string> problems;
+    settings_ = load_settings(settings_path_, &problems);
+    for (const std::string &p : problems)
+        std::fprintf(stderr, "brumvik-play: %s: %s\n", settings_path_.c_str(), p.c_str());
+    if (!options_.volume_percent) {  // --volume is the sound of this run
+        audio_.change_volume(settings_.volume_percent - audio_.volume_percent());
+        audio_.set_muted(settings_.muted);
+    }
+    use_palette(settings_.colour_blind ? game::kColourBlindPalette : game::kStandardPalette);
     std::string error;
     if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
     drop_unsound_scores();
@@ -97,6 +106,10 @@ void App::handle_events() {
             case SDL_QUIT: running_ = false; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: on_key(event.key); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    on_click(event.button.x, event.button.y);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN: {
@@ -148,6 +161,12 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         return;
     }
     if (key.repeat != 0) return;
+    if (on_settings_key(code)) return;
+    // O opens the options screen from the title and the pause menu.
+    if (code == SDL_SCANCODE_O && (screen_ == Screen::Title || screen_ == Screen::Paused)) {
+        open_settings();
+        return;
+    }
     // On the title, 1 to 9 and 0 play the recording of that high score.
     if (screen_ == Screen::Title && code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
         watch(static_cast<size_t>(code - SDL_SCANCODE_1));
@@ -161,6 +180,7 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     switch (code) {
         case SDL_SCANCODE_M:
             audio_.toggle_mute();
+            store_settings();
             show_notice(audio_.muted() ? "SOUND OFF" : "SOUND ON");
             return;
         case SDL_SCANCODE_MINUS:
@@ -169,6 +189,7 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         case SDL_SCANCODE_KP_PLUS: {
             bool up = code == SDL_SCANCODE_EQUALS || code == SDL_SCANCODE_KP_PLUS;
             audio_.change_volume(up ? kVolumeStep : -kVolumeStep);
+            store_settings();
             show_notice("VOLUME " + std::to_string(audio_.volume_percent()) + "%");
             return;
         }
@@ -181,7 +202,8 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     }
     // Enter confirms on the game-over screen; Space or Z there may be a shot
     // fired in the last moment, and must not start a game.
-    on_command(command_for(code), code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER);
+    on_command(command_for(code, settings_.keys),
+               code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER);
 }
 
 void App::toggle_fullscreen() {
@@ -214,7 +236,7 @@ void App::start_game() {
 uint32_t App::next_input() {
     if (options_.bot) return bot_.decide(game_->view());
     if (session_.replay) return session_.replay->inputs[replay_next_++];
-    return keyboard_.take_frame_input() | pads_.take_frame_input();
+    return keyboard_.take_frame_input(settings_.keys) | pads_.take_frame_input();
 }
 
 void App::show_notice(std::string text) {
@@ -229,7 +251,9 @@ void App::update_quiet() {
 
 void App::step() {
     update_quiet();
-    if (screen_ != Screen::Paused) ++sky_frame_;
+    if (screen_ != Screen::Paused &&
+        !(screen_ == Screen::Options && settings_from_ == Screen::Paused))
+        ++sky_frame_;
     if (screen_ != Screen::Playing) return;
 
     if (session_.replay && replay_next_ >= session_.replay->inputs.size()) {
@@ -263,10 +287,11 @@ void App::collect_effects() {
 void App::draw_frame() {
     SDL_SetRenderTarget(renderer_, field_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kHudBar.r, kHudBar.g, kHudBar.b, 255);
+    SDL_SetRenderDrawColor(renderer_, palette().hud_bar.r, palette().hud_bar.g, palette().hud_bar.b,
+                           255);
     SDL_RenderClear(renderer_);
-    const game::View *view = game_ && screen_ != Screen::Title ? &game_->view() : nullptr;
-    SDL_Point shake = view ? effects_.shake(*view) : SDL_Point{0, 0};
+    const game::View *view = showing_game() ? &game_->view() : nullptr;
+    SDL_Point shake = view ? field_shake(*view) : SDL_Point{0, 0};
     SDL_Rect field{shake.x, kFieldTop + shake.y, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
     SDL_RenderSetViewport(renderer_, &field);
     if (view == nullptr) {
@@ -278,15 +303,21 @@ void App::draw_frame() {
         effects_.draw_over(renderer_, text_, *view);
         if (screen_ == Screen::Playing && shield_holding_off(*view)) {  // beside the ship
             const bool left = view->px > BRUMVIK_FIELD_WIDTH - 120;
-            text_.draw(renderer_, "MOVE!", TextSize::Small, kWarning,
+            text_.draw(renderer_, "MOVE!", TextSize::Small, palette().warning,
                        left ? view->px - 6 : view->px + kShipWidth + 6, view->py + 2,
                        left ? Align::Right : Align::Left);
         }
         if (view->next_extend > 0) {  // the current rules: the chain and the bomb, low left
-            std::string line = "CHAIN x" + std::to_string(view->multiplier) +
-                               (view->bombs > 0 ? "   BOMB READY (X)" : "   NO BOMB");
-            text_.draw(renderer_, line, TextSize::Small, view->multiplier > 1 ? kHudText : kHudDim,
-                       8, BRUMVIK_FIELD_HEIGHT - 18);
+            const SDL_Scancode bomb = settings_.keys.key(Action::Bomb, 0);
+            std::string line =
+                "CHAIN x" + std::to_string(view->multiplier) +
+                (view->bombs == 0 ? "   NO BOMB"
+                 : bomb == SDL_SCANCODE_UNKNOWN
+                     ? "   BOMB READY"
+                     : "   BOMB READY (" + std::string(SDL_GetScancodeName(bomb)) + ")");
+            text_.draw(renderer_, line, TextSize::Small,
+                       view->multiplier > 1 ? palette().hud_text : palette().hud_dim, 8,
+                       BRUMVIK_FIELD_HEIGHT - 18);
         }
     }
     draw_screen_text();
@@ -299,13 +330,16 @@ void App::draw_frame() {
         if (frame_ < notice_until_) extras.notice = notice_;
         hud_right_ = draw_hud(renderer_, text_, *view, extras);
     } else if (frame_ < notice_until_) {  // the title's strip shows only a notice
-        text_.draw(renderer_, notice_, TextSize::Hud, kHudText, kHudRight, hud_text_top(text_),
-                   Align::Right);
+        text_.draw(renderer_, notice_, TextSize::Hud, palette().hud_text, kHudRight,
+                   hud_text_top(text_), Align::Right);
     }
 }
 
-bool App::slow_shown() const {
-    return screen_ != Screen::Title && (last_input_ & game::kInputSlow) != 0;
+bool App::slow_shown() const { return showing_game() && (last_input_ & game::kInputSlow) != 0; }
+
+bool App::showing_game() const {
+    if (!game_) return false;
+    return screen_ == Screen::Options ? settings_from_ != Screen::Title : screen_ != Screen::Title;
 }
 
 void App::present() {
@@ -330,6 +364,7 @@ const char *App::screen_name() const {
         case Screen::Playing: return "playing";
         case Screen::Paused: return "paused";
         case Screen::Naming: return "name";
+        case Screen::Options: return "options";
         case Screen::Over: return "over";
     }
     return "";
@@ -361,6 +396,8 @@ bool App::write_automation_files() {
         }
         state.last_name = scores_.last_name();
         state.watching = watching_;
+        state.settings = &settings_;
+        state.settings_row = screen_ == Screen::Options ? settings_menu_.row : -1;
         SDL_Window *window = SDL_RenderGetWindow(renderer_);
         SDL_GetWindowSize(window, &state.window_w, &state.window_h);
         state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -368,10 +405,10 @@ bool App::write_automation_files() {
         state.hud_right = hud_right_;
         state.leaderboard_status = leaderboard_.status();
         state.leaderboard_rank = leaderboard_.rank();
-        state.ship_drawn = game_ && screen_ != Screen::Title && ship_visible(game_->view());
+        state.ship_drawn = showing_game() && ship_visible(game_->view());
         state.hit_box_drawn = state.ship_drawn && slow_shown();
-        if (game_ && screen_ != Screen::Title) {
-            SDL_Point shake = effects_.shake(game_->view());
+        if (showing_game()) {
+            SDL_Point shake = field_shake(game_->view());
             state.shake_x = shake.x;
             state.shake_y = shake.y;
         }

@@ -26,6 +26,8 @@
 #include "overlays.h"
 #include "pause_menu.h"
 #include "session.h"
+#include "settings.h"
+#include "settings_menu.h"
 #include "sound.h"
 #include "text.h"
 
@@ -45,7 +47,7 @@ public:
     int run();
 
 private:
-    enum class Screen { Title, Playing, Paused, Naming, Over };
+    enum class Screen { Title, Playing, Paused, Naming, Options, Over };
     enum class Ending { Defeated, Cleared, ReplayEnded };
 
     void handle_events();
@@ -61,6 +63,16 @@ private:
     void toggle_pause();
     void choose_in_pause_menu();
     void quit_to_title();
+    // The options screen (app_settings.cpp).
+    void open_settings();
+    void on_settings_command(Command command);
+    bool on_settings_key(SDL_Scancode key);  // true when the key went to a binding
+    void change_setting(SettingsChoice choice, int step);
+    void on_keys_page_command(Command command);
+    void store_settings();  // applies the settings and writes them to their file
+    void draw_settings();
+    void on_click(int window_x, int window_y);  // the menus' entries, with the mouse
+    SDL_Point field_shake(const game::View &view) const;  // none when shake is off
     void step();
     uint32_t next_input();
     void collect_effects();
@@ -79,6 +91,7 @@ private:
     void draw_screen_text();
     void draw_leaderboard_status();
     bool slow_shown() const;
+    bool showing_game() const;  // a game's field is drawn, under a menu or not
     void present();
     bool write_automation_files();
     const char *screen_name() const;
@@ -89,9 +102,13 @@ private:
     SDL_Texture *field_;
     Text &text_;
     const KeyScript *key_script_;
+    std::string settings_path_;  // beside the high scores
+    Settings settings_;          // as saved; --volume may override the sound's for the run
 
     Screen screen_;
     int pause_choice_ = 0;  // the pause menu's highlighted entry
+    SettingsMenu settings_menu_;
+    Screen settings_from_ = Screen::Title;  // where the options screen goes back to
     int dying_ = 0;         // frames of the last explosion still to show
     std::unique_ptr<game::Game> game_;
     game::Bot bot_;

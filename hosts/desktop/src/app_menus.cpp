@@ -41,6 +41,10 @@ char name_character(SDL_Keycode key) {
 }  // namespace
 
 void App::on_command(Command command, bool confirms) {
+    if (screen_ == Screen::Options) {
+        on_settings_command(command);
+        return;
+    }
     switch (command) {
         case Command::Back:
             if (screen_ == Screen::Title) {
@@ -67,6 +71,12 @@ void App::on_command(Command command, bool confirms) {
                 pause_choice_ = (pause_choice_ + (command == Command::Up ? n - 1 : 1)) % n;
             }
             break;
+        case Command::Options:
+            if (screen_ == Screen::Title || screen_ == Screen::Paused) open_settings();
+            break;
+        case Command::Left:
+        case Command::Right:
+        case Command::Cancel:
         case Command::None: break;
     }
 }
@@ -128,6 +138,7 @@ void App::choose_in_pause_menu() {
     switch (kPauseMenu[static_cast<size_t>(pause_choice_)].choice) {
         case PauseChoice::Resume: toggle_pause(); break;
         case PauseChoice::Restart: start_game(); break;
+        case PauseChoice::Options: open_settings(); break;
         case PauseChoice::QuitToTitle: quit_to_title(); break;
     }
 }
@@ -139,6 +150,10 @@ void App::quit_to_title() {
 }
 
 void App::draw_screen_text() {
+    if (screen_ == Screen::Options) {
+        draw_settings();
+        return;
+    }
     if (screen_ == Screen::Title) {
         const std::string &title = session_.script.title();
         std::string seed = session_.seed_fixed ? "seed " + std::to_string(session_.config.seed)
@@ -147,10 +162,15 @@ void App::draw_screen_text() {
         draw_overlay(renderer_, text_,
                      {{"BRUMVIK", true},
                       {title.empty() ? session_.script.name() : title},
-                      {"Enter or Space: play      Esc: quit" +
-                       std::string(best.empty() ? "" : "      1-0: watch a high score")},
-                      {"Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"},
-                      {"X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"},
+                      {std::string(settings_.keys == KeyBindings{} ? "Enter or Space" : "Enter") +
+                       ": play  O: options  Esc: quit" +
+                       std::string(best.empty() ? "" : "  1-0: watch a high score")},
+                      {settings_.keys == KeyBindings{}
+                           ? "Arrows/WASD/pad move  Space/Z fire  1 2 3 Tab weapon  Shift slow"
+                           : "Your own keys: see OPTIONS, KEYS   Arrows/pad move"},
+                      {settings_.keys == KeyBindings{}
+                           ? "X bomb (one a life)  P/Esc pause menu  R restart  M mute  - + volume"
+                           : "Esc pause menu  M mute  - + volume"},
                       {seed + ", difficulty " + std::to_string(session_.config.start_difficulty)}},
                      kTitleTop);
         if (leaderboard_.enabled()) draw_leaderboard(renderer_, text_, leaderboard_, kTableTop);
@@ -165,7 +185,7 @@ void App::draw_screen_text() {
             const bool chosen = static_cast<int>(i) == pause_choice_;
             lines.push_back(
                 {std::string(chosen ? "> " : "  ") + kPauseMenu[i].label + (chosen ? " <" : "  "),
-                 false, chosen ? std::optional<Rgb>(kShip) : std::nullopt});
+                 false, chosen ? std::optional<Rgb>(palette().ship) : std::nullopt});
         }
         lines.push_back({"Up/Down choose, Enter/Space/A select, Esc/P/Start play on"});
         draw_overlay(renderer_, text_, lines);
@@ -176,13 +196,13 @@ void App::draw_screen_text() {
                                : ending_ == Ending::ReplayEnded ? "END OF RECORDING"
                                                                 : "GAME OVER";
         std::optional<Rgb> colour;
-        if (ending_ == Ending::Defeated) colour = kWarning;
+        if (ending_ == Ending::Defeated) colour = palette().warning;
         std::string place =
             last_place_ > 0 ? "  -  high score #" + std::to_string(last_place_) : "";
         draw_overlay(renderer_, text_,
                      {{headline, true, colour},
                       {"final score " + std::to_string(view.score) + place, false,
-                       last_place_ > 0 ? std::optional<Rgb>(kShip) : std::nullopt},
+                       last_place_ > 0 ? std::optional<Rgb>(palette().ship) : std::nullopt},
                       {"wave " + std::to_string(view.wave) + ", " + time_text(view.tick) +
                        " played, weapon " + weapon_name(view.weapon)},
                       {"seed " + std::to_string(session_.config.seed)},
@@ -207,7 +227,7 @@ void App::draw_name_entry() {
     const int row = kNameLength * kSlotPitch + kOkWidth;
     const int left = (BRUMVIK_FIELD_WIDTH - row) / 2;
     const auto box = [&](int x, int w, bool chosen) {
-        const Rgb c = chosen ? kShip : kHudDim;
+        const Rgb c = chosen ? palette().ship : palette().hud_dim;
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
         for (int inset = 0; inset < (chosen ? 3 : 1); ++inset) {
             SDL_Rect r{x + inset, kSlotsTop + inset, w - 2 * inset, kSlotHeight - 2 * inset};
@@ -220,12 +240,12 @@ void App::draw_name_entry() {
         const int x = left + i * kSlotPitch;
         const Rgb c = box(x, kSlotWidth, naming_->cursor() == i);
         text_.draw(renderer_, std::string(1, naming_->name()[static_cast<size_t>(i)]),
-                   TextSize::Title, naming_->cursor() == i ? c : kHudText, x + kSlotWidth / 2,
+                   TextSize::Title, naming_->cursor() == i ? c : palette().hud_text, x + kSlotWidth / 2,
                    kSlotsTop + (kSlotHeight - title_h) / 2, Align::Centre);
     }
     const int ok_x = left + kNameLength * kSlotPitch;
     const Rgb ok = box(ok_x, kOkWidth, naming_->on_ok());
-    text_.draw(renderer_, "OK", TextSize::Line, naming_->on_ok() ? ok : kHudText,
+    text_.draw(renderer_, "OK", TextSize::Line, naming_->on_ok() ? ok : palette().hud_text,
                ok_x + kOkWidth / 2, kSlotsTop + (kSlotHeight - text_.height(TextSize::Line)) / 2,
                Align::Centre);
     const int strip = static_cast<int>(kNameCharacters.size()) * kStripPitch;
@@ -235,12 +255,12 @@ void App::draw_name_entry() {
         const bool at = kNameCharacters[i] == shown;
         text_.draw(
             renderer_, std::string(1, kNameCharacters[i]), at ? TextSize::Hud : TextSize::Small,
-            at ? kShip : kHudDim,
+            at ? palette().ship : palette().hud_dim,
             (BRUMVIK_FIELD_WIDTH - strip) / 2 + static_cast<int>(i) * kStripPitch + kStripPitch / 2,
             kStripTop, Align::Centre);
     }
     text_.draw(renderer_, "Up/Down letter   Left/Right move   or type it   Enter/Start: OK",
-               TextSize::Small, kHudText, BRUMVIK_FIELD_WIDTH / 2, kNameHintTop, Align::Centre);
+               TextSize::Small, palette().hud_text, BRUMVIK_FIELD_WIDTH / 2, kNameHintTop, Align::Centre);
     std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     if (last_place_ > 0 && static_cast<size_t>(last_place_) <= best.size())
         best[static_cast<size_t>(last_place_ - 1)].name = naming_->name();
@@ -250,8 +270,8 @@ void App::draw_name_entry() {
 // The leaderboard's last answer, between the screen's lines and its table.
 void App::draw_leaderboard_status() {
     if (!leaderboard_.enabled()) return;
-    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, kShip, BRUMVIK_FIELD_WIDTH / 2,
-               kTableTop - kStatusAboveTable, Align::Centre);
+    text_.draw(renderer_, leaderboard_.status(), TextSize::Small, palette().ship,
+               BRUMVIK_FIELD_WIDTH / 2, kTableTop - kStatusAboveTable, Align::Centre);
 }
 
 }  // namespace brumvik::play

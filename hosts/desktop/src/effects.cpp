@@ -62,8 +62,8 @@ void Effects::add(const std::vector<game::Event> &events, const game::View &view
             }
         } else if (e.kind == Kind::PlayerHit) {
             const int cx = e.x + kShipWidth / 2, cy = e.y + kShipHeight / 2;
-            bursts_.push_back({cx, cy, kHitSpark, view.tick, seed});
-            bursts_.push_back({cx, cy, kHitSpark, view.tick, scatter_hash(seed)});
+            bursts_.push_back({cx, cy, palette().hit_spark, view.tick, seed});
+            bursts_.push_back({cx, cy, palette().hit_spark, view.tick, scatter_hash(seed)});
             const bool last = view.lives <= 0;
             kicks_.push_back({last ? kDeathShake : kShakePixels,
                               last ? kDeathShakeFrames : kShakeFrames, view.tick});
@@ -105,7 +105,7 @@ void Effects::draw_under(SDL_Renderer *r, const game::View &view) {
         const int age = static_cast<int>(view.tick - g.tick);
         const double t = static_cast<double>(age + 1) / kRingFrames;
         const double radius = g.radius * std::sqrt(t);
-        SDL_SetRenderDrawColor(r, kShield.r, kShield.g, kShield.b,
+        SDL_SetRenderDrawColor(r, palette().shield.r, palette().shield.g, palette().shield.b,
                                static_cast<uint8_t>(220 * (1.0 - t)));
         std::array<SDL_Point, 49> pts{};
         for (size_t i = 0; i < pts.size(); ++i) {
@@ -156,7 +156,7 @@ void Effects::draw_over(SDL_Renderer *r, Text &text, const game::View &view) {
         for (const Popup &p : popups_) {
             int age = static_cast<int>(view.tick - p.tick);
             auto alpha = static_cast<uint8_t>(255 * (kPopupFrames - age) / kPopupFrames);
-            text.draw(r, "+" + std::to_string(p.points), TextSize::Small, kHudText, p.x,
+            text.draw(r, "+" + std::to_string(p.points), TextSize::Small, palette().hud_text, p.x,
                       p.y - 18 - kPopupRise * age / kPopupFrames, Align::Centre, alpha);
         }
     });
@@ -201,12 +201,12 @@ SDL_Point shake_by(const game::View &view, int reach) {
 
 Rgb field_background(const game::View &view) {
     int since = frames_since_hit(view);
-    if (since < 0 || since >= kFlashFrames) return kBackground;
+    if (since < 0 || since >= kFlashFrames) return palette().background;
     auto blend = [since](uint8_t from, uint8_t to) {
         return static_cast<uint8_t>(to + (from - to) * since / kFlashFrames);
     };
-    return {blend(kHitFlash.r, kBackground.r), blend(kHitFlash.g, kBackground.g),
-            blend(kHitFlash.b, kBackground.b)};
+    return {blend(palette().hit_flash.r, palette().background.r), blend(palette().hit_flash.g, palette().background.g),
+            blend(palette().hit_flash.b, palette().background.b)};
 }
 
 bool shield_holding_off(const game::View &view) {

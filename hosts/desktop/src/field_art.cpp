@@ -46,14 +46,14 @@ void fill_ellipse(SDL_Renderer *r, int cx, int cy, int rx, int ry, Rgb c) {
 void draw_enemy(SDL_Renderer *r, const Enemy &e, int32_t spawn_pattern) {
     Rgb c = enemy_colour(spawn_pattern);
     fill_polygon(r, e.x, e.y, {{0, 0}, {30, 0}, {24, 10}, {15, 20}, {6, 10}}, c);
-    set_colour(r, kBackground);
+    set_colour(r, palette().background);
     SDL_Rect visor{e.x + kEnemyWidth / 2 - 3, e.y + 4, 6, 4};
     SDL_RenderFillRect(r, &visor);
 }
 
 void draw_player_bullet(SDL_Renderer *r, int32_t kind, int32_t x, int32_t y) {
     if (kind < BRUMVIK_BULLET_PLAIN || kind > BRUMVIK_BULLET_WEAVE_RIGHT) return;
-    Rgb c = kPlayerBullet[static_cast<size_t>(kind)];
+    Rgb c = player_bullet_colour(kind);
     if (kind == BRUMVIK_BULLET_PLAIN) {
         set_colour(r, c);
         SDL_Rect rect{x, y, kPlayerBulletWidth, kPlayerBulletHeight};
@@ -64,17 +64,17 @@ void draw_player_bullet(SDL_Renderer *r, int32_t kind, int32_t x, int32_t y) {
 }
 
 void draw_enemy_bullet(SDL_Renderer *r, int32_t x, int32_t y) {
-    fill_circle(r, x, y, kEnemyBulletGlowRadius, kEnemyBulletGlow);
-    fill_circle(r, x, y, kEnemyBulletCoreRadius, kEnemyBullet);
+    fill_circle(r, x, y, kEnemyBulletGlowRadius, palette().enemy_bullet_glow);
+    fill_circle(r, x, y, kEnemyBulletCoreRadius, palette().enemy_bullet);
 }
 
 void draw_ship(SDL_Renderer *r, int x, int y, int64_t frame) {
     float flame = 4.0f + static_cast<float>(frame % 3) * 2.0f;
-    fill_polygon(r, x, y, {{17, 15}, {23, 15}, {20, 16 + flame}}, kShipFlame);
+    fill_polygon(r, x, y, {{17, 15}, {23, 15}, {20, 16 + flame}}, palette().ship_flame);
     // An arrowhead: two halves meeting at the notch in its tail.
-    fill_polygon(r, x, y, {{20, 0}, {40, 20}, {20, 15}}, kShip);
-    fill_polygon(r, x, y, {{20, 0}, {20, 15}, {0, 20}}, kShip);
-    set_colour(r, kShipCockpit);
+    fill_polygon(r, x, y, {{20, 0}, {40, 20}, {20, 15}}, palette().ship);
+    fill_polygon(r, x, y, {{20, 0}, {20, 15}, {0, 20}}, palette().ship);
+    set_colour(r, palette().ship_cockpit);
     SDL_Rect cockpit{x + kShipWidth / 2 - 2, y + 6, 4, 6};
     SDL_RenderFillRect(r, &cockpit);
 }
@@ -91,7 +91,7 @@ void draw_shield(SDL_Renderer *r, const View &view) {
     int lit =
         std::min(kShieldSegments, kShieldSegments * view.invincible / BRUMVIK_INVINCIBLE_TICKS);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    set_colour(r, kShield, 200);
+    set_colour(r, palette().shield, 200);
     for (int ring = 0; ring < 2; ++ring) {
         std::array<SDL_Point, kShieldSegments + 1> pts{};
         for (int i = 0; i <= lit; ++i) {
@@ -108,15 +108,15 @@ void draw_shield(SDL_Renderer *r, const View &view) {
 // The box enemy bullets hit, outlined, with a dot at its centre.
 void draw_hit_box(SDL_Renderer *r, int32_t px, int32_t py) {
     SDL_Rect box = ship_hit_box(px, py);
-    set_colour(r, kHitBox);
+    set_colour(r, palette().hit_box);
     SDL_RenderDrawRect(r, &box);
     // The centre in a colour of its own on a dark ground, so that the white
     // cockpit under it cannot hide it.
     SDL_Rect ground{box.x + box.w / 2 - 2, box.y + box.h / 2 - 2, 5, 5};
-    set_colour(r, kBackground);
+    set_colour(r, palette().background);
     SDL_RenderFillRect(r, &ground);
     SDL_Rect dot{box.x + box.w / 2 - 1, box.y + box.h / 2 - 1, 3, 3};
-    set_colour(r, kHitSpark);
+    set_colour(r, palette().hit_spark);
     SDL_RenderFillRect(r, &dot);
 }
 
@@ -130,8 +130,8 @@ void draw_entry_markers(SDL_Renderer *r, const View &view) {
         const int x = std::clamp(e.x + kEnemyWidth / 2, 8, BRUMVIK_FIELD_WIDTH - 8);
         if (below)
             fill_polygon(r, x - 7, BRUMVIK_FIELD_HEIGHT - 12, {{7, 0}, {14, 10}, {0, 10}},
-                         kWarning);
-        else fill_polygon(r, x - 7, 2, {{0, 0}, {14, 0}, {7, 10}}, kWarning);
+                         palette().warning);
+        else fill_polygon(r, x - 7, 2, {{0, 0}, {14, 0}, {7, 10}}, palette().warning);
     }
 }
 
@@ -173,7 +173,7 @@ void draw_stars(SDL_Renderer *renderer, int64_t sky_frame, Rgb background, int s
         double x0 = scatter_hash(h) % kFieldW, y0 = scatter_hash(h ^ 0x9e3779b9u) % kFieldH;
         double x = std::fmod(x0 - ship_offset * kLayerSideways[layer] + kFieldW, kFieldW);
         double y = std::fmod(y0 + static_cast<double>(sky_frame) * kLayerSpeed[layer], kFieldH);
-        set_colour(renderer, kStars[layer]);
+        set_colour(renderer, palette().stars[layer]);
         SDL_Rect star{static_cast<int>(x), static_cast<int>(y), kLayerSize[layer],
                       kLayerSize[layer]};
         SDL_RenderFillRect(renderer, &star);

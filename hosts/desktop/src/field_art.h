@@ -55,7 +55,7 @@ void draw_field(SDL_Renderer *renderer, const game::View &view, int64_t sky_fram
 
 // The sky alone (three layers of stars drifting at different speeds), for
 // screens without a game; `ship_x` shifts the near layers a little sideways.
-void draw_stars(SDL_Renderer *renderer, int64_t sky_frame, Rgb background = kBackground,
+void draw_stars(SDL_Renderer *renderer, int64_t sky_frame, Rgb background = palette().background,
                 int ship_x = game::kStartX);
 
 // A convex polygon in one colour, corners relative to (x, y).

@@ -61,6 +61,10 @@ Command Gamepads::on_event(const SDL_Event &event) {
             if (button == SDL_CONTROLLER_BUTTON_A) return Command::Start;
             if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) return Command::Up;
             if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) return Command::Down;
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) return Command::Left;
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return Command::Right;
+            if (button == SDL_CONTROLLER_BUTTON_Y) return Command::Options;
+            if (button == SDL_CONTROLLER_BUTTON_B) return Command::Cancel;
             return Command::None;
         }
         default: return Command::None;

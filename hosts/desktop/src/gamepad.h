@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: the brumvik authors
 // Game controllers through SDL's game-controller API: the left stick or the
 // d-pad move, A or the right trigger fire, X, the left shoulder or the left
-// trigger fly slowly, B or the right shoulder switch weapons, Start pauses
-// (and starts a game), Back goes to the title.
+// trigger fly slowly, B or the right shoulder switch weapons, Y sets off the
+// bomb, Start pauses (and starts a game), Back goes to the title. In the
+// menus the d-pad chooses, A selects, B steps back, and Y on the title and in
+// the pause menu opens the options screen. The layout is fixed: only keys
+// are rebound.
 #ifndef BRUMVIK_PLAY_GAMEPAD_H
 #define BRUMVIK_PLAY_GAMEPAD_H
 

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "atomic_file.h"
 #include "bounded_read.h"
 #include "name_entry.h"
 
@@ -300,39 +301,9 @@ bool HighScores::save(std::string *error) const {
              {"recording", e.recording},
              {"name", e.name}});
     }
-    // Written to a new file beside, created exclusively (never through a link
-    // planted there), then renamed over: a crash never leaves half a table.
-    fs::path file = fs::path(dir_) / kTableFile;
-    std::string part = (fs::path(dir_) / (std::string(kTableFile) + ".XXXXXX")).string();
-    const int fd = ::mkstemp(part.data());
-    if (fd < 0) {
-        *error = "cannot write " + part + ": " + std::strerror(errno);
-        return false;
-    }
     json table{{"format", kFormat}, {"entries", list}};
     if (!last_name_.empty()) table["last_name"] = last_name_;
-    const std::string text = table.dump(1) + "\n";
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || written != text.size()) {
-        ::unlink(part.c_str());
-        *error = "cannot write " + part;
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        ::unlink(part.c_str());
-        *error = "cannot write " + file.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return replace_file((fs::path(dir_) / kTableFile).string(), table.dump(1) + "\n", error);
 }
 
 }  // namespace brumvik::play

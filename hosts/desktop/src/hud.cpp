@@ -19,11 +19,11 @@ constexpr int kTicksPerSecond = 60;
 
 // Draws "LABEL value" at x; returns where the next item may begin.
 int item(SDL_Renderer *r, Text &text, const std::string &label, const std::string &value, int x,
-         Rgb label_colour = kHudDim) {
+         Rgb label_colour = palette().hud_dim) {
     int top = hud_text_top(text);
     text.draw(r, label, TextSize::Hud, label_colour, x, top);
     int value_x = x + text.width(label, TextSize::Hud) + kHudValueGap;
-    text.draw(r, value, TextSize::Hud, kHudText, value_x, top);
+    text.draw(r, value, TextSize::Hud, palette().hud_text, value_x, top);
     return value_x + text.width(value, TextSize::Hud) + kHudItemGap;
 }
 
@@ -79,19 +79,19 @@ int hud_text_top(const Text &text) { return (kHudHeight - text.height(TextSize::
 std::string draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view,
                      const HudExtras &extras) {
     bool warn = extras.danger && (extras.frame / kWarningBlinkFrames) % 2 == 0;
-    Rgb bar = warn ? kHitFlash : kHudBar;
+    Rgb bar = warn ? palette().hit_flash : palette().hud_bar;
     SDL_SetRenderDrawColor(renderer, bar.r, bar.g, bar.b, 255);
     SDL_Rect strip{0, 0, kFrameWidth, kHudHeight};
     SDL_RenderFillRect(renderer, &strip);
-    SDL_SetRenderDrawColor(renderer, kHudRule.r, kHudRule.g, kHudRule.b, 255);
+    SDL_SetRenderDrawColor(renderer, palette().hud_rule.r, palette().hud_rule.g, palette().hud_rule.b, 255);
     SDL_RenderDrawLine(renderer, 0, kHudHeight - 1, kFrameWidth - 1, kHudHeight - 1);
 
     int x = item(renderer, text, "SCORE", score_text(view.score), kHudScoreX);
-    x = item(renderer, text, "LIVES", "", x, warn ? kWarning : kHudDim) - kHudItemGap;
+    x = item(renderer, text, "LIVES", "", x, warn ? palette().warning : palette().hud_dim) - kHudItemGap;
     int lives = std::clamp(view.lives, 0, kMaxLifeIcons);
     for (int i = 0; i < lives; ++i) {
         fill_polygon(renderer, x + i * kLifeIconPitch, (kHudHeight - 15) / 2,
-                     {{6, 0}, {12, 15}, {0, 15}}, kShip);
+                     {{6, 0}, {12, 15}, {0, 15}}, palette().ship);
     }
     x += std::max(lives * kLifeIconPitch, 12) + kHudItemGap;
     x = item(renderer, text, "DIFF", std::to_string(view.difficulty), x);
@@ -103,7 +103,7 @@ std::string draw_hud(SDL_Renderer *renderer, Text &text, const game::View &view,
                         : !extras.notice.empty() ? extras.notice
                                                  : (extras.mode.empty() ? "" : extras.mode + "  ") +
                                                        wave_text(view.wave, view.wave_name);
-    Rgb colour = extras.danger ? kWarning : extras.notice.empty() ? kHudDim : kHudText;
+    Rgb colour = extras.danger ? palette().warning : extras.notice.empty() ? palette().hud_dim : palette().hud_text;
     std::string shown = fit_text(text, right, TextSize::Hud, kHudRight - x);
     text.draw(renderer, shown, TextSize::Hud, colour, kHudRight, hud_text_top(text), Align::Right);
     return shown;

@@ -45,7 +45,7 @@ std::optional<int16_t> axis_value(const std::string &word) {
 
 }  // namespace
 
-// One line: FRAME, then 'Pad BUTTON|AXIS STROKE|VALUE' or 'KEY NAME STROKE';
+// One line: FRAME, then 'Pad BUTTON|AXIS STROKE|VALUE', 'Click X Y' or 'KEY NAME STROKE';
 // returns an empty string or what was wrong.
 std::string KeyScript::read_line(int64_t frame, const std::vector<std::string> &rest,
                                  std::vector<Action> *actions) {
@@ -71,6 +71,17 @@ std::string KeyScript::read_line(int64_t frame, const std::vector<std::string> &
         if (!value) return "expected an axis value from -32768 to 32767, got '" + last + "'";
         actions->push_back({frame, SDL_SCANCODE_UNKNOWN, false, Kind::PadAxis, axis, *value});
         has_pad_ = true;
+        return "";
+    }
+    if (rest.front() == "Click") {
+        if (rest.size() != 3) return "expected 'Click X Y'";
+        const std::optional<int16_t> x = axis_value(rest[1]), y = axis_value(rest[2]);
+        if (!x.has_value() || !y.has_value() || x.value() < 0 || y.value() < 0)
+            return "expected 'Click X Y' with X and Y from 0 to 32767";
+        Action click{frame, SDL_SCANCODE_UNKNOWN, true, Kind::Click};
+        click.x = x.value();
+        click.y = y.value();
+        actions->push_back(click);
         return "";
     }
     std::string key_name;
@@ -136,6 +147,18 @@ void KeyScript::post(int64_t frame) const {
             continue;
         }
         SDL_Event event{};
+        if (a.kind == Kind::Click) {
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                event.type = type;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.button.clicks = 1;
+                event.button.x = a.x;
+                event.button.y = a.y;
+                SDL_PushEvent(&event);
+            }
+            continue;
+        }
         event.type = a.down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = a.down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.scancode = a.key;

@@ -15,6 +15,10 @@
 // leftshoulder, dpup, dpleft, ...) and move its axes (leftx, lefty,
 // righttrigger, ...), on a virtual controller that the script plugs in at
 // its first frame, so that the game reads it as it reads a real one.
+//
+//   FRAME Click X Y                 # e.g. "12 Click 400 272"
+//
+// clicks the left mouse button at the window's point (X, Y).
 #ifndef BRUMVIK_PLAY_KEY_SCRIPT_H
 #define BRUMVIK_PLAY_KEY_SCRIPT_H
 
@@ -39,7 +43,7 @@ public:
     void post(int64_t frame) const;
 
 private:
-    enum class Kind { Key, PadButton, PadAxis };
+    enum class Kind { Key, PadButton, PadAxis, Click };
     struct Action {
         int64_t frame;
         SDL_Scancode key;
@@ -47,6 +51,7 @@ private:
         Kind kind = Kind::Key;
         int pad_control = 0;  // SDL_GameControllerButton or SDL_GameControllerAxis
         int16_t value = 0;    // of an axis
+        int x = 0, y = 0;     // of a click
     };
     std::string read_line(int64_t frame, const std::vector<std::string> &rest,
                           std::vector<Action> *actions);

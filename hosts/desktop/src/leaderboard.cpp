@@ -175,16 +175,16 @@ int64_t Leaderboard::rank() const {
 
 void draw_leaderboard(SDL_Renderer *renderer, Text &text, const Leaderboard &board, int top) {
     const int centre = BRUMVIK_FIELD_WIDTH / 2;
-    text.draw(renderer, "LEADERBOARD", TextSize::Hud, kHudText, centre, top, Align::Centre);
+    text.draw(renderer, "LEADERBOARD", TextSize::Hud, palette().hud_text, centre, top, Align::Centre);
     std::vector<Leaderboard::Row> rows = board.rows();
     if (rows.empty())
-        text.draw(renderer, "no games ranked yet", TextSize::Small, kHudDim, centre,
+        text.draw(renderer, "no games ranked yet", TextSize::Small, palette().hud_dim, centre,
                   top + kRowPitch + 7, Align::Centre);
     for (size_t i = 0; i < rows.size(); ++i) {
         char line[96];
         std::snprintf(line, sizeof line, "%2" PRId64 "  %9" PRId64 "  wave %4" PRId64 "  %.32s",
                       rows[i].rank, rows[i].score, rows[i].wave, rows[i].player.c_str());
-        text.draw(renderer, line, TextSize::Small, kHudDim, centre - kRowsLeftOfCentre,
+        text.draw(renderer, line, TextSize::Small, palette().hud_dim, centre - kRowsLeftOfCentre,
                   top + kRowPitch + 7 + static_cast<int>(i) * kRowPitch, Align::Left);
     }
 }

@@ -39,7 +39,8 @@ constexpr PathOption kPathOptions[] = {
 constexpr const char *kAbout =
     "brumvik-play: the reference shoot-'em-up in a window.\n"
     "Keys: arrows/WASD move, Space/Z fire, 1/2/3 or Tab weapon, Shift slow, X bomb,\n"
-    "Esc or P pause menu (Esc on the title: quit), R restart, M mute, - + volume,\n"
+    "Esc or P pause menu (Esc on the title: quit), O options (on the title and in the\n"
+    "pause menu: volume, keys, colours, shake), R restart, M mute, - + volume,\n"
     "hold Backspace to rewind (up to 10 s).";
 
 // The numbers read apart from Options, moved into it once parsed.
@@ -84,7 +85,8 @@ void add_options(CLI::App &cli, Options &o, Numbers &n) {
                  "Start in a full-screen window (F11 or Alt+Enter toggles)");
     tool::add_whole(
         cli, "--volume", &n.volume, 0, 100,
-        "Volume of the sound effects in percent; - and + change it, M mutes (default: 80)");
+        "Volume of the sound effects in percent for this run; - and + change it, M mutes "
+        "(default: the one saved by the options screen, else 80)");
     cli.add_option("--scores", o.scores_server,
                    "Address of a brumvik-scores server (http://HOST:PORT) to submit finished "
                    "games to and show the board of (default: none)")

@@ -27,8 +27,8 @@ struct Options {
     std::string font_path;
     int scale_percent = 100;  // initial window size
     bool fullscreen = false;
-    int volume_percent = 80;    // of the sound effects; M mutes
-    std::string scores_server;  // a brumvik-scores server's address; empty: none
+    std::optional<int> volume_percent;  // of the sound effects for this run; none: the saved one
+    std::string scores_server;          // a brumvik-scores server's address; empty: none
     // The name games are submitted under; empty: the name last entered for
     // the table, else "anonymous".
     std::string player;

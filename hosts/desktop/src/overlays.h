@@ -26,9 +26,15 @@ struct Line {
     std::optional<Rgb> colour;  // default: the ship's colour when big, else the HUD's
 };
 
+inline constexpr int kOverlayLinePitch = 34;  // pixels from one line of a screen to the next
+
 // Dims the field (the renderer's viewport) and writes the lines centred on
-// it, or from `top` down.
-void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines, int top = -1);
+// it, or from `top` down, `pitch` pixels apart.
+void draw_overlay(SDL_Renderer *renderer, Text &text, const std::vector<Line> &lines, int top = -1,
+                  int pitch = kOverlayLinePitch);
+
+// The line of such an overlay under field row y, or -1 (as the mouse finds it).
+int overlay_line_at(int y, size_t lines, int top = -1, int pitch = kOverlayLinePitch);
 
 // The high-score table from `top` down; `highlight` is a place (1-10) to mark.
 void draw_score_table(SDL_Renderer *renderer, Text &text, const std::vector<ScoreEntry> &entries,

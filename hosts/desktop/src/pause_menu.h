@@ -9,16 +9,17 @@
 
 namespace brumvik::play {
 
-enum class PauseChoice { Resume, Restart, QuitToTitle };
+enum class PauseChoice { Resume, Restart, Options, QuitToTitle };
 
 struct PauseEntry {
     PauseChoice choice;
     const char *label;
 };
 
-inline constexpr std::array<PauseEntry, 3> kPauseMenu{{
+inline constexpr std::array<PauseEntry, 4> kPauseMenu{{
     {PauseChoice::Resume, "RESUME"},
     {PauseChoice::Restart, "RESTART"},
+    {PauseChoice::Options, "OPTIONS"},
     {PauseChoice::QuitToTitle, "QUIT TO TITLE"},
 }};
 

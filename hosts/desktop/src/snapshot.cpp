@@ -91,6 +91,25 @@ void add_sounds(json &j, const FrameState &state, const std::array<int64_t, kSou
                   {"volume", state.volume_percent}};
 }
 
+// The settings as saved, and the options screen's row.
+void add_settings(json &j, const FrameState &state, const Settings &settings) {
+    json keys = json::object();
+    for (const ActionInfo &info : kActions) {
+        json names = json::array();
+        for (int slot = 0; slot < kKeysPerAction; ++slot) {
+            SDL_Scancode key = settings.keys.key(info.action, slot);
+            names.push_back(key == SDL_SCANCODE_UNKNOWN ? "" : SDL_GetScancodeName(key));
+        }
+        keys[info.name] = names;
+    }
+    j["settings"] = {{"volume", settings.volume_percent},
+                     {"muted", settings.muted},
+                     {"palette", settings.colour_blind ? "colour-blind" : "standard"},
+                     {"shake", settings.shake},
+                     {"keys", keys}};
+    j["options_row"] = state.settings_row;
+}
+
 }  // namespace
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error) {
@@ -99,6 +118,7 @@ bool write_state_json(const FrameState &state, const std::string &path, std::str
     if (state.counts != nullptr) add_counts(j, *state.counts);
     add_high_scores(j, state);
     if (state.sounds != nullptr) add_sounds(j, state, *state.sounds);
+    if (state.settings != nullptr) add_settings(j, state, *state.settings);
     if (const game::View *v = state.view) {
         j.update(game::view_json(*v, game::BulletLayout::Objects));
         j["hud_score_text"] = score_text(v->score);

@@ -13,6 +13,7 @@
 
 #include "brumvik/game/game.h"
 #include "high_scores.h"
+#include "settings.h"
 #include "sound.h"
 
 namespace brumvik::play {
@@ -43,6 +44,8 @@ struct FrameState {
     std::string hud_right;           // the HUD's wave or message, as cut to fit
     std::string leaderboard_status;  // the server's last answer, with --scores
     int64_t leaderboard_rank = 0;    // of the last game it ranked
+    const Settings *settings = nullptr;
+    int settings_row = -1;  // the options screen's highlighted row, -1 when it is not shown
 };
 
 bool write_state_json(const FrameState &state, const std::string &path, std::string *error);

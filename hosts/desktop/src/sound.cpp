@@ -204,6 +204,11 @@ void Audio::toggle_mute() {
     apply_volume();
 }
 
+void Audio::set_muted(bool muted) {
+    muted_ = muted;
+    apply_volume();
+}
+
 void Audio::change_volume(int step_percent) {
     volume_percent_ = std::clamp(volume_percent_ + step_percent, 0, 100);
     muted_ = false;

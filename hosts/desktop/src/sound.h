@@ -76,6 +76,7 @@ public:
     // Quiet while the game is paused or the window hidden.
     void set_quiet(bool quiet);
     void toggle_mute();
+    void set_muted(bool muted);
     void change_volume(int step_percent);
     bool muted() const { return muted_; }
     bool quiet() const { return quiet_; }

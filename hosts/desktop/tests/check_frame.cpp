@@ -5,8 +5,8 @@
 // game: the ship where the game has it (and nowhere else), enemies in their
 // pattern's colour, both sides' bullets, the hit box while the ship flies
 // slowly, and the HUD's score as the game holds it, compared with a
-// reference rendering of the expected digits. The field lies below the HUD's
-// strip, shifted by the state's shake.
+// reference rendering of the expected digits, all in the palette the state
+// names. The field lies below the HUD's strip, shifted by the state's shake.
 //
 //   brumvik-play-check FRAME.png STATE.json [--font F] [--expect KEY=VALUE]...
 //                      [--bullet-kinds 1,2,3]
@@ -99,7 +99,7 @@ void check_ship(const Image &img, const json &st) {
     for (int y = 0; y < BRUMVIK_FIELD_HEIGHT; ++y) {
         for (int x = 0; x < BRUMVIK_FIELD_WIDTH; ++x) {
             Point f = in_frame({x, y});
-            if (!img.inside(f.x, f.y) || img.at(f.x, f.y) != kShip) continue;
+            if (!img.inside(f.x, f.y) || img.at(f.x, f.y) != palette().ship) continue;
             bool in_box = x >= px - kShipBoxMargin && x < px + kShipWidth + kShipBoxMargin &&
                           y >= py - kShipBoxMargin && y < py + kShipHeight + kShipBoxMargin;
             (in_box ? inside : outside)++;
@@ -107,9 +107,9 @@ void check_ship(const Image &img, const json &st) {
     }
     if (drawn) {
         Point s = ship_sample(px, py);
-        check(field_at(img, s) == kShip, "ship's colour " + hex(kShip) + " at (" +
-                                             std::to_string(s.x) + ", " + std::to_string(s.y) +
-                                             "): " + hex(field_at(img, s)));
+        check(field_at(img, s) == palette().ship,
+              "ship's colour " + hex(palette().ship) + " at (" + std::to_string(s.x) + ", " +
+                  std::to_string(s.y) + "): " + hex(field_at(img, s)));
         check(inside >= kShipMinPixels, "ship drawn in its box at (" + std::to_string(px) + ", " +
                                             std::to_string(py) + "): " + std::to_string(inside) +
                                             " pixels");
@@ -120,7 +120,7 @@ void check_ship(const Image &img, const json &st) {
     if (drawn) {
         Point h = hit_box_sample(px, py);
         bool want = st["hit_box_drawn"];
-        check((field_at(img, h) == kHitBox) == want,
+        check((field_at(img, h) == palette().hit_box) == want,
               std::string("hit box ") + (want ? "drawn" : "not drawn") + " while " +
                   (want ? "slow" : "at full speed") + ": " + hex(field_at(img, h)));
     }
@@ -148,7 +148,9 @@ void check_objects(const Image &img, const json &list, const std::string &name, 
 double text_match(const Image &img, SDL_Surface *glyphs, int x0, int y0) {
     SDL_Surface *ref =
         SDL_CreateRGBSurfaceWithFormat(0, glyphs->w, glyphs->h, 24, SDL_PIXELFORMAT_RGB24);
-    SDL_FillRect(ref, nullptr, SDL_MapRGB(ref->format, kHudBar.r, kHudBar.g, kHudBar.b));
+    SDL_FillRect(
+        ref, nullptr,
+        SDL_MapRGB(ref->format, palette().hud_bar.r, palette().hud_bar.g, palette().hud_bar.b));
     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(glyphs, nullptr, ref, nullptr);
     Image r{ref};
@@ -157,7 +159,7 @@ double text_match(const Image &img, SDL_Surface *glyphs, int x0, int y0) {
         for (int x = 0; x < r.w(); ++x) {
             if (!img.inside(x0 + x, y0 + y)) continue;
             Rgb a = r.at(x, y), b = img.at(x0 + x, y0 + y);
-            if (a == kHudBar && b == kHudBar) continue;  // only ink counts
+            if (a == palette().hud_bar && b == palette().hud_bar) continue;  // only ink counts
             ++total;
             if (std::abs(a.r - b.r) <= kTextChannelTolerance &&
                 std::abs(a.g - b.g) <= kTextChannelTolerance &&
@@ -174,9 +176,9 @@ void check_hud_score(const Image &img, const json &st, Text &text) {
     std::string expected = score_text(score);
     check(st["hud_score_text"] == expected, "state's HUD score text is the score's digits");
     int x = hud_score_value_x(text), y = hud_text_top(text);
-    SDL_Surface *right = text.render(expected, TextSize::Hud, kHudText);
+    SDL_Surface *right = text.render(expected, TextSize::Hud, palette().hud_text);
     // A score one kill away must not pass: the comparison tells digits apart.
-    SDL_Surface *wrong = text.render(score_text(score + 100), TextSize::Hud, kHudText);
+    SDL_Surface *wrong = text.render(score_text(score + 100), TextSize::Hud, palette().hud_text);
     double ok_share = text_match(img, right, x, y), wrong_share = text_match(img, wrong, x, y);
     char line[160];
     std::snprintf(line, sizeof line, "HUD shows score %s: %.1f%% of the ink matches (%s: %.1f%%)",
@@ -227,6 +229,12 @@ int main(int argc, char **argv) {
 
     check(img.w() == kFrameWidth && img.h() == kFrameHeight,
           "frame is " + std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight));
+    // Drawn in the palette the player chose.
+    const bool colour_blind =
+        st.contains("settings") && st["settings"]["palette"] == "colour-blind";
+    use_palette(colour_blind ? brumvik::game::kColourBlindPalette
+                             : brumvik::game::kStandardPalette);
+    std::printf("palette %s\n", colour_blind ? "colour-blind" : "standard");
     if (st.contains("shake"))
         field_origin = {st["shake"][0].get<int>(), kFieldTop + st["shake"][1].get<int>()};
     for (const std::string &e : expects) {
@@ -249,11 +257,11 @@ int main(int argc, char **argv) {
         check_objects(
             img, st["player_bullets"], "player bullets",
             [](const json &o) { return player_bullet_sample(o["x"], o["y"]); },
-            [](const json &o) { return kPlayerBullet[o["kind"].get<size_t>() & 3]; });
+            [](const json &o) { return player_bullet_colour(o["kind"].get<int32_t>()); });
         check_objects(
             img, st["enemy_bullets"], "enemy bullets",
             [](const json &o) { return enemy_bullet_sample(o["x"], o["y"]); },
-            [](const json &) { return kEnemyBullet; });
+            [](const json &) { return palette().enemy_bullet; });
         for (int kind : kinds_wanted) {
             json of_kind = json::array();
             for (const json &o : st["player_bullets"])
@@ -261,7 +269,7 @@ int main(int argc, char **argv) {
             check_objects(
                 img, of_kind, "player bullets of kind " + std::to_string(kind),
                 [](const json &o) { return player_bullet_sample(o["x"], o["y"]); },
-                [kind](const json &) { return kPlayerBullet[static_cast<size_t>(kind) & 3]; });
+                [kind](const json &) { return player_bullet_colour(kind); });
         }
         check_hud_score(img, st, text);
     }

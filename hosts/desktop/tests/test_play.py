@@ -364,6 +364,94 @@ class HighScores(unittest.TestCase):
         self.assertEqual(rewound["high_scores"], [])
 
 
+class OptionsScreen(unittest.TestCase):
+    def settings_file(self, home):
+        return os.path.join(home, "brumvik", "settings.txt")
+
+    def test_options_change_the_volume_palette_shake_and_keys_and_are_kept(self):
+        home = out("options-home")
+        shutil.rmtree(home, ignore_errors=True)
+        play("--seed", str(SEED), "--frames", "34", "--key-script", os.path.join(ARGS.data, "options.keys"),
+             "--state-json", out("options-keys.json"), data_home=home)
+        on_keys = load("options-keys.json")
+        self.assertEqual((on_keys["screen"], on_keys["options_row"]), ("playing", -1))
+        play("--seed", str(SEED), "--frames", "25", "--key-script", os.path.join(ARGS.data, "options.keys"),
+             "--screenshot", out("options.png"), "--state-json", out("options-open.json"), data_home=home)
+        shutil.rmtree(home)
+        play("--seed", str(SEED), "--frames", "120", "--key-script", os.path.join(ARGS.data, "options.keys"),
+             "--screenshot", out("options-play.png"), "--state-json", out("options-play.json"), data_home=home)
+        state = load("options-play.json")
+        self.assertEqual(state["settings"]["keys"]["fire"], ["J", "Z"])
+        self.assertEqual(state["settings"]["keys"]["spread"], ["1", "Keypad 1"])
+        self.assertEqual((state["settings"]["volume"], state["settings"]["palette"], state["settings"]["shake"]),
+                         (90, "colour-blind", False))
+        self.assertEqual(state["sound"]["volume"], 90)
+        # J fired: the game was played with the new key.
+        self.assertEqual(state["screen"], "playing")
+        self.assertGreater(sum(state["volleys"]), 0)
+        self.assertEqual(state["shake"], [0, 0])
+        # Drawn in the colour-blind palette: the checker reads the frame in it
+        # (and fails on the standard palette's colours).
+        SavedFrame.check_frame(self, "options-play")
+        self.assertEqual(state["sounds"]["wave"], 2, "the volume step played a sound, the game's wave one")
+        with open(self.settings_file(home)) as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith("brumvik-settings 1\n"), saved)
+        self.assertIn("key fire 1 J\n", saved)
+        # A new run reads the file: Space no longer fires; --volume wins for the run only.
+        keys = out("space.keys")
+        with open(keys, "w") as f:
+            f.write("0 Return tap\n2 Space down\n")
+        play("--seed", str(SEED), "--frames", "60", "--volume", "40", "--key-script", keys,
+             "--state-json", out("options-again.json"), data_home=home)
+        again = load("options-again.json")
+        self.assertEqual((again["screen"], sum(again["volleys"])), ("playing", 0))
+        self.assertEqual((again["sound"]["volume"], again["settings"]["volume"]), (40, 90))
+
+    def test_the_options_screen_opens_from_the_pause_menu_and_on_a_game_controller(self):
+        home = out("options-pause-home")
+        shutil.rmtree(home, ignore_errors=True)
+        keys = out("pause-options.keys")
+        with open(keys, "w") as f:
+            f.write("0 Space tap\n10 Escape tap\n12 Down tap\n14 Down tap\n16 Return tap\n18 Down tap\n"
+                    "20 Return tap\n22 Escape tap\n")
+        opened = play("--seed", str(SEED), "--frames", "21", "--key-script", keys,
+                      "--state-json", out("pause-options.json"), data_home=home)
+        state = load("pause-options.json")
+        self.assertEqual((state["screen"], state["options_row"], state["tick"]), ("options", 1, 10))
+        self.assertEqual(state["settings"]["palette"], "colour-blind")
+        play("--seed", str(SEED), "--frames", "24", "--key-script", keys,
+             "--state-json", out("pause-back.json"), data_home=home)
+        self.assertEqual(load("pause-back.json")["screen"], "paused")
+        pad_home = out("options-pad-home")
+        shutil.rmtree(pad_home, ignore_errors=True)
+        play("--frames", "9", "--key-script", os.path.join(ARGS.data, "options_pad.keys"),
+             "--state-json", out("options-pad.json"), data_home=pad_home)
+        pad = load("options-pad.json")
+        self.assertEqual((pad["screen"], pad["settings"]["palette"]), ("title", "colour-blind"))
+
+    def test_the_options_screen_works_with_the_mouse(self):
+        home = out("options-mouse-home")
+        shutil.rmtree(home, ignore_errors=True)
+        play("--frames", "16", "--key-script", os.path.join(ARGS.data, "options_mouse.keys"),
+             "--state-json", out("options-mouse.json"), data_home=home)
+        state = load("options-mouse.json")
+        self.assertEqual(state["screen"], "title")
+        self.assertEqual((state["settings"]["palette"], state["settings"]["volume"], state["settings"]["keys"]["fire"]),
+                         ("colour-blind", 90, ["Space", "K"]))
+
+    def test_a_bad_settings_file_gives_the_defaults_with_a_message(self):
+        home = out("bad-settings-home")
+        shutil.rmtree(home, ignore_errors=True)
+        os.makedirs(os.path.join(home, "brumvik"))
+        with open(self.settings_file(home), "w") as f:
+            f.write("brumvik-settings 1\nvolume loud\nshake off\nkey fire 1 Escape\n")
+        result = play("--frames", "1", "--state-json", out("bad-settings.json"), data_home=home)
+        self.assertIn("settings.txt: line 2: volume is a whole number", result.stderr)
+        settings = load("bad-settings.json")["settings"]
+        self.assertEqual((settings["volume"], settings["shake"], settings["keys"]["fire"]), (80, False, ["Space", "Z"]))
+
+
 class Refusals(unittest.TestCase):
     def test_bad_files_are_reported_with_their_place(self):
         bad_keys = out("bad.keys")

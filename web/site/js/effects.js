@@ -4,11 +4,10 @@
 // enemies die, score popups, a red flash and a short shake when the ship is
 // hit. Cosmetic and worked out from the game alone (its events and tick);
 // nothing is drawn over the ship's hit box.
+import { colours } from './colours.js';
 import {
-  BACKGROUND, ENEMY_HEIGHT, ENEMY_WIDTH, HIT_FLASH, INVINCIBLE_TICKS, PATTERN_COLOURS,
-  PLAYER_COLOUR, SHIP_HEIGHT, SHIP_WIDTH, UNKNOWN_PATTERN_COLOUR, hash32, shipHitBox,
+  ENEMY_HEIGHT, ENEMY_WIDTH, INVINCIBLE_TICKS, SHIP_HEIGHT, SHIP_WIDTH, hash32, shipHitBox,
 } from './render.js';
-import * as palette from './palette.js';
 import { SCORE_PER_ENEMY } from './rules.js';
 
 const BURST_FRAMES = 28;
@@ -50,8 +49,8 @@ function rgb(hex) { return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16
 
 export function fieldBackground(view) {
   const since = framesSinceHit(view);
-  if (since < 0 || since >= FLASH_FRAMES) return BACKGROUND;
-  const [from, to] = [rgb(HIT_FLASH), rgb(BACKGROUND)];
+  if (since < 0 || since >= FLASH_FRAMES) return colours().BACKGROUND;
+  const [from, to] = [rgb(colours().HIT_FLASH), rgb(colours().BACKGROUND)];
   const c = from.map((f, i) => Math.trunc(to[i] + ((f - to[i]) * since) / FLASH_FRAMES));
   return `rgb(${c.join(', ')})`;
 }
@@ -100,15 +99,15 @@ export class Effects {
       if (e.kind === 'destroyed' || e.kind === 'rammed') {
         const x = e.x + ENEMY_WIDTH / 2;
         const y = e.y + ENEMY_HEIGHT / 2;
-        this.bursts.push({ x, y, colour: PATTERN_COLOURS[e.pattern] ?? UNKNOWN_PATTERN_COLOUR, tick: view.tick, seed });
+        this.bursts.push({ x, y, colour: colours().PATTERNS[e.pattern] ?? colours().UNKNOWN_PATTERN, tick: view.tick, seed });
         if (e.kind === 'destroyed') {
           this.popups.push({ x, y, points: SCORE_PER_KILL * view.multiplier, tick: view.tick });
         }
       } else if (e.kind === 'playerHit') {
         const x = e.x + SHIP_WIDTH / 2;
         const y = e.y + SHIP_HEIGHT / 2;
-        this.bursts.push({ x, y, colour: palette.HIT_SPARK, tick: view.tick, seed });
-        this.bursts.push({ x, y, colour: palette.HIT_SPARK, tick: view.tick, seed: hash32(seed) });
+        this.bursts.push({ x, y, colour: colours().HIT_SPARK, tick: view.tick, seed });
+        this.bursts.push({ x, y, colour: colours().HIT_SPARK, tick: view.tick, seed: hash32(seed) });
         if (view.respawn > 0) this.rings.push({ x, y, radius: DEATH_CLEAR_RADIUS, tick: view.tick });
       } else if (e.kind === 'bomb') {
         this.rings.push({ x: e.x + SHIP_WIDTH / 2, y: e.y + SHIP_HEIGHT / 2, radius: BOMB_RING_RADIUS, tick: view.tick });
@@ -130,7 +129,7 @@ export class Effects {
     for (const g of this.rings) {
       const t = (view.tick - g.tick + 1) / RING_FRAMES;
       c.globalAlpha = 0.86 * (1 - t);
-      c.strokeStyle = palette.SHIELD;
+      c.strokeStyle = colours().SHIELD;
       c.lineWidth = 1;
       c.beginPath();
       c.arc(g.x, g.y, g.radius * Math.sqrt(t), 0, 2 * Math.PI);
@@ -170,7 +169,7 @@ export class Effects {
       c.font = `13px ${font}`;
       c.textAlign = 'center';
       c.textBaseline = 'top';
-      c.fillStyle = palette.HUD_TEXT;
+      c.fillStyle = colours().HUD_TEXT;
       for (const p of this.popups) {
         const age = view.tick - p.tick;
         c.globalAlpha = (POPUP_FRAMES - age) / POPUP_FRAMES;

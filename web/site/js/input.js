@@ -10,34 +10,23 @@ export const INPUT = {
   weaponSpread: 64, weaponWeave: 128, weaponTwin: 256, weaponNext: 512, bomb: 1024,
 };
 
-const BINDINGS = {
-  ArrowLeft: INPUT.left, KeyA: INPUT.left,
-  ArrowRight: INPUT.right, KeyD: INPUT.right,
-  ArrowUp: INPUT.up, KeyW: INPUT.up,
-  ArrowDown: INPUT.down, KeyS: INPUT.down,
-  Space: INPUT.fire, KeyZ: INPUT.fire,
-  ShiftLeft: INPUT.slow, ShiftRight: INPUT.slow,
-  Digit1: INPUT.weaponSpread, Numpad1: INPUT.weaponSpread,
-  Digit2: INPUT.weaponWeave, Numpad2: INPUT.weaponWeave,
-  Digit3: INPUT.weaponTwin, Numpad3: INPUT.weaponTwin,
-  Tab: INPUT.weaponNext,
-  KeyX: INPUT.bomb,
-};
-
 // steering() says whether the keys fly the ship just now; when they don't,
-// the browser keeps them (Tab moves the focus, arrows scroll).
+// the browser keeps them (Tab moves the focus, arrows scroll). Which key does
+// what comes from use(): the options screen's bindings.
 export class Keyboard {
   constructor(target, steering, onCommand) {
     this.held = new Set();
     this.tapped = 0;
+    this.bits = new Map();     // code: input bits
+    this.actions = new Map();  // code: the action it is bound to
     target.addEventListener('keydown', (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
-      const bit = BINDINGS[event.code];
-      if (bit !== undefined && steering()) {
+      const bit = this.bits.get(event.code);
+      if (bit && steering()) {
         this.held.add(event.code);
         this.tapped |= bit;
         event.preventDefault();
-      } else if (!event.repeat && onCommand(event.code)) {
+      } else if (!event.repeat && onCommand(this.commandCode(event.code))) {
         event.preventDefault();
       }
     });
@@ -46,10 +35,37 @@ export class Keyboard {
     window.addEventListener('blur', () => this.held.clear());
   }
 
+  // keys: action name to its codes; actions: [name, label, input bits].
+  use(keys, actions) {
+    this.bits.clear();
+    this.actions.clear();
+    for (const [name, , bits] of actions) {
+      for (const code of keys[name]) {
+        if (code === null) continue;
+        this.bits.set(code, bits);
+        this.actions.set(code, name);
+      }
+    }
+    this.clear();
+  }
+
+  actionOf(code) { return this.actions.get(code); }
+
+  // The page's commands know P and R by their default codes: a key bound to
+  // pause or restart stands for them, and P or R bound elsewhere (or to
+  // nothing) no longer does.
+  commandCode(code) {
+    const action = this.actions.get(code);
+    if (action === 'pause') return 'KeyP';
+    if (action === 'restart') return 'KeyR';
+    if (code === 'KeyP' || code === 'KeyR') return '';
+    return code;
+  }
+
   // The mask for the next frame; clears the taps it includes.
   take() {
     let mask = this.tapped;
-    for (const code of this.held) mask |= BINDINGS[code];
+    for (const code of this.held) mask |= this.bits.get(code) ?? 0;
     this.tapped = 0;
     return mask;
   }
@@ -63,8 +79,9 @@ export class Keyboard {
 // Game controllers through the Gamepad API ("standard" mapping), as on the
 // desktop: left stick or d-pad move, A or the right trigger fire, X, the left
 // shoulder or the left trigger fly slowly, B or the right shoulder switch
-// weapons, Start pauses (and starts a game), Back goes to the title.
-const PAD = { a: 0, b: 1, x: 2, leftShoulder: 4, rightShoulder: 5, leftTrigger: 6, rightTrigger: 7,
+// weapons, Start pauses (and starts a game), Back goes to the title, Y opens
+// the options from the title and the pause.
+const PAD = { a: 0, b: 1, x: 2, y: 3, leftShoulder: 4, rightShoulder: 5, leftTrigger: 6, rightTrigger: 7,
   back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
 const PAD_BITS = [
   [PAD.up, INPUT.up], [PAD.down, INPUT.down], [PAD.left, INPUT.left], [PAD.right, INPUT.right],

@@ -4,8 +4,10 @@
 // a fixed 60 frames per second whatever the display's refresh rate.
 import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
-import * as palette from './palette.js';
-import { HUD_HEIGHT, PLAYER_COLOUR, Renderer, WARNING, WEAPON_NAMES, timeText } from './render.js';
+import { colours, usePalette } from './colours.js';
+import { OptionsScreen } from './options.js';
+import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
+import { ACTIONS, DEFAULT_KEYS, Settings, sameKeys } from './settings.js';
 import { Sound } from './sound.js';
 import { HighScores, NAME_CHARACTERS, NO_NAME, NameEntry, utcNow, validName } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
@@ -26,6 +28,8 @@ const seedLabel = document.getElementById('seed');
 const renderer = new Renderer(canvas);
 const sound = new Sound();
 const scores = new HighScores();
+const settings = new Settings();
+usePalette(settings.palette);
 const VOLUME_STEP = 10;
 const NOTICE_FRAMES = 90;
 
@@ -56,7 +60,8 @@ function difficultyFromAddress() {
 
 const app = {
   engine: null,
-  screen: 'loading',  // loading, title, playing, paused, name, over, failed
+  screen: 'loading',  // loading, title, playing, paused, options, name, over, failed
+  optionsFrom: 'title',  // the screen the options screen goes back to
   bot: false,
   fixedSeed: seedFromAddress(),
   difficulty: difficultyFromAddress(),
@@ -200,6 +205,31 @@ function showNotice(text) {
 function updateQuiet() { sound.setQuiet(app.screen === 'paused' || document.hidden); }
 
 const keyboard = new Keyboard(window, () => app.screen === 'playing' && !app.bot, command);
+keyboard.use(settings.keys, ACTIONS);
+const options = new OptionsScreen(document, {
+  settings,
+  sound,
+  onChange: () => {
+    usePalette(settings.palette);
+    keyboard.use(settings.keys, ACTIONS);
+    settings.save();
+  },
+  onClose: () => {
+    app.screen = app.optionsFrom;
+    canvas.focus();
+  },
+});
+
+// From the title or the pause (a game playing pauses first).
+function openOptions() {
+  if (!app.engine || app.screen === 'options') return;
+  if (app.screen === 'playing' && !app.bot) app.screen = 'paused';
+  if (app.screen !== 'title' && app.screen !== 'paused') return;
+  app.optionsFrom = app.screen;
+  app.screen = 'options';
+  options.show();
+}
+document.getElementById('options-open').addEventListener('click', openOptions);
 const rewindKey = new RewindKey(window, () => app.screen === 'playing' && !app.bot);
 const timeline = new TimelineSlider(document.getElementById('timeline'), document.getElementById('timeline-frame'),
   (frame) => {
@@ -249,11 +279,22 @@ function padCommands(pressed) {
   for (const button of pressed) {
     if (app.screen === 'name') {
       if (NAME_BUTTONS[button]) nameInput(NAME_BUTTONS[button]);
-    } else if (button === 'start') {
+      continue;
+    }
+    if (app.screen === 'options') {
+      const code = { up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight' }[button];
+      if (code) options.command(code);
+      else if (button === 'a') options.press();
+      else if (button === 'b' || button === 'back' || button === 'start') options.command('Escape');
+      continue;
+    }
+    if (button === 'start') {
       if (app.screen === 'title' || app.screen === 'over') start(false);
       else command('KeyP');
     } else if (button === 'back') {
       command('Escape');
+    } else if (button === 'y' && (app.screen === 'title' || app.screen === 'paused')) {
+      openOptions();
     } else if (button === 'a' && app.screen === 'title') {
       start(false);
     }
@@ -291,7 +332,12 @@ function start(bot, replay = false) {
 
 // Keys that steer the page rather than the ship; true when one was used.
 function command(code) {
+  if (app.screen === 'options') return options.command(code);
   switch (code) {
+    case 'KeyO':
+      if (app.screen !== 'title' && app.screen !== 'paused') return false;
+      openOptions();
+      return true;
     case 'KeyM':
       sound.toggleMute();
       showNotice(sound.muted ? 'SOUND OFF' : 'SOUND ON');
@@ -374,12 +420,14 @@ function paint() {
   }
   if (app.screen === 'failed') {
     renderer.background(0);
-    renderer.overlay([{ text: 'The game could not start.', colour: WARNING }, { text: app.failure }]);
+    renderer.overlay([{ text: 'The game could not start.', colour: colours().WARNING }, { text: app.failure }]);
     return;
   }
   app.paints += 1;
-  if (view && app.screen !== 'title') {
+  const fieldShown = app.screen === 'options' ? app.optionsFrom !== 'title' : app.screen !== 'title';
+  if (view && fieldShown) {
     app.shake = renderer.field(view, {
+      shake: settings.shake,
       slow: (app.input & INPUT.slow) !== 0,
       mode: app.bot ? 'BOT' : '',
       frame: app.paints,
@@ -390,20 +438,23 @@ function paint() {
     app.shake = { x: 0, y: 0 };
   }
 
-  if (app.screen === 'title') {
+  const ownKeys = !sameKeys(settings.keys, DEFAULT_KEYS);
+  if (app.screen === 'options') {
+    renderer.overlay([]);  // the options themselves are the page's, over the field
+  } else if (app.screen === 'title') {
     renderer.overlay([
       { text: 'BRUMVIK', big: true },
       { text: app.title },
       ...(app.touched ? [{ text: 'Tap to play' },
         { text: 'Drag anywhere to fly; fire is automatic. Buttons below: weapon, bomb, pause' }]
-        : [{ text: `Enter or Space: play   B: watch the bot${scores.entries.length ? '   1-0: watch a high score' : ''}` },
-          { text: 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' }]),
-      ...(app.touched ? [] : [{ text: 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' }]),
+        : [{ text: `${ownKeys ? 'Enter' : 'Enter or Space'}: play  O: options  B: watch the bot${scores.entries.length ? '  1-0: high scores' : ''}` },
+          { text: ownKeys ? 'Your own keys: see Options   arrows/pad/touch move' : 'Arrows/WASD/pad/touch move  Space/Z fire  1 2 3 Tab weapon' }]),
+      ...(app.touched ? [] : [{ text: ownKeys ? 'Esc pause  M mute  - + volume' : 'Shift slow  X bomb  P/Esc pause  R restart  M mute  - + volume' }]),
       { text: app.fixedSeed === null ? 'a new seed every game' : `seed ${app.fixedSeed}` },
     ], TITLE_TOP);
     renderer.table(scoreRows(0), TABLE_TOP);
   } else if (app.screen === 'paused') {
-    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart' },
+    renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart, O: options' },
       { text: 'Esc again: quit to the title' }]);
   } else if (app.screen === 'name') {
     const { entry } = app.naming;
@@ -416,9 +467,9 @@ function paint() {
   } else if (app.screen === 'over') {
     const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
-      { text: ended, big: true, colour: app.replay ? undefined : WARNING },
+      { text: ended, big: true, colour: app.replay ? undefined : colours().WARNING },
       { text: `final score ${view.score}${app.place ? `  -  high score #${app.place}` : ''}`,
-        colour: app.place ? PLAYER_COLOUR : undefined },
+        colour: app.place ? colours().SHIP : undefined },
       { text: `wave ${view.wave}, ${timeText(view.tick)} played, weapon ${WEAPON_NAMES[view.weapon] ?? '?'}` },
       { text: `seed ${app.seed}  (add ?seed=${app.seed} to replay it)` },
       { text: app.touched ? 'Tap to play again' : 'Enter or R: play again      Esc: title' },
@@ -434,11 +485,11 @@ const TABLE_TOP = 340;
 // naming: the name being entered, shown in the highlighted row.
 function scoreRows(highlight, naming = null) {
   if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
-  return [{ text: 'HIGH SCORES', colour: palette.HUD_TEXT }, ...scores.entries.map((e, i) => ({
+  return [{ text: 'HIGH SCORES', colour: colours().HUD_TEXT }, ...scores.entries.map((e, i) => ({
     text: `${String(i + 1).padStart(2)}  ${i + 1 === highlight && naming ? naming : validName(e.name) ? e.name : NO_NAME}  `
       + `${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
       + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}${e.left ? '  left' : ''}`,
-    colour: i + 1 === highlight ? PLAYER_COLOUR : undefined,
+    colour: i + 1 === highlight ? colours().SHIP : undefined,
   }))];
 }
 
@@ -482,7 +533,7 @@ window.addEventListener('keydown', (event) => {
 window.addEventListener('keydown', (event) => {
   if (app.screen !== 'title' || event.repeat) return;
   const digit = /^Digit(\d)$/.exec(event.code);
-  if (event.code === 'Space') start(false);
+  if (keyboard.actionOf(event.code) === 'fire') start(false);
   else if (event.code === 'KeyB') start(true);
   else if (digit) watch((Number(digit[1]) + 9) % 10);
 });
@@ -530,6 +581,9 @@ window.brumvik = {
   get watching() { return app.replay !== null; },
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown
+  get settings() {
+    return { palette: settings.palette, shake: settings.shake, keys: structuredClone(settings.keys), volume: sound.volume };
+  },
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {
     timeline.input.value = String(frame);

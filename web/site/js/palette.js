@@ -23,3 +23,53 @@ export const WARNING = '#ff6b6b';
 export const HIT_SPARK = '#ff6a00';  // sparks of a hit on the ship, unlike the ship's own green
 export const PATTERNS = ['#80bfff', '#8090ff', '#9d80ff', '#cc80ff', '#fb80ff', '#ff80d5', '#3594f2', '#354ef2', '#6135f2', '#a735f2', '#ec35f2', '#f235b3', '#256eb8', '#2538b8', '#4725b8', '#7d25b8', '#b325b8'];
 export const UNKNOWN_PATTERN = '#ffffff';
+
+// Every palette by its name, each with every colour under the names above.
+export const PALETTES = {
+  'standard': {
+    BACKGROUND: '#070b1a',
+    STARS: ['#262d48', '#3a4466', '#6a7498'],
+    SHIP: '#7ddc6a',
+    SHIP_COCKPIT: '#ffffff',
+    SHIP_FLAME: '#ff9830',
+    PLAIN_BULLET: '#ffe24a',
+    WEAVE_LEFT_BULLET: '#5ef2ff',
+    WEAVE_RIGHT_BULLET: '#a8f7ff',
+    ENEMY_BULLET: '#fff0d8',
+    ENEMY_BULLET_GLOW: '#ff3b5c',
+    HIT_BOX: '#ffffff',
+    SHIELD: '#c8ffd8',
+    HIT_FLASH: '#5a101c',
+    HUD_BAR: '#070b1a',
+    HUD_RULE: '#2a3050',
+    HUD_TEXT: '#e8ecf5',
+    HUD_DIM: '#8c96ab',
+    WARNING: '#ff6b6b',
+    HIT_SPARK: '#ff6a00',
+    PATTERNS: ['#80bfff', '#8090ff', '#9d80ff', '#cc80ff', '#fb80ff', '#ff80d5', '#3594f2', '#354ef2', '#6135f2', '#a735f2', '#ec35f2', '#f235b3', '#256eb8', '#2538b8', '#4725b8', '#7d25b8', '#b325b8'],
+    UNKNOWN_PATTERN: '#ffffff',
+  },
+  'colour-blind': {
+    BACKGROUND: '#070b1a',
+    STARS: ['#262d48', '#3a4466', '#6a7498'],
+    SHIP: '#56b4e9',
+    SHIP_COCKPIT: '#ffffff',
+    SHIP_FLAME: '#d0ecff',
+    PLAIN_BULLET: '#bfe8ff',
+    WEAVE_LEFT_BULLET: '#7fd4ff',
+    WEAVE_RIGHT_BULLET: '#e6f6ff',
+    ENEMY_BULLET: '#fff0d8',
+    ENEMY_BULLET_GLOW: '#ff7a1a',
+    HIT_BOX: '#ffffff',
+    SHIELD: '#a8dcff',
+    HIT_FLASH: '#3d2600',
+    HUD_BAR: '#070b1a',
+    HUD_RULE: '#2a3050',
+    HUD_TEXT: '#e8ecf5',
+    HUD_DIM: '#8c96ab',
+    WARNING: '#ffd84a',
+    HIT_SPARK: '#fff27a',
+    PATTERNS: ['#f8f2a0', '#fae388', '#f2cf80', '#eaae80', '#f0bdc8', '#e6bcd3', '#f0e442', '#f5c710', '#e69f00', '#d55e00', '#e07b91', '#cc79a7', '#958d29', '#987b0a', '#8f6300', '#843a00', '#8b4c5a'],
+    UNKNOWN_PATTERN: '#ffffff',
+  },
+};

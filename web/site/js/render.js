@@ -3,6 +3,7 @@
 // Drawing the HUD's strip and the field below it on an 800 x 632 canvas; the
 // field is drawn in the game's own coordinates, moved down by the strip.
 import { Effects, fieldBackground, shakeOffset, shieldHoldingOff } from './effects.js';
+import { colours } from './colours.js';
 import * as palette from './palette.js';
 import {
   BULLET_FREE, BULLET_PLAIN, BULLET_WEAVE_LEFT, FIELD_HEIGHT, FIELD_WIDTH, INVINCIBLE_TICKS, SHIP_HIT_HEIGHT,
@@ -31,27 +32,19 @@ export function shipHitBox(px, py) {
 
 // Seventeen blues, violets and pinks, one per movement pattern (as the enemy
 // was spawned), none of them the ship's or a bullet's colour; the same as the
-// desktop game's and brumvik-sim's pictures.
+// desktop game's and brumvik-sim's pictures. These are the standard palette's;
+// the drawing takes the chosen palette's (colours.js).
 export const PATTERN_COLOURS = palette.PATTERNS;
 export const UNKNOWN_PATTERN_COLOUR = palette.UNKNOWN_PATTERN;
 export const PLAYER_COLOUR = palette.SHIP;
-const SHIP_FLAME = palette.SHIP_FLAME;
-const SHIP_COCKPIT = palette.SHIP_COCKPIT;
 export const PLAIN_BULLET_COLOUR = palette.PLAIN_BULLET;
 export const WEAVE_LEFT_COLOUR = palette.WEAVE_LEFT_BULLET;
 export const WEAVE_RIGHT_COLOUR = palette.WEAVE_RIGHT_BULLET;
 export const ENEMY_BULLET_COLOUR = palette.ENEMY_BULLET;
-const ENEMY_BULLET_GLOW = palette.ENEMY_BULLET_GLOW;
 export const HIT_BOX_COLOUR = palette.HIT_BOX;
-const SHIELD_COLOUR = withAlpha(palette.SHIELD, 0.8);
 export const BACKGROUND = palette.BACKGROUND;
-const HUD_BAR = palette.HUD_BAR;
-const HUD_RULE = palette.HUD_RULE;
-const HUD_TEXT = palette.HUD_TEXT;
-const HUD_DIM = palette.HUD_DIM;
 export const WARNING = palette.WARNING;
 export const HIT_FLASH = palette.HIT_FLASH;
-const STAR_COLOURS = palette.STARS;
 
 function withAlpha(hex, alpha) {
   const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
@@ -111,7 +104,7 @@ export class Renderer {
   // A frame without a game (loading, the title): the sky and an empty strip.
   background(skyFrame) {
     this.strip();
-    this.inField({ x: 0, y: 0 }, () => this.sky(skyFrame, BACKGROUND, START_X));
+    this.inField({ x: 0, y: 0 }, () => this.sky(skyFrame, colours().BACKGROUND, START_X));
   }
 
   sky(skyFrame, colour, shipX) {
@@ -122,14 +115,15 @@ export class Renderer {
     for (const s of this.stars) {
       const x = (((s.x - offset * LAYER_SIDEWAYS[s.layer]) % FIELD_WIDTH) + FIELD_WIDTH) % FIELD_WIDTH;
       const y = (s.y + skyFrame * LAYER_SPEED[s.layer]) % FIELD_HEIGHT;
-      c.fillStyle = STAR_COLOURS[s.layer];
+      c.fillStyle = colours().STARS[s.layer];
       c.fillRect(Math.trunc(x), Math.trunc(y), LAYER_SIZE[s.layer], LAYER_SIZE[s.layer]);
     }
   }
 
-  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame }.
+  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame, shake }
+  // (shake false: the field stands still).
   field(view, extras = {}) {
-    const shake = shakeOffset(view);
+    const shake = extras.shake === false ? { x: 0, y: 0 } : shakeOffset(view);
     this.strip();
     this.inField(shake, () => {
       this.sky(extras.skyFrame ?? view.tick, fieldBackground(view), view.px);
@@ -153,7 +147,7 @@ export class Renderer {
     const c = this.ctx;
     for (const e of view.enemies) {
       if (e.active === 0) continue;
-      c.fillStyle = PATTERN_COLOURS[e.spawnPattern] ?? UNKNOWN_PATTERN_COLOUR;
+      c.fillStyle = colours().PATTERNS[e.spawnPattern] ?? colours().UNKNOWN_PATTERN;
       c.beginPath();
       // A wedge pointing down at the player, with swept wings.
       c.moveTo(e.x, e.y);
@@ -163,7 +157,7 @@ export class Renderer {
       c.lineTo(e.x + 6, e.y + 10);
       c.closePath();
       c.fill();
-      c.fillStyle = BACKGROUND;
+      c.fillStyle = colours().BACKGROUND;
       c.fillRect(e.x + ENEMY_WIDTH / 2 - 3, e.y + 4, 6, 4);
     }
   }
@@ -172,11 +166,11 @@ export class Renderer {
     const c = this.ctx;
     for (let i = 0; i < view.ebActive.length; i++) {
       if (view.ebActive[i] === 0) continue;
-      c.fillStyle = ENEMY_BULLET_GLOW;
+      c.fillStyle = colours().ENEMY_BULLET_GLOW;
       c.beginPath();
       c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_GLOW_RADIUS, 0, Math.PI * 2);
       c.fill();
-      c.fillStyle = ENEMY_BULLET_COLOUR;
+      c.fillStyle = colours().ENEMY_BULLET;
       c.beginPath();
       c.arc(view.ebX[i], view.ebY[i], ENEMY_BULLET_CORE_RADIUS, 0, Math.PI * 2);
       c.fill();
@@ -191,10 +185,10 @@ export class Renderer {
       const x = view.pbX[i];
       const y = view.pbY[i];
       if (kind === BULLET_PLAIN) {
-        c.fillStyle = PLAIN_BULLET_COLOUR;
+        c.fillStyle = colours().PLAIN_BULLET;
         c.fillRect(x, y, PLAIN_BULLET.width, PLAIN_BULLET.height);
       } else {
-        c.fillStyle = kind === BULLET_WEAVE_LEFT ? WEAVE_LEFT_COLOUR : WEAVE_RIGHT_COLOUR;
+        c.fillStyle = kind === BULLET_WEAVE_LEFT ? colours().WEAVE_LEFT_BULLET : colours().WEAVE_RIGHT_BULLET;
         c.beginPath();
         c.ellipse(x + 2, y + 4, 3, 5, 0, 0, Math.PI * 2);
         c.fill();
@@ -212,10 +206,10 @@ export class Renderer {
       c.fill();
     };
     const flame = 4 + (view.tick % 3) * 2;
-    polygon(SHIP_FLAME, [[17, 15], [23, 15], [20, 16 + flame]]);
+    polygon(colours().SHIP_FLAME, [[17, 15], [23, 15], [20, 16 + flame]]);
     // An arrowhead with a notch in its tail.
-    polygon(PLAYER_COLOUR, [[20, 0], [40, 20], [20, 15], [0, 20]]);
-    c.fillStyle = SHIP_COCKPIT;
+    polygon(colours().SHIP, [[20, 0], [40, 20], [20, 15], [0, 20]]);
+    c.fillStyle = colours().SHIP_COCKPIT;
     c.fillRect(view.px + SHIP_WIDTH / 2 - 2, view.py + 6, 4, 6);
   }
 
@@ -225,7 +219,7 @@ export class Renderer {
     if (view.invincible < INVINCIBLE_TICKS / 3 && Math.floor(view.invincible / 4) % 2 === 1) return;
     const c = this.ctx;
     const start = -Math.PI / 2;
-    c.strokeStyle = SHIELD_COLOUR;
+    c.strokeStyle = withAlpha(colours().SHIELD, 0.8);
     c.lineWidth = 2;
     c.beginPath();
     c.arc(view.px + SHIP_WIDTH / 2, view.py + SHIP_HEIGHT / 2, SHIELD_RADIUS,
@@ -237,15 +231,15 @@ export class Renderer {
   hitBox(view) {
     const c = this.ctx;
     const box = shipHitBox(view.px, view.py);
-    c.fillStyle = HIT_BOX_COLOUR;
+    c.fillStyle = colours().HIT_BOX;
     c.fillRect(box.x, box.y, box.w, 1);
     c.fillRect(box.x, box.y + box.h - 1, box.w, 1);
     c.fillRect(box.x, box.y, 1, box.h);
     c.fillRect(box.x + box.w - 1, box.y, 1, box.h);
     // The centre in a colour of its own on a dark ground: the white cockpit cannot hide it.
-    c.fillStyle = palette.BACKGROUND;
+    c.fillStyle = colours().BACKGROUND;
     c.fillRect(box.x + Math.floor(box.w / 2) - 2, box.y + Math.floor(box.h / 2) - 2, 5, 5);
-    c.fillStyle = palette.HIT_SPARK;
+    c.fillStyle = colours().HIT_SPARK;
     c.fillRect(box.x + Math.floor(box.w / 2) - 1, box.y + Math.floor(box.h / 2) - 1, 3, 3);
   }
 
@@ -253,7 +247,7 @@ export class Renderer {
   // below, or above the top while it may already fire.
   entryMarkers(view) {
     const c = this.ctx;
-    c.fillStyle = palette.WARNING;
+    c.fillStyle = colours().WARNING;
     for (const e of view.enemies) {
       if (e.active === 0) continue;
       const below = e.y >= FIELD_HEIGHT;
@@ -268,11 +262,11 @@ export class Renderer {
     }
   }
 
-  strip(colour = HUD_BAR) {
+  strip(colour = colours().HUD_BAR) {
     const c = this.ctx;
     c.fillStyle = colour;
     c.fillRect(0, 0, FIELD_WIDTH, HUD_HEIGHT);
-    c.fillStyle = HUD_RULE;
+    c.fillStyle = colours().HUD_RULE;
     c.fillRect(0, HUD_HEIGHT - 1, FIELD_WIDTH, 1);
   }
 
@@ -280,24 +274,24 @@ export class Renderer {
     const c = this.ctx;
     const danger = extras.danger ?? (!view.over && shieldHoldingOff(view));
     const warn = danger && Math.floor((extras.frame ?? view.tick) / 6) % 2 === 0;
-    if (warn) this.strip(HIT_FLASH);
+    if (warn) this.strip(colours().HIT_FLASH);
     c.font = `bold 16px ${FONT}`;
     c.textBaseline = 'middle';
     c.textAlign = 'left';
     const middle = HUD_HEIGHT / 2;
     const GAP = 22;
-    const item = (label, value, x, labelColour = HUD_DIM) => {
+    const item = (label, value, x, labelColour = colours().HUD_DIM) => {
       c.fillStyle = labelColour;
       c.fillText(label, x, middle);
       const valueX = x + c.measureText(label).width + 6;
-      c.fillStyle = HUD_TEXT;
+      c.fillStyle = colours().HUD_TEXT;
       c.fillText(value, valueX, middle);
       return valueX + c.measureText(value).width + GAP;
     };
     let x = item('SCORE', String(view.score).padStart(6, '0'), 10);
-    x = item('LIVES', '', x, warn ? WARNING : HUD_DIM) - GAP;
+    x = item('LIVES', '', x, warn ? colours().WARNING : colours().HUD_DIM) - GAP;
     const lives = Math.min(Math.max(view.lives, 0), 8);
-    c.fillStyle = PLAYER_COLOUR;
+    c.fillStyle = colours().SHIP;
     const top = (HUD_HEIGHT - 15) / 2;
     for (let i = 0; i < lives; i++) {
       c.beginPath();
@@ -313,7 +307,7 @@ export class Renderer {
     const wave = view.wave > 0 ? `WAVE ${view.wave}  ${view.waveName}` : '';
     const right = danger ? 'SHIELD HOLDING - MOVE!'
       : extras.notice ? extras.notice : `${extras.mode ? `${extras.mode}  ` : ''}${wave}`;
-    c.fillStyle = danger ? WARNING : extras.notice ? HUD_TEXT : HUD_DIM;
+    c.fillStyle = danger ? colours().WARNING : extras.notice ? colours().HUD_TEXT : colours().HUD_DIM;
     c.textAlign = 'right';
     c.fillText(fitText(c, right, FIELD_WIDTH - 10 - x), FIELD_WIDTH - 10, middle);
     c.textAlign = 'left';
@@ -330,7 +324,7 @@ export class Renderer {
       const first = top ?? FIELD_HEIGHT / 2 - (lines.length * 34) / 2;
       lines.forEach((line, i) => {
         c.font = `${line.big ? 'bold 44px' : '18px'} ${FONT}`;
-        c.fillStyle = line.colour ?? (line.big ? PLAYER_COLOUR : HUD_TEXT);
+        c.fillStyle = line.colour ?? (line.big ? colours().SHIP : colours().HUD_TEXT);
         c.fillText(line.text, FIELD_WIDTH / 2, first + i * 34 + (line.big ? 0 : 8));
       });
       c.textAlign = 'left';
@@ -348,10 +342,10 @@ export class Renderer {
       const OK_WIDTH = 72;
       const left = (FIELD_WIDTH - (name.length * SLOT.pitch + OK_WIDTH)) / 2;
       const box = (x, w, chosen) => {
-        c.strokeStyle = chosen ? PLAYER_COLOUR : HUD_DIM;
+        c.strokeStyle = chosen ? colours().SHIP : colours().HUD_DIM;
         c.lineWidth = chosen ? 3 : 1;
         c.strokeRect(x + c.lineWidth / 2, SLOT.top + c.lineWidth / 2, w - c.lineWidth, SLOT.h - c.lineWidth);
-        return chosen ? PLAYER_COLOUR : HUD_TEXT;
+        return chosen ? colours().SHIP : colours().HUD_TEXT;
       };
       c.textAlign = 'center';
       c.textBaseline = 'middle';
@@ -370,11 +364,11 @@ export class Renderer {
       const first = (FIELD_WIDTH - characters.length * PITCH) / 2 + PITCH / 2;
       [...characters].forEach((ch, i) => {
         c.font = ch === shown ? `bold 16px ${FONT}` : `14px ${FONT}`;
-        c.fillStyle = ch === shown ? PLAYER_COLOUR : HUD_DIM;
+        c.fillStyle = ch === shown ? colours().SHIP : colours().HUD_DIM;
         c.fillText(ch, first + i * PITCH, 246);
       });
       c.font = `14px ${FONT}`;
-      c.fillStyle = HUD_TEXT;
+      c.fillStyle = colours().HUD_TEXT;
       c.fillText(hint, FIELD_WIDTH / 2, 282);
       c.textAlign = 'left';
     });
@@ -388,7 +382,7 @@ export class Renderer {
       c.textAlign = 'center';
       c.textBaseline = 'middle';
       rows.forEach((row, i) => {
-        c.fillStyle = row.colour ?? HUD_DIM;
+        c.fillStyle = row.colour ?? colours().HUD_DIM;
         c.fillText(row.text, FIELD_WIDTH / 2, top + i * 18);
       });
       c.textAlign = 'left';

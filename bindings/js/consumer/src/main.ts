@@ -6,7 +6,7 @@
 // Usage (Node): node dist/main.js [first_seed] [seeds] [ticks] [bench]
 // With bench, plays without hashing and prints nanoseconds per tick (best of 5).
 // In a browser, import playAll() and call it with the same arguments.
-import { Brumvik, ClassicGame, Gone, Keys, MAX_ENEMIES, MAX_INVINCIBLE_TICKS, ENEMY_FIELDS, VERSION } from 'brumvik';
+import { Brumvik, BrumvikError, ClassicGame, Gone, Keys, MAX_BULLETS, MAX_ENEMIES, MAX_INVINCIBLE_TICKS, ENEMY_FIELDS, VERSION } from 'brumvik';
 
 const SPAWN_EVERY = 25;
 const PLAYER_SPEED = 5;
@@ -56,7 +56,8 @@ function play(brumvik: Brumvik, seed: number, ticks: number, hash = true): strin
     seen = fnvInts(seen, [host.score, host.lives]);
     seen = fnvInts(fnvInts(fnvInts(seen, render.ebActive), render.ebX), render.ebY);
   }
-  const saved = fnvBytes(FNV_OFFSET, world.save());
+  // Timed, the game is its ticks alone, as playRaw() plays it: no save.
+  const saved = hash ? fnvBytes(FNV_OFFSET, world.save()) : 0n;
   world.dispose();
   host.dispose();
   const hex = (h: bigint) => h.toString(16).padStart(16, '0');
@@ -172,11 +173,57 @@ function checkOldNames(brumvik: Brumvik): void {
   host.dispose();
 }
 
+// Misuse is refused with the package's errors, in the order the arguments
+// are read, and the views stay good when the module's memory grows.
+function checkMisuse(brumvik: Brumvik): void {
+  const refused = (what: string, run: () => unknown, kind: new (...args: never[]) => Error, text: string) => {
+    try {
+      run();
+    } catch (e) {
+      if (e instanceof kind && e.message.includes(text)) return;
+      throw new Error(`${what}: refused with ${e}, not a ${kind.name} saying '${text}'`);
+    }
+    throw new Error(`${what} was not refused`);
+  };
+  const world = brumvik.createWorld();
+  const host = brumvik.createHost();
+  refused('a fractional speed', () => world.movePlayerAndShoot(host, 0, 2.5, 0), RangeError, 'speed must be a whole number');
+  refused('a difficulty past int32', () => world.updateGameObjects(host, 2 ** 31, 0), RangeError, 'difficulty');
+  refused('a fractional px', () => { host.px = 0.5; }, RangeError, 'px must be');
+  world.seedRandom(4);
+  world.initGameSession();
+  world.orderSpawnEnemy(host, { aiType: 1, movePattern: 2, x: 300, y: 40, shotPattern: 0 });
+  for (let t = 0; t < 60; t++) {
+    world.movePlayerAndShoot(host, Keys.fire | Keys.left, 5, 1);
+    world.updateGameObjects(host, 3, 1);
+  }
+  const drawn = world.getRenderData();
+  const [pbY, ebX, px, enemies] = [drawn.pbY.join(), drawn.ebX.join(), host.px, host.enemies.join()];
+  const memory = (brumvik as unknown as { wasm: RawExports }).wasm.memory;
+  const size = memory.buffer.byteLength;
+  const big = new Uint8Array(16 << 20);
+  refused('16 MB that are no save', () => brumvik.diffSaves(big, big), BrumvikError, 'status');
+  if (memory.buffer.byteLength === size) throw new Error('the module memory did not grow');
+  const again = world.getRenderData();
+  if (again.pbY.length !== MAX_BULLETS || again.pbY.join() !== pbY || again.ebX.join() !== ebX ||
+      host.px !== px || host.enemies.join() !== enemies) {
+    throw new Error('the views read other values once the memory grew');
+  }
+  world.dispose();
+  refused('a tick of a disposed world', () => world.updateGameObjects(host, 2 ** 31, 0), Error, 'world has been disposed');
+  refused('the render data of a disposed world', () => world.getRenderData(), Error, 'world has been disposed');
+  host.dispose();
+  refused('a disposed host', () => host.px, Error, 'object has been disposed');
+  refused('a tick with a disposed host', () => brumvik.classic.updateGameObjects(host, 0, 0), Error, 'object has been disposed');
+  refused('a classic difficulty past int32', () => brumvik.classic.updateGameObjects(host, 0.5, 0), RangeError, 'difficulty');
+}
+
 export async function playAll(first: number, seeds: number, ticks: number, wasm?: URL | string): Promise<string[]> {
   const brumvik = await Brumvik.load(wasm);
   if (checkEvents(brumvik) === 0) throw new Error('no enemy was destroyed in the events check');
   checkOldNames(brumvik);
   checkNewCalls(brumvik);
+  checkMisuse(brumvik);
   const lines = [];
   for (let seed = first; seed < first + seeds; seed++) lines.push(play(brumvik, seed, ticks));
   return lines;
