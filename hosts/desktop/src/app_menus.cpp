@@ -240,8 +240,8 @@ void App::draw_name_entry() {
         const int x = left + i * kSlotPitch;
         const Rgb c = box(x, kSlotWidth, naming_->cursor() == i);
         text_.draw(renderer_, std::string(1, naming_->name()[static_cast<size_t>(i)]),
-                   TextSize::Title, naming_->cursor() == i ? c : palette().hud_text, x + kSlotWidth / 2,
-                   kSlotsTop + (kSlotHeight - title_h) / 2, Align::Centre);
+                   TextSize::Title, naming_->cursor() == i ? c : palette().hud_text,
+                   x + kSlotWidth / 2, kSlotsTop + (kSlotHeight - title_h) / 2, Align::Centre);
     }
     const int ok_x = left + kNameLength * kSlotPitch;
     const Rgb ok = box(ok_x, kOkWidth, naming_->on_ok());
@@ -260,7 +260,8 @@ void App::draw_name_entry() {
             kStripTop, Align::Centre);
     }
     text_.draw(renderer_, "Up/Down letter   Left/Right move   or type it   Enter/Start: OK",
-               TextSize::Small, palette().hud_text, BRUMVIK_FIELD_WIDTH / 2, kNameHintTop, Align::Centre);
+               TextSize::Small, palette().hud_text, BRUMVIK_FIELD_WIDTH / 2, kNameHintTop,
+               Align::Centre);
     std::vector<ScoreEntry> best = scores_.of_script(session_.script.hash());
     if (last_place_ > 0 && static_cast<size_t>(last_place_) <= best.size())
         best[static_cast<size_t>(last_place_ - 1)].name = naming_->name();
