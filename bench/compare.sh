@@ -8,7 +8,9 @@
 # and for WebAssembly with and without SIMD128 (under Node), the npm package
 # over raw calls into the same module, then the simulator's bot and replay
 # (ticks per second, medians of ROUNDS runs, and instructions per tick by
-# callgrind), and the instructions of an agent step (bench/env_step_count.c).
+# callgrind), the instructions of an agent step (bench/env_step_count.c) and
+# the environment pool's agent steps per CPU-second on every core beside one
+# thread's (bench/env_bench.py).
 # Prints each figure and its ratio. Times move with the machine's load, which
 # is printed first.
 #
@@ -139,4 +141,13 @@ if [[ -f $build/env/libbrumvik_env.so ]]; then
     -L"$build/env" -lbrumvik_env -Wl,-rpath,"$build/env"
   valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$out/env_step" 500 >/dev/null 2>&1
   printf '\n%-22s %16d\n' 'agent step' $(( $(sed -n 's/^summary: *//p' "$out/cg") / (64 * 500) ))
+fi
+
+# ---- The environment pool: agent steps per CPU-second, one thread and every core ----
+# bench/env_bench.py through brumvik.env (64 environments a thread, features),
+# medians of ROUNDS runs of 1 s; the last column sets every core's against one thread's.
+if [[ -f $build/env/libbrumvik_env.so ]] && /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+  echo
+  BRUMVIK_ENV_LIBRARY="$build/env/libbrumvik_env.so" /usr/bin/python3 bench/env_bench.py \
+    --threads "1,$(nproc)" --observations features --seconds 1 --runs "$rounds" | tail -n 3
 fi

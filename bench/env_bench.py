@@ -11,7 +11,7 @@ after a warm-up; the median run is reported, with the fastest and slowest,
 and the load average of the machine at the start, since others' work on a
 shared machine only ever slows these figures down. "Per CPU-second" divides
 the steps by the process's CPU time (every thread's), what each busy core
-gave.
+gave; "vs first" sets it against the first thread count's (1 by default).
 """
 
 import argparse
@@ -64,15 +64,18 @@ def main():
     print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores "
           f"(1-minute, at the start)")
     print(f"{'observation':12s} {'threads':>7s} {'envs':>6s} {'agent steps/s':>14s} "
-          f"{'frames/s':>12s} {'slowest .. fastest run':>26s} {'per CPU-second':>15s}")
+          f"{'frames/s':>12s} {'slowest .. fastest run':>26s} {'per CPU-second':>15s} "
+          f"{'vs first':>8s}")
     for observation in args.observations.split(","):
+        first = None  # the first thread count's rate per CPU-second
         for threads in (int(t) for t in args.threads.split(",")):
             n, rates, per_cpu = measure(observation, threads, args.envs_per_thread, args.seconds,
                                args.runs, args.frame_stack if observation == "pixels" else 1)
-            median = statistics.median(rates)
+            median, cpu = statistics.median(rates), statistics.median(per_cpu)
+            first = first or cpu
             print(f"{observation:12s} {threads:7d} {n:6d} {median:14,.0f} {4 * median:12,.0f} "
                   f"{min(rates):12,.0f} .. {max(rates):11,.0f} "
-                  f"{statistics.median(per_cpu):15,.0f}", flush=True)
+                  f"{cpu:15,.0f} {100 * cpu / first:7.0f}%", flush=True)
 
 
 if __name__ == "__main__":

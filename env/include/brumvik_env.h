@@ -160,8 +160,8 @@ BRUMVIK_ENV_API const char *BrumvikEnvLastError(void);
 typedef struct BrumvikEnvBatch BrumvikEnvBatch;
 
 /* Makes n_envs environments (1..65536) stepped by n_threads threads (1..256;
-   more than n_envs are not started); a synchronous call's own thread takes
-   its share too, and with one thread does all the work itself. seeds[i] is environment i's first
+   more than n_envs are not started); a synchronous call's own thread is one
+   of them, and with one thread does all the work itself. seeds[i] is environment i's first
    game seed; NULL means seeds 0 .. n_envs-1. On success *batch is the new batch. */
 BRUMVIK_ENV_API int32_t BrumvikEnvCreate(const BrumvikEnvOptions *options, int32_t n_envs,
                                          const uint64_t *seeds, int32_t n_threads,

@@ -123,24 +123,41 @@ struct BrumvikEnvBatch {
         return Slot{static_cast<unsigned char *>(out.observations) + i * observation_bytes(),
                     pick(out.rewards), pick(out.terminated), pick(out.truncated), pick(out.stats)};
     }
-    // Each thread owns a block of environments, the same from step to step,
-    // and takes it a run at a time; a thread done with its own takes runs
-    // from the others' blocks, so that one slowed by the machine leaves the
-    // rest of its share to the others. The job is done when every
-    // environment is, whichever threads took them.
-    // A block's next environment (low half) and its end (high half) in one
-    // word, so that a claim reads both at once: a thread late from the last
-    // job claims from this one's blocks or from none.
-    struct alignas(64) Block {
+    // The environments go in runs of run_length (whole cache lines of every
+    // result array), and each thread owns a list of runs, which it takes
+    // first; a thread done with its own takes runs from the others' lists, so
+    // that one slowed by the machine leaves the rest of its share to the
+    // others. A run belongs from then on to the thread that ran it: on a
+    // loaded machine the threads that get a core keep the environments they
+    // took (and their cache) instead of handing them back at the next step.
+    // The job is done when every environment is, whichever threads took them.
+    //
+    // Lists are by thread (pool threads 0 to size() - 1, the calling thread
+    // after them), two for each: the job's own and the next one's, by the
+    // job's parity. A list's cursor holds its next run (bits 0-31), its length
+    // (32-62) and the parity of its job (63) in one word, so that a claim
+    // reads all three at once: a thread late from the last job claims from
+    // this one's lists or from none.
+    struct alignas(64) Share {
         std::atomic<uint64_t> cursor{0};
+        uint32_t ran_runs = 0;  // runs put on the next list (by its own thread)
+        uint32_t listed = 0;    // runs on the job's list
     };
-    std::unique_ptr<Block[]> blocks;  // one per pool thread, and one for the caller
-    std::atomic<size_t> n_blocks{1};
-    std::atomic<size_t> done_envs{0};
-    size_t run_length = 1;
+    size_t run_length = 1, n_runs = 1, n_shares = 1;
+    std::unique_ptr<Share[]> shares;
+    std::vector<uint32_t> run_lists;  // [share][parity][n_runs]
+    uint64_t parity = 0;              // the parity of the job started last
+    // Environments done in the job: written by every thread, so on a cache
+    // line of its own, away from what they only read.
+    struct alignas(64) Done {
+        std::atomic<size_t> envs{0};
+    } done;
     std::mutex done_mutex;
     std::condition_variable all_done;
 
+    uint32_t *run_list(size_t share, uint64_t of_parity) {
+        return run_lists.data() + (share * 2 + of_parity) * n_runs;
+    }
     void run_env(size_t i) {
         Slot s = slot(job_out, i);
         if (job == Job::Step) {
@@ -153,57 +170,91 @@ struct BrumvikEnvBatch {
             envs[i].reset_drawn(s);
         }
     }
-    // Runs from block b until it is all taken.
-    void run_block(size_t b) {
+    // Runs from share `from` until it is all taken, putting each run on the
+    // next list of share `own`; returns the environments it ran. A list all
+    // taken is only read, so that threads looking for work at the end do not
+    // take its cache line from one another.
+    size_t run_from(size_t from, size_t own) {
+        size_t ran = 0;
+        std::atomic<uint64_t> &cursor = shares[from].cursor;
         for (;;) {
-            const uint64_t claim =
-                blocks[b].cursor.fetch_add(run_length, std::memory_order_acquire);
-            const size_t begin = claim & 0xFFFFFFFFu, block_end = claim >> 32;
-            if (begin >= block_end) return;
-            size_t end = std::min(block_end, begin + run_length);
+            const uint64_t seen = cursor.load(std::memory_order_relaxed);
+            if ((seen & 0xFFFFFFFFu) >= ((seen >> 32) & 0x7FFFFFFFu)) return ran;
+            const uint64_t claim = cursor.fetch_add(1, std::memory_order_acquire);
+            const size_t next = claim & 0xFFFFFFFFu, length = (claim >> 32) & 0x7FFFFFFFu;
+            if (next >= length) return ran;
+            const uint64_t job_parity = claim >> 63;
+            const uint32_t run = run_list(from, job_parity)[next];
+            const size_t begin = run * run_length, end = std::min(envs.size(), begin + run_length);
             for (size_t i = begin; i < end; ++i) run_env(i);
-            size_t n = envs.size();
-            if (done_envs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
-                std::lock_guard<std::mutex> lock(done_mutex);
-                all_done.notify_all();
-            }
+            run_list(own, job_parity ^ 1)[shares[own].ran_runs++] = run;
+            ran += end - begin;
         }
     }
+    // A thread's own list, then what is left of the others'; what it ran is
+    // counted once, at the end.
     void run_share(size_t own) {
-        const size_t n = n_blocks.load(std::memory_order_relaxed);
-        if (own >= n) own = 0;  // a thread with no block of its own only helps
-        for (size_t k = 0; k < n; ++k) run_block((own + k) % n);
+        size_t ran = 0;
+        for (size_t k = 0; k < n_shares; ++k) ran += run_from((own + k) % n_shares, own);
+        if (ran > 0 && done.envs.fetch_add(ran, std::memory_order_acq_rel) + ran == envs.size()) {
+            std::lock_guard<std::mutex> lock(done_mutex);
+            all_done.notify_all();
+        }
     }
     static void run(void *batch, int thread) {
         static_cast<BrumvikEnvBatch *>(batch)->run_share(static_cast<size_t>(thread));
     }
-    // Runs the job set up in job_*: the pool's threads and, for a synchronous
-    // call, this one too (owning the last block); with one thread, this one
-    // alone.
+    // The runs of the first job: shared out in order among the threads of a
+    // synchronous call, the calling one and all but one of the pool's (as
+    // many threads as the batch was given).
+    void share_out_runs() {
+        const size_t pool_threads = static_cast<size_t>(pool->size());
+        const size_t workers = pool_threads;  // pool_threads - 1 of the pool, and the caller
+        for (size_t w = 0; w < workers; ++w) {
+            const size_t share = w + 1 == workers ? pool_threads : w;
+            const size_t first = n_runs * w / workers, last = n_runs * (w + 1) / workers;
+            for (size_t r = first; r < last; ++r)
+                run_list(share, 1)[r - first] = static_cast<uint32_t>(r);
+            shares[share].ran_runs = static_cast<uint32_t>(last - first);
+        }
+    }
+    // Runs the job set up in job_*: for a synchronous call this thread and
+    // at most all but one of the pool's; otherwise the pool's threads.
     void start(bool synchronous) {
-        const bool pool_runs = !synchronous || pool->size() > 1;
-        const size_t workers =
-            (pool_runs ? static_cast<size_t>(pool->size()) : 0) + (synchronous ? 1 : 0);
-        done_envs.store(0, std::memory_order_relaxed);
-        n_blocks.store(workers, std::memory_order_relaxed);
-        // Block edges on whole runs of 16 slots, so that threads seldom
-        // write into one cache line of the results.
-        const size_t n = envs.size();
-        auto edge = [&](size_t b) { return b == workers ? n : n * b / workers / 16 * 16; };
-        for (size_t b = 0; b < workers; ++b)
-            blocks[b].cursor.store(uint64_t{edge(b + 1)} << 32 | edge(b), std::memory_order_release);
+        const size_t most = static_cast<size_t>(pool->size()) - (synchronous ? 1 : 0);
+        // Pool threads to wake: as many as threads ran anything in the last
+        // job, the caller included, and one more where the caller leaves its
+        // part to the pool. Where the machine gives the batch fewer cores than
+        // it has threads, a thread woken too late to find work costs a wake-up
+        // and takes runs from threads that are running; the one more than ran
+        // in the pool lets the number grow back a thread a job.
+        size_t busy = 0;
+        for (size_t w = 0; w < n_shares; ++w) busy += shares[w].ran_runs > 0;
+        const size_t helpers = std::min(most, busy + (synchronous ? 0 : 1));
+        parity ^= 1;
+        done.envs.store(0, std::memory_order_relaxed);
+        // Each list is what its thread ran in the last job. Every count is
+        // cleared before any list is open: a thread late from the last job
+        // may claim from the first list opened and count its run at once.
+        for (size_t w = 0; w < n_shares; ++w) {
+            shares[w].listed = shares[w].ran_runs;
+            shares[w].ran_runs = 0;
+        }
+        for (size_t w = 0; w < n_shares; ++w)
+            shares[w].cursor.store(parity << 63 | uint64_t{shares[w].listed} << 32,
+                                   std::memory_order_release);
         // A thread woken for an earlier job may still join in: a synchronous
         // call too waits until every environment is done.
-        if (pool_runs) pool->start(&BrumvikEnvBatch::run, this);
+        if (helpers > 0) pool->start(&BrumvikEnvBatch::run, this, static_cast<int>(helpers));
         if (synchronous) {
-            run_share(workers - 1);
+            run_share(n_shares - 1);
             wait();
         }
     }
     void wait() {
         std::unique_lock<std::mutex> lock(done_mutex);
         all_done.wait(lock,
-                      [this] { return done_envs.load(std::memory_order_acquire) == envs.size(); });
+                      [this] { return done.envs.load(std::memory_order_acquire) == envs.size(); });
     }
 };
 
@@ -382,19 +433,23 @@ int32_t make_envs(const BrumvikEnvOptions *options, bool each, size_t n, const u
     return BRUMVIK_ENV_OK;
 }
 
-// The threads, a block of environments for each (and one for the caller),
-// and the runs they take at a time: whole cache lines of rewards (16 floats),
-// so that threads seldom write into one line; a few runs per block to share
-// out the slow.
+// The threads, the runs they take at a time and the lists of who runs which:
+// runs of whole cache lines of rewards (16 floats), so that threads seldom
+// write into one line; a few runs per thread to share out the slow.
 void start_pool(int32_t n_threads, BrumvikEnvBatch *batch) {
     size_t n = batch->envs.size();
-    batch->pool = std::make_unique<ThreadPool>(std::min<int32_t>(n_threads, static_cast<int32_t>(n)));
-    batch->blocks = std::make_unique<BrumvikEnvBatch::Block[]>(
-        static_cast<size_t>(batch->pool->size()) + 1);
+    batch->pool =
+        std::make_unique<ThreadPool>(std::min<int32_t>(n_threads, static_cast<int32_t>(n)));
+    const size_t threads = static_cast<size_t>(batch->pool->size());
     constexpr size_t kRunsPerThread = 4, kRunMultiple = 16;
-    size_t run = n / (static_cast<size_t>(batch->pool->size()) * kRunsPerThread);
+    size_t run = n / (threads * kRunsPerThread);
     batch->run_length =
         std::max(kRunMultiple, (run + kRunMultiple - 1) / kRunMultiple * kRunMultiple);
+    batch->n_runs = (n + batch->run_length - 1) / batch->run_length;
+    batch->n_shares = threads + 1;
+    batch->shares = std::make_unique<BrumvikEnvBatch::Share[]>(batch->n_shares);
+    batch->run_lists.assign(batch->n_shares * 2 * batch->n_runs, 0);
+    batch->share_out_runs();
 }
 
 // Options for every environment (each its own when `each`), checked, then

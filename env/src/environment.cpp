@@ -109,9 +109,12 @@ void Environment::step(int32_t action, const Slot &out) {
             static_cast<float>(draw() >> 40) * 0x1p-24f < settings_->sticky_probability)
             played = previous_input_;
         previous_input_ = played;
-        previous_bullets_.take(v);
+        // The bullets before the step's last frame: taken here where that frame
+        // is known to be the last, by the game where it ends the game.
+        const bool last = f + 1 == settings_->frame_skip || v.tick + 1 >= settings_->max_ticks;
+        if (last) previous_bullets_.take(v);
         if (expert_) expert_->before = v;
-        game_.step(played);
+        game_.step(played, last ? nullptr : &previous_bullets_);
     }
     ask_expert();
     double lives_lost = std::max<int64_t>(0, int64_t{lives_before} - v.lives);

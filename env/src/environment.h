@@ -88,9 +88,9 @@ private:
     bool reset_pending_ = false;
     float episode_return_ = 0;
     int32_t episode_length_ = 0;
-    PreviousBullets previous_bullets_;
-    std::vector<uint8_t> frames_;  // the pixel stack, a ring of frame_stack frames
-    size_t newest_ = 0;            // the ring's slot of the newest frame
+    game::EnemyBullets previous_bullets_;  // as they were before the last frame
+    std::vector<uint8_t> frames_;          // the pixel stack, a ring of frame_stack frames
+    size_t newest_ = 0;                    // the ring's slot of the newest frame
     std::optional<Expert> expert_;
 };
 

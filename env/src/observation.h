@@ -12,20 +12,9 @@
 
 namespace brumvik::env {
 
-using BulletRow = std::array<int32_t, game::kBulletSlots>;
-
-// The enemy bullets as they were one frame earlier, for their velocities.
-struct PreviousBullets {
-    BulletRow active{}, x{}, y{};
-    void take(const game::View &view) {
-        active = view.eb_active;
-        x = view.eb_x;
-        y = view.eb_y;
-    }
-};
-
 // Writes BRUMVIK_ENV_FEATURES floats, laid out as brumvik_env.h describes.
-void write_features(const game::View &view, const PreviousBullets &previous, int64_t max_ticks,
+// previous: the enemy bullets one frame earlier, for their velocities.
+void write_features(const game::View &view, const game::EnemyBullets &previous, int64_t max_ticks,
                     float *out);
 
 constexpr int kPixels = BRUMVIK_ENV_PIXELS_SIZE;

@@ -3,8 +3,15 @@
 #include "thread_pool.h"
 
 namespace brumvik::env {
+namespace {
 
-ThreadPool::ThreadPool(int threads) : count_(threads) {
+// Threads each woken thread wakes (and the starter, of the first ones).
+constexpr int kFanOut = 3;
+
+}  // namespace
+
+ThreadPool::ThreadPool(int threads)
+    : count_(threads), seats_(std::make_unique<Seat[]>(static_cast<size_t>(threads))) {
     threads_.reserve(static_cast<size_t>(threads));
     try {
         for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { serve(i); });
@@ -14,7 +21,7 @@ ThreadPool::ThreadPool(int threads) : count_(threads) {
     }
     // Every thread is running before the pool is used: what starting a thread
     // takes is over by the first job.
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(start_mutex_);
     started_all_.wait(lock, [this] { return started_ == count_; });
 }
 
@@ -22,38 +29,57 @@ ThreadPool::~ThreadPool() { stop(); }
 
 // A thread inside a job finishes it (a job ends once its work is taken).
 void ThreadPool::stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+    for (size_t i = 0; i < threads_.size(); ++i) {
+        Seat &seat = seats_[i];
+        {
+            std::lock_guard<std::mutex> lock(seat.mutex);
+            seat.stopping = true;
+        }
+        seat.wake.notify_one();
     }
-    wake_.notify_all();
     for (std::thread &t : threads_)
         if (t.joinable()) t.join();
 }
 
-void ThreadPool::start(Job job, void *context) {
+void ThreadPool::tell(int thread, const Task &task) {
+    Seat &seat = seats_[static_cast<size_t>(thread)];
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = job;
-        context_ = context;
-        ++generation_;
+        std::lock_guard<std::mutex> lock(seat.mutex);
+        seat.task = task;
+        ++seat.told;
     }
-    wake_.notify_all();
+    seat.wake.notify_one();
+}
+
+// Thread t wakes (t + 1) * kFanOut and the kFanOut - 1 after it; the starter,
+// as thread -1, wakes the first kFanOut.
+void ThreadPool::wake_from(int thread, const Task &task) {
+    const int first = (thread + 1) * kFanOut;
+    for (int t = first; t < first + kFanOut && t < task.width; ++t) tell(t, task);
+}
+
+void ThreadPool::start(Job job, void *context, int width) {
+    wake_from(-1, Task{job, context, width < count_ ? width : count_});
 }
 
 void ThreadPool::serve(int thread) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (++started_ == count_) started_all_.notify_all();
-    uint64_t seen = generation_;
+    {
+        std::lock_guard<std::mutex> lock(start_mutex_);
+        if (++started_ == count_) started_all_.notify_all();
+    }
+    Seat &seat = seats_[static_cast<size_t>(thread)];
+    uint64_t seen = 0;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_) return;
-        seen = generation_;
-        Job job = job_;
-        void *context = context_;
-        lock.unlock();
-        job(context, thread);
-        lock.lock();
+        Task task;
+        {
+            std::unique_lock<std::mutex> lock(seat.mutex);
+            seat.wake.wait(lock, [&] { return seat.stopping || seat.told != seen; });
+            if (seat.stopping) return;
+            seen = seat.told;
+            task = seat.task;
+        }
+        wake_from(thread, task);
+        task.job(task.context, thread);
     }
 }
 

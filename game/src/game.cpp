@@ -197,7 +197,7 @@ void Game::start() {
 
 const Script &Game::script() const { return impl_->runner.script(); }
 
-bool Game::step(uint32_t input) {
+bool Game::step(uint32_t input, EnemyBullets *before_end) {
     if (view_.over) return false;
     input &= kInputMask;
     events_.clear();
@@ -220,11 +220,10 @@ bool Game::step(uint32_t input) {
 
     ++view_.tick;
     run_script();
+    view_.over = view_.lives <= 0 || (view_.script_finished && field_empty());
+    if (view_.over && before_end) before_end->take(view_);
     refresh_bullets();
-    if (view_.lives <= 0 || (view_.script_finished && field_empty())) {
-        view_.over = true;
-        events_.push_back(Event{Event::Kind::GameOver});
-    }
+    if (view_.over) events_.push_back(Event{Event::Kind::GameOver});
     const int64_t every = config_.checkpoint_interval;
     if (config_.keep_inputs && every > 0 && view_.tick % every == 0)
         checkpoints_.push_back(state_hash());

@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <set>
+#include <string>
 
 #include "brumvik/game/bot.h"
 #include "brumvik/game/campaign.h"
@@ -207,6 +208,36 @@ TEST(Game, EndsWhenTheScriptIsDoneAndTheFieldEmpty) {
     EXPECT_EQ(game.view().lives, kStartLives);
     EXPECT_FALSE(game.step(0)) << "an ended game plays no more frames";
     EXPECT_EQ(game.view().tick, 3);
+}
+
+// A host given the bullets before the last frame only where a game ends: the
+// frames that go on leave them alone; the frame that ends it (lost lives, or
+// the script done and the field empty) leaves the bullets from before it.
+TEST(Game, TheFrameThatEndsTheGameLeavesTheBulletsFromBeforeIt) {
+    struct Case {
+        const char *name;
+        Game game;
+    };
+    Case cases[] = {{"lives", Game(default_campaign(), GameConfig{5, 12})},
+                    {"script", Game(script_of("wave Only\nwait 3\n"), GameConfig{1, 0})}};
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyBullets untouched;
+        untouched.x.fill(-7);
+        EnemyBullets before_end = untouched, before;
+        int in_flight_at_end = 0;
+        while (!c.game.over() && c.game.view().tick < 200000) {
+            before.take(c.game.view());
+            c.game.step(0, &before_end);
+            if (!c.game.over()) ASSERT_EQ(before_end.x, untouched.x) << c.game.view().tick;
+        }
+        ASSERT_TRUE(c.game.over());
+        EXPECT_EQ(before_end.active, before.active);
+        EXPECT_EQ(before_end.x, before.x);
+        EXPECT_EQ(before_end.y, before.y);
+        for (int32_t a : before.active) in_flight_at_end += a != 0;
+        if (std::string(c.name) == "lives") EXPECT_GT(in_flight_at_end, 0);
+    }
 }
 
 TEST(GameInput, SlowHalvesTheSpeedAndWeaponBitsChooseTheWeapon) {

@@ -377,6 +377,34 @@ test('a touch drag flies the ship, firing all the while', async () => {
   assert.ok(shown, 'the weapon buttons are shown once the field is touched');
 });
 
+test('a kill holds the game a few frames, the clock running on, and its recording replays the same', async () => {
+  for (const hitStop of ['on', 'off']) {
+    await openTitle(`?seed=${SEED}${hitStop === 'off' ? '&hitstop=off' : ''}`);
+    await page.click('#watch');
+    await page.evaluate(() => { window.paintsAtStart = window.brumvik.paints; });
+    // The bot's first kills come within a few seconds; the hold, just after.
+    await page.waitForFunction(() => window.brumvik.view().score > 0, null, { timeout: 30000 });
+    await page.waitForTimeout(300);
+    const s = await page.evaluate(() => {
+      const b = window.brumvik;
+      return { clock: b.clock, held: b.held, hitStop: b.hitStop, tick: b.view().tick, score: b.view().score,
+        paints: b.paints - window.paintsAtStart, recording: b.recording() };
+    });
+    assert.equal(s.hitStop, hitStop === 'on');
+    if (hitStop === 'on') assert.ok(s.held >= 2, `a kill holds two frames at least (${s.held})`);
+    else assert.equal(s.held, 0);
+    assert.equal(s.tick, s.clock - s.held, 'every tick of the clock a game tick, but for those held');
+    // The browser's own frames, about 60 a second: none shows a tick again.
+    assert.ok(s.paints <= s.clock + 2, `${s.paints} paints for ${s.clock} ticks of the clock`);
+    // Recordings are per tick: the same game, hit-stops or not.
+    const file = path.join(artifacts, `web-hit-stop-${hitStop}.rec`);
+    fs.writeFileSync(file, s.recording);
+    const native = simSummary(['--replay', file]);
+    assert.deepEqual({ ticks: native.ticks, score: native.score }, { ticks: s.tick, score: s.score });
+  }
+  assert.deepEqual(problems, []);
+});
+
 test('the bot button plays a game by itself, P pauses it and Escape goes back to the title', async () => {
   await openTitle('');
   await page.click('#watch');
@@ -448,7 +476,9 @@ for (const hz of [30, 144]) {
     await display.goto(server.url);
     await display.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
     await display.click('#watch');
-    const read = () => display.evaluate(() => ({ now: performance.now(), frames: window.brumvik.frames }));
+    const read = () => display.evaluate(() => ({
+      now: performance.now(), frames: window.brumvik.frames, clock: window.brumvik.clock, paints: window.brumvik.paints,
+    }));
     await display.waitForTimeout(300);
     const first = await read();
     await display.waitForTimeout(2000);
@@ -458,6 +488,11 @@ for (const hz of [30, 144]) {
     const played = last.frames - first.frames;
     assert.ok(played > expected * 0.8 && played <= expected + 2,
       `${played} frames in ${(last.now - first.now).toFixed(0)} ms at ${hz} Hz, about ${expected.toFixed(0)} expected`);
+    // Faster than the ticks, frames are painted between them; slower, a paint shows every tick it can.
+    const painted = last.paints - first.paints;
+    const ticks = last.clock - first.clock;
+    if (hz > 60) assert.ok(painted > 1.5 * ticks, `${painted} paints for ${ticks} ticks at ${hz} Hz`);
+    else assert.ok(painted <= ticks, `${painted} paints for ${ticks} ticks at ${hz} Hz`);
   });
 }
 

@@ -5,8 +5,11 @@
 #include "app.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "blend.h"
 #include "hud.h"
 #include "layout.h"
 #include "palette.h"
@@ -16,9 +19,6 @@ namespace brumvik::play {
 
 namespace {
 
-// After a stall (a dragged window, a breakpoint) the game does not race to
-// catch up: at most this many frames run before the clock is reset.
-constexpr int64_t kMaxCatchUpFrames = 5;
 constexpr int64_t kNoticeFrames = 90;  // a notice stays this long on the HUD
 constexpr int kDyingFrames = 60;       // the last life's explosion, before game over
 
@@ -37,6 +37,7 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       audio_(options_.volume_percent.value_or(Settings{}.volume_percent)),
       scores_(default_data_dir()),
       leaderboard_(options_.scores_server) {
+    hit_stop_on_ = options_.hit_stop.value_or(!options_.unpaced);
     std::vector<std::string> problems;
     settings_ = load_settings(settings_path_, &problems);
     for (const std::string &p : problems)
@@ -55,30 +56,36 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
 }
 
 int App::run() {
-    const uint64_t ticks_per_second = SDL_GetPerformanceFrequency();
-    uint64_t clock_start = SDL_GetPerformanceCounter();
-    int64_t clock_frames = 0;  // frames stepped since clock_start
+    counts_per_second_ = SDL_GetPerformanceFrequency();
+    run_started_ = SDL_GetPerformanceCounter();
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(SDL_RenderGetWindow(renderer_));
+    if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0) {
+        display_hz_ = mode.refresh_rate;
+    } else if (vsync_) {
+        // A display of no known rate (Xvfb, SDL's dummy) has no vsync: SDL would
+        // stand in for it with millisecond sleeps (16 ms: 62.5 frames a second).
+        SDL_RenderSetVSync(renderer_, 0);
+        vsync_ = false;
+    }
+    if (options_.refresh_rate) display_hz_ = *options_.refresh_rate;
+    FramePacer pacer(counts_per_second_, run_started_);
+    uint64_t next_frame_at = run_started_;  // where nothing but this loop paces the frames
     bool failed = false;
     while (running_) {
         handle_events();
-        uint64_t now = SDL_GetPerformanceCounter();
-        auto due = static_cast<int64_t>((now - clock_start) * kFramesPerSecond / ticks_per_second);
-        if (options_.unpaced) {
-            due = clock_frames + 1;
-        } else if (due - clock_frames > kMaxCatchUpFrames) {
-            clock_start = now;
-            clock_frames = 0;
-            due = 1;
+        // --unpaced: one tick a frame, as fast as frames are drawn.
+        FramePacer::Frame frame{1, false, 0.0};
+        if (!options_.unpaced) {
+            pacer.set_display(vsync_, display_hz_);
+            frame = pacer.advance(SDL_GetPerformanceCounter());
         }
-        while (running_ && clock_frames < due) {
-            if (key_script_ != nullptr) {
-                key_script_->post(frame_);
-                handle_events();
-                if (!running_) break;
-            }
-            step();
-            ++frame_;
-            ++clock_frames;
+        for (int i = 0; i < frame.ticks && running_; ++i) {
+            tick_clock();
+            if (!running_) break;
             if (options_.frames && frame_ >= *options_.frames) {
                 leaderboard_.wait();  // the last frame shows the server's answer
                 draw_frame();
@@ -87,16 +94,74 @@ int App::run() {
             }
         }
         if (!running_) break;
-        draw_frame();
-        present();
-        uint64_t next = clock_start + static_cast<uint64_t>(clock_frames + 1) * ticks_per_second /
-                                          kFramesPerSecond;
-        now = SDL_GetPerformanceCounter();
-        if (!options_.unpaced && now < next)
-            SDL_Delay(static_cast<uint32_t>((next - now) * 1000 / ticks_per_second));
+        const bool between = frame.blend && blendable_;
+        const bool drawn = frame.ticks > 0 || between;  // else nothing new to show
+        if (drawn) {
+            if (between) draw_frame(frame.fraction);
+            else draw_frame();
+            present();
+        }
+        if (options_.unpaced) continue;
+        if (vsync_) {
+            if (!drawn) wait_until(pacer.next_tick_at());
+            continue;
+        }
+        // No vsync (Xvfb, a driver without it): frames at the display's rate
+        // where it is faster than the ticks, else at each tick.
+        if (!outpaces_ticks(display_hz_)) {
+            wait_until(pacer.next_tick_at());
+            continue;
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        next_frame_at += display_frame_counts();
+        if (next_frame_at + display_frame_counts() < now) next_frame_at = now;  // fell behind
+        wait_until(next_frame_at);
     }
     end_game();
     return failed ? 1 : 0;
+}
+
+// A tick of the clock plays a step of the program, or holds the game for a
+// hit-stop; key scripts count only the ticks not held, so that their keys
+// reach the game at the same ticks with or without hit-stops.
+void App::tick_clock() {
+    const bool held = hit_stop_on_ && screen_ == Screen::Playing && hit_stop_.hold();
+    if (held) {
+        ++held_frames_;
+        blendable_ = false;
+    } else {
+        if (key_script_ != nullptr) {
+            key_script_->post(script_frame_);
+            handle_events();
+        }
+        ++script_frame_;
+        if (running_) step();
+    }
+    ++frame_;
+}
+
+void App::wait_until(uint64_t count) const {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= count) return;
+    // A sleep of whole nanoseconds, not milliseconds rounded down.
+    const auto nanoseconds = static_cast<int64_t>(static_cast<double>(count - now) * 1e9 /
+                                                  static_cast<double>(counts_per_second_));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds + 1));
+}
+
+uint64_t App::display_frame_counts() const {
+    return counts_per_second_ / static_cast<uint64_t>(std::max(display_hz_, 1));
+}
+
+// A renderer may say vsync is on and still not wait (some virtual displays):
+// 30 presents in a row less than 2 ms apart, and this loop paces itself.
+void App::note_present_interval() {
+    constexpr int kQuickPresents = 30;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const bool quick = last_present_ != 0 && (now - last_present_) * 500 < counts_per_second_;
+    last_present_ = now;
+    quick_presents_ = quick ? quick_presents_ + 1 : 0;
+    if (vsync_ && quick_presents_ >= kQuickPresents) vsync_ = false;
 }
 
 void App::handle_events() {
@@ -224,6 +289,8 @@ void App::start_game() {
     last_place_ = 0;
     naming_.reset();
     effects_.clear();
+    hit_stop_.clear();
+    blendable_ = false;
     last_input_ = 0;
     keyboard_.forget_taps();
     pads_.forget_taps();
@@ -250,6 +317,7 @@ void App::update_quiet() {
 }
 
 void App::step() {
+    blendable_ = false;
     update_quiet();
     if (screen_ != Screen::Paused &&
         !(screen_ == Screen::Options && settings_from_ == Screen::Paused))
@@ -265,11 +333,17 @@ void App::step() {
         if (--dying_ == 0) show_after_game();
         return;
     }
-    if (rewind_frame()) return;
+    if (rewind_frame()) {
+        hit_stop_.clear();
+        return;
+    }
     last_input_ = next_input();
+    previous_view_ = game_->view();
     game_->step(last_input_);
+    blendable_ = true;
     rewind_.record(*game_);
     collect_effects();
+    hit_stop_.after_tick(game_->events(), game_->view());
     if (game_->over()) {
         const game::View &v = game_->view();
         ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
@@ -284,13 +358,21 @@ void App::collect_effects() {
     audio_.play_for(game_->events());
 }
 
-void App::draw_frame() {
+void App::draw_frame(std::optional<double> between) {
+    if (frame_ == last_drawn_frame_ && between.value_or(-1.0) == last_drawn_between_) ++repeated_;
+    last_drawn_frame_ = frame_;
+    last_drawn_between_ = between.value_or(-1.0);
     SDL_SetRenderTarget(renderer_, field_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, palette().hud_bar.r, palette().hud_bar.g, palette().hud_bar.b,
                            255);
     SDL_RenderClear(renderer_);
     const game::View *view = showing_game() ? &game_->view() : nullptr;
+    game::View shown;
+    if (view != nullptr && between && blendable_) {
+        shown = blended(previous_view_, *view, game_->events(), *between);
+        view = &shown;
+    }
     SDL_Point shake = view ? field_shake(*view) : SDL_Point{0, 0};
     SDL_Rect field{shake.x, kFieldTop + shake.y, BRUMVIK_FIELD_WIDTH, BRUMVIK_FIELD_HEIGHT};
     SDL_RenderSetViewport(renderer_, &field);
@@ -356,6 +438,8 @@ void App::present() {
     SDL_Rect dst{(w - dw) / 2, (h - dh) / 2, dw, dh};
     SDL_RenderCopy(renderer_, field_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+    ++presented_;
+    note_present_interval();
 }
 
 const char *App::screen_name() const {
@@ -381,6 +465,13 @@ bool App::write_automation_files() {
     if (!options_.state_path.empty()) {
         FrameState state;
         state.frame = frame_;
+        state.script_frame = script_frame_;
+        state.held_frames = held_frames_;
+        state.hit_stop = hit_stop_on_;
+        state.presented_frames = presented_;
+        state.repeated_frames = repeated_;
+        state.seconds = static_cast<double>(SDL_GetPerformanceCounter() - run_started_) /
+                        static_cast<double>(counts_per_second_);
         state.screen = screen_name();
         state.view = game_ ? &game_->view() : nullptr;
         state.counts = game_ ? &game_->counts() : nullptr;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
 // The running program: screens, the game and whoever plays it, the fixed
-// 60 Hz timestep, drawing and the files written for automation.
+// 60 Hz timestep paced to the display, hit-stop, drawing and the files
+// written for automation.
 #ifndef BRUMVIK_PLAY_APP_H
 #define BRUMVIK_PLAY_APP_H
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include "effects.h"
 #include "field_art.h"
 #include "gamepad.h"
+#include "hit_stop.h"
 #include "high_scores.h"
 #include "key_script.h"
 #include "keyboard.h"
@@ -24,6 +27,7 @@
 #include "name_entry.h"
 #include "options.h"
 #include "overlays.h"
+#include "pacing.h"
 #include "pause_menu.h"
 #include "session.h"
 #include "settings.h"
@@ -32,8 +36,6 @@
 #include "text.h"
 
 namespace brumvik::play {
-
-inline constexpr int64_t kFramesPerSecond = 60;
 
 class App {
 public:
@@ -73,6 +75,7 @@ private:
     void draw_settings();
     void on_click(int window_x, int window_y);  // the menus' entries, with the mouse
     SDL_Point field_shake(const game::View &view) const;  // none when shake is off
+    void tick_clock();  // one tick of the 60 Hz clock: a step, or a frame held
     void step();
     uint32_t next_input();
     void collect_effects();
@@ -85,7 +88,8 @@ private:
     void drop_unsound_scores();  // entries whose recordings do not reach them
     void watch(size_t place);    // plays the recording of a high score back
     void stop_watching();
-    void draw_frame();
+    // `between`: a frame between the last two ticks, that far from the previous one.
+    void draw_frame(std::optional<double> between = std::nullopt);
     void show_notice(std::string text);
     void update_quiet();
     void draw_screen_text();
@@ -93,6 +97,9 @@ private:
     bool slow_shown() const;
     bool showing_game() const;  // a game's field is drawn, under a menu or not
     void present();
+    void wait_until(uint64_t count) const;  // on the performance counter
+    void note_present_interval();           // finds a vsync that does not wait
+    uint64_t display_frame_counts() const;  // one frame of the display, in counts
     bool write_automation_files();
     const char *screen_name() const;
 
@@ -119,8 +126,25 @@ private:
     Gamepads pads_;
     Effects effects_;
     uint32_t last_input_ = 0;  // the input of the last frame played
+    HitStop hit_stop_;
+    bool hit_stop_on_ = true;
+    game::View previous_view_;  // the view before the last tick, to draw between the two
+    bool blendable_ = false;    // the last clock tick played a game tick after previous_view_
     game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame
-    int64_t frame_ = 0;        // fixed steps run so far
+    int64_t frame_ = 0;        // ticks of the 60 Hz clock so far, held ones too
+    int64_t script_frame_ = 0;  // ... but for frames held: what key scripts count
+    int64_t held_frames_ = 0;   // frames held by hit-stops
+    // Pacing: the clock, whether vsync paces the presents, what was presented.
+    uint64_t counts_per_second_ = 1;
+    uint64_t run_started_ = 0;
+    bool vsync_ = false;
+    int display_hz_ = 60;
+    uint64_t last_present_ = 0;
+    int quick_presents_ = 0;     // presents in a row too quick for any display
+    int64_t presented_ = 0;      // frames presented
+    int64_t repeated_ = 0;       // ... showing what the frame before showed
+    int64_t last_drawn_frame_ = -1;
+    double last_drawn_between_ = -1.0;
     int64_t sky_frame_ = 0;    // stands still while paused
     bool running_ = true;
     bool hidden_ = false;  // the window is minimised or hidden

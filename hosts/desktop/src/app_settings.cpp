@@ -45,7 +45,7 @@ void App::open_settings() {
 }
 
 SDL_Point App::field_shake(const game::View &view) const {
-    return settings_.shake ? effects_.shake(view) : SDL_Point{0, 0};
+    return settings_.shake ? effects_.shake(view, hit_stop_.held()) : SDL_Point{0, 0};
 }
 
 void App::on_settings_command(Command command) {

@@ -162,7 +162,7 @@ void Effects::draw_over(SDL_Renderer *r, Text &text, const game::View &view) {
     });
 }
 
-SDL_Point shake_by(const game::View &view, int reach);
+SDL_Point shake_by(const game::View &view, int reach, int held = 0);
 
 int frames_since_hit(const game::View &view) {
     if (view.over || view.hit_tick < 0 || view.tick - view.hit_tick >= BRUMVIK_INVINCIBLE_TICKS)
@@ -178,19 +178,20 @@ SDL_Point shake_offset(const game::View &view) {
     return shake_by(view, kShakePixels * (kShakeFrames - since) / kShakeFrames);
 }
 
-SDL_Point Effects::shake(const game::View &view) const {
+SDL_Point Effects::shake(const game::View &view, int held) const {
     int reach = 0;
     for (const Kick &k : kicks_) {
         const int age = static_cast<int>(view.tick - k.tick);
         if (age >= 0 && age < k.frames)
             reach = std::max(reach, (k.pixels * (k.frames - age) + k.frames - 1) / k.frames);
     }
-    return shake_by(view, reach);
+    return shake_by(view, reach, held);
 }
 
-SDL_Point shake_by(const game::View &view, int reach) {
+SDL_Point shake_by(const game::View &view, int reach, int held) {
     if (reach <= 0) return {0, 0};
     uint32_t h = scatter_hash(static_cast<uint32_t>(view.tick));
+    if (held > 0) h = scatter_hash(h + static_cast<uint32_t>(held));
     SDL_Rect box = ship_hit_box(view.px, view.py);
     int dx = static_cast<int>(h % static_cast<uint32_t>(2 * reach + 1)) - reach;
     int dy = static_cast<int>((h >> 16) % static_cast<uint32_t>(reach + 1));

@@ -34,8 +34,9 @@ public:
         kicks_.clear();
     }
     // The field's offset in the frame: a shake scaled to what happened (a
-    // kill a little, a bomb more, a hit more, the last life most), fading.
-    SDL_Point shake(const game::View &view) const;
+    // kill a little, a bomb more, a hit more, the last life most), fading;
+    // `held`: frames of a hit-stop so far, through which it goes on shaking.
+    SDL_Point shake(const game::View &view, int held = 0) const;
 
     // Sparks under the objects, and popups over them; never inside the ship's
     // hit box. Both forget what is over by the view's tick.

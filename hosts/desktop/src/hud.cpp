@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
 #include "hud.h"
+#include "pacing.h"
 
 #include <algorithm>
 
@@ -15,7 +16,6 @@ constexpr size_t kScoreDigits = 6;
 constexpr int kMaxLifeIcons = 8;
 constexpr int kLifeIconPitch = 16;
 constexpr int kWarningBlinkFrames = 6;
-constexpr int kTicksPerSecond = 60;
 
 // Draws "LABEL value" at x; returns where the next item may begin.
 int item(SDL_Renderer *r, Text &text, const std::string &label, const std::string &value, int x,

@@ -46,7 +46,8 @@ constexpr const char *kAbout =
 // The numbers read apart from Options, moved into it once parsed.
 struct Numbers {
     std::vector<int32_t> difficulty;
-    std::optional<int64_t> scale, volume;
+    std::optional<int64_t> scale, volume, refresh_rate;
+    std::string hit_stop;
 };
 
 void add_options(CLI::App &cli, Options &o, Numbers &n) {
@@ -78,6 +79,13 @@ void add_options(CLI::App &cli, Options &o, Numbers &n) {
     }
     cli.add_flag("--unpaced", o.unpaced,
                  "Step frames as fast as they are drawn instead of 60 a second (automation)");
+    cli.add_option("--hit-stop", n.hit_stop,
+                   "Hold the game a few frames on a kill or a hit, on or off (default: on, "
+                   "but off with --unpaced)")
+        ->check(CLI::IsMember({"on", "off"}));
+    tool::add_whole(cli, "--refresh-rate", &n.refresh_rate, 30, 1000,
+                    "Frames a second to draw where vsync does not pace them, between the "
+                    "game's 60 ticks above 60 (default: the display's rate, else 60)");
     tool::add_whole(cli, "--scale", &n.scale, 25, 400,
                     "Initial window size in percent of the 800 x 632 frame (field and HUD), fitted "
                     "to the screen (default: 100)");
@@ -124,6 +132,8 @@ std::optional<int> parse_options(int argc, char **argv, Options *out) {
     if (!n.difficulty.empty()) o.difficulty = n.difficulty.front();
     if (n.scale) o.scale_percent = static_cast<int>(*n.scale);
     if (n.volume) o.volume_percent = static_cast<int>(*n.volume);
+    if (n.refresh_rate) o.refresh_rate = static_cast<int>(*n.refresh_rate);
+    if (!n.hit_stop.empty()) o.hit_stop = n.hit_stop == "on";
     for (const std::string *path : {&o.record_path, &o.screenshot_path, &o.state_path}) {
         if (path->empty()) continue;
         if (auto reason = tool::unwritable(*path)) {

@@ -41,6 +41,12 @@ using nlohmann::json;
 // What the frame shows besides the game: screen, ship, window and devices.
 void add_frame(json &j, const FrameState &state) {
     j["frame"] = state.frame;
+    j["script_frame"] = state.script_frame;
+    j["held_frames"] = state.held_frames;
+    j["hit_stop"] = state.hit_stop;
+    j["presented_frames"] = state.presented_frames;
+    j["repeated_frames"] = state.repeated_frames;
+    j["seconds"] = state.seconds;
     j["screen"] = state.screen;
     j["ship_drawn"] = state.ship_drawn;
     j["hit_box_drawn"] = state.hit_box_drawn;

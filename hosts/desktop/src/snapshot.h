@@ -22,7 +22,13 @@ namespace brumvik::play {
 bool save_png(SDL_Renderer *renderer, const std::string &path, std::string *error);
 
 struct FrameState {
-    int64_t frame = 0;             // frames the program has run
+    int64_t frame = 0;             // ticks of the program's 60 Hz clock, held ones too
+    int64_t script_frame = 0;      // ... but for those held: the frames key scripts count
+    int64_t held_frames = 0;       // frames in which a hit-stop held the game
+    bool hit_stop = false;         // hit-stops are on
+    int64_t presented_frames = 0;  // frames put on the screen
+    int64_t repeated_frames = 0;   // ... showing what the one before showed
+    double seconds = 0.0;          // since the program's loop began
     std::string screen;            // "title", "playing", "paused", "over"
     bool ship_drawn = false;       // false with no game or once it is over
     bool hit_box_drawn = false;    // the ship flies slowly: its hit box is shown

@@ -234,6 +234,81 @@ class Screens(unittest.TestCase):
             self.assertIn("frames 30\n", f.read())
 
 
+class Pacing(unittest.TestCase):
+    """Paced runs on SDL's dummy display, which has no vsync and no refresh
+    rate: the game paces itself, at 60 frames a second or at --refresh-rate."""
+    KEYS = ("tick", "px", "py", "score", "lives", "weapon", "wave", "enemies", "player_bullets",
+            "enemy_bullets")
+
+    def paced(self, stem, *extra):
+        play("--bot", "--seed", str(SEED), "--frames", "150", *extra, "--state-json", out(stem + ".json"),
+             paced=True)
+        return load(stem + ".json")
+
+    def test_sixty_ticks_a_second_each_drawn_once_or_between_ticks_on_a_faster_display(self):
+        at60 = self.paced("paced60")
+        # The last frame is saved, not presented; a late wake may run two ticks in one frame.
+        self.assertLessEqual(at60["presented_frames"], at60["frame"])
+        self.assertGreaterEqual(at60["presented_frames"], at60["frame"] - 10)
+        self.assertEqual(at60["repeated_frames"], 0)
+        at144 = self.paced("paced144", "--refresh-rate", "144")
+        self.assertGreater(at144["presented_frames"], 1.5 * at144["frame"])
+        self.assertEqual(at144["repeated_frames"], 0)
+        # Paced or not, drawn between ticks or not: the same game.
+        for state in (at60, at144):
+            self.assertTrue(state["hit_stop"])
+            self.assertEqual(state["tick"], state["frame"] - state["held_frames"])
+        play("--bot", "--seed", str(SEED), "--frames", str(at60["tick"]), "--state-json", out("unpaced.json"))
+        unpaced = load("unpaced.json")
+        for key in self.KEYS:
+            self.assertEqual(at60[key], unpaced[key], key)
+            self.assertEqual(at144[key], unpaced[key], key)
+
+
+class HitStop(unittest.TestCase):
+    KEYS = Pacing.KEYS
+
+    def test_kills_hold_the_game_and_its_recording_holds_again_where_it_held(self):
+        keys = os.path.join(ARGS.data, "keyboard_game.keys")
+        play("--seed", str(SEED), "--frames", "200", "--hit-stop", "on", "--key-script", keys,
+             "--record", out("held.rec"), "--state-json", out("held.json"))
+        held = load("held.json")
+        self.assertGreater(held["destroyed"], 0)
+        self.assertGreaterEqual(held["held_frames"], 2)  # a kill holds two frames at least
+        self.assertEqual(held["tick"], held["frame"] - held["held_frames"])
+        # Key scripts count the frames not held: their keys reach the same
+        # ticks, so the game is the one played without hit-stops.
+        self.assertEqual(held["script_frame"], held["tick"])
+        play("--seed", str(SEED), "--frames", str(held["tick"]), "--key-script", keys,
+             "--state-json", out("not-held.json"))
+        not_held = load("not-held.json")
+        self.assertEqual(not_held["held_frames"], 0)
+        for key in self.KEYS:
+            self.assertEqual(held[key], not_held[key], key)
+        # The recording is per tick: played back, it holds where the game held.
+        play("--replay", out("held.rec"), "--frames", "200", "--hit-stop", "on",
+             "--state-json", out("held-replay.json"))
+        replayed = load("held-replay.json")
+        for key in (*self.KEYS, "held_frames"):
+            self.assertEqual(held[key], replayed[key], key)
+        if ARGS.sim:
+            result = subprocess.run([ARGS.sim, "--replay", out("held.rec"), "--summary", "json"],
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            sim = json.loads(result.stdout)
+            self.assertEqual((sim["ticks"], sim["score"]), (held["tick"], held["score"]))
+
+    def test_unpaced_runs_hold_only_when_asked(self):
+        play("--bot", "--seed", str(SEED), "--frames", "300", "--state-json", out("bot-unheld.json"))
+        play("--bot", "--seed", str(SEED), "--frames", "300", "--hit-stop", "on",
+             "--state-json", out("bot-held.json"))
+        unheld, held = load("bot-unheld.json"), load("bot-held.json")
+        self.assertEqual((unheld["hit_stop"], unheld["held_frames"], unheld["tick"]), (False, 0, 300))
+        self.assertTrue(held["hit_stop"])
+        self.assertGreater(held["held_frames"], 0)
+        self.assertEqual(held["tick"], 300 - held["held_frames"])
+
+
 class HighScores(unittest.TestCase):
     def test_a_high_score_outlives_the_program_and_its_recording_plays_back(self):
         home = out("scores-home")

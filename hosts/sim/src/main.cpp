@@ -264,16 +264,48 @@ int run_single(const Options &o, const game::Script &script) {
     const game::Script &played = replay && replay->script_hash != script.hash()
                                      ? *game::builtin_campaign(replay->script_hash)
                                      : script;
-    if (replay && !sim::verify_replay(played, *replay, o.replay_file)) return sim::kExitDiverged;
+    // A replay is checked as it plays, in one pass, unless the run writes as
+    // it goes or stops before the recording's end: then every checkpoint is
+    // checked first, and a replay that diverges writes nothing.
+    std::optional<sim::CheckpointFollower> follower;
+    if (replay) {
+        const bool check_first =
+            !o.trace_file.empty() || !o.record_file.empty() ||
+            static_cast<uint64_t>(o.ticks.value_or(sim::kDefaultTickLimit)) < replay->inputs.size();
+        if (check_first && !sim::verify_replay(played, *replay, o.replay_file))
+            return sim::kExitDiverged;
+        if (!check_first) follower.emplace(*replay);
+    }
 
     sim::RunSetup setup = single_setup(o, played, replay);
+    if (follower && follower->checks())
+        setup.config.checkpoint_interval = follower->checkpoint_interval();
     SingleGameOutputs out(o);
     out.total = replay ? static_cast<int64_t>(replay->inputs.size()) : o.ticks.value_or(0);
-    setup.on_frame = [&out](const game::Game &g, uint32_t input) { out.after_frame(g, input); };
-    setup.interruption = [&out] { return out.interruption(); };
+    setup.on_frame = [&](const game::Game &g, uint32_t input) {
+        if (follower) follower->after_frame(g);
+        out.after_frame(g, input);
+    };
+    setup.interruption = [&]() -> std::string {
+        if (follower && follower->diverged()) return "diverged";
+        return out.interruption();
+    };
     catch_stop_signals();
     sim::RunResult result = sim::run_game(setup);
     out.progress.finish();
+    if (follower && follower->checks() && g_stop_signal == 0) {
+        // What went astray is found by the check that plays the stretch again.
+        if (!follower->all_matched()) {
+            if (sim::verify_replay(played, *replay, o.replay_file))
+                std::fprintf(stderr,
+                             "brumvik-sim: %s: the replay's checkpoints matched only "
+                             "when checked apart from the run\n",
+                             o.replay_file.c_str());
+            return sim::kExitDiverged;
+        }
+        std::fprintf(stderr, "brumvik-sim: %s: %s\n", o.replay_file.c_str(),
+                     follower->describe_match().c_str());
+    }
 
     if (write_single_results(o, played, out, result))
         throw Failure{kExitWrite, "cannot write " + o.trace_file};

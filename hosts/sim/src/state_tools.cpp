@@ -77,4 +77,21 @@ bool verify_replay(const game::Script &script, const game::Recording &recording,
     return check.result == game::ReplayCheck::Result::Verified;
 }
 
+bool CheckpointFollower::after_frame(const game::Game &game) {
+    const std::vector<uint64_t> &made = game.checkpoints();
+    const std::vector<uint64_t> &recorded = recording_->checkpoints;
+    if (!diverged_ && matched_ < recorded.size() && made.size() > matched_) {
+        diverged_ = made[matched_] != recorded[matched_];
+        if (!diverged_) ++matched_;
+    }
+    return !diverged_;
+}
+
+std::string CheckpointFollower::describe_match() const {
+    game::ReplayCheck check;
+    check.result = game::ReplayCheck::Result::Verified;
+    check.checkpoints_verified = static_cast<int64_t>(matched_);
+    return check.describe();
+}
+
 }  // namespace brumvik::sim

@@ -119,11 +119,17 @@ class StateToolsTest(unittest.TestCase):
         lying = self.path("lying.txt")
         with open(lying, "w") as f:
             f.write("\n".join(lines))
-        done = sim("--replay", lying, "--record", self.path("again.txt"), check=False)
-        self.assertEqual(done.returncode, DIVERGED)
-        self.assertIn("the checkpoint of frame 180 does not match", done.stderr)
-        self.assertEqual(done.stdout, "")
-        self.assertFalse(os.path.exists(self.path("again.txt")), "nothing is written")
+        # Checked before the run where the run writes as it goes, while it
+        # plays otherwise: either way the same message, and nothing written.
+        for output in (["--record", self.path("again.txt")], ["--svg", self.path("end.svg")], []):
+            with self.subTest(output=output):
+                done = sim("--replay", lying, *output, check=False)
+                self.assertEqual(done.returncode, DIVERGED)
+                self.assertIn("the checkpoint of frame 180 does not match the recording (2 "
+                              "checkpoints before it matched)", done.stderr)
+                self.assertEqual(done.stdout, "")
+                if output:
+                    self.assertFalse(os.path.exists(output[1]), "nothing is written")
         # A checkpoint cut short is bad input, named by file and line.
         words[2] = words[2][:9]
         lines[at] = " ".join(words)

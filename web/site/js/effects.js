@@ -31,11 +31,12 @@ export function framesSinceHit(view) {
 }
 
 // Sideways and down, never up under the HUD, never so far that the ship's hit box leaves the frame.
-export function shakeOffset(view) {
+// held: frames of a hit-stop so far, through which it goes on shaking.
+export function shakeOffset(view, held = 0) {
   const since = framesSinceHit(view);
   if (since < 0 || since >= SHAKE_FRAMES) return { x: 0, y: 0 };
   const reach = Math.trunc((SHAKE_PIXELS * (SHAKE_FRAMES - since)) / SHAKE_FRAMES);
-  const h = hash32(view.tick >>> 0);
+  const h = held > 0 ? hash32((hash32(view.tick >>> 0) + held) >>> 0) : hash32(view.tick >>> 0);
   const box = shipHitBox(view.px, view.py);
   const dx = (h % (2 * reach + 1)) - reach;
   const dy = (h >>> 16) % (reach + 1);

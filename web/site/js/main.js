@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// The page: title, play, pause, name-entry and game-over screens around the game, run at
-// a fixed 60 frames per second whatever the display's refresh rate.
+// The page: title, play, pause, name-entry and game-over screens around the
+// game, run at a fixed 60 ticks per second whatever the display's refresh rate
+// (pacing.js), with hit-stops.
 import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
 import { colours, usePalette } from './colours.js';
@@ -12,9 +13,8 @@ import { Sound } from './sound.js';
 import { HighScores, NAME_CHARACTERS, NO_NAME, NameEntry, utcNow, validName } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
 import { Leaderboard, configuredServer } from './leaderboard.js';
+import { FramePacer, HitStop, blended } from './pacing.js';
 
-const FRAME_MS = 1000 / 60;
-const MAX_FRAMES_PER_PAINT = 8;  // after a stall, catch up this far and drop the rest
 const MAX_SEED = (1n << 64n) - 1n;
 
 const canvas = document.getElementById('field');
@@ -30,6 +30,7 @@ const sound = new Sound();
 const scores = new HighScores();
 const settings = new Settings();
 usePalette(settings.palette);
+const hitStop = new HitStop();
 const VOLUME_STEP = 10;
 const NOTICE_FRAMES = 90;
 
@@ -58,6 +59,9 @@ function difficultyFromAddress() {
   return 0;
 }
 
+// ?hitstop=off: no hit-stops (they are on otherwise).
+const hitStopOn = new URLSearchParams(location.search).get('hitstop') !== 'off';
+
 const app = {
   engine: null,
   screen: 'loading',  // loading, title, playing, paused, options, name, over, failed
@@ -68,9 +72,12 @@ const app = {
   seed: null,
   view: null,
   title: '',
-  lag: 0,
-  last: 0,
   frames: 0,  // frames played since the page loaded
+  clock: 0,   // ticks of the clock while this game was played, held ones too
+  held: 0,    // ... held by hit-stops
+  previous: null,  // the view before the last tick, to draw between the two
+  events: [],      // of the last tick
+  blendable: false,  // the last tick of the clock played a tick after `previous`
   paints: 0,  // frames painted, for the HUD's blinking
   input: 0,   // the input of the last frame played
   shake: { x: 0, y: 0 },  // the field's offset in the last painted frame
@@ -236,6 +243,8 @@ const timeline = new TimelineSlider(document.getElementById('timeline'), documen
     if (!app.replay || !app.engine) return;
     app.replay.next = app.engine.seekReplay(frame);
     app.view = app.engine.view();
+    app.blendable = false;
+    hitStop.clear();
     renderer.effects.clear();
     timeline.set(app.replay.next);
     if (app.screen === 'over') app.screen = 'playing';
@@ -253,6 +262,8 @@ function rewindFrame() {
     renderer.effects.clear();
     app.rewound += 1;
   }
+  hitStop.clear();
+  app.blendable = false;
   showNotice('REWIND');
 }
 
@@ -319,10 +330,13 @@ function start(bot, replay = false) {
   }
   app.view = app.engine.view();
   app.input = 0;
+  app.clock = 0;
+  app.held = 0;
+  app.blendable = false;
+  hitStop.clear();
   renderer.effects.clear();
   sound.playFor(app.engine.events());  // the first wave begins with the game
   app.screen = 'playing';
-  app.lag = 0;
   keyboard.clear();
   touch.clear();
   seedLabel.textContent = `seed ${app.seed}`;
@@ -361,7 +375,7 @@ function command(code) {
     case 'KeyP':
     case 'Pause':
       if (app.screen === 'playing') app.screen = 'paused';
-      else if (app.screen === 'paused') { app.screen = 'playing'; app.lag = 0; }
+      else if (app.screen === 'paused') app.screen = 'playing';
       else return false;
       return true;
     case 'Escape':
@@ -383,6 +397,17 @@ function command(code) {
   }
 }
 
+// A tick of the clock plays a frame of the game, or holds it for a hit-stop.
+function tickClock() {
+  app.clock += 1;
+  app.blendable = false;
+  if (hitStopOn && hitStop.hold()) {
+    app.held += 1;
+    return;
+  }
+  playFrame();
+}
+
 function playFrame() {
   if (rewindKey.held && !app.bot) {
     rewindFrame();
@@ -395,12 +420,17 @@ function playFrame() {
   const input = app.replay ? app.replay.inputs[app.replay.next++]
     : app.bot ? app.engine.botInput()
       : keyboard.take() | pads.mask | touch.take(app.view.px, app.view.py);
+  const previous = app.view;
   if (!app.engine.step(input)) return;
   app.frames += 1;
   app.input = input;
+  app.previous = previous;
   app.view = app.engine.view();
+  app.blendable = true;
   if (app.replay) timeline.set(app.view.tick);
   const events = app.engine.events();
+  app.events = events;
+  hitStop.afterTick(events, app.view);
   renderer.addEvents(events, app.view);
   sound.playFor(events);
   if (app.view.over) {
@@ -411,7 +441,8 @@ function playFrame() {
   }
 }
 
-function paint() {
+// between: a frame between the last two ticks, that far from the previous one.
+function paint(between = null) {
   const view = app.view;
   if (app.screen === 'loading') {
     renderer.background(0);
@@ -426,8 +457,10 @@ function paint() {
   app.paints += 1;
   const fieldShown = app.screen === 'options' ? app.optionsFrom !== 'title' : app.screen !== 'title';
   if (view && fieldShown) {
-    app.shake = renderer.field(view, {
+    const shown = between !== null && app.blendable ? blended(app.previous, view, app.events, between) : view;
+    app.shake = renderer.field(shown, {
       shake: settings.shake,
+      held: hitStop.held,
       slow: (app.input & INPUT.slow) !== 0,
       mode: app.bot ? 'BOT' : '',
       frame: app.paints,
@@ -493,21 +526,20 @@ function scoreRows(highlight, naming = null) {
   }))];
 }
 
+let pacer = null;
+
 function loop(now) {
   updateQuiet();
   if (app.engine) padCommands(pads.poll());
+  const frame = pacer.advance(now);
   if (app.screen === 'playing') {
-    app.lag += Math.min(now - app.last, FRAME_MS * MAX_FRAMES_PER_PAINT);
-    let frames = 0;
-    while (app.lag >= FRAME_MS && app.screen === 'playing') {
-      playFrame();
-      app.lag -= FRAME_MS;
-      frames += 1;
-    }
-    if (frames >= MAX_FRAMES_PER_PAINT) app.lag = 0;
+    for (let i = 0; i < frame.ticks && app.screen === 'playing'; i++) tickClock();
+  } else {
+    app.blendable = false;
   }
-  app.last = now;
-  paint();
+  const between = frame.blend && app.blendable;
+  // A game's frame is painted when there is something new to show.
+  if (app.screen !== 'playing' || frame.ticks > 0 || between) paint(between ? frame.fraction : null);
   requestAnimationFrame(loop);
 }
 
@@ -572,6 +604,10 @@ window.brumvik = {
   get bot() { return app.bot; },
   get seed() { return app.seed === null ? null : String(app.seed); },
   get frames() { return app.frames; },
+  get clock() { return app.clock; },
+  get held() { return app.held; },
+  get hitStop() { return hitStopOn; },
+  get paints() { return app.paints; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
   get sounds() { return sound.started; },
@@ -611,6 +647,6 @@ Engine.load(new URL('../brumvik.wasm', import.meta.url))
   });
 
 requestAnimationFrame((now) => {
-  app.last = now;
+  pacer = new FramePacer(now);
   loop(now);
 });

@@ -120,10 +120,10 @@ export class Renderer {
     }
   }
 
-  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame, shake }
-  // (shake false: the field stands still).
+  // The whole frame of a game; extras: { slow, mode, notice, danger, frame, skyFrame, shake, held }
+  // (shake false: the field stands still; held: frames of a hit-stop so far, through which it shakes on).
   field(view, extras = {}) {
-    const shake = extras.shake === false ? { x: 0, y: 0 } : shakeOffset(view);
+    const shake = extras.shake === false ? { x: 0, y: 0 } : shakeOffset(view, extras.held ?? 0);
     this.strip();
     this.inField(shake, () => {
       this.sky(extras.skyFrame ?? view.tick, fieldBackground(view), view.px);

@@ -179,6 +179,16 @@ struct View {
     std::array<int32_t, kBulletSlots> eb_active{}, eb_x{}, eb_y{};  // enemy bullets
 };
 
+// A view's enemy bullets, kept to see how far each moved in a frame.
+struct EnemyBullets {
+    std::array<int32_t, kBulletSlots> active{}, x{}, y{};
+    void take(const View &view) {
+        active = view.eb_active;
+        x = view.eb_x;
+        y = view.eb_y;
+    }
+};
+
 // A game as it stands after a frame, lean enough to keep one a frame (a
 // rewind ring, replay keyframes, rollback checks): its world as a library
 // save and the host's side of it. The bullets of the view are not kept: they
@@ -224,7 +234,12 @@ public:
 
     // Plays one frame with this input; returns false (and does nothing) once the
     // game is over.
-    bool step(uint32_t input);
+    bool step(uint32_t input) { return step(input, nullptr); }
+    // The same; if this frame ends the game, the enemy bullets as they stood
+    // before it are taken into before_end (so that a host wanting the bullets
+    // before a run's last frame takes them itself only where it knows the run
+    // ends, not at every frame).
+    bool step(uint32_t input, EnemyBullets *before_end);
 
     // The game as it stands, into a snapshot (whose memory is reused), and back
     // to a snapshot of this game or of a copy of it: the frames played after it
