@@ -57,6 +57,7 @@ private:
     void on_command(Command command, bool confirms);
     void on_name_key(const SDL_KeyboardEvent &key);
     void on_name_button(SDL_GameControllerButton button);
+    void on_name_click(int x, int y);
     void keep_name();            // the name entered goes into the table
     void show_after_game();      // the name entry, or the game-over screen
     std::string player() const;  // the name a game is submitted under

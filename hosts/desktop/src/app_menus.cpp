@@ -20,6 +20,12 @@ constexpr int kSlotWidth = 56, kSlotHeight = 64, kSlotPitch = 72, kOkWidth = 72;
 constexpr int kStripTop = 236;  // the characters a slot may hold
 constexpr int kStripPitch = 22;
 constexpr int kNameHintTop = 272;
+// Where the slots and the strip begin, centred on the field.
+constexpr int kSlotsLeft = (BRUMVIK_FIELD_WIDTH - (kNameLength * kSlotPitch + kOkWidth)) / 2;
+constexpr int kOkLeft = kSlotsLeft + kNameLength * kSlotPitch;
+constexpr int kStripLeft =
+    (BRUMVIK_FIELD_WIDTH - static_cast<int>(kNameCharacters.size()) * kStripPitch) / 2;
+constexpr int kStripHeight = 22;  // the band a click on the strip falls in
 
 // The typed character a key stands for in a name, or 0: letters by the
 // layout's meaning of the key, not its place.
@@ -214,6 +220,23 @@ void App::draw_screen_text() {
     }
 }
 
+// A click on a slot puts the cursor there, on a character of the strip types
+// it, on OK keeps the name. (x, y): the field's point.
+void App::on_name_click(int x, int y) {
+    if (!naming_ || frame_ < naming_from_) return;
+    if (y >= kSlotsTop && y < kSlotsTop + kSlotHeight) {
+        if (x >= kOkLeft && x < kOkLeft + kOkWidth) naming_->confirm();
+        for (int i = 0; i < kNameLength; ++i)
+            if (x >= kSlotsLeft + i * kSlotPitch && x < kSlotsLeft + i * kSlotPitch + kSlotWidth)
+                naming_->move_to(i);
+    } else if (y >= kStripTop - kStripHeight / 4 && y < kStripTop + kStripHeight &&
+               x >= kStripLeft) {
+        const auto at = static_cast<size_t>((x - kStripLeft) / kStripPitch);
+        if (at < kNameCharacters.size()) naming_->type(kNameCharacters[at]);
+    }
+    if (naming_->done()) keep_name();
+}
+
 // Three slots and OK, the cursor's in the ship's colour, the characters a
 // slot may hold below them, and the table with the entry being named.
 void App::draw_name_entry() {
@@ -224,8 +247,7 @@ void App::draw_name_entry() {
          {"#" + std::to_string(last_place_) + "  with " + std::to_string(view.score) + " points"},
          {"ENTER YOUR NAME"}},
         kNamingTop);
-    const int row = kNameLength * kSlotPitch + kOkWidth;
-    const int left = (BRUMVIK_FIELD_WIDTH - row) / 2;
+    const int left = kSlotsLeft;
     const auto box = [&](int x, int w, bool chosen) {
         const Rgb c = chosen ? palette().ship : palette().hud_dim;
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
@@ -243,21 +265,20 @@ void App::draw_name_entry() {
                    TextSize::Title, naming_->cursor() == i ? c : palette().hud_text,
                    x + kSlotWidth / 2, kSlotsTop + (kSlotHeight - title_h) / 2, Align::Centre);
     }
-    const int ok_x = left + kNameLength * kSlotPitch;
+    const int ok_x = kOkLeft;
     const Rgb ok = box(ok_x, kOkWidth, naming_->on_ok());
     text_.draw(renderer_, "OK", TextSize::Line, naming_->on_ok() ? ok : palette().hud_text,
                ok_x + kOkWidth / 2, kSlotsTop + (kSlotHeight - text_.height(TextSize::Line)) / 2,
                Align::Centre);
-    const int strip = static_cast<int>(kNameCharacters.size()) * kStripPitch;
+
     const char shown =
         naming_->on_ok() ? 0 : naming_->name()[static_cast<size_t>(naming_->cursor())];
     for (size_t i = 0; i < kNameCharacters.size(); ++i) {
         const bool at = kNameCharacters[i] == shown;
-        text_.draw(
-            renderer_, std::string(1, kNameCharacters[i]), at ? TextSize::Hud : TextSize::Small,
-            at ? palette().ship : palette().hud_dim,
-            (BRUMVIK_FIELD_WIDTH - strip) / 2 + static_cast<int>(i) * kStripPitch + kStripPitch / 2,
-            kStripTop, Align::Centre);
+        text_.draw(renderer_, std::string(1, kNameCharacters[i]),
+                   at ? TextSize::Hud : TextSize::Small, at ? palette().ship : palette().hud_dim,
+                   kStripLeft + static_cast<int>(i) * kStripPitch + kStripPitch / 2, kStripTop,
+                   Align::Centre);
     }
     text_.draw(renderer_, "Up/Down letter   Left/Right move   or type it   Enter/Start: OK",
                TextSize::Small, palette().hud_text, BRUMVIK_FIELD_WIDTH / 2, kNameHintTop,

@@ -27,6 +27,8 @@ void NameEntry::down() { step(-1); }
 void NameEntry::left() { cursor_ = std::max(cursor_ - 1, 0); }
 void NameEntry::right() { cursor_ = std::min(cursor_ + 1, kNameLength); }
 
+void NameEntry::move_to(int slot) { cursor_ = std::clamp(slot, 0, kNameLength); }
+
 void NameEntry::fire() {
     if (on_ok()) done_ = true;
     else right();

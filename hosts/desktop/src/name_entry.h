@@ -26,12 +26,13 @@ public:
     // Starts from `offered` (the last name used) when it is a valid name, else "AAA".
     explicit NameEntry(std::string_view offered = {});
 
-    void up();          // the next character in the slot under the cursor
-    void down();        // the one before
-    void left();        // the cursor one slot back
-    void right();       // one slot on, up to OK
-    void fire();        // on a slot: one on; on OK: confirms
-    void type(char c);  // a letter (either case) or symbol into the slot, then one on
+    void up();               // the next character in the slot under the cursor
+    void down();             // the one before
+    void left();             // the cursor one slot back
+    void right();            // one slot on, up to OK
+    void fire();             // on a slot: one on; on OK: confirms
+    void type(char c);       // a letter (either case) or symbol into the slot, then one on
+    void move_to(int slot);  // the cursor on that slot (0 to 2), or OK
     void confirm() { done_ = true; }
 
     const std::string &name() const { return name_; }

@@ -420,6 +420,16 @@ class HighScores(unittest.TestCase):
         self.assertEqual([e["name"] for e in blanked["high_scores"]], ["KIM", "", "MHN"])
         self.assertTrue(os.path.exists(table + ".broken"))
 
+    def test_a_table_score_is_named_with_the_mouse(self):
+        home = out("mouse-names-home")
+        shutil.rmtree(home, ignore_errors=True)
+        play("--seed", str(SEED), "--frames", "70", "--script", os.path.join(ARGS.data, "one_target.script"),
+             "--key-script", os.path.join(ARGS.data, "mouse_name.keys"), "--state-json", out("mouse-named.json"),
+             data_home=home)
+        named = load("mouse-named.json")
+        self.assertEqual((named["screen"], named["last_name"]), ("over", "Z?A"))
+        self.assertEqual([e["name"] for e in named["high_scores"]], ["Z?A"])
+
     def title(self, home):
         play("--frames", "1", "--script", os.path.join(ARGS.data, "one_target.script"),
              "--state-json", out("names-title.json"), "--screenshot", out("names-title.png"),
