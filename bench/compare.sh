@@ -8,9 +8,10 @@
 # and for WebAssembly with and without SIMD128 (under Node), the npm package
 # over raw calls into the same module, then the simulator's bot and replay
 # (ticks per second, medians of ROUNDS runs, and instructions per tick by
-# callgrind), the instructions of an agent step (bench/env_step_count.c) and
-# the environment pool's agent steps per CPU-second on every core beside one
-# thread's (bench/env_bench.py).
+# callgrind) and the bot's decision (bench/count_bot_instructions.sh), sweeps
+# on one thread and on every core, the instructions of an agent step
+# (bench/env_step_count.c) and the environment pool's agent steps per
+# CPU-second on every core beside one thread's (bench/env_bench.py).
 # Prints each figure and its ratio. Times move with the machine's load, which
 # is printed first.
 #
@@ -115,25 +116,35 @@ callgrind_per_tick() {
   valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$@" >/dev/null 2>&1
   echo $(( $(sed -n 's/^summary: *//p' "$out/cg") / played ))
 }
-printf '\n%-22s %14s %16s\n' "brumvik-sim --seed 1" 'ticks/s' 'instructions/tick'
+printf '\n%-22s %14s %16s   (load average %s)\n' "brumvik-sim --seed 1" 'ticks/s' 'instructions/tick' \
+  "$(cut -d' ' -f1 /proc/loadavg)"
 printf '%-22s %14.0f %16d\n' 'bot' "$(echo "$played / $bot_s" | bc -l)" \
   "$(callgrind_per_tick "$sim" --seed 1)"
 printf '%-22s %14.0f %16d\n' '--replay' "$(echo "$played / $replay_s" | bc -l)" \
   "$(callgrind_per_tick "$sim" --replay "$out/rec.txt")"
 printf '%-22s %14.2f\n' 'bot / replay' "$(echo "$replay_s / $bot_s" | bc -l)"
+# The bot's decision alone, over the first 10 000 ticks (callgrind).
+decision=$(bench/count_bot_instructions.sh "$sim" | sed -n 's/^bot decision *//p')
+printf '%-22s %14s %16d\n' 'bot decision' '' "$decision"
 
 # ---- A sweep: games on one thread and on every core --------------------------
-sweep() {  # threads: ticks per second of 2 games a thread (seeds 1 on)
+# Whole games (seeds 1 on, 2 a thread) wait for the longest of them; games cut
+# at 100 000 ticks (4 a thread) keep every core busy to the end.
+sweep() {  # threads, games a thread, extra options: ticks per second
   local s e
   s=$(date +%s.%N)
-  "$sim" --seed 1 --games $((2 * $1)) --jobs "$1" >"$out/sweep.txt"
+  "$sim" --seed 1 --games $(($2 * $1)) --jobs "$1" "${@:3}" >"$out/sweep.txt"
   e=$(date +%s.%N)
   # mean survival (seconds at 60 ticks) x games / wall time
   awk -v t="$(echo "$e - $s" | bc -l)" '$1 == "0" && NF >= 7 {printf "%.0f\n", $7 * 60 * $2 / t}' "$out/sweep.txt"
 }
-one=$(sweep 1) all=$(sweep "$(nproc)")
-printf '\n%-22s %14.0f\n%-22s %14.0f %8.2f x\n' 'sweep, 1 thread' "$one" \
-  "sweep, $(nproc) threads" "$all" "$(echo "$all / $one" | bc -l)"
+printf '\n%-34s %14s   (load average %s)\n' 'sweep' 'ticks/s' "$(cut -d' ' -f1 /proc/loadavg)"
+one=$(sweep 1 2) all=$(sweep "$(nproc)" 2)
+printf '%-34s %14.0f\n%-34s %14.0f %8.2f x\n' 'whole games, 1 thread' "$one" \
+  "whole games, $(nproc) threads" "$all" "$(echo "$all / $one" | bc -l)"
+one=$(sweep 1 4 --ticks 100000) all=$(sweep "$(nproc)" 4 --ticks 100000)
+printf '%-34s %14.0f\n%-34s %14.0f %8.2f x\n' '100 000 ticks a game, 1 thread' "$one" \
+  "100 000 ticks a game, $(nproc) threads" "$all" "$(echo "$all / $one" | bc -l)"
 
 # ---- An agent step of the environment library (64 environments, features) -----
 if [[ -f $build/env/libbrumvik_env.so ]]; then

@@ -67,7 +67,14 @@ bool may_fire(uint32_t input, int32_t cooldown_before) {
     return (input & kInputFire) != 0 && (cooldown_before == 0 || cooldown_before == 1);
 }
 
+constexpr uint32_t kDirections = kInputLeft | kInputUp | kInputRight | kInputDown;
+
 }  // namespace
+
+Steer held_to_field(Steer target) {
+    return Steer{std::clamp(target.x, 0, BRUMVIK_PLAYER_MAX_X),
+                 std::clamp(target.y, 0, BRUMVIK_PLAYER_MAX_Y)};
+}
 
 const char *event_name(Event::Kind kind) {
     switch (kind) {
@@ -140,6 +147,7 @@ Game::Game(const Game &other)
       counts_(other.counts_),
       events_(other.events_),
       inputs_(other.inputs_),
+      steering_(other.steering_),
       checkpoints_(other.checkpoints_),
       rewinds_(other.rewinds_),
       rewound_to_(other.rewound_to_) {
@@ -155,6 +163,7 @@ Game &Game::operator=(const Game &other) {
     counts_ = other.counts_;
     events_ = other.events_;
     inputs_ = other.inputs_;
+    steering_ = other.steering_;
     checkpoints_ = other.checkpoints_;
     rewinds_ = other.rewinds_;
     rewound_to_ = other.rewound_to_;
@@ -173,6 +182,7 @@ void Game::restart(const GameConfig &config) {
     counts_ = Counts{};
     events_.clear();
     inputs_.clear();
+    steering_.clear();
     checkpoints_.clear();
     rewinds_.clear();
     rewound_to_ = -1;
@@ -198,15 +208,34 @@ void Game::start() {
 const Script &Game::script() const { return impl_->runner.script(); }
 
 bool Game::step(uint32_t input, EnemyBullets *before_end) {
+    return play(input & ~uint32_t{kInputSteer}, nullptr, before_end);
+}
+
+bool Game::step(uint32_t input, Steer to) {
+    const Steer held = held_to_field(to);
+    return play(input | kInputSteer, &held, nullptr);
+}
+
+bool Game::play(uint32_t input, const Steer *to, EnemyBullets *before_end) {
     if (view_.over) return false;
     input &= kInputMask;
     events_.clear();
-    if (config_.keep_inputs) inputs_.push_back(input);
+    if (config_.keep_inputs) {
+        inputs_.push_back(input);
+        if (to != nullptr && (steering_.empty() || steering_.back().to != *to))
+            steering_.push_back(SteerPoint{view_.tick, *to});
+    }
     BrumvikWorld *world = impl_->world.get();
 
     view_.weapon = weapon_for(input, impl_->previous_input, view_.weapon);
-    const uint32_t keys = config_.rules >= kCurrentRules ? before_move(input) : input;
+    const bool away = config_.rules >= kCurrentRules && view_.respawn > 0;
+    uint32_t keys = config_.rules >= kCurrentRules ? before_move(input) : input;
     impl_->previous_input = input;
+    if (to != nullptr && !away) {  // placed there, the direction bits unused
+        view_.px = to->x;
+        view_.py = to->y;
+        keys &= ~kDirections;
+    }
     int32_t speed = (input & kInputSlow) ? kSlowSpeed : kPlayerSpeed;
     int32_t cooldown_before = view_.cooldown;
     BrumvikMovePlayerAndShoot(world, static_cast<int32_t>(keys & BRUMVIK_KEY_MASK), &view_.px,
@@ -494,6 +523,7 @@ bool Game::restore(const GameSnapshot &from) {
     events_.clear();
     const auto played = static_cast<size_t>(from.tick);
     if (inputs_.size() > played) inputs_.resize(played);
+    while (!steering_.empty() && steering_.back().frame >= from.tick) steering_.pop_back();
     const int64_t every = config_.checkpoint_interval;
     const size_t checkpoints = every > 0 ? static_cast<size_t>(from.tick / every) : 0;
     if (checkpoints_.size() > checkpoints) checkpoints_.resize(checkpoints);
@@ -501,11 +531,16 @@ bool Game::restore(const GameSnapshot &from) {
 }
 
 bool Game::restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
+                   const std::vector<SteerPoint> &steering,
                    const std::vector<uint64_t> &checkpoints) {
     if (!restore(from)) return false;
     if (!config_.keep_inputs) return true;
     const auto played = std::min(static_cast<size_t>(from.tick), inputs.size());
     inputs_.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(played));
+    const auto before =
+        std::lower_bound(steering.begin(), steering.end(), from.tick,
+                         [](const SteerPoint &p, int64_t frame) { return p.frame < frame; });
+    steering_.assign(steering.begin(), before);
     const int64_t every = config_.checkpoint_interval;
     const size_t passed =
         std::min(every > 0 ? static_cast<size_t>(from.tick / every) : 0, checkpoints.size());

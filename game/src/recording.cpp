@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// Recordings as text: a few header lines, then run-length coded input masks.
+// Recordings as text: a few header lines, then run-length coded input masks
+// and steering targets.
 #include "brumvik/game/recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -14,7 +16,8 @@ namespace brumvik::game {
 namespace {
 
 constexpr std::string_view kMagic = "brumvik-recording";
-constexpr int kFormatVersion = 3;  // 2: quoted words, `interrupted`; 3: `rules`, `rewinds`
+// 2: quoted words, `interrupted`; 3: `rules`, `rewinds`; 4: steering
+constexpr int kFormatVersion = 4;
 constexpr int kOldestVersion = 1;
 constexpr size_t kTokensPerLine = 16;
 constexpr size_t kHashesPerLine = 8;
@@ -137,8 +140,54 @@ Recording Recording::of(const Game &game) {
     if (r.checkpoints.empty()) r.checkpoint_interval = 0;
     r.rules = game.config().rules;
     r.rewinds = game.rewinds();
+    r.steering = game.steering();
     return r;
 }
+
+Steer Recording::target_of(size_t frame) const {
+    auto after = std::upper_bound(steering.begin(), steering.end(), static_cast<int64_t>(frame),
+                                  [](int64_t f, const SteerPoint &p) { return f < p.frame; });
+    return after == steering.begin() ? Steer{} : std::prev(after)->to;
+}
+
+bool play_frame(Game &game, const Recording &recording, size_t frame) {
+    const uint32_t input = recording.inputs[frame];
+    return (input & kInputSteer) != 0 ? game.step(input, recording.target_of(frame))
+                                      : game.step(input);
+}
+
+namespace {
+
+// The steering section's tokens: X,Y or X,Y*N for each run of steered frames
+// with one target.
+void write_steering(std::ostream &out, const Recording &recording) {
+    size_t on_line = 0;
+    auto next = recording.steering.begin();
+    Steer target;
+    int64_t run = 0;
+    auto flush = [&] {
+        if (run == 0) return;
+        if (on_line > 0) out << (on_line % kTokensPerLine == 0 ? '\n' : ' ');
+        out << target.x << ',' << target.y;
+        if (run > 1) out << '*' << run;
+        ++on_line;
+        run = 0;
+    };
+    for (size_t frame = 0; frame < recording.inputs.size(); ++frame) {
+        if ((recording.inputs[frame] & kInputSteer) == 0) continue;
+        if (next != recording.steering.end() && next->frame <= static_cast<int64_t>(frame)) {
+            while (next != recording.steering.end() && next->frame <= static_cast<int64_t>(frame))
+                ++next;
+            if (std::prev(next)->to != target) flush();
+            target = std::prev(next)->to;
+        }
+        ++run;
+    }
+    flush();
+    out << '\n';
+}
+
+}  // namespace
 
 std::string format_recording(const Recording &recording) {
     std::ostringstream out;
@@ -168,6 +217,12 @@ std::string format_recording(const Recording &recording) {
         if (run > 1) out << '*' << run;
         i += run;
         out << (++on_line % kTokensPerLine == 0 || i == recording.inputs.size() ? '\n' : ' ');
+    }
+    const bool steered = std::any_of(recording.inputs.begin(), recording.inputs.end(),
+                                     [](uint32_t input) { return (input & kInputSteer) != 0; });
+    if (steered) {
+        out << "steering\n";
+        write_steering(out, recording);
     }
     if (!recording.checkpoints.empty()) {
         out << "checkpoints " << recording.checkpoint_interval << '\n';
@@ -343,18 +398,76 @@ private:
         return true;
     }
 
-    // Input lines, then from version 2 on an optional 'checkpoints N' and its
+    // Input lines, then from version 4 on an optional 'steering' and its
+    // targets, then from version 2 on an optional 'checkpoints N' and its
     // hashes, then 'end'.
     bool read_body() {
         for (;;) {
             if (!reader_.next(&words_)) return fail("expected 'end' after the inputs");
             if (words_.size() == 1 && words_[0] == "end") return true;
-            const bool ok = words_[0] == "checkpoints" && version_ >= 2 && !in_checkpoints_
+            const bool steering_starts = words_.size() == 1 && words_[0] == "steering" &&
+                                         version_ >= 4 && !in_steering_ && !in_checkpoints_;
+            const bool ok = steering_starts ? start_steering()
+                            : words_[0] == "checkpoints" && version_ >= 2 && !in_checkpoints_
                                 ? read_checkpoint_interval()
                             : in_checkpoints_ ? read_checkpoints()
+                            : in_steering_    ? read_steering()
                                               : read_inputs();
             if (!ok) return false;
         }
+    }
+
+    size_t steered_frames() const {
+        return static_cast<size_t>(
+            std::count_if(r_.inputs.begin(), r_.inputs.end(),
+                          [](uint32_t input) { return (input & kInputSteer) != 0; }));
+    }
+
+    bool start_steering() {
+        in_steering_ = true;
+        targets_due_ = steered_frames();
+        return true;
+    }
+
+    // The first steered frame from `frame` on.
+    size_t steered_from(size_t frame) const {
+        while (frame < r_.inputs.size() && (r_.inputs[frame] & kInputSteer) == 0) ++frame;
+        return frame;
+    }
+
+    // Targets X,Y or X,Y*N, given to the steered frames in order; a point is
+    // kept where the target changes.
+    bool read_steering() {
+        for (std::string_view token : words_) {
+            const size_t comma = token.find(',');
+            const size_t star = token.find('*');
+            const std::string_view y_text =
+                comma == std::string_view::npos
+                    ? std::string_view()
+                    : token.substr(comma + 1, star - std::min(star, comma + 1));
+            auto x = parse_number<int32_t>(token.substr(0, comma));
+            auto y = parse_number<int32_t>(y_text);
+            std::optional<uint64_t> run = star == std::string_view::npos
+                                              ? std::optional<uint64_t>(1)
+                                              : parse_number<uint64_t>(token.substr(star + 1));
+            if (comma == std::string_view::npos ||
+                (star != std::string_view::npos && star < comma) || !x || !y || !run || *run == 0 ||
+                *x < 0 || *x > BRUMVIK_PLAYER_MAX_X || *y < 0 || *y > BRUMVIK_PLAYER_MAX_Y)
+                return fail("expected a steering target X,Y with X from 0 to " +
+                            std::to_string(BRUMVIK_PLAYER_MAX_X) + " and Y from 0 to " +
+                            std::to_string(BRUMVIK_PLAYER_MAX_Y) + ", optionally *COUNT" +
+                            got(token));
+            if (*run > targets_due_ - targets_read_)
+                return fail("more steering targets than the " + std::to_string(targets_due_) +
+                            " steered frames of the inputs");
+            const Steer target{*x, *y};
+            steer_cursor_ = steered_from(steer_cursor_);
+            if (r_.steering.empty() || r_.steering.back().to != target)
+                r_.steering.push_back(SteerPoint{static_cast<int64_t>(steer_cursor_), target});
+            for (uint64_t i = 0; i < *run; ++i) steer_cursor_ = steered_from(steer_cursor_) + 1;
+            targets_read_ += static_cast<size_t>(*run);
+        }
+        return true;
     }
 
     bool read_checkpoint_interval() {
@@ -385,8 +498,10 @@ private:
 
     bool read_inputs() {
         const uint64_t limit = frames_.value_or(kMaxRecordedFrames);
-        // The bomb's bit came with version 3.
-        const uint32_t most = version_ >= 3 ? kInputMask : kInputMask & ~uint32_t{kInputBomb};
+        // The bomb's bit came with version 3, steering with version 4.
+        const uint32_t most = version_ >= 4   ? kInputMask
+                              : version_ >= 3 ? kInputMask & ~uint32_t{kInputSteer}
+                                              : kInputMask & ~uint32_t{kInputSteer | kInputBomb};
         for (std::string_view token : words_) {
             const size_t star = token.find('*');
             auto mask = parse_number<uint32_t>(token.substr(0, star));
@@ -410,6 +525,11 @@ private:
         if (frames_ && r_.inputs.size() != *frames_)
             return fail("expected " + std::to_string(*frames_) + " frames of input, got " +
                         std::to_string(r_.inputs.size()));
+        const size_t due = in_steering_ ? targets_due_ : steered_frames();
+        if (targets_read_ != due)
+            return fail("expected " + std::to_string(due) +
+                        " steering targets, one for each steered frame of the inputs, got " +
+                        std::to_string(targets_read_));
         if (in_checkpoints_ && r_.checkpoints.size() != checkpoints_due())
             return fail("expected " + std::to_string(checkpoints_due()) +
                         " state hashes, one every " + std::to_string(r_.checkpoint_interval) +
@@ -426,6 +546,10 @@ private:
     std::optional<uint64_t> frames_;
     std::set<std::string, std::less<>> seen_;
     bool in_checkpoints_ = false;
+    bool in_steering_ = false;
+    size_t targets_due_ = 0;   // steered frames in the inputs
+    size_t targets_read_ = 0;  // steering targets read so far
+    size_t steer_cursor_ = 0;  // the frame after the last one given a target
 };
 
 }  // namespace

@@ -55,9 +55,9 @@ void ReplayKeyframes::seek(Game &game, int64_t frame) {
     size_t from = std::min(wanted, keyframes_.size() - 1);
     // The game's inputs and checkpoints become the recording's up to the
     // keyframe, wherever the game stood before.
-    game.restore(keyframes_[from], recording_.inputs, checkpoints_);
+    game.restore(keyframes_[from], recording_.inputs, recording_.steering, checkpoints_);
     while (game.view().tick < frame && !game.over()) {
-        game.step(recording_.inputs[static_cast<size_t>(game.view().tick)]);
+        play_frame(game, recording_, static_cast<size_t>(game.view().tick));
         if (game.view().tick % kEvery == 0 &&
             static_cast<size_t>(game.view().tick / kEvery) == keyframes_.size()) {
             keyframes_.emplace_back();

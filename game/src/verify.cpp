@@ -52,7 +52,7 @@ ReplayCheck check_replay(const Script &script, const Recording &recording,
         int64_t played = 0;
         for (; played < every; ++played) {
             const auto frame = static_cast<size_t>(start + played);
-            if (frame >= recording.inputs.size() || !game.step(recording.inputs[frame])) break;
+            if (frame >= recording.inputs.size() || !play_frame(game, recording, frame)) break;
             if (after_frame) after_frame(game);
         }
         if (played == every && game.state_hash() == recording.checkpoints[checkpoint]) {
@@ -69,10 +69,10 @@ ReplayCheck check_replay(const Script &script, const Recording &recording,
         again.restore(last_match);
         GameSnapshot replayed, state;
         for (int64_t i = 1; i <= played; ++i) {
-            const uint32_t input = recording.inputs[static_cast<size_t>(start + i - 1)];
-            replay.step(input);
+            const auto frame = static_cast<size_t>(start + i - 1);
+            play_frame(replay, recording, frame);
             if (after_frame) after_frame(replay);
-            again.step(input);
+            play_frame(again, recording, frame);
             replay.save(&replayed);
             again.save(&state);
             std::string field = describe_difference(replayed, state);

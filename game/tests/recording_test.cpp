@@ -17,7 +17,7 @@ TEST(Recording, WritesRunsCompactlyAndReadsThemBack) {
     r.inputs = {16, 16, 16, 0, 1023, 5, 5};
     std::string text = format_recording(r);
     EXPECT_EQ(text,
-              "brumvik-recording 3\n"
+              "brumvik-recording 4\n"
               "seed 18446744073709551615\n"
               "difficulty 1000\n"
               "script \"default\" 0123456789abcdef\n"
@@ -121,6 +121,36 @@ TEST(Recording, RulesAndRewindsSurviveTheTripAndEarlierVersionsPlayTheFirstRules
     }
 }
 
+TEST(Recording, SteeringKeepsEachSteeredFramesTargetInRuns) {
+    Recording r;
+    r.script_name = "default";
+    const uint32_t s = kInputSteer | kInputFire;
+    r.inputs = {16, s, s, s, 16, s, kInputSteer, 0};
+    r.steering = {{1, {380, 500}}, {3, {383, 497}}, {6, {0, 570}}};
+    const std::string text = format_recording(r);
+    EXPECT_NE(text.find("\ninputs\n16 2064*3 16 2064 2048 0\nsteering\n380,500*2 383,497*2 0,570\n"
+                        "end\n"),
+              std::string::npos)
+        << text;
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(parse_recording(text, "r.txt", &back, &error)) << error;
+    EXPECT_EQ(back.inputs, r.inputs);
+    EXPECT_EQ(back.steering, r.steering);
+    const Steer expected[] = {{}, {380, 500}, {380, 500}, {383, 497}, {}, {383, 497}, {0, 570}};
+    for (size_t frame : {1, 2, 3, 5, 6}) EXPECT_EQ(back.target_of(frame), expected[frame]) << frame;
+    // Runs across unsteered frames and line breaks read as one target each frame.
+    ASSERT_TRUE(
+        parse_recording("brumvik-recording 4\nseed 1\ndifficulty 0\nscript \"d\" "
+                        "0123456789abcdef\ninputs\n2048 0 2048*2\nsteering\n7,8\n7,8*2\n"
+                        "checkpoints 2\n0123456789abcdef 0123456789abcdef\nend\n",
+                        "r.txt", &back, &error))
+        << error;
+    EXPECT_EQ(back.steering, (std::vector<SteerPoint>{{0, {7, 8}}}));
+    r.inputs = {16, 0};
+    EXPECT_EQ(format_recording(r).find("steering"), std::string::npos) << "only when steered";
+}
+
 TEST(Recording, OfAGameHoldsWhatReplaysIt) {
     Game game(default_campaign(), GameConfig{9, 3});
     for (uint32_t i = 0; i < 40; ++i) game.step(i % 3 == 0 ? kInputFire : kInputLeft);
@@ -150,12 +180,15 @@ TEST_P(RecordingRefuses, WithLineAndWhatWasExpected) {
 #define HEADER "brumvik-recording 1\nseed 1\ndifficulty 0\nscript default 0123456789abcdef\n"
 #define HEADER2 "brumvik-recording 2\nseed 1\ndifficulty 0\nscript \"default\" 0123456789abcdef\n"
 #define HEADER3 "brumvik-recording 3\nseed 1\ndifficulty 0\nscript \"default\" 0123456789abcdef\n"
+#define HEADER4 "brumvik-recording 4\nseed 1\ndifficulty 0\nscript \"default\" 0123456789abcdef\n"
+#define TARGET_EXPECTED \
+    "expected a steering target X,Y with X from 0 to 760 and Y from 0 to 570, optionally *COUNT"
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindOfBadInput, RecordingRefuses,
     ::testing::Values(
-        BadRecording{"hello\n", "r.txt:1: expected 'brumvik-recording 3' at the start"},
-        BadRecording{"brumvik-recording 4\n", "r.txt:1: expected format version 1 to 3, got '4'"},
+        BadRecording{"hello\n", "r.txt:1: expected 'brumvik-recording 4' at the start"},
+        BadRecording{"brumvik-recording 5\n", "r.txt:1: expected format version 1 to 4, got '5'"},
         BadRecording{"brumvik-recording 1\nseed -4\n",
                      "r.txt:2: expected a seed from 0 to 18446744073709551615, got '-4'"},
         BadRecording{"brumvik-recording 1\nseed 1\ndifficulty 0\nscript default xyz\n",
@@ -207,6 +240,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{
             HEADER3 "inputs\n2048\nend\n",
             "r.txt:6: expected an input mask from 0 to 2047, optionally *COUNT, got '2048'"},
+        // Steering: version 4 only, one target in the field for each steered frame.
+        BadRecording{HEADER3 "inputs\n16\nsteering\nend\n",
+                     "r.txt:7: expected an input mask from 0 to 2047, optionally *COUNT, got "
+                     "'steering'"},
+        BadRecording{
+            HEADER4 "inputs\n4096\nend\n",
+            "r.txt:6: expected an input mask from 0 to 4095, optionally *COUNT, got '4096'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\nabc\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got 'abc'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n10\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '10'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n10,\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '10,'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n-1,5\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '-1,5'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n761,0\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '761,0'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n5,571\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '5,571'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n5,5,5\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '5,5,5'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n5,5*0\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '5,5*0'"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n5*2,5\nend\n",
+                     "r.txt:8: " TARGET_EXPECTED ", got '5*2,5'"},
+        BadRecording{HEADER4 "inputs\n2048*2\nsteering\n5,5 6,6*2\nend\n",
+                     "r.txt:8: more steering targets than the 2 steered frames of the inputs"},
+        BadRecording{HEADER4 "inputs\n2048*3 16\nsteering\n5,5\nend\n",
+                     "r.txt:9: expected 3 steering targets, one for each steered frame of the "
+                     "inputs, got 1"},
+        BadRecording{HEADER4 "inputs\n2048 16\nend\n",
+                     "r.txt:7: expected 1 steering targets, one for each steered frame of the "
+                     "inputs, got 0"},
+        BadRecording{HEADER4 "inputs\n2048\nsteering\n5,5\nsteering\nend\n",
+                     "r.txt:9: " TARGET_EXPECTED ", got 'steering'"},
+        BadRecording{HEADER4 "inputs\n2048\ncheckpoints 5\nsteering\n5,5\nend\n",
+                     "r.txt:8: expected a state hash of 16 hex digits, got 'steering'"},
         BadRecording{"brumvik-recording 2\ninterrupted \"\"\n",
                      "r.txt:2: expected why the run was interrupted, in double quotes, got '\"\"'"},
         BadRecording{

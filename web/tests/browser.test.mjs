@@ -292,7 +292,8 @@ test("the trained agent's best game plays in the page as in brumvik-sim, from a 
   await page.route('**/agent-best.rec', (route) => route.fulfill({ body: text, contentType: 'text/plain' }));
   for (const open of ['link', 'file']) {
     if (open === 'link') {
-      await openTitle('?replay=agent-best.rec');
+      // The title shows only until the file arrives, too briefly to wait for.
+      await page.goto(`${server.url}?replay=agent-best.rec`);
     } else {
       await openTitle('');
       await page.setInputFiles('#open', file);
@@ -531,4 +532,125 @@ test('on a phone the page fits the screen upright and sideways, and a drag flies
     assert.equal(await phone.evaluate(() => window.brumvik.screen), 'paused');
     await phone.close();
   }
+});
+
+// The view as it stands after the next frame played: the ship, and how many
+// frames it took (1, or 2 when one paint caught up two).
+function afterAFrame(p) {
+  return p.evaluate(() => new Promise((resolve) => {
+    const from = window.brumvik.frames;
+    const wait = () => {
+      if (window.brumvik.frames === from) return requestAnimationFrame(wait);
+      const v = window.brumvik.view();
+      return resolve({ px: v.px, py: v.py, frames: window.brumvik.frames - from });
+    };
+    wait();
+  }));
+}
+
+test('on a phone the ship follows a drag 1:1 from the next frame, the finger kept where it rests', async (t) => {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const phone = await context.newPage();
+    await phone.setViewportSize({ width, height });
+    const cdp = await context.newCDPSession(phone);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await phone.goto(`${server.url}?seed=${SEED}`);
+    await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+    const box = await phone.locator('#field').boundingBox();
+    // Field pixels per page pixel, across and down.
+    const scale = await phone.evaluate(() => {
+      const c = document.getElementById('field');
+      const r = c.getBoundingClientRect();
+      return { x: c.width / r.width, y: c.height / r.height };
+    });
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y }] });
+    await touch('touchStart', box.width / 2, box.height * 0.8);
+    await touch('touchEnd', 0, 0);
+    await phone.waitForFunction(() => window.brumvik.screen === 'playing');
+
+    // The thumb goes down near the bottom, well below the ship.
+    const finger = { x: box.width * 0.6, y: box.height * 0.96 };
+    await touch('touchStart', finger.x, finger.y);
+    const start = await afterAFrame(phone);
+    const offset = { x: finger.x * scale.x - start.px, y: finger.y * scale.y - start.py };
+    assert.ok(offset.y > 40, `the finger rests below the ship (${offset.y.toFixed(1)} field px)`);
+    let ship = start;
+    for (const [dx, dy] of [[-20, -15], [35, 5], [-17.5, 12], [0, -40], [22, 22]]) {
+      finger.x += dx;
+      finger.y += dy;
+      await touch('touchMove', finger.x, finger.y);
+      const moved = await afterAFrame(phone);
+      const where = `${width} x ${height}, a drag of ${dx}, ${dy} page px after ${moved.frames} frame(s)`;
+      assert.ok(Math.abs(moved.px - ship.px - dx * scale.x) <= 1, `${where}: the ship moved ${moved.px - ship.px} across`);
+      assert.ok(Math.abs(moved.py - ship.py - dy * scale.y) <= 1, `${where}: the ship moved ${moved.py - ship.py} down`);
+      assert.ok(Math.abs(finger.x * scale.x - moved.px - offset.x) <= 1
+        && Math.abs(finger.y * scale.y - moved.py - offset.y) <= 1, `${where}: the finger's offset is kept`);
+      ship = moved;
+    }
+    await touch('touchEnd', 0, 0);
+    // The steered game so far plays again the same in brumvik-sim.
+    const end = await phone.evaluate(() => {
+      const v = window.brumvik.view();
+      return { recording: window.brumvik.recording(), ticks: v.tick, score: v.score, px: v.px, py: v.py };
+    });
+    await phone.close();
+    t.diagnostic(`${width} x ${height}: ${scale.x.toFixed(3)} field px a page px, finger ${offset.x.toFixed(1)}, `
+      + `${offset.y.toFixed(1)} from the ship`);
+    assert.match(end.recording, /^steering$/m, 'the targets are recorded');
+    const file = path.join(artifacts, `web-steered-${width}x${height}.rec`);
+    fs.writeFileSync(file, end.recording);
+    const native = simSummary(['--replay', file]);
+    assert.deepEqual({ ticks: native.ticks, score: native.score },
+      { ticks: end.ticks, score: end.score });
+    // And watched on the page, the ship goes where the finger took it.
+    await openTitle('');
+    await page.setInputFiles('#open', file);
+    await page.waitForFunction(() => window.brumvik.watching && window.brumvik.screen === 'over', null, { timeout: 20000 });
+    const watched = await page.evaluate(() => window.brumvik.view());
+    assert.deepEqual({ ticks: watched.tick, score: watched.score, px: watched.px, py: watched.py },
+      { ticks: end.ticks, score: end.score, px: end.px, py: end.py });
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('the last finger down steers, and the one still down takes over when it lifts', async () => {
+  const phone = await context.newPage();
+  await phone.setViewportSize({ width: 390, height: 844 });
+  const cdp = await context.newCDPSession(phone);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
+  await phone.goto(`${server.url}?seed=${SEED}`);
+  await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  const box = await phone.locator('#field').boundingBox();
+  const scale = await phone.evaluate(() => {
+    const c = document.getElementById('field');
+    return c.width / c.getBoundingClientRect().width;
+  });
+  // Each call gives fingers (id, x, y in the field's box): those down for touchStart and
+  // touchMove, those lifted for touchEnd (none: all).
+  const touch = (type, ...fingers) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: fingers.map(([id, x, y]) => ({ id, x: box.x + x, y: box.y + y })),
+  });
+  await touch('touchStart', [0, 195, 250]);
+  await touch('touchEnd');
+  await phone.waitForFunction(() => window.brumvik.screen === 'playing');
+  await touch('touchStart', [1, 200, 280]);
+  let ship = await afterAFrame(phone);
+  const steps = [
+    [() => touch('touchMove', [1, 180, 280]), -20],
+    [() => touch('touchStart', [1, 180, 280], [2, 300, 240]), 0],  // a second finger: its own drag
+    [() => touch('touchMove', [1, 180, 280], [2, 312, 240]), 12],
+    [() => touch('touchMove', [1, 150, 280], [2, 312, 240]), 0],  // the first no longer steers
+    [() => touch('touchEnd', [2, 312, 240]), 0],  // the second lifts: the first takes over
+    [() => touch('touchMove', [1, 140, 280]), -10],
+  ];
+  for (const [act, dx] of steps) {
+    await act();
+    const moved = await afterAFrame(phone);
+    assert.ok(Math.abs(moved.px - ship.px - dx * scale) <= 1, `moved ${moved.px - ship.px}, expected ${dx * scale}`);
+    ship = moved;
+  }
+  await touch('touchEnd');
+  await phone.close();
+  assert.deepEqual(problems, []);
 });

@@ -11,6 +11,7 @@
 
 #include <brumvik/game/bot.h>
 #include <brumvik/game/campaign.h>
+#include <brumvik/game/drag.h>
 #include <brumvik/game/game.h>
 #include <brumvik/game/recording.h>
 #include <brumvik/game/timeline.h>
@@ -29,6 +30,7 @@ using brumvik::game::View;
 
 std::unique_ptr<Game> game;
 Bot bot;
+brumvik::game::Drag drag;  // a finger flying the ship
 brumvik::game::RewindRing rewind_ring;  // the last ten seconds of the game
 // The recording being watched, and its keyframes for starting at any frame.
 std::string replay_text;
@@ -93,17 +95,27 @@ void web_new_game(uint32_t seed_low, uint32_t seed_high, int32_t difficulty) {
     config.start_difficulty = difficulty;
     game = std::make_unique<Game>(brumvik::game::default_campaign(), config);
     bot = Bot();
+    drag.release();
     rewind_ring.reset(*game);
     copy_view();  // with the events of the start: the first wave begins
 }
 
-// Plays one frame; 0 once the game is over (or before the first game).
+// Plays one frame, steered by the finger while one drags; 0 once the game is
+// over (or before the first game).
 WEB_EXPORT(web_step) int32_t web_step(uint32_t input) {
-    if (!game || !game->step(input)) return 0;
+    if (!game) return 0;
+    const View &v = game->view();
+    if (!(drag.held() ? game->step(input, drag.target(v.px, v.py)) : game->step(input))) return 0;
     rewind_ring.record(*game);
     copy_view();
     return 1;
 }
+
+// A finger on the field, in field pixels: down, moved, lifted. While it is
+// down web_step steers the ship by the finger's movement (brumvik/game/drag.h).
+WEB_EXPORT(web_drag_press) void web_drag_press(double x, double y) { drag.press(x, y); }
+WEB_EXPORT(web_drag_move) void web_drag_move(double x, double y) { drag.move(x, y); }
+WEB_EXPORT(web_drag_release) void web_drag_release() { drag.release(); }
 
 // The bot pilot's input for the next frame.
 WEB_EXPORT(web_bot_input) uint32_t web_bot_input() { return game ? bot.decide(game->view()) : 0; }
@@ -170,8 +182,19 @@ WEB_EXPORT(web_replay_start) void web_replay_start() {
     if (!keyframes) return;
     game = std::make_unique<Game>(*replay_campaign, replay.config());
     bot = Bot();
+    drag.release();
     rewind_ring.reset(*game);
     copy_view();
+}
+// Plays the opened recording's next frame (the game's frame count), steered
+// if it was; 0 at its end or once the game is over.
+WEB_EXPORT(web_replay_step) int32_t web_replay_step() {
+    if (!game || !keyframes) return 0;
+    const auto frame = static_cast<size_t>(game->view().tick);
+    if (frame >= replay.inputs.size() || !brumvik::game::play_frame(*game, replay, frame)) return 0;
+    rewind_ring.record(*game);
+    copy_view();
+    return 1;
 }
 WEB_EXPORT(web_replay_seed_low) uint32_t web_replay_seed_low() {
     return static_cast<uint32_t>(replay.seed);

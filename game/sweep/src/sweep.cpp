@@ -154,7 +154,9 @@ int32_t BrumvikSweepPlayBotGame(const BrumvikSweepScript *script, uint64_t seed,
         (lost == nullptr && max_lost > 0))
         return -1;
     try {
-        brumvik::game::Game game(script->script, brumvik::game::GameConfig{seed, start_difficulty});
+        brumvik::game::GameConfig config{seed, start_difficulty};
+        config.keep_inputs = false;  // only the outcome and the lives lost are reported
+        brumvik::game::Game game(script->script, config);
         brumvik::game::Bot bot;
         Shooters shooters(game.view());
         BrumvikSweepGame result{};

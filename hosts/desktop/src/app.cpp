@@ -172,9 +172,12 @@ void App::handle_events() {
             case SDL_KEYDOWN:
             case SDL_KEYUP: on_key(event.key); break;
             case SDL_MOUSEBUTTONDOWN:
+                on_mouse(event);  // first: a click that resumes play starts no drag
                 if (event.button.button == SDL_BUTTON_LEFT)
                     on_click(event.button.x, event.button.y);
                 break;
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION: on_mouse(event); break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN: {
@@ -302,8 +305,57 @@ void App::start_game() {
 
 uint32_t App::next_input() {
     if (options_.bot) return bot_.decide(game_->view());
-    if (session_.replay) return session_.replay->inputs[replay_next_++];
     return keyboard_.take_frame_input(settings_.keys) | pads_.take_frame_input();
+}
+
+// One frame of whoever plays: a recording's frame as recorded, steered if it was.
+void App::play_frame() {
+    if (session_.replay) {
+        last_input_ = session_.replay->inputs[replay_next_];
+        game::play_frame(*game_, *session_.replay, replay_next_++);
+        return;
+    }
+    last_input_ = next_input();
+    if (!drag_.held() || options_.bot) {
+        game_->step(last_input_);
+        return;
+    }
+    last_input_ |= game::kInputFire;  // fire is automatic while dragging, as on a touch screen
+    const game::View &v = game_->view();
+    game_->step(last_input_, drag_.target(v.px, v.py));
+}
+
+// A press of the left button (or a finger, which SDL reports as one) on the
+// field while playing starts a drag; the button's release or leaving play ends it.
+void App::on_mouse(const SDL_Event &event) {
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+        drag_.release();
+        return;
+    }
+    double x = 0, y = 0;
+    const bool motion = event.type == SDL_MOUSEMOTION;
+    if (!field_point(motion ? event.motion.x : event.button.x,
+                     motion ? event.motion.y : event.button.y, &x, &y))
+        return;
+    if (motion) {
+        if (drag_.held()) drag_.move(x, y);
+    } else if (event.button.button == SDL_BUTTON_LEFT && screen_ == Screen::Playing &&
+               !options_.bot && !session_.replay) {
+        drag_.press(x, y);
+    }
+}
+
+// A point of the window in field pixels, through the frame's fit in present().
+bool App::field_point(int window_x, int window_y, double *x, double *y) const {
+    SDL_Window *window = SDL_RenderGetWindow(renderer_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    const double scale =
+        std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
+    *x = (window_x - (w - kFrameWidth * scale) / 2) / scale;
+    *y = (window_y - (h - kFrameHeight * scale) / 2) / scale - kFieldTop;
+    return true;
 }
 
 void App::show_notice(std::string text) {
@@ -312,6 +364,7 @@ void App::show_notice(std::string text) {
 }
 
 void App::update_quiet() {
+    if (screen_ != Screen::Playing) drag_.release();  // a drag ends with play
     audio_.set_quiet(screen_ == Screen::Paused || hidden_);
     SDL_ShowCursor(screen_ == Screen::Playing ? SDL_DISABLE : SDL_ENABLE);  // none over play
 }
@@ -337,9 +390,8 @@ void App::step() {
         hit_stop_.clear();
         return;
     }
-    last_input_ = next_input();
     previous_view_ = game_->view();
-    game_->step(last_input_);
+    play_frame();
     blendable_ = true;
     rewind_.record(*game_);
     collect_effects();

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include "brumvik/game/bot.h"
+#include "brumvik/game/drag.h"
 #include "brumvik/game/game.h"
 #include "brumvik/game/timeline.h"
 #include "effects.h"
@@ -79,6 +80,9 @@ private:
     void tick_clock();  // one tick of the 60 Hz clock: a step, or a frame held
     void step();
     uint32_t next_input();
+    void play_frame();
+    void on_mouse(const SDL_Event &event);
+    bool field_point(int window_x, int window_y, double *x, double *y) const;
     void collect_effects();
     bool rewind_frame();  // while Backspace is held: one frame back
     void skip_to_replay_start();
@@ -124,6 +128,7 @@ private:
     Ending ending_ = Ending::Defeated;
     bool recorded_ = false;  // this game's recording is written
     Keyboard keyboard_;
+    game::Drag drag_;  // the mouse's (or a finger's) drag flying the ship
     Gamepads pads_;
     Effects effects_;
     uint32_t last_input_ = 0;  // the input of the last frame played

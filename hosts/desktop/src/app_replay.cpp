@@ -26,7 +26,7 @@ void App::skip_to_replay_start() {
     if (!session_.replay || !options_.from_frame || watching_) return;
     const auto start = static_cast<size_t>(*options_.from_frame);
     while (replay_next_ < start && !game_->over())
-        game_->step(session_.replay->inputs[replay_next_++]);
+        game::play_frame(*game_, *session_.replay, replay_next_++);
 }
 
 }  // namespace brumvik::play

@@ -31,8 +31,8 @@ bool reaches_its_score(const ScoreEntry &entry, const std::string &path, const g
     game::GameConfig config = r.config();
     config.keep_inputs = false;
     game::Game game(*script, config);
-    for (uint32_t input : r.inputs)
-        if (!game.step(input)) return false;  // over before the recording's end
+    for (size_t frame = 0; frame < r.inputs.size(); ++frame)
+        if (!game::play_frame(game, r, frame)) return false;  // over before the recording's end
     return game.view().score == entry.score && game.view().tick == entry.ticks;
 }
 

@@ -157,14 +157,10 @@ void App::store_settings() {
 }
 
 void App::on_click(int window_x, int window_y) {
-    // The window's point in the frame, as present() scales the frame into it.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(SDL_RenderGetWindow(renderer_), &w, &h);
-    const double scale =
-        std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
-    if (scale <= 0) return;
-    const int x = static_cast<int>((window_x - (w - kFrameWidth * scale) / 2) / scale);
-    const int y = static_cast<int>((window_y - (h - kFrameHeight * scale) / 2) / scale) - kFieldTop;
+    double field_x = 0, field_y = 0;
+    if (!field_point(window_x, window_y, &field_x, &field_y)) return;
+    const int x = static_cast<int>(field_x);
+    const int y = static_cast<int>(field_y);
     SettingsMenu &m = settings_menu_;
     if (screen_ == Screen::Naming) {
         on_name_click(x, y);

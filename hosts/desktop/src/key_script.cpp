@@ -45,12 +45,27 @@ std::optional<int16_t> axis_value(const std::string &word) {
 
 }  // namespace
 
-// One line: FRAME, then 'Pad BUTTON|AXIS STROKE|VALUE', 'Click X Y' or 'KEY NAME STROKE';
+// One line: FRAME, then 'Pad BUTTON|AXIS STROKE|VALUE', 'Click X Y', 'Mouse STROKE X Y' or
+// 'KEY NAME STROKE';
 // returns an empty string or what was wrong.
 std::string KeyScript::read_line(int64_t frame, const std::vector<std::string> &rest,
                                  std::vector<Action> *actions) {
     if (rest.size() < 2) return "expected a key name and down, up or tap";
     const std::string &last = rest.back();
+    if (rest.front() == "Mouse") {
+        const std::optional<int16_t> x = rest.size() == 4 ? axis_value(rest[2]) : std::nullopt;
+        const std::optional<int16_t> y = rest.size() == 4 ? axis_value(rest[3]) : std::nullopt;
+        const Kind kind = rest[1] == "down"   ? Kind::MouseDown
+                          : rest[1] == "move" ? Kind::MouseMove
+                                              : Kind::MouseUp;
+        if (!x || !y || (kind == Kind::MouseUp && rest[1] != "up"))
+            return "expected 'Mouse down|move|up X Y', a window point";
+        Action a{frame, SDL_SCANCODE_UNKNOWN, kind != Kind::MouseUp, kind};
+        a.x = *x;
+        a.y = *y;
+        actions->push_back(a);
+        return "";
+    }
     if (rest.front() == "Pad") {
         if (rest.size() != 3) return "expected 'Pad BUTTON down|up|tap' or 'Pad AXIS VALUE'";
         const auto button = SDL_GameControllerGetButtonFromString(rest[1].c_str());
@@ -147,6 +162,22 @@ void KeyScript::post(int64_t frame) const {
             continue;
         }
         SDL_Event event{};
+        if (a.kind == Kind::MouseMove) {
+            event.type = SDL_MOUSEMOTION;
+            event.motion.x = a.x;
+            event.motion.y = a.y;
+            SDL_PushEvent(&event);
+            continue;
+        }
+        if (a.kind == Kind::MouseDown || a.kind == Kind::MouseUp) {
+            event.type = a.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = a.down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = a.x;
+            event.button.y = a.y;
+            SDL_PushEvent(&event);
+            continue;
+        }
         if (a.kind == Kind::Click) {
             for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
                 event.type = type;

@@ -18,7 +18,11 @@
 //
 //   FRAME Click X Y                 # e.g. "12 Click 400 272"
 //
-// clicks the left mouse button at the window's point (X, Y).
+// clicks the left mouse button at the window's point (X, Y), and
+//
+//   FRAME Mouse down|move|up X Y    # e.g. "10 Mouse down 400 560"
+//
+// presses, moves and releases it there (a drag).
 #ifndef BRUMVIK_PLAY_KEY_SCRIPT_H
 #define BRUMVIK_PLAY_KEY_SCRIPT_H
 
@@ -43,7 +47,7 @@ public:
     void post(int64_t frame) const;
 
 private:
-    enum class Kind { Key, PadButton, PadAxis, Click };
+    enum class Kind { Key, PadButton, PadAxis, Click, MouseDown, MouseMove, MouseUp };
     struct Action {
         int64_t frame;
         SDL_Scancode key;
@@ -51,7 +55,7 @@ private:
         Kind kind = Kind::Key;
         int pad_control = 0;  // SDL_GameControllerButton or SDL_GameControllerAxis
         int16_t value = 0;    // of an axis
-        int x = 0, y = 0;     // of a click
+        int x = 0, y = 0;     // of a click or the mouse
     };
     std::string read_line(int64_t frame, const std::vector<std::string> &rest,
                           std::vector<Action> *actions);

@@ -41,7 +41,8 @@ constexpr const char *kAbout =
     "Keys: arrows/WASD move, Space/Z fire, 1/2/3 or Tab weapon, Shift slow, X bomb,\n"
     "Esc or P pause menu (Esc on the title: quit), O options (on the title and in the\n"
     "pause menu: volume, keys, colours, shake), R restart, M mute, - + volume,\n"
-    "hold Backspace to rewind (up to 10 s).";
+    "hold Backspace to rewind (up to 10 s); a drag with the left mouse button flies\n"
+    "the ship 1:1, firing.";
 
 // The numbers read apart from Options, moved into it once parsed.
 struct Numbers {

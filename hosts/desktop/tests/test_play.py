@@ -151,6 +151,40 @@ class SavedFrame(unittest.TestCase):
                           live["wave"], live["wave_name"]))
 
 
+class MouseDrag(unittest.TestCase):
+    def test_a_mouse_drag_flies_the_ship_1_to_1_and_its_recording_plays_back_here_and_in_the_sim(self):
+        play("--seed", str(SEED), "--frames", "120", "--key-script", os.path.join(ARGS.data, "mouse_drag.keys"),
+             "--record", out("drag.rec"), "--state-json", out("drag.json"))
+        live = load("drag.json")
+        # Dragged 100 px left and 40 up, then 30 back right: the ship went as far.
+        self.assertEqual((live["px"], live["py"]), (380 - 100 + 30, 500 - 40))
+        with open(out("drag.rec")) as f:
+            self.assertIn("\nsteering\n", f.read())
+        play("--replay", out("drag.rec"), "--frames", "120", "--state-json", out("drag-replay.json"))
+        replayed = load("drag-replay.json")
+        for key in ("tick", "px", "py", "score", "lives", "enemies", "player_bullets", "enemy_bullets"):
+            self.assertEqual(live[key], replayed[key], key)
+        if not ARGS.sim:
+            return
+        result = subprocess.run([ARGS.sim, "--replay", out("drag.rec"), "--summary", "json"],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("replay verified", result.stderr)
+        sim = json.loads(result.stdout)
+        self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (live["tick"], live["score"], live["lives"]))
+
+    def test_the_pinned_steered_game_replays_here_to_its_score_in_the_sim(self):
+        game = os.path.join(ARGS.data, "..", "..", "..", "game", "tests", "data", "steered-game.rec")
+        play("--replay", game, "--frames", "3700", "--state-json", out("steered.json"))
+        here = load("steered.json")
+        self.assertEqual((here["tick"], here["score"], here["lives"]), (3600, 14000, 2))
+        if ARGS.sim:
+            result = subprocess.run([ARGS.sim, "--replay", game, "--summary", "json"],
+                                    capture_output=True, text=True, timeout=60)
+            sim = json.loads(result.stdout)
+            self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (here["tick"], here["score"], here["lives"]))
+
+
 class Rewind(unittest.TestCase):
     def test_a_rewound_game_records_the_timeline_played_and_replays_to_its_end(self):
         play("--seed", str(SEED), "--frames", "480", "--key-script", os.path.join(ARGS.data, "rewind.keys"),

@@ -55,6 +55,7 @@ BatchGame play(const game::Script &script, uint64_t seed, int32_t difficulty, in
     RunSetup setup;
     setup.script = &script;
     setup.config = game::GameConfig{seed, difficulty};
+    setup.config.keep_inputs = false;  // only the outcome is reported
     setup.tick_limit = tick_limit;
     RunResult r = run_game(setup);
     return BatchGame{seed, difficulty, r.final_view.tick, r.final_view.score, describe(r.outcome)};

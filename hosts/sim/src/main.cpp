@@ -182,6 +182,9 @@ sim::RunSetup single_setup(const Options &o, const game::Script &script,
     setup.config.start_difficulty =
         replay ? replay->start_difficulty : (o.difficulties.empty() ? 0 : o.difficulties.front());
     if (o.ticks) setup.tick_limit = *o.ticks;
+    // The inputs and checkpoints are kept only for a recording to write or a
+    // replay to check as it plays.
+    setup.config.keep_inputs = !o.record_file.empty() || replay;
     if (replay) setup.replay = &*replay;
     if (!o.record_file.empty() &&
         static_cast<uint64_t>(setup.tick_limit) > game::kMaxRecordedFrames)

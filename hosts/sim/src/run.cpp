@@ -41,10 +41,11 @@ RunResult run_game(const RunSetup &setup) {
                 break;
             }
             input = setup.replay->inputs[static_cast<size_t>(tick)];
+            game::play_frame(game, *setup.replay, static_cast<size_t>(tick));
         } else {
             input = bot.decide(game.view());
+            game.step(input);
         }
-        game.step(input);
         if (setup.on_frame) setup.on_frame(game, input);
     }
     if (game.over()) result.outcome = game.view().lives <= 0 ? Outcome::GameOver : Outcome::Cleared;

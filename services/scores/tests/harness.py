@@ -19,6 +19,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[2]
 SERVICE = HERE.parent / "brumvik-scores"
 BEST_GAME = ROOT / "examples" / "agents" / "best_game.txt"
+STEERED_GAME = ROOT / "game" / "tests" / "data" / "steered-game.rec"  # flown by a finger (format 4)
 # The edition of the built-in campaign the agents' best game was played on,
 # which the bot's games here play too, so that both share one board.
 CAMPAIGN_HASH = "6fc2e164f2833821"

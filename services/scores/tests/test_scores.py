@@ -123,6 +123,18 @@ class ScoresTest(unittest.TestCase):
             server.start()
             self.assertEqual(self.board(server)["total"], 2)
 
+    def test_ranks_a_steered_game_and_refuses_one_whose_target_moved(self):
+        steered = harness.STEERED_GAME.read_text()
+        score = harness.replay_summary(harness.STEERED_GAME)["score"]
+        self.assertGreater(score, 0)
+        moved = steered.replace("\nsteering\n389,491 ", "\nsteering\n389,492 ", 1)
+        self.assertNotEqual(moved, steered)
+        with self.server() as server:
+            self.assertRefused(server.submit(moved.encode(), score), "checkpoint-mismatch")
+            reply = server.submit(steered.encode(), score, player="thumb")
+            self.assertEqual(reply.status, 201, reply.body)
+            self.assertEqual(reply.json()["entry"]["score"], score)
+
     def test_migrations_run_once_and_a_newer_schema_is_not_touched(self):
         database = self.databases.new()
         migrate = [str(harness.SERVICE), "migrate", "--database", database]

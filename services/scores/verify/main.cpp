@@ -85,7 +85,7 @@ json verify(const game::Script &campaign, bool built_in, const std::string &text
     const uint64_t every =
         r.checkpoints.empty() ? UINT64_MAX : static_cast<uint64_t>(r.checkpoint_interval);
     for (uint64_t frame = 0; frame < r.inputs.size(); ++frame) {
-        if (!g.step(r.inputs[frame])) {
+        if (!game::play_frame(g, r, static_cast<size_t>(frame))) {
             json out =
                 refusal("ended-early", "the game is over after frame " + std::to_string(frame) +
                                            ", but the recording " + "claims " +

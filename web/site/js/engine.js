@@ -46,7 +46,12 @@ export class Engine {
     this.wasm.web_new_game(low, high, difficulty);
   }
 
+  // One frame; while a finger drags (dragPress to dragRelease, field pixels)
+  // the ship follows it 1:1.
   step(input) { return this.wasm.web_step(input >>> 0) !== 0; }
+  dragPress(x, y) { this.wasm.web_drag_press(x, y); }
+  dragMove(x, y) { this.wasm.web_drag_move(x, y); }
+  dragRelease() { this.wasm.web_drag_release(); }
   botInput() { return this.wasm.web_bot_input() >>> 0; }
 
   // A fresh reading of the view; the arrays are copies, safe to keep.
@@ -114,6 +119,8 @@ export class Engine {
 
   // The opened recording's game after `frame` frames; the frame reached.
   seekReplay(frame) { return this.wasm.web_replay_seek(frame); }
+  // Its next frame as recorded, steered if it was; false at its end.
+  stepReplay() { return this.wasm.web_replay_step() !== 0; }
 
   campaignTitle() { return this.string(this.wasm.web_campaign_title()); }
   recording() { return this.string(this.wasm.web_recording()); }

@@ -124,64 +124,74 @@ export class Gamepads {
   }
 }
 
-// Touch on the field: a finger's drag moves the ship by as much as the finger
-// moves (the ship flies there at full speed, the last pixels slowly), fire
-// is automatic while the finger is down, and the page's weapon buttons choose
-// the weapon.
-const NEAR = 3;  // pixels: closer than this the ship stays
-const FULL_SPEED = 6;
-
+// Touch on the field: the ship follows a finger's drag 1:1, moving by as much
+// as the finger moves (in field pixels), so the finger rests wherever it went
+// down, below the ship rather than over it; fire is automatic while the finger
+// is down, and the page's weapon buttons choose the weapon. The game steers
+// the ship (Engine.dragPress, dragMove, dragRelease): steer() hands it the
+// finger before each frame.
 export class Touch {
   constructor(canvas, fieldTop, onTap) {
     this.active = false;
-    this.target = null;
+    this.finger = null;  // field pixels
+    this.id = null;      // the steering finger's Touch.identifier
+    this.presses = 0;    // touches begun, so that each starts a drag of its own
+    this.steered = -1;   // the press the game was last told of
     this.tapped = 0;
     const toField = (t) => {
       const r = canvas.getBoundingClientRect();
       return { x: ((t.clientX - r.left) * canvas.width) / r.width, y: ((t.clientY - r.top) * canvas.height) / r.height - fieldTop };
     };
+    // The finger that steers is the last one down; when it lifts, another
+    // still down takes over with a drag of its own.
+    const follow = (t) => {
+      this.id = t.identifier;
+      this.finger = toField(t);
+      this.presses += 1;
+    };
     canvas.addEventListener('touchstart', (event) => {
       event.preventDefault();
-      const point = toField(event.changedTouches[0]);
       this.active = true;
-      this.from = point;
-      this.shipFrom = null;  // set by the next frame from the ship's place
+      follow(event.changedTouches[0]);
       onTap();
     }, { passive: false });
     canvas.addEventListener('touchmove', (event) => {
       event.preventDefault();
-      this.finger = toField(event.changedTouches[0]);
+      const t = [...event.changedTouches].find((c) => c.identifier === this.id);
+      if (t) this.finger = toField(t);
     }, { passive: false });
     const end = (event) => {
       event.preventDefault();
       if (event.touches.length === 0) this.active = false;
-      this.finger = null;
+      else if (![...event.touches].some((c) => c.identifier === this.id)) follow(event.touches[0]);
     };
     canvas.addEventListener('touchend', end, { passive: false });
     canvas.addEventListener('touchcancel', end, { passive: false });
   }
 
-  // The input of the next frame for a ship at (px, py).
-  take(px, py) {
+  // The input of the next frame: the buttons tapped, and fire while a finger is down.
+  take() {
     let mask = this.tapped;
     this.tapped = 0;
-    if (!this.active) return mask;
-    if (this.shipFrom === null) this.shipFrom = { x: px, y: py };
-    mask |= INPUT.fire;
-    if (!this.finger) return mask;
-    const dx = this.shipFrom.x + this.finger.x - this.from.x - px;
-    const dy = this.shipFrom.y + this.finger.y - this.from.y - py;
-    if (dx <= -NEAR) mask |= INPUT.left;
-    if (dx >= NEAR) mask |= INPUT.right;
-    if (dy <= -NEAR) mask |= INPUT.up;
-    if (dy >= NEAR) mask |= INPUT.down;
-    if (Math.max(Math.abs(dx), Math.abs(dy)) < FULL_SPEED) mask |= INPUT.slow;
+    if (this.active) mask |= INPUT.fire;
     return mask;
   }
 
+  // Tells the engine where the finger is before a frame.
+  steer(engine) {
+    if (!this.active) {
+      engine.dragRelease();
+    } else if (this.steered !== this.presses) {
+      this.steered = this.presses;
+      engine.dragPress(this.finger.x, this.finger.y);
+    } else {
+      engine.dragMove(this.finger.x, this.finger.y);
+    }
+  }
+
+  // Ends the touch: a finger still down steers again only once lifted and put back.
   clear() {
     this.active = false;
-    this.finger = null;
     this.tapped = 0;
   }
 }

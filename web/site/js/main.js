@@ -417,11 +417,16 @@ function playFrame() {
     app.screen = 'over';
     return;
   }
-  const input = app.replay ? app.replay.inputs[app.replay.next++]
-    : app.bot ? app.engine.botInput()
-      : keyboard.take() | pads.mask | touch.take(app.view.px, app.view.py);
+  let input;
   const previous = app.view;
-  if (!app.engine.step(input)) return;
+  if (app.replay) {
+    input = app.replay.inputs[app.replay.next++];
+    if (!app.engine.stepReplay()) return;
+  } else {
+    input = app.bot ? app.engine.botInput() : keyboard.take() | pads.mask | touch.take();
+    if (!app.bot) touch.steer(app.engine);
+    if (!app.engine.step(input)) return;
+  }
   app.frames += 1;
   app.input = input;
   app.previous = previous;
@@ -530,6 +535,7 @@ let pacer = null;
 
 function loop(now) {
   updateQuiet();
+  if (app.screen !== 'playing') touch.clear();  // a drag ends with play (a pause, the end)
   if (app.engine) padCommands(pads.poll());
   const frame = pacer.advance(now);
   if (app.screen === 'playing') {

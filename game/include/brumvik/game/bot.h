@@ -14,6 +14,7 @@
 #define BRUMVIK_GAME_BOT_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,30 +34,51 @@ private:
     struct Mover {  // something seen on the field, with the motion guessed for it
         double x, y, vx, vy;
     };
-    void observe(const View &view);
-    int choose_target(const View &view) const;
     struct Point {
         double x, y;
     };
+    struct End;  // where a plan leaves the ship after the look-ahead
+    struct Box {
+        double left, right, top, bottom;
+    };
+    void observe(const View &view);
+    int choose_target(const View &view) const;
     void gather_within_reach(const View &view);
-    double plan_cost(const Plan &plan, const View &view, int32_t want_x, int32_t want_y,
-                     double beat) const;
+    double plan_cost(const Plan &plan, const View &view, const End &end, double beat) const;
 
+    static constexpr size_t kSlotWords = (kBulletSlots + 63) / 64;
     int64_t previous_tick_ = -1;
-    std::array<int32_t, kBulletSlots> prev_eb_active_{}, prev_eb_x_{}, prev_eb_y_{};
+    // The enemy bullets in flight last frame, a bit a slot, and their positions
+    // (kept only for those slots).
+    std::array<uint64_t, kSlotWords> prev_eb_seen_{};
+    std::array<int32_t, kBulletSlots> prev_eb_x_{}, prev_eb_y_{};
     std::array<Enemy, kEnemySlots> prev_enemies_{};
-    std::vector<Mover> bullets_, enemies_;
-    int target_ = -1;
+    // Bullets and enemies that can come near the ship within the look-ahead,
+    // and every enemy on the field.
+    std::vector<Mover> bullets_, enemies_, near_enemies_;
+    int target_ = -1;  // enemy slot being lined up, kept while it stays a target
     size_t last_plan_ = 0;  // the plan taken last, costed first
     bool ship_inside_ = true;  // the ship within the field it is held to
-    // Positions ahead that some plan can reach; frame t's are [from[t - 1], from[t]).
-    std::vector<Point> bullets_at_, enemies_at_;
-    std::array<size_t, kFramesAhead + 1> bullets_from_{},
-        enemies_from_{};  // enemy slot being lined up, kept while it stays a target
+    // Positions ahead that some plan can reach: frame t's are the first
+    // n_*_at_[t] of row t, in the order of bullets_ and near_enemies_.
+    std::vector<Point> bullets_at_ = std::vector<Point>(size_t{kFramesAhead + 1} * kBulletSlots);
+    std::vector<Point> enemies_at_ = std::vector<Point>(size_t{kFramesAhead + 1} * kEnemySlots);
+    std::array<int, kFramesAhead + 1> n_bullets_at_{}, n_enemies_at_{};
+    // Per frame ahead, the ship's positions (open box) that some of them can
+    // count for: anywhere else the frame adds nothing.
+    std::array<Box, kFramesAhead + 1> nearby_{};
+    // Per frame ahead (from the first), how far from the start (x, y) some
+    // plan's ship can be, widened by what a bullet or an enemy can reach.
+    struct Boxes {
+        std::array<double, kFramesAhead> left, right, top, bottom;
+    };
+    struct Ahead;
+    Boxes bullet_reach_{}, enemy_reach_{};
+    bool reach_known_ = false;
+    int32_t reach_x_ = 0, reach_y_ = 0;
     // The frames with anything within reach, in order; the others add nothing.
     std::array<int, kFramesAhead> busy_frames_{};
     int n_busy_frames_ = 0;
-    std::vector<Mover> near_enemies_;  // kept between decisions for its storage
 };
 
 }  // namespace brumvik::game

@@ -28,6 +28,14 @@
 //   kKillsPerMultiplier kills of it raise the multiplier by one, up to
 //   kMostMultiplier: a kill scores 100 times it; a lost life breaks the chain;
 // - a life is won at each score of kExtendScores, then every kExtendEvery.
+//
+// Steering (either rules): a frame played with a target (step(input, Steer))
+// places the ship at the target, held to the field, instead of moving it by
+// the direction bits, which that frame ignores; kInputSlow does not slow it
+// (the host still draws the hit box), and shields and invulnerability are
+// untouched. While the ship is away after a lost life the target is ignored:
+// the ship comes back at the start. A paused host plays no frame and so
+// steers nothing. Every target is kept with the inputs (steering()).
 #ifndef BRUMVIK_GAME_GAME_H
 #define BRUMVIK_GAME_GAME_H
 
@@ -83,9 +91,26 @@ enum Input : uint32_t {
     kInputWeaponWeave = 128,
     kInputWeaponTwin = 256,
     kInputWeaponNext = 512,
-    kInputBomb = 1024,  // on the frame it is first pressed (current rules)
+    kInputBomb = 1024,   // on the frame it is first pressed (current rules)
+    kInputSteer = 2048,  // the frame has a target (set by step(input, Steer), never by hand)
 };
-inline constexpr uint32_t kInputMask = 2047;  // every meaningful bit; others are ignored
+inline constexpr uint32_t kInputMask = 4095;  // every meaningful bit; others are ignored
+
+// A steered frame's target: where the ship is placed (see Steering above).
+struct Steer {
+    int32_t x = 0, y = 0;
+    bool operator==(const Steer &o) const { return x == o.x && y == o.y; }
+    bool operator!=(const Steer &o) const { return !(*this == o); }
+};
+// The target of every steered frame from `frame` on, up to the next point:
+// targets are kept only where they change.
+struct SteerPoint {
+    int64_t frame = 0;
+    Steer to;
+    bool operator==(const SteerPoint &o) const { return frame == o.frame && to == o.to; }
+};
+// The target held to the field the library allows the ship.
+Steer held_to_field(Steer target);
 
 // The start difficulties the tools, recordings and environments accept: 0
 // (the rules' own start) to this.
@@ -233,13 +258,16 @@ public:
     void restart(const GameConfig &config);
 
     // Plays one frame with this input; returns false (and does nothing) once the
-    // game is over.
+    // game is over. kInputSteer in `input` is ignored here.
     bool step(uint32_t input) { return step(input, nullptr); }
     // The same; if this frame ends the game, the enemy bullets as they stood
     // before it are taken into before_end (so that a host wanting the bullets
     // before a run's last frame takes them itself only where it knows the run
     // ends, not at every frame).
     bool step(uint32_t input, EnemyBullets *before_end);
+    // The same, steered: the ship is placed at `to` (see Steering above), and
+    // the frame's input keeps kInputSteer.
+    bool step(uint32_t input, Steer to);
 
     // The game as it stands, into a snapshot (whose memory is reused), and back
     // to a snapshot of this game or of a copy of it: the frames played after it
@@ -249,11 +277,12 @@ public:
     // of the frames it skipped.)
     void save(GameSnapshot *into) const;
     bool restore(const GameSnapshot &from);
-    // The same, to a snapshot of another game played with these inputs, whose
-    // checkpoints were these: the game's own become their first snapshot-tick
-    // inputs and the checkpoints up to there (as many as are given).
+    // The same, to a snapshot of another game played with these inputs and
+    // steering, whose checkpoints were these: the game's own become their first
+    // snapshot-tick inputs, the steering before that tick and the checkpoints
+    // up to there (as many as are given).
     bool restore(const GameSnapshot &from, const std::vector<uint32_t> &inputs,
-                 const std::vector<uint64_t> &checkpoints);
+                 const std::vector<SteerPoint> &steering, const std::vector<uint64_t> &checkpoints);
     // A player's rewind: restore(to) that the game remembers in rewinds(),
     // which a recording carries and a score table checks; steps back with no
     // frame played between them make one rewind. False as restore.
@@ -274,6 +303,8 @@ public:
     const Counts &counts() const { return counts_; }
     const std::vector<Event> &events() const { return events_; }     // of the last frame
     const std::vector<uint32_t> &inputs() const { return inputs_; }  // every frame's input so far
+    // The targets of the steered frames so far, where they changed (kept with the inputs).
+    const std::vector<SteerPoint> &steering() const { return steering_; }
     const GameConfig &config() const { return config_; }
     const Script &script() const;
 
@@ -290,6 +321,7 @@ private:
     void set_difficulty(int32_t difficulty);
     void refresh_bullets();
     void start();
+    bool play(uint32_t input, const Steer *to, EnemyBullets *before_end);
     uint32_t before_move(uint32_t input);
     void lose_life();
     void score_kill();
@@ -301,6 +333,7 @@ private:
     Counts counts_;
     std::vector<Event> events_;
     std::vector<uint32_t> inputs_;
+    std::vector<SteerPoint> steering_;
     std::vector<uint64_t> checkpoints_;
     std::vector<int64_t> rewinds_;
     int64_t rewound_to_ = -1;  // where the last rewind went back to

@@ -4,7 +4,7 @@
 //
 // A recording is a text file:
 //
-//   brumvik-recording 3
+//   brumvik-recording 4
 //   seed 12345
 //   difficulty 0
 //   script "my script.txt" 9f3c2a1b0d4e5f60   (name, FNV-1a 64 of its text in hex)
@@ -14,7 +14,9 @@
 //   rewinds 2 1830 2410                       (only after a rewind: how many, and the
 //                                              frame each went back from)
 //   inputs
-//   16*120 20*8 17 0*3 ...
+//   16*120 20*8 17 0*3 2064*40 ...
+//   steering                                  (only if a frame is steered: kInputSteer)
+//   380,500*12 383,497 390,488*3 ...          (each steered frame's target X,Y, in order)
 //   checkpoints 60                            (optional: frames between state hashes)
 //   9a3f00c2d41e7b55 0c1d2e3f40516273 ...     (Game::state_hash after frames 60, 120, ...)
 //   end
@@ -26,10 +28,16 @@
 // Each input token is a frame's input mask (see Input in game.h), optionally
 // followed by *N for N frames in a row; tokens are separated by spaces or line
 // breaks. Lines starting with '#' are comments. Playing the masks in order on a
-// Game made from the same script, seed and difficulty gives the same game.
+// Game made from the same script, seed and difficulty gives the same game
+// (play_frame below), each steered frame with its target.
 //
-// A recording without a `rules` line, as every one before version 3, was
-// played under kFirstRules. Version 2 (still read) has no `rules`, no
+// The steering section gives one target per input that has kInputSteer, in
+// frame order, as X,Y (0 to BRUMVIK_PLAYER_MAX_X, 0 to BRUMVIK_PLAYER_MAX_Y),
+// optionally followed by *N for N steered frames in a row with that target.
+//
+// Version 3 (still read) has no steering: no kInputSteer in its inputs, no
+// `steering` section. A recording without a `rules` line, as every one before
+// version 3, was played under kFirstRules. Version 2 (still read) has no `rules`, no
 // `rewinds` and no bomb bit in its inputs. Version 1 (still read) has no quoting, no `interrupted`
 // line and no checkpoints; its script name is one word. The checkpoints let a replay check itself
 // (check_replay in verify.h): a recording written before the first checkpoint, or with
@@ -66,6 +74,12 @@ struct Recording {
     int32_t rules =
         kCurrentRules;  // the game's rules (GameConfig::rules); kFirstRules before version 3
     std::vector<int64_t> rewinds;  // the frame from which each rewind went back (Game::rewinds)
+    // The steered frames' targets where they change (Game::steering); a frame
+    // is steered when its input has kInputSteer.
+    std::vector<SteerPoint> steering;
+
+    // The target of a steered frame: that of the last point at or before it.
+    Steer target_of(size_t frame) const;
 
     // The recording of a game played so far.
     static Recording of(const Game &game);
@@ -75,6 +89,10 @@ struct Recording {
         return c;
     }
 };
+
+// Plays frame `frame` of the recording on the game, steered if it was; what
+// Game::step returns.
+bool play_frame(Game &game, const Recording &recording, size_t frame);
 
 // Written in the current format version.
 std::string format_recording(const Recording &recording);
