@@ -292,13 +292,14 @@ test("the trained agent's best game plays in the page as in brumvik-sim, from a 
   await page.route('**/agent-best.rec', (route) => route.fulfill({ body: text, contentType: 'text/plain' }));
   for (const open of ['link', 'file']) {
     if (open === 'link') {
-      // The title shows only until the file arrives, too briefly to wait for.
+      // A link goes from loading straight to the recording, never by the title.
       await page.goto(`${server.url}?replay=agent-best.rec`);
     } else {
       await openTitle('');
       await page.setInputFiles('#open', file);
     }
-    await page.waitForFunction(() => window.brumvik.watching && window.brumvik.screen === 'playing');
+    await page.waitForFunction(() => window.brumvik?.watching && window.brumvik.screen === 'playing', null,
+      { timeout: 15000 });
     await page.keyboard.press('KeyP');
     await page.evaluate((f) => window.brumvik.seekReplay(f), frames - 30);
     assert.equal(await page.evaluate(() => window.brumvik.view().tick), frames - 30, open);

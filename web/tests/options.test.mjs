@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: the brumvik authors
 // The page's options screen in a real Chromium: from the title by keyboard a
 // volume step, the colour-blind palette (the field's pixels change colour),
-// the shake off and fire rebound, a game played with the new key, all kept
+// the shake and the hit-stops off and fire rebound, a game played with the new key, all kept
 // across a reload; the mouse, a game controller and a phone's screen, upright
 // and sideways, with nothing outside it.
 import assert from 'node:assert/strict';
@@ -64,7 +64,7 @@ async function press(...keys) {
   for (const key of keys) await page.keyboard.press(key);
 }
 
-test('the options screen by keyboard changes volume, colours, shake and keys, kept across a reload', async () => {
+test('the options screen by keyboard changes volume, colours, shake, hit-stop and keys, kept across a reload', async () => {
   await openTitle();
   await page.evaluate(() => localStorage.clear());
   await openTitle();
@@ -79,9 +79,9 @@ test('the options screen by keyboard changes volume, colours, shake and keys, ke
   await press('ArrowRight');  // on the volume: a step up, heard at once
   assert.equal(await page.evaluate(() => window.brumvik.settings.volume), 90);
   assert.equal(await page.evaluate(() => window.brumvik.sounds.wave), wavesBefore + 1);
-  await press('ArrowDown', 'Enter', 'ArrowDown', 'Enter');  // colours, then shake
-  assert.deepEqual(await page.evaluate(() => [window.brumvik.settings.palette, window.brumvik.settings.shake]),
-    ['colour-blind', false]);
+  await press('ArrowDown', 'Enter', 'ArrowDown', 'Enter', 'ArrowDown', 'Enter');  // colours, shake, hit-stop
+  assert.deepEqual(await page.evaluate(() => [window.brumvik.settings.palette, window.brumvik.settings.shake,
+    window.brumvik.settings.hitStop, window.brumvik.hitStop]), ['colour-blind', false, false, false]);
   await press('ArrowDown', 'Enter');  // the key page; fire's first key is the ninth button
   for (let i = 0; i < 8; i++) await press('ArrowDown');
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Fire, key 1');
@@ -114,15 +114,21 @@ test('the options screen by keyboard changes volume, colours, shake and keys, ke
 
   await openTitle();  // a reload keeps them
   assert.deepEqual(await page.evaluate(() => window.brumvik.settings),
-    { palette: 'colour-blind', shake: false, volume: 90,
+    { palette: 'colour-blind', shake: false, hitStop: false, volume: 90,
       keys: await page.evaluate(() => window.brumvik.settings.keys) });
   assert.deepEqual(await page.evaluate(() => window.brumvik.settings.keys.fire), ['KeyJ', 'KeyZ']);
+  assert.equal(await page.evaluate(() => window.brumvik.hitStop), false);
+  // ?hitstop=on holds for that visit only; the stored setting stays off.
+  await page.goto(`${server.url}?seed=${SEED}&hitstop=on`);
+  await page.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  assert.deepEqual(await page.evaluate(() => [window.brumvik.hitStop, window.brumvik.settings.hitStop]), [true, false]);
   // A stored table that is not sound gives the defaults, never a failure.
   await page.evaluate(() => localStorage.setItem('brumvik-settings',
-    JSON.stringify({ format: 9, palette: 'sepia', shake: 'yes', keys: { fire: ['KeyA', 'KeyA'] }, music: 1 })));
+    JSON.stringify({ format: 9, palette: 'sepia', shake: 'yes', hitStop: 0, keys: { fire: ['KeyA', 'KeyA'] }, music: 1 })));
   await openTitle();
   const broken = await page.evaluate(() => window.brumvik.settings);
-  assert.deepEqual([broken.palette, broken.shake, broken.keys.fire], ['standard', true, ['Space', 'KeyZ']]);
+  assert.deepEqual([broken.palette, broken.shake, broken.hitStop, broken.keys.fire],
+    ['standard', true, true, ['Space', 'KeyZ']]);
   // A table stored before an action existed: that action has its default keys.
   await page.evaluate(() => localStorage.setItem('brumvik-settings', JSON.stringify({ format: 1, keys: {
     ...Object.fromEntries(Object.entries(window.brumvik.settings.keys).filter(([name]) => name !== 'restart')),

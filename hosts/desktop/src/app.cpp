@@ -37,7 +37,6 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
       audio_(options_.volume_percent.value_or(Settings{}.volume_percent)),
       scores_(default_data_dir()),
       leaderboard_(options_.scores_server) {
-    hit_stop_on_ = options_.hit_stop.value_or(!options_.unpaced);
     std::vector<std::string> problems;
     settings_ = load_settings(settings_path_, &problems);
     for (const std::string &p : problems)
@@ -47,6 +46,7 @@ App::App(Options options, Session session, SDL_Renderer *renderer, SDL_Texture *
         audio_.set_muted(settings_.muted);
     }
     use_palette(settings_.colour_blind ? game::kColourBlindPalette : game::kStandardPalette);
+    use_hit_stop();
     std::string error;
     if (!scores_.load(&error)) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
     drop_unsound_scores();

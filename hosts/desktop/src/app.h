@@ -74,6 +74,7 @@ private:
     void change_setting(SettingsChoice choice, int step);
     void on_keys_page_command(Command command);
     void store_settings();  // applies the settings and writes them to their file
+    void use_hit_stop();    // the run's hit-stop: the setting's, or the command line's
     void draw_settings();
     void on_click(int window_x, int window_y);  // the menus' entries, with the mouse
     SDL_Point field_shake(const game::View &view) const;  // none when shake is off
@@ -115,7 +116,7 @@ private:
     Text &text_;
     const KeyScript *key_script_;
     std::string settings_path_;  // beside the high scores
-    Settings settings_;          // as saved; --volume may override the sound's for the run
+    Settings settings_;  // as saved; --volume and --hit-stop may override them for the run
 
     Screen screen_;
     int pause_choice_ = 0;  // the pause menu's highlighted entry
@@ -133,7 +134,7 @@ private:
     Effects effects_;
     uint32_t last_input_ = 0;  // the input of the last frame played
     HitStop hit_stop_;
-    bool hit_stop_on_ = true;
+    bool hit_stop_on_ = true;  // in this run
     game::View previous_view_;  // the view before the last tick, to draw between the two
     bool blendable_ = false;    // the last clock tick played a game tick after previous_view_
     game::RewindRing rewind_;  // the last ten seconds, one snapshot a frame

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// The options screen: volume, palette, shake and key bindings, each change
+// The options screen: volume, palette, shake, hit-stop and key bindings, each change
 // applied at once and saved beside the high scores.
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +44,13 @@ void App::open_settings() {
     screen_ = Screen::Options;
 }
 
+// The saved setting, unless the command line chose for this run: --hit-stop,
+// or --unpaced (one frame one tick), which has them off.
+void App::use_hit_stop() {
+    hit_stop_on_ = options_.hit_stop.value_or(!options_.unpaced && settings_.hit_stop);
+    hit_stop_.clear();  // a hold under way ends with the change
+}
+
 SDL_Point App::field_shake(const game::View &view) const {
     return settings_.shake ? effects_.shake(view, hit_stop_.held()) : SDL_Point{0, 0};
 }
@@ -85,6 +92,10 @@ void App::change_setting(SettingsChoice choice, int step) {
         }
         case SettingsChoice::Palette: settings_.colour_blind = !settings_.colour_blind; break;
         case SettingsChoice::Shake: settings_.shake = !settings_.shake; break;
+        case SettingsChoice::HitStop:
+            settings_.hit_stop = !settings_.hit_stop;
+            use_hit_stop();
+            break;
         case SettingsChoice::Keys:
         case SettingsChoice::Back: return;
     }
@@ -208,6 +219,7 @@ void App::draw_settings() {
                     value = settings_.colour_blind ? "colour-blind" : "standard";
                     break;
                 case SettingsChoice::Shake: value = settings_.shake ? "on" : "off"; break;
+                case SettingsChoice::HitStop: value = settings_.hit_stop ? "on" : "off"; break;
                 case SettingsChoice::Keys:
                 case SettingsChoice::Back: break;
             }

@@ -40,7 +40,7 @@ constexpr const char *kAbout =
     "brumvik-play: the reference shoot-'em-up in a window.\n"
     "Keys: arrows/WASD move, Space/Z fire, 1/2/3 or Tab weapon, Shift slow, X bomb,\n"
     "Esc or P pause menu (Esc on the title: quit), O options (on the title and in the\n"
-    "pause menu: volume, keys, colours, shake), R restart, M mute, - + volume,\n"
+    "pause menu: volume, keys, colours, shake, hit-stop), R restart, M mute, - + volume,\n"
     "hold Backspace to rewind (up to 10 s); a drag with the left mouse button flies\n"
     "the ship 1:1, firing.";
 
@@ -81,8 +81,8 @@ void add_options(CLI::App &cli, Options &o, Numbers &n) {
     cli.add_flag("--unpaced", o.unpaced,
                  "Step frames as fast as they are drawn instead of 60 a second (automation)");
     cli.add_option("--hit-stop", n.hit_stop,
-                   "Hold the game a few frames on a kill or a hit, on or off (default: on, "
-                   "but off with --unpaced)")
+                   "Hold the game a few frames on a kill or a hit, on or off, for this run "
+                   "(default: the options screen's, on unless set off there; off with --unpaced)")
         ->check(CLI::IsMember({"on", "off"}));
     tool::add_whole(cli, "--refresh-rate", &n.refresh_rate, 30, 1000,
                     "Frames a second to draw where vsync does not pace them, between the "

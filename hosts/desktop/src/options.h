@@ -24,7 +24,7 @@ struct Options {
     std::string state_path;             // JSON of the game at the last frame
     std::string key_script_path;        // scripted key presses
     bool unpaced = false;               // step frames without waiting for the clock
-    std::optional<bool> hit_stop;       // none: on, but off with --unpaced
+    std::optional<bool> hit_stop;       // none: the saved setting's, but off with --unpaced
     std::optional<int> refresh_rate;    // frames a second where vsync does not pace them
     std::string font_path;
     int scale_percent = 100;  // initial window size

@@ -68,7 +68,8 @@ std::string settings_text(const Settings &s) {
         << "volume " << s.volume_percent << '\n'
         << "muted " << (s.muted ? "yes" : "no") << '\n'
         << "palette " << (s.colour_blind ? "colour-blind" : "standard") << '\n'
-        << "shake " << (s.shake ? "on" : "off") << '\n';
+        << "shake " << (s.shake ? "on" : "off") << '\n'
+        << "hit-stop " << (s.hit_stop ? "on" : "off") << '\n';
     for (const ActionInfo &info : kActions)
         for (int slot = 0; slot < kKeysPerAction; ++slot)
             out << "key " << info.name << ' ' << slot + 1 << ' '
@@ -125,6 +126,9 @@ Settings parse_settings(const std::string &text, std::vector<std::string> *probl
         } else if (name == "shake") {
             if (auto v = choice(value, "on", "off")) s.shake = *v;
             else problem("shake is on or off");
+        } else if (name == "hit-stop") {
+            if (auto v = choice(value, "on", "off")) s.hit_stop = *v;
+            else problem("hit-stop is on or off");
         } else if (name == "key") {
             // The key's name is the rest of the line: "Left Shift", "Keypad 1".
             std::string key;

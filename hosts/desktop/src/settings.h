@@ -10,6 +10,7 @@
 //   muted no
 //   palette standard     # or colour-blind
 //   shake on             # the field's shake on hits and kills; or off
+//   hit-stop on          # the game held a few frames on hard hits; or off
 //   key left 1 Left      # ACTION SLOT KEY: an SDL key name, or "none"
 //   key left 2 A
 #ifndef BRUMVIK_PLAY_SETTINGS_H
@@ -30,10 +31,12 @@ struct Settings {
     bool muted = false;
     bool colour_blind = false;  // the palette for red-green colour-vision deficiencies
     bool shake = true;
+    bool hit_stop = true;  // a run's own --hit-stop, or --unpaced, overrides it
     KeyBindings keys;
     bool operator==(const Settings &o) const {
         return volume_percent == o.volume_percent && muted == o.muted &&
-               colour_blind == o.colour_blind && shake == o.shake && keys == o.keys;
+               colour_blind == o.colour_blind && shake == o.shake && hit_stop == o.hit_stop &&
+               keys == o.keys;
     }
 };
 

@@ -12,17 +12,18 @@
 
 namespace brumvik::play {
 
-enum class SettingsChoice { Volume, Palette, Shake, Keys, Back };
+enum class SettingsChoice { Volume, Palette, Shake, HitStop, Keys, Back };
 
 struct SettingsEntry {
     SettingsChoice choice;
     const char *label;
 };
 
-inline constexpr std::array<SettingsEntry, 5> kSettingsMenu{{
+inline constexpr std::array<SettingsEntry, 6> kSettingsMenu{{
     {SettingsChoice::Volume, "VOLUME"},
     {SettingsChoice::Palette, "COLOURS"},
     {SettingsChoice::Shake, "SCREEN SHAKE"},
+    {SettingsChoice::HitStop, "HIT-STOP"},
     {SettingsChoice::Keys, "KEYS ..."},
     {SettingsChoice::Back, "BACK"},
 }};

@@ -112,6 +112,7 @@ void add_settings(json &j, const FrameState &state, const Settings &settings) {
                      {"muted", settings.muted},
                      {"palette", settings.colour_blind ? "colour-blind" : "standard"},
                      {"shake", settings.shake},
+                     {"hit_stop", settings.hit_stop},
                      {"keys", keys}};
     j["options_row"] = state.settings_row;
 }

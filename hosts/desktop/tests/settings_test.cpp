@@ -25,6 +25,7 @@ Settings changed() {
     s.muted = true;
     s.colour_blind = true;
     s.shake = false;
+    s.hit_stop = false;
     s.keys.bind(Action::Fire, 0, SDL_SCANCODE_J);
     s.keys.bind(Action::Slow, 1, SDL_SCANCODE_KP_0);  // a name with a space: "Keypad 0"
     s.keys.bind(Action::Pause, 1, SDL_SCANCODE_F1);
@@ -66,6 +67,8 @@ TEST(Settings, WhatAFileGetsWrongIsTheDefaultAndTheRestIsKept) {
     loud.volume_percent = 100;
     Settings off = defaults;
     off.shake = false;
+    Settings unheld = defaults;
+    unheld.hit_stop = false;
     Settings fire_on_j = defaults;
     fire_on_j.keys.bind(Action::Fire, 0, SDL_SCANCODE_J);
     const Case cases[] = {
@@ -78,7 +81,10 @@ TEST(Settings, WhatAFileGetsWrongIsTheDefaultAndTheRestIsKept) {
         {"brumvik-settings 7\nvolume 100\nmusic 40\nhaptics on\n", loud, 0},
         {"brumvik-settings 1\nvolume 101\nshake off\n", off, 1},
         {"brumvik-settings 1\nvolume -5\nvolume 1e3\nvolume 0x10\nvolume\n", defaults, 4},
-        {"brumvik-settings 1\nmuted maybe\npalette sepia\nshake\n", defaults, 3},
+        {"brumvik-settings 1\nmuted maybe\npalette sepia\nshake\nhit-stop 0\n", defaults, 4},
+        // A file from before hit-stop was a setting has it on.
+        {"brumvik-settings 1\nvolume 80\nmuted no\npalette standard\nshake on\n", defaults, 0},
+        {"brumvik-settings 1\nhit-stop off\n", unheld, 0},
         {"brumvik-settings 1\nshake off  # comment\n", off, 0},
         {"brumvik-settings 1\nkey fire 1 J\n", fire_on_j, 0},
         // J now fires; its default key Space still does too.

@@ -487,14 +487,14 @@ class OptionsScreen(unittest.TestCase):
     def settings_file(self, home):
         return os.path.join(home, "brumvik", "settings.txt")
 
-    def test_options_change_the_volume_palette_shake_and_keys_and_are_kept(self):
+    def test_options_change_the_volume_palette_shake_hit_stop_and_keys_and_are_kept(self):
         home = out("options-home")
         shutil.rmtree(home, ignore_errors=True)
-        play("--seed", str(SEED), "--frames", "34", "--key-script", os.path.join(ARGS.data, "options.keys"),
+        play("--seed", str(SEED), "--frames", "38", "--key-script", os.path.join(ARGS.data, "options.keys"),
              "--state-json", out("options-keys.json"), data_home=home)
         on_keys = load("options-keys.json")
         self.assertEqual((on_keys["screen"], on_keys["options_row"]), ("playing", -1))
-        play("--seed", str(SEED), "--frames", "25", "--key-script", os.path.join(ARGS.data, "options.keys"),
+        play("--seed", str(SEED), "--frames", "29", "--key-script", os.path.join(ARGS.data, "options.keys"),
              "--screenshot", out("options.png"), "--state-json", out("options-open.json"), data_home=home)
         shutil.rmtree(home)
         play("--seed", str(SEED), "--frames", "120", "--key-script", os.path.join(ARGS.data, "options.keys"),
@@ -502,8 +502,8 @@ class OptionsScreen(unittest.TestCase):
         state = load("options-play.json")
         self.assertEqual(state["settings"]["keys"]["fire"], ["J", "Z"])
         self.assertEqual(state["settings"]["keys"]["spread"], ["1", "Keypad 1"])
-        self.assertEqual((state["settings"]["volume"], state["settings"]["palette"], state["settings"]["shake"]),
-                         (90, "colour-blind", False))
+        self.assertEqual({k: state["settings"][k] for k in ("volume", "palette", "shake", "hit_stop")},
+                         {"volume": 90, "palette": "colour-blind", "shake": False, "hit_stop": False})
         self.assertEqual(state["sound"]["volume"], 90)
         # J fired: the game was played with the new key.
         self.assertEqual(state["screen"], "playing")
@@ -517,15 +517,20 @@ class OptionsScreen(unittest.TestCase):
             saved = f.read()
         self.assertTrue(saved.startswith("brumvik-settings 1\n"), saved)
         self.assertIn("key fire 1 J\n", saved)
-        # A new run reads the file: Space no longer fires; --volume wins for the run only.
+        self.assertIn("hit-stop off\n", saved)
+        # A new run reads the file: Space no longer fires; --volume and --hit-stop win for the run only.
         keys = out("space.keys")
         with open(keys, "w") as f:
             f.write("0 Return tap\n2 Space down\n")
-        play("--seed", str(SEED), "--frames", "60", "--volume", "40", "--key-script", keys,
+        play("--seed", str(SEED), "--frames", "60", "--volume", "40", "--hit-stop", "on", "--key-script", keys,
              "--state-json", out("options-again.json"), data_home=home)
         again = load("options-again.json")
         self.assertEqual((again["screen"], sum(again["volleys"])), ("playing", 0))
         self.assertEqual((again["sound"]["volume"], again["settings"]["volume"]), (40, 90))
+        self.assertEqual((again["hit_stop"], again["settings"]["hit_stop"]), (True, False))
+        # A paced run, which has hit-stops unless told otherwise, takes the saved setting.
+        play("--frames", "2", "--state-json", out("options-unheld.json"), paced=True, data_home=home)
+        self.assertFalse(load("options-unheld.json")["hit_stop"])
 
     def test_the_options_screen_opens_from_the_pause_menu_and_on_a_game_controller(self):
         home = out("options-pause-home")

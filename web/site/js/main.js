@@ -59,8 +59,9 @@ function difficultyFromAddress() {
   return 0;
 }
 
-// ?hitstop=off: no hit-stops (they are on otherwise).
-const hitStopOn = new URLSearchParams(location.search).get('hitstop') !== 'off';
+// ?hitstop=on or off chooses for this visit, whatever the options say.
+const HIT_STOP_CHOSEN = new URLSearchParams(location.search).get('hitstop');
+const hitStopOn = () => (HIT_STOP_CHOSEN === 'on' || HIT_STOP_CHOSEN === 'off' ? HIT_STOP_CHOSEN === 'on' : settings.hitStop);
 
 const app = {
   engine: null,
@@ -191,17 +192,22 @@ function watchRecording(text, name) {
   start(false, true);
 }
 
-function replayFromAddress() {
-  const text = new URLSearchParams(location.search).get('replay');
-  if (text === null) return;
-  const url = new URL(text, location.href);
+// ?replay=PATH: { name, body }, fetched while the engine loads; null without
+// one, or where it cannot be had (the notice says why).
+function recordingFromAddress() {
+  const name = new URLSearchParams(location.search).get('replay');
+  if (name === null) return Promise.resolve(null);
+  const url = new URL(name, location.href);
   if (url.origin !== location.origin) {
-    console.warn(`ignoring replay=${text}: only this site's own files are watched`);
-    return;
+    console.warn(`ignoring replay=${name}: only this site's own files are watched`);
+    return Promise.resolve(null);
   }
-  fetch(url)
+  return fetch(url)
     .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`status ${response.status}`))))
-    .then((body) => watchRecording(body, text), (error) => showNotice(`cannot watch ${text}: ${error.message}`));
+    .then((body) => ({ name, body }), (error) => {
+      showNotice(`cannot watch ${name}: ${error.message}`);
+      return null;
+    });
 }
 
 function showNotice(text) {
@@ -401,7 +407,7 @@ function command(code) {
 function tickClock() {
   app.clock += 1;
   app.blendable = false;
-  if (hitStopOn && hitStop.hold()) {
+  if (hitStopOn() && hitStop.hold()) {
     app.held += 1;
     return;
   }
@@ -612,7 +618,7 @@ window.brumvik = {
   get frames() { return app.frames; },
   get clock() { return app.clock; },
   get held() { return app.held; },
-  get hitStop() { return hitStopOn; },
+  get hitStop() { return hitStopOn(); },
   get paints() { return app.paints; },
   get shake() { return app.shake; },
   get slow() { return (app.input & INPUT.slow) !== 0; },
@@ -624,7 +630,10 @@ window.brumvik = {
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown
   get settings() {
-    return { palette: settings.palette, shake: settings.shake, keys: structuredClone(settings.keys), volume: sound.volume };
+    return {
+      palette: settings.palette, shake: settings.shake, hitStop: settings.hitStop, keys: structuredClone(settings.keys),
+      volume: sound.volume,
+    };
   },
   // As a person moving the replay view's slider to `frame`.
   seekReplay: (frame) => {
@@ -637,14 +646,16 @@ window.brumvik = {
   INPUT,
 };
 
-Engine.load(new URL('../brumvik.wasm', import.meta.url))
-  .then((engine) => {
+// A linked recording starts in the same task as the title: no key, button or
+// touch can start a game in between that the recording would then replace.
+Promise.all([Engine.load(new URL('../brumvik.wasm', import.meta.url)), recordingFromAddress()])
+  .then(([engine, linked]) => {
     app.engine = engine;
     app.title = engine.campaignTitle();
     app.screen = 'title';
     canvas.focus();
-    replayFromAddress();
     leaderboard.refresh(engine.recording());
+    if (linked) watchRecording(linked.body, linked.name);
   })
   .catch((error) => {
     app.screen = 'failed';

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// The options screen over the field: volume, colours, shake and the key
+// The options screen over the field: volume, colours, shake, hit-stop and the key
 // bindings, each change applied at once and kept. Keyboard (arrows, Enter,
 // Esc), game controller (d-pad, A, B) and touch or mouse (the buttons) all
 // work it; a key is rebound by choosing its button and pressing the new key.
@@ -26,6 +26,7 @@ export class OptionsScreen {
     this.volume = $('option-volume');
     this.palette = $('option-palette');
     this.shake = $('option-shake');
+    this.hitStop = $('option-hitstop');
     $('option-volume-down').addEventListener('click', () => this.changeVolume(-VOLUME_STEP));
     $('option-volume-up').addEventListener('click', () => this.changeVolume(VOLUME_STEP));
     this.palette.addEventListener('click', () => {
@@ -34,6 +35,10 @@ export class OptionsScreen {
     });
     this.shake.addEventListener('click', () => {
       settings.shake = !settings.shake;
+      this.changed();
+    });
+    this.hitStop.addEventListener('click', () => {
+      settings.hitStop = !settings.hitStop;
       this.changed();
     });
     $('option-keys').addEventListener('click', () => this.showKeys(true));
@@ -133,6 +138,7 @@ export class OptionsScreen {
     this.volume.textContent = this.sound.muted ? 'muted' : `${this.sound.volume}%`;
     this.palette.textContent = s.palette === 'colour-blind' ? 'colour-blind' : 'standard';
     this.shake.textContent = s.shake ? 'on' : 'off';
+    this.hitStop.textContent = s.hitStop ? 'on' : 'off';
     for (const button of this.keyButtons) {
       if (this.waiting?.button === button) continue;
       button.textContent = keyLabel(s.keys[button.dataset.action][Number(button.dataset.slot)]);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: the brumvik authors
 // The options screen's settings, kept in local storage beside the high
 // scores (the volume and mute keep their own keys, as sound.js has them):
-// the palette, the shake and the key bindings. Read as outside input: what
+// the palette, the shake, the hit-stops and the key bindings. Read as outside input: what
 // is missing or wrong is the default, and bindings that would give one key
 // to two actions are all the defaults.
 import { INPUT } from './input.js';
@@ -93,6 +93,7 @@ export class Settings {
     this.storage = storage;
     this.palette = 'standard';
     this.shake = true;
+    this.hitStop = true;
     this.keys = copyKeys(DEFAULT_KEYS);
     let stored = null;
     try {
@@ -103,6 +104,7 @@ export class Settings {
     if (stored === null || typeof stored !== 'object' || Array.isArray(stored)) return;
     if (stored.palette === 'standard' || stored.palette === 'colour-blind') this.palette = stored.palette;
     if (typeof stored.shake === 'boolean') this.shake = stored.shake;
+    if (typeof stored.hitStop === 'boolean') this.hitStop = stored.hitStop;
     if (stored.keys !== undefined) {
       const keys = validKeys(stored.keys);
       if (keys) this.keys = keys;
@@ -112,7 +114,9 @@ export class Settings {
 
   save() {
     try {
-      this.storage.setItem(KEY, JSON.stringify({ format: FORMAT, palette: this.palette, shake: this.shake, keys: this.keys }));
+      this.storage.setItem(KEY, JSON.stringify({
+        format: FORMAT, palette: this.palette, shake: this.shake, hitStop: this.hitStop, keys: this.keys,
+      }));
     } catch (error) {
       console.warn(`settings not kept: ${error.message}`);
     }
