@@ -46,12 +46,14 @@ const state = (page) => page.evaluate(() => ({
   highScores: window.brumvik.highScores, score: window.brumvik.view()?.score,
 }));
 
-// Runs the page's clock on until `done(state)` holds.
+// Runs the page's clock on until `done(state)` holds, in steps short beside
+// the half second the name entry waits before it takes input.
 async function runUntil(page, done, ms = GAME_MS) {
-  for (let ran = 0; ran < ms; ran += 500) {
+  const STEP_MS = 100;
+  for (let ran = 0; ran < ms; ran += STEP_MS) {
     const s = await state(page).catch(() => null);
     if (s && done(s)) return s;
-    await page.clock.runFor(500);
+    await page.clock.runFor(STEP_MS);
   }
   throw new Error(`not reached in ${ms} ms of page time: ${JSON.stringify(await state(page))}`);
 }
