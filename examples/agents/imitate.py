@@ -6,10 +6,11 @@ demonstrations, then DAgger (the learner plays, the bot labels every state
 it reaches), PyTorch on CPU, on the feature observations of brumvik.env.
 
     BRUMVIK_ENV_LIBRARY=build/release/env/libbrumvik_env.so \\
-        /usr/bin/python3 examples/agents/imitate.py --minutes 45 --out imitation-run
+        /usr/bin/python3 examples/agents/imitate.py --minutes 50 --out imitation-run
 
-writes into --out: policy.pt, curve.json and learning_curve.png (the
-learner's mean score per DAgger round against labelled samples),
+writes into --out: policy.pt, curve.json and learning_curve.png (per DAgger
+round, how often the learner moves as the bot on its own states and the mean
+score of its own games that ended, against states labelled),
 evaluation.json (mean score of the learned policy, the bot, a PPO policy if
 --ppo names one, random and do-nothing play, one game on each of the same
 seeds) and best_game.txt, the recording of the learned policy's best
@@ -21,6 +22,14 @@ The environment plays every game at difficulty 0 with sticky actions 0.25;
 the actions are the game's input masks, and the policy chooses among the
 ones the bot uses: fire always held, one of 17 moves (still, or eight
 directions at full or slow speed) and one of three weapons, a head each.
+
+Besides the 309 features the policy reads lookahead.py's values, computed
+from the observations alone: for each of 33 candidate moves, what it would
+run into over the next 18 frames and where it would leave the ship against
+the enemy being lined up. The bot's move is a function of the last two
+frames and the enemy it lines up; the look-ahead's memory tracks that enemy
+and the enemies' motion between observations, which with frame skip 2 is
+the motion over two frames, not the bot's last one.
 
 DAgger as Ross, Gordon and Bagnell (2011) describe it: each round plays the
 current policy, asks the expert for the action it would have taken in every
@@ -44,6 +53,9 @@ from torch import nn  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bindings" / "python"))
 from brumvik.env import FEATURES, BrumvikVectorEnv  # noqa: E402
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import lookahead  # noqa: E402
 
 # The game's input bits (brumvik_env.h): directions, fire, slow, weapon choices.
 LEFT, UP, RIGHT, DOWN, FIRE, SLOW = 1, 2, 4, 8, 16, 32
@@ -79,81 +91,32 @@ def masks_of(move, weapon):
     return MOVE_MASKS[move] | FIRE | WEAPON_MASKS[weapon]
 
 
-# What the learner reads besides the features (all of it computed from them):
-# how close each move brings the ship to the nearest enemy bullet and to the
-# nearest enemy after a few frames, if everything keeps its last motion, and
-# how far the nearest enemies above are from the gun's line.
-HORIZONS = (1, 2, 4, 6, 9, 12, 18)  # frames ahead
-SPEED, SLOW_SPEED = 6, 3
-STEPS = [(0, 0), (0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)]
-MOVE_VELOCITY = [(0, 0)] + [(dx * SPEED, dy * SPEED) for dx, dy in STEPS[1:]] + \
-    [(dx * SLOW_SPEED, dy * SLOW_SPEED) for dx, dy in STEPS[1:]]
-AIMED = 3  # enemies above whose line to the gun is read
-LOOKAHEAD = 2 * MOVES * len(HORIZONS) + 2 * AIMED
-ENEMIES, ENEMY_VALUES, BULLETS, BULLET_VALUES, SHIP_VALUES = 24, 9, 16, 5, 13
-
-
-def lookahead(obs):
-    """(B, LOOKAHEAD) from (B, 309) features, as brumvik_env.h lays them out."""
-    b = obs.shape[0]
-    px, py = obs[:, 0] * 760, obs[:, 1] * 570
-    t = torch.tensor(HORIZONS, dtype=obs.dtype)
-    v = torch.tensor(MOVE_VELOCITY, dtype=obs.dtype)
-    # the ship's offset after t frames of each move, held inside the field
-    sx = (px[:, None, None] + v[None, :, 0, None] * t).clamp(0, 760) - px[:, None, None]
-    sy = (py[:, None, None] + v[None, :, 1, None] * t).clamp(0, 570) - py[:, None, None]
-
-    def nearest(x, y, vx, vy, present, centre, half):
-        # positions relative to the ship's corner, then a distance scaled so
-        # that below 1 the box is hit
-        rx = x[:, None, None, :] + vx[:, None, None, :] * t[None, None, :, None] - sx[..., None]
-        ry = y[:, None, None, :] + vy[:, None, None, :] * t[None, None, :, None] - sy[..., None]
-        q = torch.maximum((rx - centre[0]).abs() / half[0], (ry - centre[1]).abs() / half[1])
-        q = torch.where(present[:, None, None, :], q, torch.full_like(q, 4.0))
-        return q.min(-1).values.clamp(max=4.0).reshape(b, -1)
-
-    bullets = obs[:, SHIP_VALUES + ENEMIES * ENEMY_VALUES:].reshape(b, BULLETS, BULLET_VALUES)
-    near_bullets = nearest(bullets[..., 1] * 800 + 20, bullets[..., 2] * 600 + 10,
-                           bullets[..., 3] * 16, bullets[..., 4] * 16, bullets[..., 0] > 0.5,
-                           (19.5, 9.5), (18.5, 11.5))  # the hit box, 4 pixels to spare
-    enemies = obs[:, SHIP_VALUES:SHIP_VALUES + ENEMIES * ENEMY_VALUES].reshape(b, ENEMIES, ENEMY_VALUES)
-    ex, ey = enemies[..., 1] * 800, enemies[..., 2] * 600
-    evx, evy = enemies[..., 3] * 10, enemies[..., 4] * 10
-    active = enemies[..., 0] > 0.5
-    near_enemies = nearest(ex, ey, evx, evy, active, (5.0, 0.0), (40.0, 25.0))  # contact box
-    # the gun's line: an enemy's middle ahead of its motion by the bullet's flight
-    lead = (-ey).clamp(min=0) / 10
-    aim = ex + evx * lead - 3
-    above = active & (ey < -30)
-    miss = torch.where(above, aim.abs(), torch.full_like(aim, 1e4))
-    order = miss.argsort(-1)[:, :AIMED]
-    aims = (torch.gather(aim, 1, order) / 100).clamp(-4, 4)
-    aims = torch.where(torch.gather(above, 1, order), aims, torch.full_like(aims, 4.0))
-    heights = torch.where(torch.gather(above, 1, order), torch.gather(ey, 1, order) / 600,
-                          torch.zeros_like(aims))
-    return torch.cat([near_bullets, near_enemies, aims, heights], 1)
-
-
 class Policy(nn.Module):
-    """The features and their lookahead, standardised by the first
-    demonstrations' mean and spread (many values are small offsets that
-    matter: a bullet 20 pixels away is 0.025), then an MLP with a head for
-    the move and one for the weapon."""
+    """The features and the look-ahead over the candidate moves (see
+    lookahead.py), standardised by the first demonstrations' mean and spread,
+    into an MLP; each candidate is then scored by a small network shared by
+    all of them, reading its own look-ahead values, which candidate it is and
+    the MLP's summary of the field; a move's logit gathers its candidates'
+    scores (log-sum-exp: held for 18 frames, or for 4). A second head picks
+    the weapon."""
 
-    def __init__(self, hidden=512):
+    def __init__(self, hidden=256, plan_hidden=64, context=32):
         super().__init__()
-        inputs = FEATURES + LOOKAHEAD
+        inputs = FEATURES + lookahead.INPUTS
         self.register_buffer("mean", torch.zeros(inputs))
         self.register_buffer("scale", torch.ones(inputs))
         self.body = nn.Sequential(nn.Linear(inputs, hidden), nn.ReLU(),
-                                  nn.Linear(hidden, hidden), nn.ReLU(),
                                   nn.Linear(hidden, hidden), nn.ReLU())
-        self.move = nn.Linear(hidden, MOVES)
+        self.context = nn.Linear(hidden, context)
+        self.direct = nn.Linear(hidden, lookahead.N_PLANS)
+        self.plan = nn.Sequential(
+            nn.Linear(lookahead.PLAN_VALUES + lookahead.N_PLANS + context, plan_hidden), nn.ReLU(),
+            nn.Linear(plan_hidden, plan_hidden), nn.ReLU(), nn.Linear(plan_hidden, 1))
         self.weapon = nn.Linear(hidden, len(WEAPONS))
-
-    @staticmethod
-    def inputs(obs):
-        return torch.cat([obs, lookahead(obs)], 1)
+        gather = torch.full((lookahead.N_PLANS, MOVES), float("-inf"))
+        gather[torch.arange(lookahead.N_PLANS), torch.tensor(lookahead.PLAN_MOVES)] = 0.0
+        self.register_buffer("gather", gather)
+        self.register_buffer("which", torch.eye(lookahead.N_PLANS))
 
     def standardise_by(self, inputs):
         x = torch.from_numpy(inputs.astype(np.float32))
@@ -161,16 +124,36 @@ class Policy(nn.Module):
         self.scale.copy_(1.0 / x.std(0).clamp(min=1e-3))
 
     def from_inputs(self, x):
-        h = self.body((x - self.mean) * self.scale)
-        return self.move(h), self.weapon(h)
+        x = (x - self.mean) * self.scale
+        h = self.body(x)
+        b, p = len(x), lookahead.N_PLANS
+        values = x[:, FEATURES:FEATURES + p * lookahead.PLAN_VALUES].reshape(b, p, -1)
+        per_plan = torch.cat([values, self.which.expand(b, p, p),
+                              self.context(h)[:, None, :].expand(b, p, -1)], -1)
+        scores = self.plan(per_plan).squeeze(-1) + self.direct(h)
+        move = torch.logsumexp(scores[:, :, None] + self.gather[None], 1)
+        return move, self.weapon(h)
 
-    def forward(self, obs):
-        return self.from_inputs(self.inputs(obs))
-
-    def act(self, obs):
+    def act(self, inputs):
         with torch.no_grad():
-            move, weapon = self(torch.from_numpy(obs))
+            move, weapon = self.from_inputs(torch.from_numpy(inputs))
         return masks_of(move.argmax(-1).numpy(), weapon.argmax(-1).numpy()).astype(np.int32)
+
+
+class Sight:
+    """The learner's inputs for a batch of environments: the features and
+    their look-ahead, whose memory starts afresh for each new game (the
+    frames-played feature falls back to 0)."""
+
+    def __init__(self, n, frame_skip):
+        self.lookahead = lookahead.Lookahead(n, frame_skip)
+        self.played = None
+
+    def __call__(self, obs):
+        if self.played is not None:
+            self.lookahead.reset_where(obs[:, 9] < self.played)
+        self.played = obs[:, 9].copy()
+        return np.concatenate([obs, self.lookahead(obs)], 1)
 
 
 class Dataset:
@@ -178,21 +161,19 @@ class Dataset:
     `capacity` pairs; past it, new pairs replace random old ones."""
 
     def __init__(self, capacity, seed):
-        self.obs = np.zeros((capacity, FEATURES + LOOKAHEAD), dtype=np.float16)
+        self.obs = np.zeros((capacity, FEATURES + lookahead.INPUTS), dtype=np.float16)
         self.move = np.zeros(capacity, dtype=np.int64)
         self.weapon = np.zeros(capacity, dtype=np.int64)
         self.size = self.seen = 0
         self.rng = np.random.default_rng(seed)
 
-    def add(self, obs, masks):
-        with torch.no_grad():
-            obs = Policy.inputs(torch.from_numpy(np.ascontiguousarray(obs))).numpy()
+    def add(self, inputs, masks):
         move, weapon = labels_of(masks)
-        n = len(obs)
+        n = len(inputs)
         free = min(n, len(self.obs) - self.size)
         at = np.concatenate([np.arange(self.size, self.size + free),
                              self.rng.integers(0, len(self.obs), n - free)]).astype(np.int64)
-        self.obs[at], self.move[at], self.weapon[at] = obs, move, weapon
+        self.obs[at], self.move[at], self.weapon[at] = inputs, move, weapon
         self.size += free
         self.seen += n
 
@@ -209,27 +190,32 @@ def make_envs(n, threads, frame_skip, max_ticks, keep_inputs=False, actions="mas
                             expert=actions == "mask")
 
 
-def collect(envs, policy, steps, data, keep, rng, expert_share=None):
+def collect(envs, sight, model, steps, data, keep, rng, expert_share=None):
     """Plays `steps` steps of every environment and adds a share `keep` of
     the states, labelled by the expert, to data. Environment i plays the
-    expert's action with probability expert_share[i] on each step, else
-    policy's (policy None: the expert always). Returns the scores of the games
+    expert's action with probability expert_share[i] on each step, else the
+    model's (model None: the expert always). Returns the scores of the games
     that ended, by environment."""
     scores = [[] for _ in range(envs.num_envs)]
-    obs = envs.observations
-    share = np.ones(envs.num_envs) if policy is None else np.asarray(expert_share)
+    share = np.ones(envs.num_envs) if model is None else np.asarray(expert_share)
+    agreed = asked = 0
     for _ in range(steps):
+        inputs = sight(envs.observations)
         expert = envs.expert_actions()
-        chosen = rng.random(len(obs)) < keep
+        chosen = rng.random(len(inputs)) < keep
         if chosen.any():
-            data.add(obs[chosen], expert[chosen])
+            data.add(inputs[chosen], expert[chosen])
         actions = expert
-        if policy is not None:
-            actions = np.where(rng.random(len(obs)) < share, expert, policy(obs)).astype(np.int32)
+        if model is not None:
+            own = model.act(inputs)
+            alone = share == 0  # the learner's own states: how often it moves as the bot would
+            agreed += int((labels_of(own[alone])[0] == labels_of(expert[alone])[0]).sum())
+            asked += int(alone.sum())
+            actions = np.where(rng.random(len(inputs)) < share, expert, own).astype(np.int32)
         _, _, terminated, truncated, info = envs.step(actions)
         for i in np.flatnonzero(terminated | truncated):
             scores[i].append(int(info["score"][i]))
-    return scores
+    return scores, agreed / max(asked, 1)
 
 
 WEAPON_WEIGHT = 0.5  # the weapon follows from the field simply; moves are what dodge
@@ -249,15 +235,17 @@ def train(model, optimiser, data, updates, minibatch):
     return loss_sum / max(updates, 1)
 
 
-def evaluate(policy, seeds, args, frame_skip, actions, keep_best=False):
-    """Score of one game on each seed; the best game's recording if asked."""
+def evaluate(make_policy, seeds, args, frame_skip, actions, keep_best=False):
+    """Score of one game on each seed; the best game's recording if asked.
+    make_policy(envs) gives the policy for those games: obs -> actions."""
     envs = make_envs(len(seeds), args.env_threads, frame_skip, args.max_ticks,
                      keep_inputs=keep_best, actions=actions)
     envs.reset(seed=list(seeds))
+    policy = make_policy(envs)
     scores = np.full(len(seeds), np.nan)
     best = (-1, None)
     while np.isnan(scores).any():
-        _, _, terminated, truncated, info = envs.step(policy(envs, envs.observations))
+        _, _, terminated, truncated, info = envs.step(policy(envs.observations))
         for i in np.flatnonzero((terminated | truncated) & np.isnan(scores)):
             scores[i] = info["score"][i]
             if keep_best and scores[i] > best[0]:
@@ -277,13 +265,17 @@ def ppo_policy(path):
     from train import ActorCritic
     model = ActorCritic(FEATURES, 54)
     model.load_state_dict(torch.load(path))
-    generator = torch.Generator().manual_seed(7)
 
-    def play(envs, obs):
-        with torch.no_grad():
-            probs = torch.softmax(model(torch.from_numpy(obs))[0], -1)
-        return torch.multinomial(probs, 1, generator=generator).squeeze(-1).numpy().astype(np.int32)
-    return play
+    def make(envs):
+        generator = torch.Generator().manual_seed(7)
+
+        def play(obs):
+            with torch.no_grad():
+                probs = torch.softmax(model(torch.from_numpy(obs))[0], -1)
+            return torch.multinomial(probs, 1, generator=generator).squeeze(-1).numpy().astype(
+                np.int32)
+        return play
+    return make
 
 
 def learn(args, log):
@@ -293,16 +285,16 @@ def learn(args, log):
     optimiser = torch.optim.Adam(model.parameters(), lr=args.lr)
     data = Dataset(args.capacity, args.seed)
     envs = make_envs(args.envs, args.env_threads, args.frame_skip, args.max_ticks)
+    sight = Sight(args.envs, args.frame_skip)
     envs.reset(seed=args.seed * 100_000)
     start = time.time()
     curve = []
     log(f"cloning: {args.clone_steps} expert steps of {args.envs} games")
-    collect(envs, None, args.clone_steps, data, args.keep, rng)
+    collect(envs, sight, None, args.clone_steps, data, args.keep, rng)
     model.standardise_by(data.obs[:data.size])
     loss = train(model, optimiser, data, args.clone_updates, args.minibatch)
     log(f"cloned on {data.size} pairs: loss {loss:.3f}  ({time.time() - start:.0f} s)")
     envs.reset(seed=args.seed * 100_000 + 1)
-    policy = lambda obs: model.act(obs)  # noqa: E731
     # The first `monitors` environments play the learner alone, for the curve;
     # the rest mix in the expert's actions, less each round, so that the states
     # of later waves are labelled too while the learner cannot reach them yet.
@@ -315,14 +307,15 @@ def learn(args, log):
         for group in optimiser.param_groups:  # down to a tenth by the end
             group["lr"] = args.lr * max(0.1, left)
         share = np.where(np.arange(args.envs) < monitors, 0.0, beta)
-        by_env = collect(envs, policy, args.round_steps, data, args.keep, rng, share)
+        by_env, agreement = collect(envs, sight, model, args.round_steps, data, args.keep, rng,
+                                    share)
         scores = [s for i in range(monitors) for s in by_env[i]]
         loss = train(model, optimiser, data, args.round_updates, args.minibatch)
         mean = float(np.mean(scores)) if scores else float("nan")
-        curve.append((data.seen, mean, len(scores), time.time() - start))
+        curve.append((data.seen, mean, len(scores), time.time() - start, agreement))
         log(f"round {round_:3d}  expert share {beta:.2f}  pairs {data.size:8d} (seen {data.seen:9d})  "
-            f"loss {loss:.3f}  learner games {len(scores):3d} mean score {mean:9.0f}  "
-            f"({time.time() - start:.0f} s)")
+            f"loss {loss:.3f}  moves as the bot {agreement:.3f}  learner games {len(scores):3d} "
+            f"mean score {mean:9.0f}  ({time.time() - start:.0f} s)")
         torch.save(model.state_dict(), args.out / "policy.pt")
         (args.out / "curve.json").write_text(json.dumps(curve))
     envs.close()
@@ -343,12 +336,12 @@ def main():
     p.add_argument("--clone-updates", type=int, default=4000)
     p.add_argument("--round-steps", type=int, default=1000)
     p.add_argument("--round-updates", type=int, default=800)
-    p.add_argument("--expert-decay", type=float, default=0.97, help="expert share: decay^round")
+    p.add_argument("--expert-decay", type=float, default=0.95, help="expert share: decay^round")
     p.add_argument("--least-expert", type=float, default=0.1, help="expert share at least")
     p.add_argument("--keep", type=float, default=0.25, help="share of visited states labelled")
     p.add_argument("--capacity", type=int, default=2_000_000)
     p.add_argument("--minibatch", type=int, default=1024)
-    p.add_argument("--hidden", type=int, default=512)
+    p.add_argument("--hidden", type=int, default=256)
     p.add_argument("--lr", type=float, default=5e-4)
     p.add_argument("--eval-seeds", type=int, default=50)
     p.add_argument("--ppo", type=Path, help="a policy.pt of train.py to evaluate beside")
@@ -358,8 +351,8 @@ def main():
     args = p.parse_args()
     if args.smoke:
         args.minutes, args.rounds = 0, 0
-        args.envs, args.clone_steps, args.clone_updates, args.keep = 32, 1500, 1500, 0.5
-        args.hidden, args.capacity, args.eval_seeds, args.max_ticks = 256, 200_000, 8, 20000
+        args.envs, args.clone_steps, args.clone_updates, args.keep = 32, 1000, 600, 0.5
+        args.capacity, args.eval_seeds, args.max_ticks = 200_000, 8, 12000
     torch.set_num_threads(int(args.torch_threads))
     args.out.mkdir(parents=True, exist_ok=True)
     log_file = open(args.out / ("evaluate.log" if args.evaluate_only else "train.log"), "w")
@@ -383,15 +376,21 @@ def main():
     seeds = list(range(1_000_000, 1_000_000 + args.eval_seeds))  # never trained on
     rng = np.random.default_rng(12345)
     fs = args.frame_skip
-    policies = [("learned", lambda envs, obs: model.act(obs), fs, "mask"),
-                ("bot", lambda envs, obs: envs.expert_actions(), fs, "mask")]
-    if fs != 1:  # the bot as it plays, deciding every frame
-        policies.append(("bot-every-frame", lambda envs, obs: envs.expert_actions(), 1, "mask"))
+    def learned(envs):
+        sight = Sight(envs.num_envs, fs)
+        return lambda obs: model.act(sight(obs))
+
+    def bot(envs):
+        return lambda obs: envs.expert_actions()
+
+    policies = [("learned", learned, fs, "mask"), ("bot", bot, fs, "mask")]
+    if fs != 1 and not args.smoke:  # the bot as it plays, deciding every frame
+        policies.append(("bot-every-frame", bot, 1, "mask"))
     if args.ppo:  # as it was trained: four frames a step
         policies.append(("ppo", ppo_policy(args.ppo), 4, "discrete"))
-    policies += [("random", lambda envs, obs: rng.integers(0, 54, len(obs)).astype(np.int32),
+    policies += [("random", lambda envs: lambda obs: rng.integers(0, 54, len(obs)).astype(np.int32),
                   fs, "discrete"),
-                 ("do-nothing", lambda envs, obs: np.zeros(len(obs), dtype=np.int32), fs,
+                 ("do-nothing", lambda envs: lambda obs: np.zeros(len(obs), dtype=np.int32), fs,
                   "discrete")]
     results, best = {}, None
     for name, policy, frame_skip, actions in policies:
@@ -415,17 +414,23 @@ def main():
         import matplotlib
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
-        x, y = [c[0] for c in curve], [c[1] for c in curve]
-        fig, ax = plt.subplots(figsize=(7, 4))
-        ax.plot(np.array(x) / 1e6, y, label="DAgger learner, mean score per round")
+        x = np.array([c[0] for c in curve]) / 1e6
+        fig, (top, ax) = plt.subplots(2, 1, figsize=(7, 6), sharex=True,
+                                      gridspec_kw={"height_ratios": [1, 2]})
+        top.plot(x, [c[4] for c in curve], color="tab:blue")
+        top.set_ylabel("moves as the bot")
+        top.set_title(f"brumvik: imitating the bot (frame skip {args.frame_skip}, sticky {STICKY})")
+        ended = [(c[0] / 1e6, c[1]) for c in curve if c[2] > 0]
+        ax.plot([e[0] for e in ended], [e[1] for e in ended], "o-", ms=3,
+                label="learner's own games ended in the round (mean)")
         for name, style in [("bot", "-"), ("random", "--")]:
             ax.axhline(results[name]["mean"], ls=style, color="tab:green" if name == "bot" else "tab:red",
                        label=f"{name} (evaluation)")
         ax.axhline(results["bot"]["mean"] / 2, ls=":", color="tab:green", label="half the bot")
+        ax.axhline(results["learned"]["mean"], ls="-.", color="tab:blue", label="learned (evaluation)")
         ax.set_xlabel("states labelled by the bot (millions)")
         ax.set_ylabel("score per game")
-        ax.set_title(f"brumvik: imitating the bot (frame skip {args.frame_skip}, sticky {STICKY})")
-        ax.legend()
+        ax.legend(fontsize=8)
         fig.tight_layout()
         fig.savefig(args.out / "learning_curve.png", dpi=110)
 

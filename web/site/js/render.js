@@ -138,9 +138,22 @@ export class Renderer {
         if (extras.slow) this.hitBox(view);
       }
       this.effects.drawOver(this.ctx, view, FONT);
+      if (extras.danger ?? (!view.over && shieldHoldingOff(view))) this.moveWarning(view);
     });
     this.hud(view, extras);
     return shake;
+  }
+
+  // The danger warning beside the ship, on the side with room for it.
+  moveWarning(view) {
+    const c = this.ctx;
+    const left = view.px > FIELD_WIDTH - 120;
+    c.font = `bold 13px ${FONT}`;
+    c.textBaseline = 'top';
+    c.textAlign = left ? 'right' : 'left';
+    c.fillStyle = colours().WARNING;
+    c.fillText('MOVE!', left ? view.px - 6 : view.px + SHIP_WIDTH + 6, view.py + 2);
+    c.textAlign = 'left';
   }
 
   enemies(view) {
