@@ -22,4 +22,4 @@ web/build.sh
 
 cd web/tests
 npm ci --no-audit --no-fund
-timeout 600 node --test high-scores.test.mjs pacing.test.mjs lockstep.test.mjs browser.test.mjs options.test.mjs scores.test.mjs
+timeout 600 node --test high-scores.test.mjs pacing.test.mjs lockstep.test.mjs browser.test.mjs options.test.mjs names.test.mjs scores.test.mjs

@@ -498,14 +498,20 @@ for (const hz of [30, 144]) {
   });
 }
 
+// A page of this size with touch (fingers at once), at the title screen.
+async function phoneAtTitle(width, height, fingers = 1) {
+  const phone = await context.newPage();
+  await phone.setViewportSize({ width, height });
+  const cdp = await context.newCDPSession(phone);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: fingers });
+  await phone.goto(`${server.url}?seed=${SEED}`);
+  await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  return { phone, cdp };
+}
+
 test('on a phone the page fits the screen upright and sideways, and a drag flies the ship', async () => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
-    const phone = await context.newPage();
-    await phone.setViewportSize({ width, height });
-    const cdp = await context.newCDPSession(phone);
-    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-    await phone.goto(`${server.url}?seed=${SEED}`);
-    await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+    const { phone, cdp } = await phoneAtTitle(width, height);
     const box = await phone.locator('#field').boundingBox();
     const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
       { type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y }] });
@@ -551,12 +557,7 @@ function afterAFrame(p) {
 
 test('on a phone the ship follows a drag 1:1 from the next frame, the finger kept where it rests', async (t) => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
-    const phone = await context.newPage();
-    await phone.setViewportSize({ width, height });
-    const cdp = await context.newCDPSession(phone);
-    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-    await phone.goto(`${server.url}?seed=${SEED}`);
-    await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+    const { phone, cdp } = await phoneAtTitle(width, height);
     const box = await phone.locator('#field').boundingBox();
     // Field pixels per page pixel, across and down.
     const scale = await phone.evaluate(() => {
@@ -616,12 +617,7 @@ test('on a phone the ship follows a drag 1:1 from the next frame, the finger kep
 });
 
 test('the last finger down steers, and the one still down takes over when it lifts', async () => {
-  const phone = await context.newPage();
-  await phone.setViewportSize({ width: 390, height: 844 });
-  const cdp = await context.newCDPSession(phone);
-  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
-  await phone.goto(`${server.url}?seed=${SEED}`);
-  await phone.waitForFunction(() => window.brumvik?.screen === 'title', null, { timeout: 15000 });
+  const { phone, cdp } = await phoneAtTitle(390, 844, 2);
   const box = await phone.locator('#field').boundingBox();
   const scale = await phone.evaluate(() => {
     const c = document.getElementById('field');

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { HighScores } from '../site/js/scores.js';
+import { HighScores, NameEntry, validName } from '../site/js/scores.js';
 
 class Storage {
   constructor(items = {}) { this.items = { ...items }; }
@@ -58,4 +58,50 @@ test('one null entry or a table that is not JSON loses nothing else and stops no
   assert.deepEqual(new HighScores(garbled).entries, []);
   assert.equal(garbled.getItem(`${KEY}.broken`), '{ not json');
   assert.deepEqual(new HighScores(new Storage()).entries, []);
+});
+
+test('a table of the first format loads unnamed and whole; a name given is kept in the second', () => {
+  const storage = stored([{ ...good, score: 300, left: true }, { ...good, score: 200 }]);
+  const table = new HighScores(storage);
+  assert.deepEqual(table.entries.map((e) => [e.name, e.left ?? false]), [['', true], ['', false]]);
+  assert.equal(table.lastName, '');
+  assert.equal(storage.getItem(`${KEY}.broken`), null, 'nothing set aside');
+  assert.equal(table.setName(table.entries[1], 'K.M'), true);
+  assert.equal(table.setName(table.entries[1], 'kim'), false, 'not three allowed characters');
+  assert.equal(table.setName({ ...good }, 'KIM'), false, 'not a game of the table');
+  const again = new HighScores(storage);
+  assert.deepEqual(again.entries.map((e) => e.name), ['', 'K.M']);
+  assert.equal(again.lastName, 'K.M');
+  assert.equal(again.entries[0].left, true, 'a game left stays marked across a reload');
+  assert.equal(JSON.parse(storage.getItem(KEY)).format, 2);
+});
+
+test('names that are not three allowed characters are blanked, their games kept', () => {
+  const names = ['AB', 'ABCD', 'abc', 'A B', 'AéB', '<b>', 123, ['K', 'I', 'M'], 'KIM', '?!*', '', null];
+  const storage = new Storage({ [KEY]: JSON.stringify({
+    format: 2, lastName: '<script>', entries: names.map((name, i) => ({ ...good, score: 100 - i, name })),
+  }) });
+  const table = new HighScores(storage);
+  assert.deepEqual(table.entries.map((e) => e.name), ['', '', '', '', '', '', '', '', 'KIM', '?!*']);
+  assert.equal(table.lastName, '');
+  assert.ok(storage.getItem(`${KEY}.broken`).includes('<script>'));
+});
+
+test('the name entry: arrows change and move, typed letters go in, OK confirms', () => {
+  const cases = [
+    ['', '', 'AAA', 0, false], ['bad', '', 'AAA', 0, false], ['KIM', '', 'KIM', 0, false],
+    ['', 'uuf', 'CAA', 1, false], ['', 'd', '*AA', 0, false], ['', 'rrrrrlf', 'AAA', 3, false],
+    ['', 'llu', 'BAA', 0, false], ['', 'zo.', 'ZO.', 3, false], ['', 'zo.e', 'ZOE', 3, false],
+    ['', 'zo.#', 'ZO.', 3, false], ['', 'uuffff', 'CAA', 3, true], ['KIM', 'fffuf', 'KIM', 3, true],
+  ];
+  const moves = { u: 'up', d: 'down', l: 'left', r: 'right', f: 'fire' };
+  for (const [offered, keys, name, cursor, done] of cases) {
+    const entry = new NameEntry(offered);
+    for (const k of keys) {
+      if (moves[k]) entry[moves[k]]();
+      else entry.type(k);
+    }
+    assert.deepEqual([entry.name, entry.cursor, entry.done], [name, cursor, done], `${offered} ${keys}`);
+    assert.ok(validName(entry.name));
+  }
 });

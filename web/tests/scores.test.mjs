@@ -116,3 +116,40 @@ test('a game submitted from the page is verified, ranked on the title screen and
   assert.equal(await page.locator('#submit').isHidden(), true, 'a watched game is not offered');
   assert.deepEqual(problems, []);
 });
+
+test('with no name typed in the field, a game is submitted under the name entered for the table', async () => {
+  // A game played to its end (about 40 s of page time, on Playwright's clock run ahead).
+  const named = await openPage({
+    profile: fs.mkdtempSync(path.join(folder, 'profile-')),
+    viewport: { width: 900, height: 1000 },
+    origins: [new URL(pageServer.url).origin, serviceUrl],
+    problems,
+  });
+  await named.context.clock.install();
+  const p = named.page;
+  const until = async (done, what) => {
+    for (let i = 0; i < 600; i++) {
+      if (await p.evaluate(done).catch(() => false)) return;
+      await p.clock.runFor(500);
+      await new Promise((resolve) => setTimeout(resolve, 10));  // the server's answers
+    }
+    throw new Error(`never ${what}`);
+  };
+  await p.goto(`${pageServer.url}?seed=${SEED}&scores=${encodeURIComponent(serviceUrl)}`);
+  await until(() => window.brumvik?.screen === 'title', 'the title');
+  await p.keyboard.press('Enter');
+  await p.keyboard.down('Space');
+  await until(() => window.brumvik.screen === 'name', 'the name entry');
+  await p.keyboard.up('Space');
+  await p.clock.runFor(600);  // the name entry takes keys after a moment
+  assert.equal(await p.locator('#submit').isHidden(), true, 'offered once it is named');
+  for (const key of ['j', 'o', 'y', 'Enter']) await p.keyboard.press(key);
+  const over = await p.evaluate(() => window.brumvik.view());
+  assert.equal(await p.inputValue('#player'), '');
+  await p.click('#submit');
+  await until(() => /^(Verified|Not)/.test(document.getElementById('board-status').textContent), 'an answer');
+  assert.match(await p.textContent('#board-status'), new RegExp(`^Verified: rank \\d+ with ${over.score} points$`));
+  await until(() => document.querySelector('#board li')?.textContent.includes('JOY'), 'the board with JOY');
+  await named.context.close();
+  assert.deepEqual(problems, []);
+});

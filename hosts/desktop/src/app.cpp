@@ -182,6 +182,11 @@ void App::handle_events() {
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN: {
                 Command command = pads_.on_event(event);
+                if (screen_ == Screen::Naming) {
+                    if (event.type == SDL_CONTROLLERBUTTONDOWN)
+                        on_name_button(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+                    break;
+                }
                 // Start also starts a game from the title or the game-over screen;
                 // A (fire) only from the title.
                 bool confirms = false;
@@ -219,6 +224,10 @@ void App::on_key(const SDL_KeyboardEvent &key) {
         return;
     }
     keyboard_.press(code);
+    if (screen_ == Screen::Naming) {  // letters are a name, not commands
+        on_name_key(key);
+        return;
+    }
     if (key.repeat != 0) return;
     if (on_settings_key(code)) return;
     // O opens the options screen from the title and the pause menu.
@@ -233,7 +242,7 @@ void App::on_key(const SDL_KeyboardEvent &key) {
     }
     // U on the title or game-over screen submits the game just finished.
     if (code == SDL_SCANCODE_U && (screen_ == Screen::Title || screen_ == Screen::Over)) {
-        leaderboard_.submit(options_.player);
+        leaderboard_.submit(player());
         return;
     }
     switch (code) {
@@ -281,6 +290,7 @@ void App::start_game() {
     recorded_ = false;
     scored_ = false;
     last_place_ = 0;
+    naming_.reset();
     effects_.clear();
     hit_stop_.clear();
     blendable_ = false;
@@ -373,7 +383,7 @@ void App::step() {
         return;
     }
     if (dying_ > 0) {  // a second of the last life's explosion before the game-over screen
-        if (--dying_ == 0) screen_ = Screen::Over;
+        if (--dying_ == 0) show_after_game();
         return;
     }
     if (rewind_frame()) {
@@ -389,9 +399,9 @@ void App::step() {
     if (game_->over()) {
         const game::View &v = game_->view();
         ending_ = v.lives > 0 && v.script_finished ? Ending::Cleared : Ending::Defeated;
-        if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
-        else screen_ = Screen::Over;
         end_game();
+        if (ending_ == Ending::Defeated) dying_ = kDyingFrames;
+        else show_after_game();
     }
 }
 
@@ -497,6 +507,7 @@ const char *App::screen_name() const {
         case Screen::Title: return "title";
         case Screen::Playing: return "playing";
         case Screen::Paused: return "paused";
+        case Screen::Naming: return "name";
         case Screen::Options: return "options";
         case Screen::Over: return "over";
     }
@@ -530,6 +541,11 @@ bool App::write_automation_files() {
         state.volume_percent = audio_.volume_percent();
         state.high_scores = scores_.of_script(session_.script.hash());
         state.high_score_place = last_place_;
+        if (naming_) {
+            state.name_entry = naming_->name();
+            state.name_cursor = naming_->cursor();
+        }
+        state.last_name = scores_.last_name();
         state.watching = watching_;
         state.settings = &settings_;
         state.settings_row = screen_ == Screen::Options ? settings_menu_.row : -1;

@@ -25,6 +25,7 @@
 #include "key_script.h"
 #include "keyboard.h"
 #include "leaderboard.h"
+#include "name_entry.h"
 #include "options.h"
 #include "overlays.h"
 #include "pacing.h"
@@ -49,12 +50,19 @@ public:
     int run();
 
 private:
-    enum class Screen { Title, Playing, Paused, Options, Over };
+    enum class Screen { Title, Playing, Paused, Naming, Options, Over };
     enum class Ending { Defeated, Cleared, ReplayEnded };
 
     void handle_events();
     void on_key(const SDL_KeyboardEvent &key);
     void on_command(Command command, bool confirms);
+    void on_name_key(const SDL_KeyboardEvent &key);
+    void on_name_button(SDL_GameControllerButton button);
+    void on_name_click(int x, int y);
+    void keep_name();            // the name entered goes into the table
+    void show_after_game();      // the name entry, or the game-over screen
+    std::string player() const;  // the name a game is submitted under
+    void draw_name_entry();
     void toggle_fullscreen();
     void toggle_pause();
     void choose_in_pause_menu();
@@ -152,6 +160,11 @@ private:
     Leaderboard leaderboard_;  // a server's board, with --scores
     bool scored_ = false;      // this game's score has been judged for the table
     int last_place_ = 0;       // where the last game entered the table (1-10), 0 if not
+    // While the last game's table entry is being named: the name so far,
+    // and the entry's recording, which tells it from every other.
+    std::optional<NameEntry> naming_;
+    std::string naming_recording_;
+    int64_t naming_from_ = 0;  // the frame from which the name entry takes input
     // While a high score's recording plays: what the session was before.
     bool watching_ = false;
     std::optional<game::Recording> own_replay_;

@@ -84,10 +84,41 @@ void App::record_score() {
     entry.seed = session_.config.seed;
     entry.date = utc_now();
     entry.script_hash = session_.script.hash();
+    // Kept at once under the last name entered (the program may close
+    // before a name is), then named on the name-entry screen.
+    entry.name = scores_.last_name();
     std::string error;
     last_place_ = scores_.add(entry, recording, &error);
     if (!error.empty()) std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    if (last_place_ > 0) {
+        const std::vector<ScoreEntry> kept = scores_.of_script(entry.script_hash);
+        naming_recording_ = kept[static_cast<size_t>(last_place_ - 1)].recording;
+        naming_.emplace(scores_.last_name());
+    }
     offer();
+}
+
+// Fire still pressed as the game ended is no letter: the name entry takes
+// input only after a moment.
+void App::show_after_game() {
+    constexpr int64_t kNamingDeafFrames = 30;
+    screen_ = naming_ ? Screen::Naming : Screen::Over;
+    naming_from_ = frame_ + kNamingDeafFrames;
+}
+
+void App::keep_name() {
+    if (!naming_) return;
+    std::string error;
+    if (!scores_.set_name(naming_recording_, naming_->name(), &error) && !error.empty())
+        std::fprintf(stderr, "brumvik-play: %s\n", error.c_str());
+    naming_.reset();
+    if (screen_ == Screen::Naming) screen_ = Screen::Over;
+}
+
+// An explicit --player wins; else the name last entered for the table.
+std::string App::player() const {
+    if (!options_.player.empty()) return options_.player;
+    return scores_.last_name().empty() ? "anonymous" : scores_.last_name();
 }
 
 void App::watch(size_t place) {

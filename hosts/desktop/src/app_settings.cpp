@@ -173,7 +173,9 @@ void App::on_click(int window_x, int window_y) {
     const int x = static_cast<int>(field_x);
     const int y = static_cast<int>(field_y);
     SettingsMenu &m = settings_menu_;
-    if (screen_ == Screen::Paused) {
+    if (screen_ == Screen::Naming) {
+        on_name_click(x, y);
+    } else if (screen_ == Screen::Paused) {
         const int line = overlay_line_at(y, kPauseLines);
         if (line < 1 || line > static_cast<int>(kPauseMenu.size())) return;
         pause_choice_ = line - 1;

@@ -24,6 +24,7 @@
 
 #include "atomic_file.h"
 #include "bounded_read.h"
+#include "name_entry.h"
 
 namespace brumvik::play {
 
@@ -35,6 +36,7 @@ namespace {
 constexpr const char *kTableFile = "high-scores.json";
 constexpr const char *kRecordingsDir = "recordings";
 constexpr size_t kLongestText = 256;  // a date or a recording's name
+constexpr int kFormat = 2;            // 2: names; 1 loads with every entry unnamed
 
 // A whole JSON number from lo to hi: no fraction, no exponent beyond the
 // range, no conversion that wraps or is undefined.
@@ -74,8 +76,18 @@ bool plain_file_name(const std::string &name) {
            name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-// One entry of the table, each field typed and in its range; none if any is not.
-std::optional<ScoreEntry> entry_of(const json &e) {
+// A name as read from a table: "" when absent or blank; nothing when it is
+// there but not three allowed characters.
+std::optional<std::string> name_in(const json &v) {
+    if (v.is_null() || (v.is_string() && v.get_ref<const std::string &>().empty()))
+        return std::string();
+    if (!v.is_string() || !valid_name(v.get_ref<const std::string &>())) return std::nullopt;
+    return v.get<std::string>();
+}
+
+// One entry of the table, each field typed and in its range; none if any is
+// not. A name that is not one is blanked (*bad_name set): the game stays.
+std::optional<ScoreEntry> entry_of(const json &e, bool *bad_name) {
     if (!e.is_object()) return std::nullopt;
     const auto field = [&](const char *name) -> const json & {
         static const json missing;
@@ -93,7 +105,10 @@ std::optional<ScoreEntry> entry_of(const json &e) {
     if (!score || !wave || !ticks || !seed || !script_hash || !date || !recording ||
         !plain_file_name(*recording))
         return std::nullopt;
-    return ScoreEntry{*score, *wave, *ticks, *seed, *date, *script_hash, *recording};
+    auto name = name_in(field("name"));
+    *bad_name = !name;
+    return ScoreEntry{*score, *wave,        *ticks,     *seed,
+                      *date,  *script_hash, *recording, name.value_or("")};
 }
 
 }  // namespace
@@ -119,12 +134,13 @@ HighScores::HighScores(std::string dir) : dir_(std::move(dir)) {}
 
 bool HighScores::load(std::string *error) {
     entries_.clear();
+    last_name_.clear();
     if (dir_.empty()) return true;
     fs::path file = fs::path(dir_) / kTableFile;
     std::error_code missing;
     if (!fs::exists(fs::symlink_status(file, missing))) return true;
     std::string text, why;
-    size_t dropped = 0;
+    size_t dropped = 0, blanked = 0;
     bool unreadable = true;
     if (tool::read_bounded(file.string(), tool::kLargestHighScoreTable, &text, &why)) {
         const json table = json::parse(text, nullptr, false);
@@ -133,15 +149,26 @@ bool HighScores::load(std::string *error) {
         why = "not a table of entries";
         if (!unreadable) {
             for (const json &e : *list) {
-                if (auto entry = entry_of(e)) entries_.push_back(std::move(*entry));
+                bool bad_name = false;
+                if (auto entry = entry_of(e, &bad_name)) entries_.push_back(std::move(*entry));
                 else ++dropped;
+                if (bad_name) ++blanked;
             }
-            why = std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
-                  " with a field of the wrong type or out of range dropped";
+            const auto last = table.find("last_name");
+            if (last != table.end()) {
+                if (auto name = name_in(*last)) last_name_ = *name;
+                else ++blanked;
+            }
+            why = dropped > 0 ? std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
+                                    " with a field of the wrong type or out of range dropped"
+                              : "";
+            if (blanked > 0)
+                why += (why.empty() ? "" : ", ") + std::to_string(blanked) + " name" +
+                       (blanked == 1 ? "" : "s") + " not of three letters blanked";
         }
     }
     keep_best_of_each_script();
-    if (!unreadable && dropped == 0) return true;
+    if (!unreadable && dropped == 0 && blanked == 0) return true;
     // The file is kept as it was beside the table, which is written anew
     // with what could be read.
     std::error_code ignored;
@@ -244,6 +271,17 @@ size_t HighScores::drop(const std::function<bool(const ScoreEntry &)> &unsound,
     return dropped;
 }
 
+bool HighScores::set_name(const std::string &recording, const std::string &name,
+                          std::string *error) {
+    if (!name.empty() && !valid_name(name)) return false;
+    auto entry = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const ScoreEntry &e) { return e.recording == recording; });
+    if (entry == entries_.end()) return false;
+    entry->name = name;
+    if (!name.empty()) last_name_ = name;
+    return save(error);
+}
+
 std::string HighScores::recording_path(const ScoreEntry &entry) const {
     return (fs::path(dir_) / kRecordingsDir / entry.recording).string();
 }
@@ -260,10 +298,12 @@ bool HighScores::save(std::string *error) const {
              {"seed", std::to_string(e.seed)},  // 64 bits: as text, for every JSON reader
              {"date", e.date},
              {"script_hash", hash},
-             {"recording", e.recording}});
+             {"recording", e.recording},
+             {"name", e.name}});
     }
-    const std::string text = json{{"format", 1}, {"entries", list}}.dump(1) + "\n";
-    return replace_file((fs::path(dir_) / kTableFile).string(), text, error);
+    json table{{"format", kFormat}, {"entries", list}};
+    if (!last_name_.empty()) table["last_name"] = last_name_;
+    return replace_file((fs::path(dir_) / kTableFile).string(), table.dump(1) + "\n", error);
 }
 
 }  // namespace brumvik::play

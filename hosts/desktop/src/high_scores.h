@@ -3,7 +3,8 @@
 // The ten best games of each wave script, kept between runs in the user's
 // data folder ($XDG_DATA_HOME/brumvik, else ~/.local/share/brumvik): a JSON
 // table, and beside it each game's recording, so any of them can be watched
-// again.
+// again. Format 2 adds each entry's name and the last name entered; a table
+// of format 1 loads with its entries unnamed.
 #ifndef BRUMVIK_PLAY_HIGH_SCORES_H
 #define BRUMVIK_PLAY_HIGH_SCORES_H
 
@@ -22,6 +23,7 @@ struct ScoreEntry {
     std::string date;  // when the game ended, UTC, "2026-12-24 17:40"
     uint64_t script_hash = 0;
     std::string recording;  // file name in the folder's recordings/
+    std::string name;       // three letters (valid_name), or "" for a game kept without one
 };
 
 // The data folder from the environment; "" if neither variable is set.
@@ -49,6 +51,13 @@ public:
     // (its recording file stays); returns how many went.
     size_t drop(const std::function<bool(const ScoreEntry &)> &unsound, std::string *error);
 
+    // Names the entry kept with this recording (a valid name, or "" for
+    // none) and remembers it as the last name entered; false if there is no
+    // such entry or the table cannot be written.
+    bool set_name(const std::string &recording, const std::string &name, std::string *error);
+    // The name entered last, offered first for the next one; "" before any.
+    const std::string &last_name() const { return last_name_; }
+
     std::string recording_path(const ScoreEntry &entry) const;
     const std::string &dir() const { return dir_; }
 
@@ -58,6 +67,7 @@ private:
     bool save(std::string *error) const;
     std::string dir_;
     std::vector<ScoreEntry> entries_;  // all scripts, each script's best first
+    std::string last_name_;
 };
 
 // "2026-12-24 17:40" for now, in UTC.

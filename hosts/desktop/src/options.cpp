@@ -104,7 +104,9 @@ void add_options(CLI::App &cli, Options &o, Numbers &n) {
                        ? std::string()
                        : std::string("expected an http:// or https:// address");
         });
-    cli.add_option("--player", o.player, "Name to submit games under (default: anonymous)")
+    cli.add_option("--player", o.player,
+                   "Name to submit games under (default: the name last entered for the high-score "
+                   "table, else anonymous)")
         ->check([](const std::string &name) {
             return name.empty() || name.size() > 32 ? std::string("1 to 32 characters")
                                                     : std::string();

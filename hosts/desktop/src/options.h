@@ -30,8 +30,10 @@ struct Options {
     int scale_percent = 100;  // initial window size
     bool fullscreen = false;
     std::optional<int> volume_percent;  // of the sound effects for this run; none: the saved one
-    std::string scores_server;         // a brumvik-scores server's address; empty: none
-    std::string player = "anonymous";  // the name games are submitted under
+    std::string scores_server;          // a brumvik-scores server's address; empty: none
+    // The name games are submitted under; empty: the name last entered for
+    // the table, else "anonymous".
+    std::string player;
 };
 
 // Parses argv; returns an exit code to leave with at once (after --help, or

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "hud.h"
+#include "name_entry.h"
 
 namespace brumvik::play {
 
@@ -49,9 +50,11 @@ void draw_overlay(SDL_Renderer *r, Text &text, const std::vector<Line> &lines, i
 
 std::string score_row(int place, const ScoreEntry &e) {
     char b[160];
-    std::snprintf(b, sizeof b, "%2d  %7d  wave %3d  %8s  seed %-20llu  %s", place, e.score, e.wave,
-                  time_text(e.ticks).c_str(), static_cast<unsigned long long>(e.seed),
-                  e.date.c_str());
+    // Only a valid name is drawn: a table file is outside input.
+    const std::string name = valid_name(e.name) ? e.name : std::string(kNoName);
+    std::snprintf(b, sizeof b, "%2d  %s  %7d  wave %3d  %8s  seed %-20llu  %s", place, name.c_str(),
+                  e.score, e.wave, time_text(e.ticks).c_str(),
+                  static_cast<unsigned long long>(e.seed), e.date.c_str());
     return b;
 }
 

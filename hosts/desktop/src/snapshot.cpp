@@ -74,10 +74,15 @@ void add_high_scores(json &j, const FrameState &state) {
                         {"wave", e.wave},
                         {"ticks", e.ticks},
                         {"seed", std::to_string(e.seed)},
-                        {"date", e.date}});
+                        {"date", e.date},
+                        {"name", e.name}});
     }
     j["high_scores"] = best;
     j["high_score_place"] = state.high_score_place;
+    j["name_entry"] = state.name_entry.empty()
+                          ? json(nullptr)
+                          : json{{"name", state.name_entry}, {"cursor", state.name_cursor}};
+    j["last_name"] = state.last_name;
     j["leaderboard_status"] = state.leaderboard_status;
     j["leaderboard_rank"] = state.leaderboard_rank;
 }

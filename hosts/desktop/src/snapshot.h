@@ -40,6 +40,9 @@ struct FrameState {
     int volume_percent = 0;
     std::vector<ScoreEntry> high_scores;  // of the script played, best first
     int high_score_place = 0;             // of the last game, 0 if not among them
+    std::string name_entry;               // the name being entered, "" if none is
+    int name_cursor = 0;                  // its slot (0-2), 3 on OK
+    std::string last_name;                // the name entered last
     bool watching = false;                // a high score's recording plays
     int window_w = 0, window_h = 0;       // the window's size in screen points
     bool fullscreen = false;

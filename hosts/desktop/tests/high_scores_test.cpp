@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "high_scores.h"
+#include "name_entry.h"
+#include "overlays.h"
 
 namespace brumvik::play {
 namespace {
@@ -216,6 +218,122 @@ TEST(HighScores, TheTableIsNeverWrittenThroughALink) {
     HighScores again(folder.path.string());
     ASSERT_TRUE(again.load(&error)) << error;
     EXPECT_EQ(again.of_script(1).size(), 1u);
+}
+
+// A table of the first format (no names) loads whole, its games shown
+// unnamed; naming one writes the table in the new format, the others kept.
+TEST(HighScores, AFirstFormatTableLoadsUnnamedAndANameIsKeptInTheNewFormat) {
+    Folder folder;
+    fs::create_directories(folder.path);
+    nlohmann::json list = nlohmann::json::array();
+    for (const char *recording : {"a.rec", "b.rec"})
+        list.push_back({{"score", 300},
+                        {"wave", 1},
+                        {"ticks", 60},
+                        {"seed", "1"},
+                        {"date", "2026-12-24 12:00"},
+                        {"script_hash", "0000000000000001"},
+                        {"recording", recording}});
+    std::ofstream(folder.path / "high-scores.json")
+        << nlohmann::json{{"format", 1}, {"entries", list}}.dump();
+
+    HighScores table(folder.path.string());
+    std::string error;
+    ASSERT_TRUE(table.load(&error)) << error;
+    ASSERT_EQ(table.of_script(1).size(), 2u);
+    EXPECT_EQ(table.of_script(1)[0].name, "");
+    EXPECT_EQ(table.last_name(), "");
+    EXPECT_NE(score_row(1, table.of_script(1)[0]).find("  ---  "), std::string::npos)
+        << score_row(1, table.of_script(1)[0]);
+    EXPECT_FALSE(fs::exists(folder.path / "high-scores.json.broken"));
+
+    EXPECT_TRUE(table.set_name("b.rec", "K.M", &error)) << error;
+    EXPECT_FALSE(table.set_name("b.rec", "kim", &error)) << "not three allowed characters";
+    EXPECT_FALSE(table.set_name("c.rec", "KIM", &error)) << "no such entry";
+    HighScores again(folder.path.string());
+    ASSERT_TRUE(again.load(&error)) << error;
+    EXPECT_EQ(again.of_script(1)[0].name, "");
+    EXPECT_EQ(again.of_script(1)[1].name, "K.M");
+    EXPECT_EQ(again.last_name(), "K.M");
+    EXPECT_NE(score_row(2, again.of_script(1)[1]).find("  K.M  "), std::string::npos);
+    std::ifstream in(folder.path / "high-scores.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["format"], 2);
+}
+
+// A name that is not three allowed characters, in an entry or as the last
+// name, is blanked: the game stays in the table, the file is kept beside.
+TEST(HighScores, NamesNotOfThreeAllowedCharactersAreBlanked) {
+    Folder folder;
+    fs::create_directories(folder.path);
+    const std::vector<nlohmann::json> names = {"AB",   "ABCD", "abc",   "A B", "A\u00e9B", "<b>",
+                                               "A\nB", 123,    nullptr, "",    "KIM",      "?!*"};
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = 0; i < names.size(); ++i)
+        list.push_back({{"score", 100 + static_cast<int>(i)},
+                        {"wave", 1},
+                        {"ticks", 60},
+                        {"seed", "1"},
+                        {"date", "2026-12-24 12:00"},
+                        {"script_hash", "0000000000000001"},
+                        {"recording", "r" + std::to_string(i)},
+                        {"name", names[i]}});
+    std::ofstream(folder.path / "high-scores.json")
+        << nlohmann::json{{"format", 2}, {"entries", list}, {"last_name", "TOOLONG"}}.dump();
+
+    HighScores table(folder.path.string());
+    std::string error;
+    EXPECT_FALSE(table.load(&error));
+    EXPECT_NE(error.find("(9 names not of three letters blanked)"), std::string::npos)
+        << error;  // eight entries' and the last name
+    EXPECT_TRUE(fs::exists(folder.path / "high-scores.json.broken"));
+    std::vector<ScoreEntry> best = table.of_script(1);
+    ASSERT_EQ(best.size(), HighScores::kKept) << "every game stays";
+    std::string kept;
+    for (const ScoreEntry &e : best) kept += (e.name.empty() ? "_" : e.name) + " ";
+    EXPECT_EQ(kept, "?!* KIM _ _ _ _ _ _ _ _ ");
+    EXPECT_EQ(table.last_name(), "");
+}
+
+TEST(NameEntry, ArrowsChangeAndMoveTypedLettersGoInAndOkConfirms) {
+    struct Case {
+        const char *offered;
+        std::string keys;  // u d l r f (fire), or a character typed
+        const char *name;
+        int cursor;
+        bool done;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "AAA", 0, false},
+        {"bad", "", "AAA", 0, false},  // not a valid name: the first one
+        {"KIM", "", "KIM", 0, false},
+        {"", "uuf", "CAA", 1, false},
+        {"", "d", "*AA", 0, false},  // down from the first wraps to the last
+        {"", "rrdduf", "AA*", 3, false},
+        {"", "rrrrrlf", "AAA", 3, false},  // right stops at OK
+        {"", "llu", "BAA", 0, false},      // left stops at the first slot
+        {"", "zo.", "ZO.", 3, false},      // typed: either case, then one on
+        {"", "zo.e", "ZOE", 3, false},     // on OK a letter replaces the last
+        {"", "zo.#", "ZO.", 3, false},     // not a name character: ignored
+        {"", "uuffff", "CAA", 3, true},    // fire on OK confirms
+        {"KIM", "fffuf", "KIM", 3, true},  // up does nothing on OK
+    };
+    for (const Case &c : cases) {
+        NameEntry entry(c.offered);
+        for (char k : c.keys) {
+            switch (k) {
+                case 'u': entry.up(); break;
+                case 'd': entry.down(); break;
+                case 'l': entry.left(); break;
+                case 'r': entry.right(); break;
+                case 'f': entry.fire(); break;
+                default: entry.type(k); break;
+            }
+        }
+        EXPECT_EQ(entry.name(), c.name) << c.offered << " " << c.keys;
+        EXPECT_EQ(entry.cursor(), c.cursor) << c.offered << " " << c.keys;
+        EXPECT_EQ(entry.done(), c.done) << c.offered << " " << c.keys;
+        EXPECT_TRUE(valid_name(entry.name()));
+    }
 }
 
 }  // namespace

@@ -40,6 +40,26 @@ class Leaderboard(unittest.TestCase):
             self.assertEqual([(e["player"], e["score"]) for e in board["entries"]],
                              [("keyboard", expected)])
 
+    def test_without_a_player_given_the_name_entered_for_the_table_is_sent(self):
+        import harness
+        with tempfile.TemporaryDirectory() as folder, \
+                harness.Server(str(pathlib.Path(folder) / "scores.sqlite3")) as server:
+            state_path = os.path.join(folder, "state.json")
+            record = os.path.join(folder, "game.rec")
+            env = dict(os.environ, XDG_DATA_HOME=os.path.join(folder, "data"))
+            subprocess.run([ARGS.play, "--unpaced", "--seed", "7", "--difficulty", "10",
+                            "--scores", server.base, "--key-script", ARGS.named_keys,
+                            "--frames", "2700", "--record", record, "--state-json", state_path],
+                           check=True, env=env, timeout=120)
+            with open(state_path) as f:
+                state = json.load(f)
+            self.assertEqual((state["screen"], state["last_name"]), ("over", "KIM"))
+            self.assertEqual(state["leaderboard_rank"], 1, state["leaderboard_status"])
+            with open(record) as f:
+                script_hash = next(line.split()[-1] for line in f if line.startswith("script "))
+            [entry] = server.get(f"/api/v1/boards/{script_hash}/10").json()["entries"]
+            self.assertEqual((entry["player"], entry["score"]), ("KIM", state["score"]))
+
     def test_an_unreachable_server_is_reported_and_the_game_goes_on(self):
         with tempfile.TemporaryDirectory() as folder:
             state_path = os.path.join(folder, "state.json")
@@ -58,6 +78,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--play", required=True)
     parser.add_argument("--keys", required=True)
+    parser.add_argument("--named-keys", required=True)
     parser.add_argument("--harness", required=True, help="the scores service's tests folder")
     ARGS, rest = parser.parse_known_args()
     sys.path.insert(0, ARGS.harness)

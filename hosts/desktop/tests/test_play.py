@@ -369,8 +369,9 @@ class HighScores(unittest.TestCase):
         # Left before its end (the program stops at --frames), a game is no high score.
         play("--seed", str(SEED), "--frames", "200", "--key-script", keys, data_home=home)
         self.assertFalse(os.path.exists(os.path.join(home, "brumvik", "recordings")))
-        play("--seed", str(SEED), "--frames", "200", "--key-script", keys, *target,
-             "--state-json", out("scored.json"), data_home=home)
+        play("--seed", str(SEED), "--frames", "200", "--key-script",
+             os.path.join(ARGS.data, "name.keys"), *target, "--state-json", out("scored.json"),
+             data_home=home)
         scored = load("scored.json")
         self.assertEqual(scored["screen"], "over")
         self.assertGreater(scored["score"], 0)
@@ -420,6 +421,71 @@ class HighScores(unittest.TestCase):
         self.assertIn("1 high score dropped", refused.stderr)
         self.assertFalse(load("refused.json")["watching"])
 
+
+    def test_a_table_score_is_named_from_the_keyboard_and_the_pad_and_an_old_table_loads(self):
+        home = out("names-home")
+        shutil.rmtree(home, ignore_errors=True)
+        target = ("--script", os.path.join(ARGS.data, "one_target.script"))
+        table = os.path.join(home, "brumvik", "high-scores.json")
+
+        def game(keys, frames, stem, *extra):
+            play("--seed", str(SEED), "--frames", str(frames), *target, *extra,
+                 "--key-script", os.path.join(ARGS.data, keys), "--state-json", out(stem + ".json"),
+                 "--screenshot", out(stem + ".png"), data_home=home)
+            return load(stem + ".json")
+
+        # The game over, its score is in the table and the name entry up,
+        # offering AAA before any name was entered.
+        naming = game("name.keys", 30, "naming")
+        self.assertEqual((naming["screen"], naming["high_score_place"]), ("name", 1))
+        self.assertEqual(naming["name_entry"], {"name": "AAA", "cursor": 0})
+        shutil.rmtree(home)
+        typed = game("name.keys", 80, "named")
+        self.assertEqual((typed["screen"], typed["name_entry"]), ("over", None))
+        self.assertEqual([e["name"] for e in typed["high_scores"]], ["KIM"])
+        # The next one offers the last name, and keeps it if the program
+        # closes before another is entered; the pad changes it (see the script).
+        offered = game("pad_name.keys", 45, "pad-naming")
+        self.assertEqual(offered["name_entry"], {"name": "KIM", "cursor": 0})
+        padded = game("pad_name.keys", 90, "pad-named")
+        self.assertEqual([e["name"] for e in padded["high_scores"]], ["KIM", "KIM", "MHN"])
+        with open(table) as f:
+            saved = json.load(f)
+        self.assertEqual((saved["format"], saved["last_name"]), (2, "MHN"))
+        self.assertEqual([e["name"] for e in saved["entries"]], ["KIM", "KIM", "MHN"])
+
+        # A table of the first format loads whole, unnamed, and is not set aside.
+        old = {"format": 1, "entries": [{k: v for k, v in e.items() if k != "name"}
+                                        for e in saved["entries"]]}
+        with open(table, "w") as f:
+            json.dump(old, f)
+        title = self.title(home)
+        self.assertEqual([(e["name"], e["score"]) for e in title["high_scores"]],
+                         [("", e["score"]) for e in saved["entries"]])
+        self.assertFalse(os.path.exists(table + ".broken"))
+        # A name that is not one is blanked, never drawn.
+        saved["entries"][1]["name"] = "<script>"
+        with open(table, "w") as f:
+            json.dump(saved, f)
+        blanked = self.title(home)
+        self.assertEqual([e["name"] for e in blanked["high_scores"]], ["KIM", "", "MHN"])
+        self.assertTrue(os.path.exists(table + ".broken"))
+
+    def test_a_table_score_is_named_with_the_mouse(self):
+        home = out("mouse-names-home")
+        shutil.rmtree(home, ignore_errors=True)
+        play("--seed", str(SEED), "--frames", "70", "--script", os.path.join(ARGS.data, "one_target.script"),
+             "--key-script", os.path.join(ARGS.data, "mouse_name.keys"), "--state-json", out("mouse-named.json"),
+             data_home=home)
+        named = load("mouse-named.json")
+        self.assertEqual((named["screen"], named["last_name"]), ("over", "Z?A"))
+        self.assertEqual([e["name"] for e in named["high_scores"]], ["Z?A"])
+
+    def title(self, home):
+        play("--frames", "1", "--script", os.path.join(ARGS.data, "one_target.script"),
+             "--state-json", out("names-title.json"), "--screenshot", out("names-title.png"),
+             data_home=home)
+        return load("names-title.json")
 
     def test_a_rewound_game_stays_out_of_the_table(self):
         home = out("rewound-home")
@@ -618,5 +684,7 @@ if __name__ == "__main__":
     parser.add_argument("--data", required=True)
     parser.add_argument("--out", required=True)
     ARGS, rest = parser.parse_known_args()
+    # Absolute: the game ignores a relative XDG_DATA_HOME and would use the user's own folder.
+    ARGS.out = os.path.abspath(ARGS.out)
     os.makedirs(ARGS.out, exist_ok=True)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -39,9 +39,11 @@ async function answer(response) {
 }
 
 export class Leaderboard {
-  constructor(doc, { server, watch }) {
+  // player(): the name to submit under when none is typed in the page's field.
+  constructor(doc, { server, watch, player = () => '' }) {
     this.server = server;
     this.watch = watch;
+    this.defaultPlayer = player;
     this.section = doc.getElementById('leaderboard');
     this.list = doc.getElementById('board');
     this.heading = doc.getElementById('board-title');
@@ -53,7 +55,10 @@ export class Leaderboard {
     this.entries = [];
     if (!server) return;
     this.section.hidden = false;
-    this.player.value = window.localStorage.getItem(`${KEY}-player`) ?? '';
+    // Earlier pages kept 'anonymous' when the field was left blank: that was no choice.
+    const kept = window.localStorage.getItem(`${KEY}-player`) ?? '';
+    this.player.value = kept === 'anonymous' ? '' : kept;
+    this.player.placeholder = 'your name (blank: the high-score name)';
     this.submitButton.addEventListener('click', () => this.submit());
     // Typing a name is not playing: keep its keys from the game's shortcuts.
     for (const kind of ['keydown', 'keyup']) this.player.addEventListener(kind, (event) => event.stopPropagation());
@@ -122,8 +127,12 @@ export class Leaderboard {
     const game = this.game;
     if (!game) return;
     this.submitButton.disabled = true;
-    const player = this.player.value.trim() || 'anonymous';
-    window.localStorage.setItem(`${KEY}-player`, player);
+    // A name typed in the field wins, and is kept for later visits; else the
+    // name last entered for the table.
+    const typed = this.player.value.trim();
+    const player = typed || this.defaultPlayer() || 'anonymous';
+    if (typed) window.localStorage.setItem(`${KEY}-player`, typed);
+    else window.localStorage.removeItem(`${KEY}-player`);
     const query = new URLSearchParams({ score: game.score, wave: game.wave, player });
     this.status.textContent = 'Verifying…';
     try {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: the brumvik authors
-// The page: title, play, pause and game-over screens around the game, run at
-// a fixed 60 ticks per second whatever the display's refresh rate (pacing.js),
-// with hit-stops.
+// The page: title, play, pause, name-entry and game-over screens around the
+// game, run at a fixed 60 ticks per second whatever the display's refresh rate
+// (pacing.js), with hit-stops.
 import { Engine } from './engine.js';
 import { Gamepads, INPUT, Keyboard, Touch } from './input.js';
 import { colours, usePalette } from './colours.js';
@@ -10,7 +10,7 @@ import { OptionsScreen } from './options.js';
 import { HUD_HEIGHT, Renderer, WEAPON_NAMES, timeText } from './render.js';
 import { ACTIONS, DEFAULT_KEYS, Settings, sameKeys } from './settings.js';
 import { Sound } from './sound.js';
-import { HighScores, utcNow } from './scores.js';
+import { HighScores, NAME_CHARACTERS, NO_NAME, NameEntry, utcNow, validName } from './scores.js';
 import { RewindKey, TimelineSlider } from './timeline.js';
 import { Leaderboard, configuredServer } from './leaderboard.js';
 import { FramePacer, HitStop, blended } from './pacing.js';
@@ -65,7 +65,7 @@ const hitStopOn = () => (HIT_STOP_CHOSEN === 'on' || HIT_STOP_CHOSEN === 'off' ?
 
 const app = {
   engine: null,
-  screen: 'loading',  // loading, title, playing, paused, options, over, failed
+  screen: 'loading',  // loading, title, playing, paused, options, name, over, failed
   optionsFrom: 'title',  // the screen the options screen goes back to
   bot: false,
   fixedSeed: seedFromAddress(),
@@ -87,12 +87,14 @@ const app = {
   replay: null,     // while a high score is watched: { inputs, next }
   scored: false,    // this game's score has been judged for the table
   place: 0,         // where the last game entered the table, 0 if not
+  naming: null,     // while the last game's table entry is named: { entry, kept, game, from }
   rewound: 0,       // frames gone back by rewinding since the page loaded
   overAt: 0,        // performance.now() when the last game ended
   // The screens speak of touch on a touch screen, or once the field is touched.
   touched: window.matchMedia?.('(pointer: coarse)').matches ?? false,
 };
 const OVER_TOUCH_DELAY_MS = 1000;  // before a touch may leave the game-over screen
+const NAMING_DEAF_MS = 500;  // fire still pressed as a game ends is no letter
 
 // A game played by a person counts for the table once it is over or left: one
 // left before its end is marked so ("left"), and a rewound one never enters.
@@ -104,11 +106,74 @@ function recordScore() {
     showNotice('rewound: not for the table');
     return;
   }
-  app.place = scores.add({
+  // Kept at once under the last name entered (the page may close before a
+  // name is); a game played to its end is then named.
+  const kept = {
     score: v.score, wave: v.wave, ticks: v.tick, seed: String(app.seed), date: utcNow(),
-    left: !v.over, recording: app.engine.recording(),
-  });
-  leaderboard.offer({ score: v.score, wave: v.wave, recording: app.engine.recording() });
+    name: scores.lastName, left: !v.over, recording: app.engine.recording(),
+  };
+  app.place = scores.add(kept);
+  const game = { score: v.score, wave: v.wave, recording: kept.recording };
+  if (app.place > 0 && v.over) {
+    app.naming = { entry: new NameEntry(scores.lastName), kept, game, from: performance.now() + NAMING_DEAF_MS };
+    showNaming(true);
+  } else {
+    leaderboard.offer(game);
+  }
+}
+
+// The name entered goes into the table; the game is then offered to a server.
+function keepName() {
+  const { entry, kept, game } = app.naming;
+  scores.setName(kept, entry.name);
+  app.naming = null;
+  showNaming(false);
+  if (app.screen === 'name') {
+    app.screen = 'over';
+    app.overAt = performance.now();  // a tap on OK does not go on to leave this screen
+  }
+  leaderboard.offer(game);
+}
+
+// What each way of entering a name does; true when it was one.
+function nameInput(what, character) {
+  const entry = app.naming?.entry;
+  if (!entry || app.screen !== 'name') return false;
+  if (performance.now() < app.naming.from) return true;
+  if (what === 'type') entry.type(character);
+  else entry[what]();
+  if (entry.done) keepName();
+  return true;
+}
+
+const NAME_KEYS = {
+  ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', Backspace: 'left', ArrowRight: 'right',
+  Space: 'fire', Enter: 'confirm', NumpadEnter: 'confirm', Escape: 'confirm',
+};
+const NAME_BUTTONS = { up: 'up', down: 'down', left: 'left', b: 'left', right: 'right', a: 'fire', start: 'confirm' };
+
+// The strip of characters to tap (or click), with a step back and OK.
+const namingPanel = document.getElementById('naming');
+for (const c of NAME_CHARACTERS) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = c;
+  button.dataset.character = c;
+  button.addEventListener('click', () => nameInput('type', c));
+  namingPanel.append(button);
+}
+for (const [label, what, id] of [['Back', 'left', 'name-back'], ['OK', 'confirm', 'name-ok']]) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = id;
+  button.textContent = label;
+  button.addEventListener('click', () => nameInput(what));
+  namingPanel.append(button);
+}
+
+function showNaming(shown) {
+  namingPanel.hidden = !shown;
+  document.body.classList.toggle('naming', shown);
 }
 
 function watch(place) {
@@ -229,6 +294,10 @@ document.getElementById('pause').addEventListener('click', () => command('KeyP')
 // A controller's buttons that steer the page: Start, Back, and A on the title.
 function padCommands(pressed) {
   for (const button of pressed) {
+    if (app.screen === 'name') {
+      if (NAME_BUTTONS[button]) nameInput(NAME_BUTTONS[button]);
+      continue;
+    }
     if (app.screen === 'options') {
       const code = { up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight' }[button];
       if (code) options.command(code);
@@ -258,6 +327,7 @@ function start(bot, replay = false) {
   app.bot = bot;
   app.scored = false;
   app.place = 0;
+  if (app.naming) keepName();  // a game started from the name entry keeps the name shown
   if (watched) {
     timeline.show(watched.inputs.length);
   } else {
@@ -378,6 +448,7 @@ function playFrame() {
     app.screen = 'over';
     app.overAt = performance.now();
     recordScore();
+    if (app.naming) app.screen = 'name';
   }
 }
 
@@ -429,6 +500,14 @@ function paint(between = null) {
   } else if (app.screen === 'paused') {
     renderer.overlay([{ text: 'PAUSED', big: true }, { text: 'P to play on, R to restart, O: options' },
       { text: 'Esc again: quit to the title' }]);
+  } else if (app.screen === 'name') {
+    const { entry } = app.naming;
+    renderer.nameEntry({
+      place: app.place, score: view.score, name: entry.name, cursor: entry.cursor, characters: NAME_CHARACTERS,
+      hint: app.touched ? 'Tap the letters below, then OK'
+        : 'Up/Down letter   Left/Right move   or type it   Enter: OK',
+    }, NAMING_TOP);
+    renderer.table(scoreRows(app.place, entry.name), TABLE_TOP);
   } else if (app.screen === 'over') {
     const ended = app.replay ? 'END OF RECORDING' : 'GAME OVER';
     renderer.overlay([
@@ -444,12 +523,15 @@ function paint(between = null) {
 }
 
 const TITLE_TOP = 70;
+const NAMING_TOP = 50;
 const TABLE_TOP = 340;
 
-function scoreRows(highlight) {
+// naming: the name being entered, shown in the highlighted row.
+function scoreRows(highlight, naming = null) {
   if (scores.entries.length === 0) return [{ text: 'no high scores yet' }];
   return [{ text: 'HIGH SCORES', colour: colours().HUD_TEXT }, ...scores.entries.map((e, i) => ({
-    text: `${String(i + 1).padStart(2)}  ${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
+    text: `${String(i + 1).padStart(2)}  ${i + 1 === highlight && naming ? naming : validName(e.name) ? e.name : NO_NAME}  `
+      + `${String(e.score).padStart(7)}  wave ${String(e.wave).padStart(3)}  `
       + `${timeText(e.ticks).padStart(8)}  seed ${e.seed.padEnd(20)}  ${e.date}${e.left ? '  left' : ''}`,
     colour: i + 1 === highlight ? colours().SHIP : undefined,
   }))];
@@ -476,6 +558,20 @@ function loop(now) {
 // Browsers let a page make sound only after the player has done something.
 window.addEventListener('keydown', () => sound.start(), { capture: true });
 window.addEventListener('pointerdown', () => sound.start(), { capture: true });
+
+// Keys on the name entry, before any other listener: arrows choose, Space
+// steps on, Enter or Esc keeps the name, Backspace steps back, a letter or
+// symbol typed goes straight in. A field of the page keeps its own keys.
+window.addEventListener('keydown', (event) => {
+  if (app.screen !== 'name' || event.target instanceof HTMLInputElement) return;
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  event.stopPropagation();
+  event.preventDefault();
+  const what = NAME_KEYS[event.code];
+  if (event.repeat && what !== 'up' && what !== 'down') return;
+  if (what) nameInput(what);
+  else if (event.key.length === 1) nameInput('type', event.key);
+}, { capture: true });
 
 // Space and B on the title screen; Space is also fire, so it starts only there.
 window.addEventListener('keydown', (event) => {
@@ -510,7 +606,9 @@ buttons.save.addEventListener('click', () => {
   URL.revokeObjectURL(link.href);
 });
 
-const leaderboard = new Leaderboard(document, { server: configuredServer(), watch: watchRecording });
+const leaderboard = new Leaderboard(document, {
+  server: configuredServer(), watch: watchRecording, player: () => scores.lastName,
+});
 
 // For tests and the curious: the state of the page, read-only.
 window.brumvik = {
@@ -526,6 +624,8 @@ window.brumvik = {
   get slow() { return (app.input & INPUT.slow) !== 0; },
   get sounds() { return sound.started; },
   get highScores() { return scores.entries.map(({ recording, ...e }) => e); },
+  get nameEntry() { return app.naming ? { name: app.naming.entry.name, cursor: app.naming.entry.cursor } : null; },
+  get lastName() { return scores.lastName; },
   get watching() { return app.replay !== null; },
   get rewound() { return app.rewound; },
   get notice() { return app.notice; },  // the last notice shown

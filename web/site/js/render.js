@@ -344,6 +344,49 @@ export class Renderer {
     });
   }
 
+  // The name entry of a table score: three slots and OK (the cursor's in the
+  // ship's colour), the characters a slot may hold, and a hint.
+  nameEntry({ place, score, name, cursor, characters, hint }, top) {
+    this.overlay([{ text: 'NEW HIGH SCORE', big: true }, { text: `#${place}  with ${score} points` },
+      { text: 'ENTER YOUR NAME' }], top);
+    const c = this.ctx;
+    this.inField({ x: 0, y: 0 }, () => {
+      const SLOT = { w: 56, h: 64, pitch: 72, top: 150 };
+      const OK_WIDTH = 72;
+      const left = (FIELD_WIDTH - (name.length * SLOT.pitch + OK_WIDTH)) / 2;
+      const box = (x, w, chosen) => {
+        c.strokeStyle = chosen ? colours().SHIP : colours().HUD_DIM;
+        c.lineWidth = chosen ? 3 : 1;
+        c.strokeRect(x + c.lineWidth / 2, SLOT.top + c.lineWidth / 2, w - c.lineWidth, SLOT.h - c.lineWidth);
+        return chosen ? colours().SHIP : colours().HUD_TEXT;
+      };
+      c.textAlign = 'center';
+      c.textBaseline = 'middle';
+      [...name].forEach((letter, i) => {
+        const x = left + i * SLOT.pitch;
+        c.fillStyle = box(x, SLOT.w, cursor === i);
+        c.font = `bold 44px ${FONT}`;
+        c.fillText(letter, x + SLOT.w / 2, SLOT.top + SLOT.h / 2);
+      });
+      const okX = left + name.length * SLOT.pitch;
+      c.fillStyle = box(okX, OK_WIDTH, cursor === name.length);
+      c.font = `18px ${FONT}`;
+      c.fillText('OK', okX + OK_WIDTH / 2, SLOT.top + SLOT.h / 2);
+      const PITCH = 22;
+      const shown = cursor < name.length ? name[cursor] : '';
+      const first = (FIELD_WIDTH - characters.length * PITCH) / 2 + PITCH / 2;
+      [...characters].forEach((ch, i) => {
+        c.font = ch === shown ? `bold 16px ${FONT}` : `14px ${FONT}`;
+        c.fillStyle = ch === shown ? colours().SHIP : colours().HUD_DIM;
+        c.fillText(ch, first + i * PITCH, 246);
+      });
+      c.font = `14px ${FONT}`;
+      c.fillStyle = colours().HUD_TEXT;
+      c.fillText(hint, FIELD_WIDTH / 2, 282);
+      c.textAlign = 'left';
+    });
+  }
+
   // Small lines of a table (the high scores) from `top` down, in field coordinates.
   table(rows, top) {
     const c = this.ctx;
