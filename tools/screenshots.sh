@@ -64,7 +64,7 @@ web() {
   if [ ! -d "$repo/web/tests/node_modules/playwright-core" ]; then
     (cd "$repo/web/tests" && npm ci --no-audit --no-fund >/dev/null)
   fi
-  BRUMVIK_WEB_ARTIFACTS="$work/artifacts" node "$keys/web.mjs" "$shots"
+  TZ=UTC BRUMVIK_WEB_ARTIFACTS="$work/artifacts" node "$keys/web.mjs" "$shots"
 }
 
 parts=("$@")

@@ -15,6 +15,7 @@ import { serve } from '../../web/tests/server.mjs';
 const out = process.argv[2];
 const SEED = 7;
 const FRAME_MS = 1000 / 60;
+const START = Date.parse('2027-01-01T12:00:00Z');  // the page's clock, so a table's dates are fixed
 
 async function frames(page, n) {
   await page.clock.runFor(Math.round(n * FRAME_MS));
@@ -51,23 +52,41 @@ const pictures = [
       await page.click('#option-keys');
       await frames(page, 10);
     } },
+  { name: 'web-phone-name-entry', viewport: { width: 390, height: 844 }, touch: true, seed: 20261222,
+    steps: async (page, touch, tapAt) => {
+      await touch('touchStart', 0.5, 0.8);
+      await touch('touchEnd');
+      await frames(page, 10);
+      await touch('touchStart', 0.5, 0.8);  // a finger held still: the ship stays and fires
+      for (let ms = 0; (await page.evaluate(() => window.brumvik.screen)) === 'playing'; ms += 100) {
+        if (ms > 120000) throw new Error('the game did not end');
+        await page.clock.runFor(100);
+      }
+      await touch('touchEnd');
+      await page.clock.runFor(600);  // the name entry's half second without input
+      for (const letter of ['K', 'I']) {
+        const b = await page.locator(`[data-character="${letter}"]`).boundingBox();
+        await tapAt(b.x + b.width / 2, b.y + b.height / 2);
+        await frames(page, 6);
+      }
+    } },
 ];
 
-async function take(server, { name, viewport, touch, element, steps }) {
+async function take(server, { name, viewport, touch, element, steps, seed = SEED }) {
   const problems = [];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brumvik-shots-'));
   const { context, page } = await openPage({
     profile, viewport, origins: [new URL(server.url).origin], problems,
   });
   try {
-    await page.clock.install({ time: 0 });
-    await page.clock.pauseAt(1000);  // from here time moves only when run on
+    await page.clock.install({ time: START });
+    await page.clock.pauseAt(START + 1000);  // from here time moves only when run on
     let cdp = null;
     if (touch) {
       cdp = await context.newCDPSession(page);
       await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
     }
-    await page.goto(`${server.url}?seed=${SEED}`);
+    await page.goto(`${server.url}?seed=${seed}`);
     // The game's module loads in real time, with the page's clock standing.
     for (let i = 0; (await page.evaluate(() => window.brumvik?.screen)) !== 'title'; i++) {
       if (i === 300) throw new Error(`${name}: the page did not load`);
@@ -77,7 +96,11 @@ async function take(server, { name, viewport, touch, element, steps }) {
     const tap = (type, x = 0, y = 0) => cdp.send('Input.dispatchTouchEvent', {
       type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x * box.width, y: box.y + y * box.height }],
     });
-    await steps(page, tap);
+    const tapAt = async (x, y) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    await steps(page, tap, tapAt);
     const file = path.join(out, `${name}.png`);
     if (element) await page.locator(element).screenshot({ path: file });
     else await page.screenshot({ path: file });
