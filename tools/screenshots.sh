@@ -5,8 +5,8 @@
 #
 # Needs built: brumvik-play (cmake --workflow --preset release, or dev; or set
 # BRUMVIK_PLAY), the web page (web/build.sh, into build/web-wasm/site) with
-# the browser tests' Node packages (npm ci in web/tests), and xvfb-run and
-# chromium (.ci/packages/desktop.txt, web.txt).
+# the browser tests' Node packages (npm ci in web/tests), and xvfb-run,
+# faketime and chromium (.ci/packages/desktop.txt, web.txt).
 #
 # Desktop pictures: each tools/screenshots/desktop-NAME.keys is a key script
 # whose "# play:" line holds brumvik-play's arguments (fixed seed and frame);
@@ -37,6 +37,14 @@ find_play() {
 desktop() {
   local play
   play="$(find_play)"
+  # The date a table score is kept with, the same on every run (the game's
+  # own clock stays real).
+  local fixed_date=()
+  if command -v faketime >/dev/null; then
+    fixed_date=(env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "2027-01-01 12:00:00")
+  else
+    echo "no faketime (.ci/packages/desktop.txt): the table's dates are today's" >&2
+  fi
   for name in "${desktop_pictures[@]}"; do
     local script="$keys/$name.keys"
     if [ ! -f "$script" ]; then
@@ -48,8 +56,8 @@ desktop() {
     # A fresh data folder each time: no scores or options of an earlier run.
     rm -rf "$work/data" && mkdir -p "$work/data"
     # shellcheck disable=SC2086 # the arguments are words
-    XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
-      xvfb-run -a -s "-screen 0 1024x768x24" \
+    XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy TZ=UTC \
+      xvfb-run -a -s "-screen 0 1024x768x24" "${fixed_date[@]}" \
       "$play" --unpaced $args --key-script "$script" --screenshot "$shots/$name.png" \
       >"$work/$name.log" 2>&1 || { cat "$work/$name.log" >&2; exit 1; }
     echo "wrote $name.png ($args)"
