@@ -38,6 +38,14 @@ def load(name):
         return json.load(f)
 
 
+def sim_replay(test, recording):
+    """brumvik-sim's JSON summary of a replay of this recording, and its messages."""
+    result = subprocess.run([ARGS.sim, "--replay", recording, "--summary", "json"],
+                            capture_output=True, text=True, timeout=60)
+    test.assertEqual(result.returncode, 0, result.stderr)
+    return json.loads(result.stdout), result.stderr
+
+
 class SavedFrame(unittest.TestCase):
     def check_frame(self, stem, *extra):
         """Checks a saved frame against its state (frames stay in --out:
@@ -141,10 +149,8 @@ class SavedFrame(unittest.TestCase):
             self.skipTest("brumvik-sim is not built")
         if not os.path.exists(out("keys.rec")):
             self.test_keyboard_game_moves_fires_and_switches_weapons()
-        result = subprocess.run([ARGS.sim, "--replay", out("keys.rec"), "--summary", "json"],
-                                capture_output=True, text=True, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        sim, live = json.loads(result.stdout), load("keys.json")
+        sim, _ = sim_replay(self, out("keys.rec"))
+        live = load("keys.json")
         self.assertEqual((sim["ticks"], sim["score"], sim["lives"], sim["end_difficulty"],
                           sim["waves"], sim["wave_name"]),
                          (live["tick"], live["score"], live["lives"], live["difficulty"],
@@ -166,11 +172,8 @@ class MouseDrag(unittest.TestCase):
             self.assertEqual(live[key], replayed[key], key)
         if not ARGS.sim:
             return
-        result = subprocess.run([ARGS.sim, "--replay", out("drag.rec"), "--summary", "json"],
-                                capture_output=True, text=True, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("replay verified", result.stderr)
-        sim = json.loads(result.stdout)
+        sim, messages = sim_replay(self, out("drag.rec"))
+        self.assertIn("replay verified", messages)
         self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (live["tick"], live["score"], live["lives"]))
 
     def test_the_pinned_steered_game_replays_here_to_its_score_in_the_sim(self):
@@ -179,9 +182,7 @@ class MouseDrag(unittest.TestCase):
         here = load("steered.json")
         self.assertEqual((here["tick"], here["score"], here["lives"]), (3600, 14000, 2))
         if ARGS.sim:
-            result = subprocess.run([ARGS.sim, "--replay", game, "--summary", "json"],
-                                    capture_output=True, text=True, timeout=60)
-            sim = json.loads(result.stdout)
+            sim, _ = sim_replay(self, game)
             self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (here["tick"], here["score"], here["lives"]))
 
 
@@ -202,11 +203,8 @@ class Rewind(unittest.TestCase):
         self.assertEqual(marks[0][1], "1")
         if not ARGS.sim:
             return
-        result = subprocess.run([ARGS.sim, "--replay", out("rewind.rec"), "--summary", "json"],
-                                capture_output=True, text=True, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("replay verified", result.stderr)
-        sim = json.loads(result.stdout)
+        sim, messages = sim_replay(self, out("rewind.rec"))
+        self.assertIn("replay verified", messages)
         self.assertEqual((sim["ticks"], sim["score"], sim["lives"]), (live["tick"], live["score"], live["lives"]))
 
     def test_a_replay_starts_at_the_frame_asked_for(self):
@@ -343,10 +341,7 @@ class HitStop(unittest.TestCase):
         for key in (*self.KEYS, "held_frames"):
             self.assertEqual(held[key], replayed[key], key)
         if ARGS.sim:
-            result = subprocess.run([ARGS.sim, "--replay", out("held.rec"), "--summary", "json"],
-                                    capture_output=True, text=True, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            sim = json.loads(result.stdout)
+            sim, _ = sim_replay(self, out("held.rec"))
             self.assertEqual((sim["ticks"], sim["score"]), (held["tick"], held["score"]))
 
     def test_unpaced_runs_hold_only_when_asked(self):
